@@ -1,0 +1,11 @@
+#include "TMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Quelbo Calc+"));
+    TMain Main;
+    Main.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Shows the about box of the running program, modally.
+void ShowAboutDialog();

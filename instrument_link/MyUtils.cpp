@@ -1,0 +1,4 @@
+#include "MyUtils.h"
+
+QString AppFolder;
+QString DataFolder;

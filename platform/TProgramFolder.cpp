@@ -1,0 +1,14 @@
+#include "TProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString ProgramFolder() {
+    QString folder = qEnvironmentVariable("QUELBO_HOME");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}

@@ -1,0 +1,29 @@
+#include "TTiming.h"
+
+#include <cmath>
+
+namespace {
+double GScale = 1.0;
+}
+
+namespace Timing {
+
+double Scale() {
+    return GScale;
+}
+void SetScale(double Value) {
+    GScale = Value > 0 ? Value : 1.0;
+}
+
+qint64 ScaledMs(qint64 Ms) {
+    if (Ms <= 0)
+        return 0;
+    const qint64 r = static_cast<qint64>(std::llround(static_cast<double>(Ms) * GScale));
+    return r < 1 ? 1 : r;
+}
+
+qint64 TicksToMs(qint64 Ticks) {
+    return ScaledMs(Ticks * 1000 / 18);
+}
+
+} // namespace Timing

@@ -38,8 +38,9 @@ QSerialPort::DataBits QtDataBits(int Value) {
 TSerialPortDevice::TSerialPortDevice(QObject* Parent) : TPortDevice(Parent), FPort(new QSerialPort(this)) {
     connect(FPort, &QSerialPort::readyRead, this, &TPortDevice::DataReady);
     connect(FPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError Error) {
-        // An unplugged adapter or a hung-up line: the port is of no more use until opened again.
-        if (Error == QSerialPort::ResourceError && FPort->isOpen()) {
+        // An unplugged adapter or a hung-up line: the port is of no more use until opened again (and a read
+        // error on it would otherwise repeat for ever).
+        if ((Error == QSerialPort::ResourceError || Error == QSerialPort::ReadError) && FPort->isOpen()) {
             FPort->close();
             emit Lost();
         }
@@ -61,7 +62,7 @@ bool TSerialPortDevice::OpenDevice(const QString& Path, const TPortSettings& Set
         return false;
     }
     if (!ApplySettings(Settings)) {
-        Error = FPort->errorString();
+        Error = FSettingsError;
         FPort->close();
         FPort->clearError();
         return false;
@@ -82,11 +83,21 @@ bool TSerialPortDevice::IsOpen() const {
 bool TSerialPortDevice::ApplySettings(const TPortSettings& Settings) {
     if (!FPort->isOpen())
         return true;
-    const bool ok = FPort->setBaudRate(Settings.Baud) && FPort->setDataBits(QtDataBits(Settings.DataBits)) &&
-                    FPort->setParity(QtParity(Settings.Parity)) &&
-                    FPort->setStopBits(Settings.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-                    FPort->setFlowControl(QSerialPort::NoFlowControl);
-    return ok;
+    // A setting the driver does not keep is no fault of the line: a pseudo-terminal has no character size and
+    // refuses 7 data bits without an error. Only a reported error fails.
+    const auto failed = [this](bool Ok) {
+        const QSerialPort::SerialPortError e = FPort->error();
+        FSettingsError = FPort->errorString();
+        FPort->clearError();
+        return !Ok && e != QSerialPort::NoError && e != QSerialPort::UnsupportedOperationError;
+    };
+    FPort->clearError();
+    if (failed(FPort->setBaudRate(Settings.Baud)) || failed(FPort->setDataBits(QtDataBits(Settings.DataBits))) ||
+        failed(FPort->setParity(QtParity(Settings.Parity))) ||
+        failed(FPort->setStopBits(Settings.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)) ||
+        failed(FPort->setFlowControl(QSerialPort::NoFlowControl)))
+        return false;
+    return true;
 }
 
 // A pseudo-terminal has no DTR or RTS: the port answers UnsupportedOperationError, which is no fault of the line.

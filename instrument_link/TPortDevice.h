@@ -73,4 +73,5 @@ public:
 
 private:
     QSerialPort* FPort;
+    QString FSettingsError;
 };

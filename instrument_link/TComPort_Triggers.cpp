@@ -4,6 +4,7 @@
 #include "TTiming.h"
 
 #include <QTimer>
+#include <algorithm>
 
 quint16 TComPort::AddTimerTrigger() {
     // Handles count up from 1 and are never reused, so a handle field still at 0 names no trigger.

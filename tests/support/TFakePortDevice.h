@@ -1,6 +1,7 @@
 #pragma once
-// A port device whose modem lines and incoming bytes the test sets: for what a pseudo-terminal cannot show
-// (DSR and DCD) and for floods larger than a real line would deliver in one notification.
+// A port device whose modem lines and incoming bytes the test sets, for what a pseudo-terminal cannot show (DSR
+// and DCD) and for floods larger than a real line delivers at once. Header only: for test executables that link
+// instrument_link.
 
 #include "TPortDevice.h"
 

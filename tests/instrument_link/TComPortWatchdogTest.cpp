@@ -1,6 +1,7 @@
 // The line watchdogs: DSR and DCD on an RS-232 detector line, the communication check on a USB adapter.
 // The modem lines are driven through a port device the test controls.
 
+#include "TDialogs.h"
 #include "TEventWait.h"
 #include "TFakePortDevice.h"
 #include "TTestLink.h"
@@ -115,4 +116,17 @@ TEST_F(TComPortWatchdogTest, SilentUSBLineIsReportedLostOnce) {
     EXPECT_FALSE(Link.TimerTriggerArmed(Link.TrigTimerComCheck));
     ProcessEventsFor(50);
     EXPECT_EQ(Link.Actions.size(), 1);
+}
+
+TEST_F(TComPortWatchdogTest, ErrorInAHandlerIsShownAndTheLinkGoesOn) {
+    TScopedScriptedDialogs dialogs;
+    Link.SetOnInstrumentAction([](QObject*, TIActions, bool) { throw EComPortError("Cannot write to serial port"); });
+    Link.TrigTimerComCheck = Link.AddTimerTrigger();
+    Link.SetTimerTrigger(Link.TrigTimerComCheck, 1, true);
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Script.Texts().isEmpty(); }));
+    EXPECT_EQ(dialogs.Script.Texts(), QStringList{"Cannot write to serial port"});
+    EXPECT_EQ(dialogs.Script.Records[0].Message.DlgType, mtError);
+    // Still working: data arrives and is handled.
+    Fake->Feed("1234,B40\r");
+    EXPECT_TRUE(WaitUntil([&] { return !Link.ComData.isEmpty(); }));
 }

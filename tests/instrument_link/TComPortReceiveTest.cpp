@@ -189,3 +189,24 @@ TEST(TComPortReceiveFloodTest, NoiseWithoutLineEndsIsBounded) {
     ASSERT_TRUE(WaitUntil([&] { return !link.PumpData.isEmpty(); }));
     EXPECT_EQ(link.PumpData[0].Packet, "OK/");
 }
+
+TEST_F(TComPortReceiveTest, HandlerThatRunsTheEventLoopLosesNoLine) {
+    // The next sample starts inside the handler of the line that ended the last one; lines keep coming meanwhile.
+    bool nested = false;
+    Link.SetOnTriggerComData([&](QObject*, const QString& Packet, float) {
+        Link.ComData.append({Packet, 0, false});
+        if (nested)
+            return;
+        nested = true;
+        Sim.Send("0002,B40\r00");
+        EXPECT_TRUE(WaitUntil([&] { return Link.ComData.size() == 2 && Link.FPortString == "00"; }));
+    });
+    Sim.Send("0001,B40\r");
+    ASSERT_TRUE(WaitUntil([&] { return Link.ComData.size() == 2; }));
+    ProcessEventsFor(20);
+    Sim.Send("03,B40\r");
+    ASSERT_TRUE(WaitUntil([&] { return Link.ComData.size() == 3; }));
+    EXPECT_EQ(Link.ComData[0].Packet, "0001,B40");
+    EXPECT_EQ(Link.ComData[1].Packet, "0002,B40");
+    EXPECT_EQ(Link.ComData[2].Packet, "0003,B40");
+}

@@ -198,10 +198,11 @@ TEST_F(TComPortReceiveTest, HandlerThatRunsTheEventLoopLosesNoLine) {
         if (nested)
             return;
         nested = true;
-        Sim.Send("0002,B40\r00");
+        Sim.Send("002,B40\r00");
         EXPECT_TRUE(WaitUntil([&] { return Link.ComData.size() == 2 && Link.FPortString == "00"; }));
     });
-    Sim.Send("0001,B40\r");
+    // The pass that raises the first line has the start of the second still to read when its handler returns.
+    Sim.Send("0001,B40\r0");
     ASSERT_TRUE(WaitUntil([&] { return Link.ComData.size() == 2; }));
     ProcessEventsFor(20);
     Sim.Send("03,B40\r");

@@ -121,8 +121,8 @@ QByteArray TrailingComment(QByteArray Data) {
 }
 
 // A "[" line without its "]" would leave SimpleIni's current section pointing into that line, so the keys
-// after it land in a section named by the rest of the line. Such a line is no section on Windows either; it is
-// kept as a comment.
+// after it land in a section named by the rest of the line. Such a line names no section; it is kept as a
+// comment.
 QByteArray CommentOutBrokenSections(const QByteArray& Data) {
     QByteArray out;
     out.reserve(Data.size());
@@ -171,7 +171,8 @@ struct TIniFile::TData {
     CSimpleIniA Ini{true, false, false};
     bool Modified = false;
     QString LastError;
-    TStamp Stamp; // the file as last read or written
+    TStamp Stamp;      // the file as last read or written
+    QString ReadError; // why the existing file could not be read; it is then never written over
     QByteArray Trailing;
 
     bool Serialize(std::string& Text) const {
@@ -234,9 +235,19 @@ void TIniFile::Parse(QByteArray Data) const {
 void TIniFile::Load() const {
     F->Stamp = StampOf(F->FileName);
     F->Modified = false;
+    F->ReadError.clear();
     QFile file(F->FileName);
-    // A missing or unreadable file reads as empty.
-    Parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) {
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            data.clear();
+    }
+    // A missing or unreadable file reads as empty; but writing our few keys over a file that exists and could not
+    // be read would lose the rest of it.
+    if (F->Stamp.Exists && (!file.isOpen() || file.error() != QFileDevice::NoError))
+        F->ReadError = file.errorString();
+    Parse(data);
 }
 
 void TIniFile::Refresh() const {
@@ -255,6 +266,11 @@ bool TIniFile::Unchanged() {
 }
 
 bool TIniFile::Save() {
+    if (!F->ReadError.isEmpty()) {
+        F->LastError = QStringLiteral("Unable to write to %1: it could not be read (%2)")
+                           .arg(QDir::toNativeSeparators(F->FileName), F->ReadError);
+        return false;
+    }
     std::string text;
     QSaveFile file(F->FileName);
     bool ok = F->Serialize(text) && file.open(QIODevice::WriteOnly);
@@ -400,6 +416,7 @@ QByteArray TIniFile::Text() const {
 }
 
 bool TIniFile::SetText(const QByteArray& Data) {
+    F->ReadError.clear(); // the whole content is given: nothing of the old file is left to lose
     Parse(Data);
     return Changed();
 }

@@ -262,22 +262,22 @@ TEST_F(TIniFileTest, FileNameMatchesWithoutRegardToCase) {
 // A write that fails reports why and leaves the good file whole; no temporary file is left behind.
 TEST_F(TIniFileTest, FailedWriteLeavesTheGoodFileWhole) {
     const QByteArray good = "[Length]\nSpecies=100\n";
-    enum TFault { fkMissingFolder, fkReadOnlyFolder, fkFileTooLarge };
-    for (TFault fault : {fkMissingFolder, fkReadOnlyFolder, fkFileTooLarge}) {
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    enum TFault { fkMissingFolder, fkReadOnlyFolder, fkUnreadableFile, fkFileTooLarge };
+    for (TFault fault : {fkMissingFolder, fkReadOnlyFolder, fkUnreadableFile, fkFileTooLarge}) {
         SCOPED_TRACE(int(fault));
+        // Root writes into a read-only folder and reads an unreadable file anyway: those two faults need a user.
+        if ((fault == fkReadOnlyFolder || fault == fkUnreadableFile) && geteuid() == 0)
+            continue;
         QTemporaryDir dir;
         const QString folder = fault == fkMissingFolder ? dir.filePath("missing") : dir.path();
         const QString path = folder + "/Config.ini";
         if (fault != fkMissingFolder)
             WriteAll(path, good);
-        if (fault == fkReadOnlyFolder) {
+        if (fault == fkReadOnlyFolder)
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            // Root writes into a read-only folder anyway; the size limit below fails for root too.
-            if (geteuid() == 0) {
-                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-                continue;
-            }
-        }
+        if (fault == fkUnreadableFile)
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
         TIniFile ini(path);
         rlimit oldLimit{};
         if (fault == fkFileTooLarge) {
@@ -291,7 +291,9 @@ TEST_F(TIniFileTest, FailedWriteLeavesTheGoodFileWhole) {
         const bool written = ini.WriteString("Filename", "Method", QString(200, QLatin1Char('m')));
         if (fault == fkFileTooLarge)
             setrlimit(RLIMIT_FSIZE, &oldLimit);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder, all);
+        if (fault == fkUnreadableFile)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         EXPECT_FALSE(written);
         EXPECT_TRUE(ini.Modified());
@@ -302,12 +304,17 @@ TEST_F(TIniFileTest, FailedWriteLeavesTheGoodFileWhole) {
             EXPECT_EQ(ReadAll(path), good);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
                   fault == fkMissingFolder ? QStringList() : QStringList{"Config.ini"});
-        // The change stays in memory and the next write tries again.
+        // The change stays in memory and, once the fault is gone, the next write puts it in the file; a file
+        // that could not be read is never written over by this object.
         EXPECT_EQ(ini.ReadString("Filename", "Method", "").size(), 200);
-        if (fault != fkMissingFolder) {
+        if (fault == fkReadOnlyFolder || fault == fkFileTooLarge) {
             EXPECT_TRUE(ini.WriteInteger("Length", "Species", 100));
             EXPECT_TRUE(ini.LastError().isEmpty());
             EXPECT_EQ(TIniFile(path).ReadString("Filename", "Method", "").size(), 200);
+        }
+        if (fault == fkUnreadableFile) {
+            EXPECT_FALSE(ini.WriteInteger("Length", "Species", 100));
+            EXPECT_EQ(ReadAll(path), good);
         }
     }
 }

@@ -17,15 +17,14 @@ public:
         if (openpty(&FMaster, &FSlave, name, nullptr, nullptr) == 0)
             Path = QString::fromLocal8Bit(name);
     }
-    ~TPty() { Close(); }
-    // The device goes away, as when an adapter is unplugged.
-    void Close() {
+    ~TPty() {
         if (FMaster >= 0)
             ::close(FMaster);
         if (FSlave >= 0)
             ::close(FSlave);
-        FMaster = FSlave = -1;
     }
+    TPty(const TPty&) = delete;
+    TPty& operator=(const TPty&) = delete;
     QString Path;
 
 private:
@@ -109,8 +108,8 @@ TEST_F(TSerialPortsTest, ListedPortsGetTheLowestFreeNumbersAndKeepThem) {
     EXPECT_EQ(SerialPortNumber(b.Path), numberOfB);
     EXPECT_EQ(SerialPortNumber(c.Path), numberOfC);
 
-    // B unplugged: its number stays its own; a new adapter takes the next free one.
-    b.Close();
+    // B unplugged (its stable link goes away): its number stays its own; a new adapter takes the next free one.
+    QFile::remove(idB);
     Listed = {{idA, a.Path}, {idC, c.Path}, {d.Path, d.Path}};
     EXPECT_FALSE(SerialPortExists(numberOfB));
     EXPECT_EQ(SerialPortDevice(numberOfB), idB);

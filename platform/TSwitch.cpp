@@ -24,15 +24,15 @@ bool TSwitch::SetOn(bool Value) {
     return self && FStateOn == Value;
 }
 
-// Handlers may run nested event loops (a question box, a device wait) and may close the window that holds the
-// switch: after each one the switch is checked through a guard.
+// Handlers may run nested event loops (a question box, a device wait), may close the window that holds the
+// switch and may replace themselves: each is called through a copy, and the switch is checked after each one.
 bool TSwitch::Change(bool Value) {
     QPointer<TSwitch> self(this);
-    if (OnChanging) {
+    if (const TChangingEvent changing = OnChanging) {
         bool allow = true;
         const bool wasAsking = FAsking;
         FAsking = true;
-        OnChanging(this, Value, allow);
+        changing(this, Value, allow);
         if (!self)
             return false;
         FAsking = wasAsking;
@@ -44,7 +44,7 @@ bool TSwitch::Change(bool Value) {
     emit StateChanged(FStateOn);
     if (!self)
         return false;
-    const TNotifyEvent& after = FStateOn ? OnOn : OnOff;
+    const TNotifyEvent after = FStateOn ? OnOn : OnOff;
     if (after)
         after(this);
     return self != nullptr;
@@ -56,8 +56,8 @@ void TSwitch::UserToggle() {
     QPointer<TSwitch> self(this);
     if (!Change(!FStateOn) || !self)
         return;
-    if (OnClick)
-        OnClick(this);
+    if (const TNotifyEvent click = OnClick)
+        click(this);
     if (self)
         emit Clicked();
 }

@@ -128,6 +128,8 @@ int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
     FReadPort = outerReading;
     if (!FReadPort && FLine->Waiting() > 0)
         QueueReceive();
+    if (!AwaitingReply())
+        ResumePostponedTriggers();
     return result;
 }
 
@@ -141,6 +143,8 @@ bool TComPort::WaitString(int Ticks, const QString& Text) {
     FReadPort = outerReading;
     if (!FReadPort && FLine->Waiting() > 0)
         QueueReceive();
+    if (!AwaitingReply())
+        ResumePostponedTriggers();
     return result == 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "TPortDevice.h"
 #include "TSerialLine.h"
+#include "TUsbAdapter.h"
 
 #include <QHash>
 #include <QObject>
@@ -149,8 +150,44 @@ public:
     // EComPortError when the port cannot be opened or written.
     void SendToport(const QString& Command);
 
-    // Detector protocol.
+    // Detector protocol (TComPort_Detector.cpp). Every command ends with a carriage return and is acknowledged
+    // within the detector's stream of data lines; each operation reports its outcome once through
+    // OnInstrumentAction.
+    void SetGainMode(int g, TModeRange m);
+    // Speed in % of full speed; pumps 1 and 2.
+    void SetPumpSpeed(int Pump, int Speed);
+    void SetValve(TValveType valve, TValvePos position);
+    // Lamp current bytes (fraction of 40 mA primary and 60 mA boost full scale, 0 to 255): the primary is sent at
+    // once, the boost 90 ticks later, and 18 ticks after an acknowledged boost both are read back.
+    void SetLampCurrent(int PCurrent, int BCurrent);
+    void SetFilterFactor(int Filter);
+    // 0 when the detector does not answer; otherwise the kind found (ordinal + 1), which becomes the link's kind.
+    int GetInstrumentID();
+    // Firmware version 68 or 70, 0 when the detector does not answer.
+    int GetVersion();
+    // Finds whether the detector sits on its USB adapter, resets it and arms the line watchdog; false (port
+    // closed) when the detector does not answer.
+    bool ResetInstrument();
+    // The same without looking at the adapter again.
+    bool ResetInstrumentOnly();
+    // Reads both lamp currents back and raises OnCheckLampCurrent.
     void GetLampCurrent();
+    // Reads the flame and gas flags and raises OnTriggerPortA.
+    void CheckPortAStatus();
+    int GetUSBportUsed();
+    void SetIdle(bool Pump1Off, bool Pump2Off, bool Gas1Off, bool Gas2Off, bool Gas3Off, bool LampOff, int P1Speed,
+                 int P2speed);
+    // Where ResetInstrument finds the USB strings of the link's adapter; an empty function asks the system.
+    void SetUsbPortLister(TUsbPortLister Lister) { FUsbPortLister = std::move(Lister); }
+
+    // SSI pump protocol (TComPort_Pump.cpp). Commands carry no terminator on an isocratic pump and a line feed on
+    // a gradient pump; replies end with "/".
+    // Sends a command and awaits its acknowledgement; reports iaPumpAction.
+    void SetPumpCommand(const QString& c);
+    // Sends a query; its reply arrives through OnTriggerPumpData together with c.
+    void GetPumpCommand(const QString& c);
+    // Resets the pump, zeroes the counts and starts the status poll; reports iaPumpAction.
+    bool ResetPump();
 
     // --- properties -----------------------------------------------------------------------------------------
     TInstrumentType InstrumentType() const { return FInstrumentType; }
@@ -317,10 +354,32 @@ public:
     int PumpCheckTicks = 72;
 
 private:
-    // Detector protocol steps the timer handler runs.
+    // Detector protocol steps.
+    void GainCode(int g);
+    void ModeCode(TModeRange m);
+    void SetPrimaryCurrent(int value);
     void SetBoostCurrent(int value);
+    void ReadPrimaryCurrent();
+    void ReadBoostCurrent();
+    void RecogniseUsbAdapter();
+    bool ResetDetector();
+    void AddLampTriggers();
+    // Waits at most Ticks ticks until the receive handler has taken the data line that clears Request; false
+    // on time-out. -1: the link was deleted meanwhile.
+    int WaitForDataLine(const bool& Request, int Ticks);
     // SSI pump protocol: one step of the status poll; re-arms the poll trigger.
     void PumpPollStep();
+    QByteArray PumpFrame(const QString& c) const;
+    void SkipPumpReplyTail();
+
+    // Sends Command and waits for one of Alternatives: as WaitReply, and -1 when the link was deleted meanwhile.
+    int Exchange(const QString& Command, const QString& Alternatives, int Ticks);
+
+    // A trigger that sends a command while a command of this link awaits its reply would discard that reply
+    // (sending clears the input): it is run once the wait is over.
+    bool AwaitingReply() const { return FReadPort || FDataLineWaits > 0; }
+    void PostponeTrigger(quint16 Handle);
+    void ResumePostponedTriggers();
 
     // Receive side.
     void QueueReceive();
@@ -341,9 +400,11 @@ private:
     // Characters the receive handler has taken from the buffer, and receive passes begun, since the link was made.
     quint64 FCharsTaken = 0;
     quint64 FReceivePasses = 0;
-    // A pump reply longer than this is noise; it is dropped at its "/".
-    static constexpr qsizetype MaxPumpReply = 4096;
     bool FPumpReplyOverflow = false;
+    TUsbPortLister FUsbPortLister;
+    int FDataLineWaits = 0;
+    QList<quint16> FPostponedTriggers;
+    bool FResumeQueued = false;
 
     quint16 FLastHandle = 0;
     QHash<quint16, TTimerTrigger> FTimerTriggers;

@@ -2,6 +2,7 @@
 
 #include "TComPort.h"
 #include "TDetectorLine.h"
+#include "TPumpReply.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -109,21 +110,12 @@ void TComPort::ReceivePump(quint16 Count) {
             return;
         }
         ++FCharsTaken;
-        if (FPortString.size() < MaxPumpReply)
-            FPortString.append(QLatin1Char(c));
-        else
-            FPumpReplyOverflow = true;
-        if (c != '/')
-            continue;
-        const QString reply = FPortString;
-        const bool overflow = FPumpReplyOverflow;
-        FPortString.clear();
-        FPumpReplyOverflow = false;
+        const TPumpReplyStep step = DecodePumpChar(FPortString, FPumpReplyOverflow, c);
         // An over-long reply is line noise, not the answer to the query, which stays outstanding.
-        if (readPump && !overflow) {
+        if (step.Kind == prReply && readPump) {
             readPump = false;
-            pumpError = reply.contains(QStringLiteral("Er"));
-            TriggerPumpData(reply, FPumpCommand);
+            pumpError = step.Error;
+            TriggerPumpData(step.Reply, FPumpCommand);
             if (!self || FReceivePasses != pass)
                 return;
         }

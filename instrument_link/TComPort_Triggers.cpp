@@ -3,8 +3,11 @@
 #include "TComPort.h"
 #include "TTiming.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 quint16 TComPort::AddTimerTrigger() {
     // Handles count up from 1 and are never reused, so a handle field still at 0 names no trigger.
@@ -101,6 +104,12 @@ void TComPort::PortTriggerTimer(QObject* CP, quint16 TriggerHandle) {
     Q_UNUSED(CP);
     if (TriggerHandle == 0)
         return;
+    const bool sendsCommand =
+        TriggerHandle == TrigTimerLampCheck || TriggerHandle == TrigTimerBoost || TriggerHandle == TrigTimerPumpCheck;
+    if (sendsCommand && AwaitingReply()) {
+        PostponeTrigger(TriggerHandle);
+        return;
+    }
     if (TriggerHandle == TrigTimerDSR) {
         // Reported only when DSR stayed off the whole confirmation time; an unknown line is not off.
         if (DSR() == mlOff)
@@ -131,4 +140,29 @@ void TComPort::PortTriggerModemStatus(QObject* CP) {
     if (dcdChanged && lines.DSR == mlOn)
         DoInstrumentAction(iaDeltaDCD, true);
     SetStatusTrigger(TrigMS, msDSRDelta | msDCDDelta, true);
+}
+
+void TComPort::PostponeTrigger(quint16 Handle) {
+    if (!FPostponedTriggers.contains(Handle))
+        FPostponedTriggers.append(Handle);
+}
+
+void TComPort::ResumePostponedTriggers() {
+    if (FPostponedTriggers.isEmpty() || FResumeQueued)
+        return;
+    // From the event loop, not from inside the operation whose wait just ended.
+    FResumeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FResumeQueued = false;
+            QPointer<TComPort> self(this);
+            const QList<quint16> due = std::exchange(FPostponedTriggers, {});
+            for (const quint16 handle : due) {
+                Guarded([&] { PortTriggerTimer(this, handle); });
+                if (!self)
+                    return;
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -15,7 +15,9 @@ public:
     using TCal3300::AlternatePeriod;
     using TCal3300::AlternateTimer;
     using TCal3300::AlternateTimerTick;
+    using TCal3300::btnDown;
     using TCal3300::btnSelect;
+    using TCal3300::btnUp;
     using TCal3300::ButtonPressed;
     using TCal3300::CheckTimer;
     using TCal3300::ComList;
@@ -42,6 +44,10 @@ public:
 // Register writes as the simulator logs them.
 inline TModbusRequest W(int Address, int Value) {
     return {6, Address, Value};
+}
+
+inline void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
 }
 
 inline std::ostream& operator<<(std::ostream& Out, const TModbusRequest& R) {

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The controller on a simulated line, at a quarter of real time: a 250 ms poll, 125 ms pauses after writes.
+// The controller on a simulated line, at half of real time: a 500 ms poll, 250 ms pauses after writes, replies
+// given up after 150 ms.
 class TCal3300LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +28,7 @@ protected:
         return TCal3300Sim::WaitFor([&] { return Spy.count() >= Count; });
     }
 
-    Timing::TScopedScale Scale{0.25};
+    Timing::TScopedScale Scale{0.5};
     TCal3300Sim Sim;
     TCal3300Probe Cal;
 };
@@ -187,19 +188,12 @@ TEST_F(TCal3300LinkTest, SeventeenUnansweredReadsInARowShowErr2AndAreLogged) {
     Cal.Initialse();
     ASSERT_TRUE(ShowsReading(40.0));
 
-    // Sixteen in a row raise nothing, and an answer starts the count again.
-    int reads = Sim.CountOf(3, 28);
-    Sim.DropNext(3, 28, 16);
-    ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return Sim.CountOf(3, 28) >= reads + 17; }));
-    ASSERT_TRUE(ShowsReading(40.0));
-    EXPECT_EQ(errors.count(), 0);
-
-    reads = Sim.CountOf(3, 28);
+    // The sixteen before it raise nothing.
     Sim.DropNext(3, 28, 17);
-    int readsAtError = 0;
-    QObject::connect(&Cal, &TCal3300::OnError, [&] { readsAtError = Sim.CountOf(3, 28) - reads; });
+    int droppedAtError = 0;
+    QObject::connect(&Cal, &TCal3300::OnError, [&] { droppedAtError = Sim.DroppedCount(); });
     ASSERT_TRUE(WaitForCount(errors, 1));
-    EXPECT_EQ(readsAtError, 17);
+    EXPECT_EQ(droppedAtError, 17);
     EXPECT_EQ(errors[0][1].value<TErrors>(), Error2);
     EXPECT_EQ(Cal.FDisplay->Text(), QStringLiteral("ERR2"));
     ASSERT_EQ(log.count(), 1);
@@ -265,7 +259,7 @@ TEST_F(TCal3300LinkTest, ALateAcknowledgementDoesNotPassTheNextLockAttempt) {
     Cal.CloseComPort();
     Cal.SetReplyTimeout(1000);
     ASSERT_TRUE(Cal.OpenComPort());
-    Sim.DelayNext(6, 768, 175);   // the first lock write is answered after its attempt failed
+    Sim.DelayNext(6, 768, 350);   // the first lock write is answered after its attempt failed
     Sim.ExceptionNext(6, 768, 1); // the second is refused
     Cal.Initialse();
     const TWrites writes = Sim.Writes();

@@ -142,7 +142,7 @@ TEST(TCal3300PanelTest, HoldingABrieflyStepsThenRepeatsFasterUntilFullSpeed) {
 
 namespace {
 
-// The panel on a simulated controller whose poll runs, at a quarter of real time.
+// The panel on a simulated controller whose poll runs, at half of real time.
 class TCal3300PanelApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -176,7 +176,7 @@ protected:
         EXPECT_FALSE(Cal.AlternateTimer->isActive());
     }
 
-    Timing::TScopedScale Scale{0.25};
+    Timing::TScopedScale Scale{0.5};
     TCal3300Sim Sim;
     TCal3300Probe Cal;
     QList<bool> SelectEnabledWhileWriting;

@@ -117,6 +117,8 @@ void TCal3300Sim::Serve() {
             std::lock_guard<std::mutex> guard(FLock);
             FLog.append(request);
             action = Take(request, parameter);
+            if (action == acDrop)
+                ++FDropped;
             if (request.Function == MODBUS_FC_READ_HOLDING_REGISTERS && request.Address == TemperatureRegister &&
                 !FTemperatureScript.isEmpty()) {
                 FMapping->tab_registers[TemperatureRegister] =
@@ -220,6 +222,11 @@ int TCal3300Sim::CountOf(int Function, int Address) const {
         if (r.Function == Function && (Address == AnyAddress || r.Address == Address))
             ++n;
     return n;
+}
+
+int TCal3300Sim::DroppedCount() const {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FDropped;
 }
 
 void TCal3300Sim::ClearLog() {

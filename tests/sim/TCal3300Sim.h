@@ -57,6 +57,7 @@ public:
     QList<TModbusRequest> Requests() const;
     QList<TModbusRequest> Writes() const; // functions 5 and 6 only
     int CountOf(int Function, int Address) const;
+    int DroppedCount() const; // requests left unanswered so far
     void ClearLog();
 
     // Processes events until Condition has held once; false when it has not within TimeoutMs.
@@ -86,6 +87,7 @@ private:
     std::atomic<bool> FStop{false};
     mutable std::mutex FLock; // guards everything below and the register map
     QList<TModbusRequest> FLog;
+    int FDropped = 0;
     std::vector<TRule> FRules;
     QList<quint16> FTemperatureScript;
 };

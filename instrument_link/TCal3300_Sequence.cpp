@@ -20,7 +20,10 @@ quint16 Tenths(float Degrees) {
 
 } // namespace
 
+// The handlers of the events below may wait themselves (a message box, the next programme step), so the
+// control is looked for again after each of them.
 void TCal3300::TemperatureRead(quint16 Value) {
+    QPointer<TCal3300> self(this);
     temperature = Value / 10.0f;
     ShowText(QString::asprintf("%5.1f", static_cast<double>(temperature)));
 
@@ -29,10 +32,11 @@ void TCal3300::TemperatureRead(quint16 Value) {
         ArmTicks(CoolDownTimer, FSoakTime * 18);
         NoHeatTimer->stop();
         DoStartSoakTime();
+        if (!self)
+            return;
     }
     if (tunning && !tuneStarted && temperature >= TuneTarget()) {
         tuneStarted = true;
-        QPointer<TCal3300> self(this);
         if (!TuneSet)
             WriteRegisterLocked(rgAutoTune, AutoTuneStart);
         if (!self)
@@ -53,6 +57,8 @@ void TCal3300::TemperatureRead(quint16 Value) {
             Alerted = true;
             DoTemperatureDown();
         }
+        if (!self)
+            return;
     }
     if (Initialising && temperature >= setPoint2) {
         Initialising = false;

@@ -1,5 +1,9 @@
 #include "TCal3300Probe.h"
 #include "TSegmentDisplay.h"
+#include "TSerialPorts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -341,6 +345,40 @@ TEST(TCal3300LineTest, APortExistsWhenItOpensOrIsHeldByAnother) {
     ASSERT_TRUE(cal.OpenComPort());
     EXPECT_TRUE(ComPortExists(sim.DevicePath()));
     EXPECT_TRUE(cal.Connected());
+}
+
+TEST(TCal3300LineTest, PortsAreLookedAtWhenTheComItemIsFirstSelectedNotWhenTheControlIsCreated) {
+    TCal3300Sim sim;
+    ASSERT_TRUE(sim.Start()) << sim.ErrorText().toStdString();
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SerialPorts]\nCOM7=" + sim.DevicePath().toLocal8Bit() + "\n");
+    }
+    int listings = 0;
+    SetSerialPortLister([&] {
+        ++listings;
+        return QList<TListedSerialPort>{};
+    });
+    SetSerialPortConfig(config);
+    {
+        TCal3300Probe cal;
+        EXPECT_EQ(listings, 0);
+        EXPECT_TRUE(cal.ComList.isEmpty());
+        for (int i = 0; i < 6; ++i)
+            cal.SelectButtonClick();
+        ASSERT_EQ(cal.Caption(), QStringLiteral("COM"));
+        EXPECT_EQ(cal.ComList, QStringList{QStringLiteral("7")});
+        cal.StepValueUp();
+        EXPECT_EQ(cal.ComNumber(), 7);
+        EXPECT_EQ(cal.DevicePath(), sim.DevicePath());
+        EXPECT_TRUE(cal.OpenComPort());
+        EXPECT_TRUE(cal.Connected());
+    }
+    SetSerialPortLister({});
+    SetSerialPortConfig(QString());
 }
 
 TEST(TCal3300PropertiesTest, SettersClampAndTextsReadAsShown) {

@@ -79,7 +79,7 @@ void TProjectFolder::ClearAll() {
     FView.SetCaption(QStringLiteral("Quelbo Calc+"));
 }
 
-bool TProjectFolder::AddStandard(const QString& Name) {
+bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
     TProjectState& st = FState;
     if (st._s >= st.MaxStandards || st._s >= static_cast<qint32>(st.StandardTable.size()))
         return false;
@@ -87,7 +87,7 @@ bool TProjectFolder::AddStandard(const QString& Name) {
     rec.Filename = Name;
     rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TStandardSpeciesRec{});
     const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
-    if (Exists(concFile)) {
+    if (WithConcentrations && Exists(concFile)) {
         try {
             const std::vector<double> concs = ReadConcFile(concFile, static_cast<int>(rec.Species.size()));
             for (size_t j = 0; j < concs.size(); ++j)
@@ -136,7 +136,7 @@ void TProjectFolder::OpenStandards(const QString& P) {
                 ErrorBox(RunNotOpened(r));
                 continue;
             }
-            if (!AddStandard(r)) {
+            if (!AddStandard(r, true)) {
                 ++surplus;
                 continue;
             }
@@ -146,7 +146,7 @@ void TProjectFolder::OpenStandards(const QString& P) {
     } else {
         ErrorBox(QStringLiteral("The Calibration file could not be opened."));
         for (const QString& r : ListRunFiles(st.StandardsFolder()))
-            if (!AddStandard(r))
+            if (!AddStandard(r, false))
                 ++surplus;
     }
     if (surplus > 0)

@@ -66,7 +66,8 @@ public:
 private:
     void OpenStandards(const QString& P);
     void OpenSamples(const QString& P);
-    bool AddStandard(const QString& Name);
+    // The concentration file is read for a listed standard, not for one found in the folder.
+    bool AddStandard(const QString& Name, bool WithConcentrations);
     bool AddSample(const QString& Name);
     void RecreateSpecies(const QString& P);
     void TakeSnapshot();

@@ -256,7 +256,8 @@ private:
     void CreateCalibrationTab();
     void CreateSamplesTab();
     QWidget* CreateAxisPanel(const QString& Prefix, TAxisControls& Axis);
-    void SizeGrids();
+    void LoadGridWidths();
+    void SaveGridWidths();
 
     TProjectFolder FProject;
     bool FShown = false;

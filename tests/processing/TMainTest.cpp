@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,11 +350,18 @@ TEST_F(TMainTest, NewProjectAsksOnlyWhenRunsAreOpen) {
 
 TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
     MakeProject("Arsenic");
+    MakeProject("Zinc");
     TMain main;
     OnModal<TOpenProjectFrm>([](TOpenProjectFrm* frm) {
         QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen: stays open
         EXPECT_TRUE(frm->isVisible());
-        frm->op_RecentDblClickCell(0, 1);
+        // A click on "Project Name" turns the name order round; the rows are numbered again from the top.
+        QHeaderView* header = frm->op_Recent->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(Cell(frm->op_Recent, 1, 0), QStringLiteral("Zinc"));
+        EXPECT_EQ(Cell(frm->op_Recent, 0, 0), QStringLiteral("1"));
+        frm->op_RecentDblClickCell(1, 1);
     });
     main.OpenProject1Click();
     EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic"));

@@ -51,7 +51,8 @@ public:
     }
     void EvaluateStandardPeak(int k, int, int) override { Evaluated.push_back(k); }
     void RefreshCalibrationTab() override { ++Refreshes; }
-    void SetModified(bool Value) override { State.ProjectModified = Value; }
+    int ModifiedCalls = 0;
+    void SetModified(bool) override { ++ModifiedCalls; }
 };
 
 class ProjectFolderTest : public ::testing::Test {

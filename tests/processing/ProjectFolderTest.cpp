@@ -497,3 +497,17 @@ TEST(DelayTest, WaitsAtLeastTheTimeWhileEventsRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectFolderTest, AnUnknownProjectMethodOpensAsNumbered) {
+    CreateSavedProject("Method");
+    const QString p = State.ProjectFolder();
+    WriteIntTimes(p + "IntTimes.sc", 9, {{"X", 0, 1, 0, 0}});
+    Restart();
+    Project.OpenProject("Method");
+    EXPECT_EQ(State.ProjectMethod, pmNumbered);
+    EXPECT_EQ(State._sp, 1);
+}
+
+} // namespace

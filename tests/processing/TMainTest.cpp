@@ -200,6 +200,16 @@ TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
 
+TEST_F(TMainTest, SettingsThatCannotBeWrittenChangeNothing) {
+    TMain main;
+    QDir(Home.path()).mkdir("Config.ini"); // a folder where the file should be
+    main.ApplyNewLimits(5, 5, 5);
+    ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts()[0].startsWith("Cannot create file")) << Dialogs.Script.Texts()[0].toStdString();
+    EXPECT_EQ(main.MaxSpecies, 100);
+    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+}
+
 TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     WriteConfig("[Length]\nSpecies=5\nStandards=5\n");
     TMain main;

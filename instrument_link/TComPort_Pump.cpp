@@ -100,6 +100,7 @@ bool TComPort::ResetPump() {
         DoInstrumentAction(iaPumpAction, false);
         return false;
     }
+    // A success reply awaited by its opening letters only ("SSI") is followed by the rest of it.
     if (!QString::fromLatin1(p.ResetReplies).endsWith(QLatin1String(ReplyEnd))) {
         SkipPumpReplyTail();
         if (!self)
@@ -110,7 +111,9 @@ bool TComPort::ResetPump() {
         return false;
     if (TrigTimerPumpCheck == 0)
         TrigTimerPumpCheck = AddTimerTrigger();
+    // No poll in the pump's first second, not even one that came due during the reset.
     SetTimerTrigger(TrigTimerPumpCheck, 0, false);
+    FPostponedTriggers.removeAll(TrigTimerPumpCheck);
     Delay(1, 0);
     if (!self)
         return false;

@@ -1,5 +1,6 @@
 #include "TMethodSheet.h"
 
+#include "TUserLocale.h"
 #include "TXMLConfig.h"
 
 #include <QFileInfo>
@@ -65,7 +66,7 @@ private:
 } // namespace
 
 QString LampCurrentText(float Value) {
-    return FloatToStrGeneral(Value, 3, 1, QLocale());
+    return FloatToStrGeneral(Value, 3, 1, UserLocale());
 }
 
 TMethodItems MethodItemsOf(const TMethodProperties& Method, const QString& ModeText) {

@@ -1,5 +1,7 @@
 #include "TXMLConfig.h"
 
+#include "TUserLocale.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -104,10 +106,8 @@ QString FloatToStrGeneral(double Value, int Precision, int Digits, const QLocale
 }
 
 bool TryStrToFloat(const QString& Text, double& Value) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = locale.toDouble(Text.trimmed(), &ok);
+    const double v = UserLocale().toDouble(Text.trimmed(), &ok);
     if (ok)
         Value = v;
     return ok;
@@ -255,16 +255,14 @@ void TXMLConfig::WriteBoolean(const QString& Section, const QString& Key, bool V
 }
 
 void TXMLConfig::WriteFloat(const QString& Section, const QString& Name, double Value) {
-    WriteString(Section, Name, FloatToStrGeneral(Value, 15, 0, QLocale()));
+    WriteString(Section, Name, FloatToStrGeneral(Value, 15, 0, UserLocale()));
 }
 
 void TXMLConfig::WriteFloatF(const QString& Section, const QString& Name, double Value, char Format, int Precision,
                              int Digits) {
     // Only the general format is in use; the fixed formats would take Digits as decimals.
-    if (Format == 'F' || Format == 'f') {
-        QLocale locale;
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        WriteString(Section, Name, locale.toString(Value, 'f', Digits));
-    } else
-        WriteString(Section, Name, FloatToStrGeneral(Value, Precision, Digits, QLocale()));
+    if (Format == 'F' || Format == 'f')
+        WriteString(Section, Name, UserLocale().toString(Value, 'f', Digits));
+    else
+        WriteString(Section, Name, FloatToStrGeneral(Value, Precision, Digits, UserLocale()));
 }

@@ -257,6 +257,13 @@ TEST_F(TMethodStoreTest, PrintsTheMethodSheet) {
             << expected << "\nin: " << text.toStdString();
     EXPECT_TRUE(text.contains("FileName:" + Method("Arsenic.xml"))) << text.toStdString();
 
+    // With no method file in force the footer holds the label alone.
+    Store.MthProperties.mpFileName.clear();
+    Store.PrintMethod();
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).trimmed().endsWith("FileName:"));
+
     // Cancelled dialog: nothing printed.
     QFile::remove(pdf);
     Store.PrintDialog = [](QPrinter&) { return false; };

@@ -154,7 +154,7 @@ void TWorkbook::SetNumber(int Sheet, int Row, int Col, double Value) {
     Put(Sheet, cell);
 }
 
-void TWorkbook::Normalise() {
+void TWorkbook::Normalise() const {
     for (TSheet& sheet : FSheets) {
         if (sheet.Sorted)
             continue;
@@ -177,7 +177,7 @@ void TWorkbook::Normalise() {
 
 std::vector<TWorkbookCell> TWorkbook::Cells(int Sheet) const {
     CheckSheet(Sheet);
-    const_cast<TWorkbook*>(this)->Normalise();
+    Normalise();
     std::vector<TWorkbookCell> cells;
     cells.reserve(FSheets[Sheet].Cells.size());
     for (const TCellRec& c : FSheets[Sheet].Cells) {
@@ -196,7 +196,7 @@ std::vector<TWorkbookCell> TWorkbook::Cells(int Sheet) const {
 
 std::optional<TWorkbookCell> TWorkbook::Cell(int Sheet, int Row, int Col) const {
     CheckSheet(Sheet);
-    const_cast<TWorkbook*>(this)->Normalise();
+    Normalise();
     const std::vector<TCellRec>& cells = FSheets[Sheet].Cells;
     const auto at = std::lower_bound(
         cells.begin(), cells.end(), std::make_pair(Row, Col), [](const TCellRec& c, const std::pair<int, int>& key) {

@@ -92,7 +92,7 @@ protected:
     };
 
     // Sorts each sheet's cells by row and column, keeping the last of a cell set twice.
-    void Normalise();
+    void Normalise() const;
     const std::vector<TSheet>& Sheets() const { return FSheets; }
     const QStringList& Strings() const { return FStrings; }
     // Writes the whole workbook to Path; raises EWorkbookError with the reason.
@@ -104,7 +104,8 @@ private:
     QString ValidName(const QString& Name, int Except) const;
     QString DefaultName() const;
 
-    std::vector<TSheet> FSheets;
+    // Sorting on demand does not change the workbook's content, so readers may do it.
+    mutable std::vector<TSheet> FSheets;
     int FActiveSheet = 0;
     QStringList FStrings;
     QHash<QString, uint32_t> FStringIndex;

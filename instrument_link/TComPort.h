@@ -364,8 +364,8 @@ private:
     void RecogniseUsbAdapter();
     bool ResetDetector();
     void AddLampTriggers();
-    // Waits at most Ticks ticks until the receive handler has taken the data line that clears Request; false
-    // on time-out. -1: the link was deleted meanwhile.
+    // Waits at most Ticks ticks until the receive handler has taken the data line that clears Request: 1 when it
+    // did, 0 on time-out, -1 when the link was deleted meanwhile.
     int WaitForDataLine(const bool& Request, int Ticks);
     // SSI pump protocol: one step of the status poll; re-arms the poll trigger.
     void PumpPollStep();

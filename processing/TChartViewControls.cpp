@@ -56,15 +56,14 @@ QString AxisEditText(double Value) {
     return FloatToText(RoundToHundredths(Value));
 }
 
-TChartViewControls::TChartViewControls(const QString& Prefix, QCustomPlot* Graph, QWidget* Parent, bool AutoBoxHints)
-    : QObject(Parent), FPrefix(Prefix), FGraph(Graph) {
-    FPanel = new QWidget(Parent);
-    FPanel->setObjectName(Prefix + QStringLiteral("AxisPanel"));
-    auto* row = new QHBoxLayout(FPanel);
+TChartViewWidgets TChartViewControls::CreateWidgets(const QString& Prefix, QWidget* Parent, bool AutoBoxHints) {
+    TChartViewWidgets w;
+    w.Panel = new QWidget(Parent);
+    w.Panel->setObjectName(Prefix + QStringLiteral("AxisPanel"));
+    auto* row = new QHBoxLayout(w.Panel);
     row->setContentsMargins(0, 0, 0, 0);
-
     for (int axis : {1, 0}) {
-        auto* group = new QGroupBox(axis == 0 ? QStringLiteral("X Axis") : QStringLiteral("Y Axis"), FPanel);
+        auto* group = new QGroupBox(axis == 0 ? QStringLiteral("X Axis") : QStringLiteral("Y Axis"), w.Panel);
         auto* grid = new QGridLayout(group);
         for (int end = 0; end < 4; ++end) {
             if (Ends[end].Axis != axis)
@@ -79,37 +78,40 @@ TChartViewControls::TChartViewControls(const QString& Prefix, QCustomPlot* Graph
             edit->setObjectName(Prefix + QStringLiteral("Ed") + QLatin1String(Ends[end].Name));
             edit->setEnabled(false);
             edit->setToolTip(QStringLiteral("Press Enter to submit changes"));
-            edit->installEventFilter(this);
             grid->addWidget(box, line, 0);
             grid->addWidget(edit, line, 1);
-            FAuto[end] = box;
-            FEdit[end] = edit;
-            const auto which = static_cast<TAxisEnd>(end);
-            connect(box, &QCheckBox::clicked, this, [this, which] { AutoBoxClick(which); });
+            w.Auto[end] = box;
+            w.Edit[end] = edit;
         }
         auto* apply = new QPushButton(QStringLiteral("Apply"), group);
         apply->setObjectName(Prefix + (axis == 0 ? QStringLiteral("XApply") : QStringLiteral("YApply")));
         apply->setEnabled(false);
         grid->addWidget(apply, 2, 0, 1, 2);
-        if (axis == 0) {
-            FXApply = apply;
-            connect(apply, &QPushButton::clicked, this, &TChartViewControls::XApplyClick);
-        } else {
-            FYApply = apply;
-            connect(apply, &QPushButton::clicked, this, &TChartViewControls::YApplyClick);
-        }
+        (axis == 0 ? w.XApply : w.YApply) = apply;
         row->addWidget(group);
     }
+    w.ZoomIn = new QToolButton(Parent);
+    w.ZoomIn->setObjectName(Prefix + QStringLiteral("TBtnZoomIn"));
+    w.ZoomIn->setText(QStringLiteral("Zoom In"));
+    w.ZoomIn->setToolTip(QStringLiteral("Zoom in on the chromatogram"));
+    w.ZoomOut = new QToolButton(Parent);
+    w.ZoomOut->setObjectName(Prefix + QStringLiteral("TBtnZoomOut"));
+    w.ZoomOut->setText(QStringLiteral("Zoom Out"));
+    w.ZoomOut->setToolTip(QStringLiteral("Zoom out from the chromatogram"));
+    return w;
+}
 
-    FZoomIn = new QToolButton(Parent);
-    FZoomIn->setObjectName(Prefix + QStringLiteral("TBtnZoomIn"));
-    FZoomIn->setText(QStringLiteral("Zoom In"));
-    FZoomIn->setToolTip(QStringLiteral("Zoom in on the chromatogram"));
+TChartViewControls::TChartViewControls(QCustomPlot* Graph, const TChartViewWidgets& Widgets, QObject* Parent)
+    : QObject(Parent), FGraph(Graph), FPanel(Widgets.Panel), FAuto(Widgets.Auto), FEdit(Widgets.Edit),
+      FXApply(Widgets.XApply), FYApply(Widgets.YApply), FZoomIn(Widgets.ZoomIn), FZoomOut(Widgets.ZoomOut) {
+    for (int end = 0; end < 4; ++end) {
+        const auto which = static_cast<TAxisEnd>(end);
+        connect(FAuto[end], &QCheckBox::clicked, this, [this, which] { AutoBoxClick(which); });
+        FEdit[end]->installEventFilter(this);
+    }
+    connect(FXApply, &QPushButton::clicked, this, &TChartViewControls::XApplyClick);
+    connect(FYApply, &QPushButton::clicked, this, &TChartViewControls::YApplyClick);
     connect(FZoomIn, &QToolButton::clicked, this, &TChartViewControls::TBtnZoomInClick);
-    FZoomOut = new QToolButton(Parent);
-    FZoomOut->setObjectName(Prefix + QStringLiteral("TBtnZoomOut"));
-    FZoomOut->setText(QStringLiteral("Zoom Out"));
-    FZoomOut->setToolTip(QStringLiteral("Zoom out from the chromatogram"));
     connect(FZoomOut, &QToolButton::clicked, this, &TChartViewControls::TBtnZoomOutClick);
 
     if (FGraph) {

@@ -26,15 +26,29 @@ struct TAxisLimits {
     bool AutomaticMaximum = true;
 };
 
+// The controls of one tab, as the window lays them out.
+struct TChartViewWidgets {
+    std::array<QCheckBox*, 4> Auto{}; // in the order of TChartViewControls::TAxisEnd
+    std::array<QLineEdit*, 4> Edit{};
+    QPushButton* XApply = nullptr;
+    QPushButton* YApply = nullptr;
+    QToolButton* ZoomIn = nullptr;
+    QToolButton* ZoomOut = nullptr;
+    QWidget* Panel = nullptr; // the "Y Axis" and "X Axis" groups
+};
+
 class TChartViewControls : public QObject {
     Q_OBJECT
 public:
     enum TAxisEnd { aeXMin, aeXMax, aeYMin, aeYMax };
     static constexpr int VK_RETURN = 13;
 
-    // Creates the controls as children of Parent (the window places AxisPanel and the zoom buttons).
-    // Hints: the standards tab also gives the Auto boxes their hints.
-    TChartViewControls(const QString& Prefix, QCustomPlot* Graph, QWidget* Parent, bool AutoBoxHints);
+    // Drives controls the window has laid out, on Graph's bottom (time) and left (signal) axes.
+    TChartViewControls(QCustomPlot* Graph, const TChartViewWidgets& Widgets, QObject* Parent);
+
+    // Lays out a tab's controls as children of Parent, named with the tab's prefix ("s_" or "a_"), in their
+    // start-up state. AutoBoxHints: the standards tab also gives the Auto boxes their hints.
+    static TChartViewWidgets CreateWidgets(const QString& Prefix, QWidget* Parent, bool AutoBoxHints);
 
     // The smoothed series whose extremes the edits show.
     void SetReading(QCPGraph* Reading);
@@ -86,7 +100,6 @@ private:
     void ShowExtreme(TAxisEnd End);
     void PushToChart();
 
-    QString FPrefix;
     QPointer<QCustomPlot> FGraph;
     QPointer<QCPGraph> FReading;
     QWidget* FPanel = nullptr;

@@ -94,6 +94,9 @@ void TMain::FormCreate() {
         for (int r = 0; r < MethodPropertyLabels.size(); ++r)
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
 
+    CreateChartViewControls();
+    WireStandardsList();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);

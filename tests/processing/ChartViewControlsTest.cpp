@@ -18,7 +18,7 @@ struct TChartFixture {
     QCustomPlot* Graph = new QCustomPlot(&Tab);
     QCPGraph* Raw = Graph->addGraph();
     QCPGraph* Reading = Graph->addGraph();
-    TChartViewControls View{QStringLiteral("s_"), Graph, &Tab, true};
+    TChartViewControls View{Graph, TChartViewControls::CreateWidgets(QStringLiteral("s_"), &Tab, true), &Tab};
 
     TChartFixture() {
         Raw->setVisible(false);
@@ -209,7 +209,7 @@ TEST(ChartViewControlsTest, ZoomOutAfterTwoZoomInsRestoresTheViewInOneStep) {
 TEST(ChartViewControlsTest, EmptySeriesShowsZero) {
     QWidget tab;
     auto* graph = new QCustomPlot(&tab);
-    TChartViewControls view(QStringLiteral("a_"), graph, &tab, false);
+    TChartViewControls view(graph, TChartViewControls::CreateWidgets(QStringLiteral("a_"), &tab, false), &tab);
     view.SetReading(graph->addGraph());
     view.ShowExtremesOfTickedBoxes();
     EXPECT_EQ(view.Edit(E::aeYMax)->text(), QStringLiteral("0"));

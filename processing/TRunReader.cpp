@@ -20,8 +20,6 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     TRunDetails details;
     details.HasSample = true;
     Period = DefaultSmoothingPeriod;
-    if (Row.IsEmpty())
-        return details; // a SAMPLE table without its row shows empty details
     // A NULL filter factor reads as 0, as an unset integer field would.
     const QString filter = Row.Text(QStringLiteral("MTH_FILTER")).trimmed();
     if (!filter.isEmpty()) {
@@ -69,11 +67,10 @@ void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve
 void TRunReader::ReadRun(TRunDetails& Details, TRunCurve& Curve) {
     int period = DefaultSmoothingPeriod;
     Details = TRunDetails();
-    if (FFile.HasTable(QStringLiteral("SAMPLE"))) {
-        TRunSampleRow row;
-        FFile.ReadSample(row);
+    // No SAMPLE table (or no row in it): the details shown stay, the period stays 16.
+    TRunSampleRow row;
+    if (FFile.ReadSample(row))
         Details = DetailsOfSample(row, period);
-    }
     CurveOfSignal(FFile.ReadSignal(), period, Curve);
 }
 

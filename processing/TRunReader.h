@@ -16,7 +16,7 @@ constexpr int InjectTwiceRow = 8;
 extern const std::array<const char*, MethodPropertyRows> MethodPropertyColumns;
 
 struct TRunDetails {
-    bool HasSample = false; // false: the run has no SAMPLE table and the grid keeps what it shows
+    bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows
     std::array<QString, MethodPropertyRows> Texts;
 };
 

@@ -4,10 +4,12 @@
 
 #include <QString>
 
+constexpr qint32 DefaultLimit = 100;
+
 struct TLengthSettings {
-    qint32 Species = 100;
-    qint32 Standards = 100;
-    qint32 Samples = 100;
+    qint32 Species = DefaultLimit;
+    qint32 Standards = DefaultLimit;
+    qint32 Samples = DefaultLimit;
 };
 
 // Highest limit taken from the file: a larger (or negative) hand-edited value would size the tables to

@@ -1,8 +1,11 @@
 #include "StreamRec.h"
 
+#include <algorithm>
+#include <limits>
+
 ERecordStreamError::ERecordStreamError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 
-TRecordStream::TRecordStream(const QString& FileName, TFileMode Mode) : FFileName(FileName), FMode(Mode) {
+TRecordStream::TRecordStream(const QString& FileName, TFileMode Mode) : FFileName(FileName) {
     if (Mode == fmCreate) {
         FSaveFile = std::make_unique<QSaveFile>(FileName);
         if (!FSaveFile->open(QIODevice::WriteOnly))
@@ -68,12 +71,20 @@ qint64 TRecordStream::Write(const void* Buffer, qint64 Count) {
     return n < 0 ? 0 : n;
 }
 
+namespace {
+
+int ToInt(qint64 Value) {
+    return static_cast<int>(std::min<qint64>(Value, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int TRecordStream::NumRecs() const {
-    return static_cast<int>(Size() / RecBytes());
+    return ToInt(Size() / RecBytes());
 }
 
 int TRecordStream::CurRec() const {
-    return static_cast<int>(Position() / RecBytes()) + 1;
+    return ToInt(Position() / RecBytes() + 1);
 }
 
 void TRecordStream::SetCurRec(int Value) {

@@ -128,7 +128,6 @@ private:
     qint64 RecBytes() const;
 
     QString FFileName;
-    TFileMode FMode;
     std::unique_ptr<QFile> FReadFile;
     std::unique_ptr<QSaveFile> FSaveFile;
 };

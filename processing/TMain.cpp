@@ -24,6 +24,9 @@
 std::function<bool(const QString&, const QStringList&)> TMain::ProgramStarter =
     [](const QString& Program, const QStringList& Arguments) { return QProcess::startDetached(Program, Arguments); };
 
+// Ends the message loop without closing the window, so nothing is asked or saved.
+std::function<void()> TMain::ApplicationExit = [] { QCoreApplication::exit(0); };
+
 namespace {
 
 const QStringList MethodPropertyLabels = {QStringLiteral("Gain"),
@@ -225,8 +228,7 @@ QString TMain::ExecuteSaveDialog() {
 
 void TMain::RestartApplication() {
     ProgramStarter(QCoreApplication::applicationFilePath(), {});
-    // Ends the message loop without closing the window, so nothing is asked or saved.
-    QCoreApplication::exit(0);
+    ApplicationExit();
 }
 
 void TMain::Configuration1Click() {

@@ -83,6 +83,8 @@ public:
 
     // Starts a program without a shell; tests replace it so that no second program starts.
     static std::function<bool(const QString& Program, const QStringList& Arguments)> ProgramStarter;
+    // Ends the program's message loop; tests replace it, since the loop would refuse to run again.
+    static std::function<void()> ApplicationExit;
 
     // Project operations.
     void OpenProject(const QString& FileToOpen);

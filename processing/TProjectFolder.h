@@ -2,16 +2,11 @@
 // The project operations on a TProjectState and its folder: open, save, save as, confirm on leaving, revert,
 // clear. What they show goes through a TProjectView (the main window); message boxes through the dialog seam.
 
+#include "ProjectRecordFiles.h"
 #include "ProjectState.h"
 
 #include <QString>
 #include <vector>
-
-// A species' baseline choice: the "Baseline Type" text of its grid row and its include box.
-struct TBaselineChoice {
-    QString Text;
-    bool Included = true;
-};
 
 // What the project operations need of the window. Every operation has a harmless default so that the logic
 // runs without a window.
@@ -69,9 +64,10 @@ public:
     static QString CaptionFor(const QString& ProjectName);
 
 private:
-    void OpenStandards(const QString& P, QStringList& Messages);
+    void OpenStandards(const QString& P);
     void OpenSamples(const QString& P);
-    bool AddStandard(const QString& Name);
+    // The concentration file is read for a listed standard, not for one found in the folder.
+    bool AddStandard(const QString& Name, bool WithConcentrations);
     bool AddSample(const QString& Name);
     void RecreateSpecies(const QString& P);
     void TakeSnapshot();

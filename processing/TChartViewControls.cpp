@@ -119,6 +119,17 @@ TChartViewControls::TChartViewControls(QCustomPlot* Graph, const TChartViewWidge
         FGraph->setSelectionRectMode(QCP::srmCustom);
         connect(FGraph->selectionRect(), &QCPSelectionRect::accepted, this,
                 [this](const QRect& Rect, QMouseEvent*) { ZoomToRect(Rect); });
+        // Dragging or wheeling the chart moves the axes by itself: that counts as zooming, which Zoom Out undoes.
+        for (int a = 0; a < 2; ++a) {
+            QCPAxis* axis = a == 0 ? FGraph->xAxis : FGraph->yAxis;
+            connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, a](const QCPRange& Range) {
+                if (FPushing)
+                    return;
+                BeginZoom();
+                FAxis[a].Minimum = Range.lower;
+                FAxis[a].Maximum = Range.upper;
+            });
+        }
         FAxis[0].Minimum = FGraph->xAxis->range().lower;
         FAxis[0].Maximum = FGraph->xAxis->range().upper;
         FAxis[1].Minimum = FGraph->yAxis->range().lower;
@@ -283,7 +294,9 @@ void TChartViewControls::PushToChart() {
             lo -= pad;
             hi += pad;
         }
+        FPushing = true;
         (a == 0 ? FGraph->xAxis : FGraph->yAxis)->setRange(lo, hi);
+        FPushing = false;
     }
     FGraph->replot(QCustomPlot::rpQueuedReplot);
 }

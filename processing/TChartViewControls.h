@@ -111,6 +111,7 @@ private:
     QToolButton* FZoomOut = nullptr;
     std::array<TAxisLimits, 2> FAxis{}; // 0 bottom (time), 1 left (signal)
     std::optional<std::array<TAxisLimits, 2>> FUnzoomed;
+    bool FPushing = false; // the axes are being set from FAxis, not moved by the user
 };
 
 // The edit text of an axis end: rounded to hundredths, halves to even, in the locale's general format.

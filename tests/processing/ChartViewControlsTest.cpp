@@ -204,6 +204,15 @@ TEST(ChartViewControlsTest, ZoomOutAfterTwoZoomInsRestoresTheViewInOneStep) {
     EXPECT_DOUBLE_EQ(f.View.LeftAxis().Minimum, y.Minimum);
     EXPECT_DOUBLE_EQ(f.View.LeftAxis().Maximum, y.Maximum);
     EXPECT_DOUBLE_EQ(f.Graph->xAxis->range().upper, x.Maximum);
+
+    // Dragging or wheeling the chart is zooming too: the controls follow the axis and Zoom Out undoes it.
+    f.Graph->xAxis->setRange(2.0, 3.0);
+    EXPECT_TRUE(f.View.Zoomed());
+    EXPECT_DOUBLE_EQ(f.View.BottomAxis().Minimum, 2.0);
+    EXPECT_DOUBLE_EQ(f.View.BottomAxis().Maximum, 3.0);
+    QTest::mouseClick(f.View.ZoomOutButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(f.View.BottomAxis().Minimum, x.Minimum);
+    EXPECT_DOUBLE_EQ(f.Graph->xAxis->range().upper, x.Maximum);
 }
 
 TEST(ChartViewControlsTest, EmptySeriesShowsZero) {

@@ -2,7 +2,7 @@
 // The method in force: detector, injection and timing values of one run, plus the SSI pump values that live in
 // Config.ini rather than in the method file.
 
-#include "TComPortTypes.h"
+#include "TComPort.h"
 
 #include <QChar>
 #include <QString>

@@ -489,18 +489,21 @@ std::unique_ptr<TFbCursor> TFbStatement::Open(TFbTransaction& Transaction, bool 
 
 // ---------------------------------------------------------------------------------------------------------------
 
+TFbCursor::TFbCursor() : FStatus(Master()->getStatus()) {}
+
 TFbCursor::~TFbCursor() {
     Close();
     if (FMetadata)
         FMetadata->release();
+    FStatus->dispose();
 }
 
 bool TFbCursor::Next() {
     if (!FResultSet)
         return false;
-    TStatus s;
+    ThrowStatusWrapper status(FStatus);
     try {
-        if (FResultSet->fetchNext(&s.W, FBuffer.data()) == IStatus::RESULT_OK)
+        if (FResultSet->fetchNext(&status, FBuffer.data()) == IStatus::RESULT_OK)
             return true;
     } catch (const FbException& e) {
         Fail(e);

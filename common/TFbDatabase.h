@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Firebird {
+class IStatus;
 class IAttachment;
 class ITransaction;
 class IStatement;
@@ -164,7 +165,7 @@ public:
 
 private:
     friend class TFbStatement;
-    TFbCursor() = default;
+    TFbCursor();
     struct TColumn {
         QString Name;
         unsigned Type = 0;
@@ -175,6 +176,7 @@ private:
     };
     const TColumn& Col(int Column) const;
 
+    Firebird::IStatus* FStatus = nullptr; // reused by every fetch: a new status object per row costs a third
     Firebird::IResultSet* FResultSet = nullptr;
     Firebird::IMessageMetadata* FMetadata = nullptr;
     std::vector<TColumn> FColumns;

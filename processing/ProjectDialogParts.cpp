@@ -95,8 +95,10 @@ QTableWidget* CreateProjectList(QWidget* Parent, const QString& Name) {
     g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     g->horizontalHeader()->setSortIndicatorShown(true);
     g->horizontalHeader()->setSectionsClickable(true);
+    // The header turns its sort indicator round on each click before it reports the click.
     QObject::connect(g->horizontalHeader(), &QHeaderView::sectionClicked, g, [g](int Column) {
         g->sortItems(Column, g->horizontalHeader()->sortIndicatorOrder());
+        // Sorting by the number column keeps its numbers; any other sort numbers the rows again from the top.
         if (Column != 0)
             Renumber(g);
     });

@@ -3,6 +3,7 @@
 #include "ProcessingSettings.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
+#include "TIniFile.h"
 #include "TProgramFolder.h"
 #include "TProjectFrm.h"
 #include "TfrmAbout.h"
@@ -97,6 +98,7 @@ void TMain::FormCreate() {
         for (int r = 0; r < MethodPropertyLabels.size(); ++r)
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
 
+    LoadGridWidths();
     CreateChartViewControls();
     WireStandardsList();
 
@@ -169,6 +171,33 @@ bool TMain::FormCloseQuery() {
 
 void TMain::FormClose() {
     CloseRunDatabase();
+    SaveGridWidths();
+}
+
+namespace {
+
+const QString GridWidthKey = QStringLiteral("Col%1");
+
+} // namespace
+
+// The species and calibration grids keep their column widths from one run of the program to the next, in the
+// program's Config.ini; a file that cannot be written only loses the widths.
+void TMain::LoadGridWidths() {
+    const TIniFile ini(ConfigFile());
+    for (QTableWidget* g : {s_Grid, c_Grid})
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const int w = ini.ReadInteger(g->objectName(), GridWidthKey.arg(c), 0);
+            if (w > 0 && w < 10000)
+                g->setColumnWidth(c, w);
+        }
+}
+
+void TMain::SaveGridWidths() {
+    TIniFile ini(ConfigFile(), iwOnUpdateFile);
+    for (QTableWidget* g : {s_Grid, c_Grid})
+        for (int c = 0; c < g->columnCount(); ++c)
+            ini.WriteInteger(g->objectName(), GridWidthKey.arg(c), g->columnWidth(c));
+    ini.UpdateFile();
 }
 
 void TMain::Exit1Click() {

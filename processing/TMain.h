@@ -282,7 +282,8 @@ private:
     void CreateCalibrationTab();
     void CreateSamplesTab();
     QWidget* CreateAxisPanel(const QString& Prefix, TAxisControls& Axis);
-    void SizeGrids();
+    void LoadGridWidths();
+    void SaveGridWidths();
     void CreateChartViewControls();
     void WireStandardsList();
     QCPGraph* WindowSeries(int k) const;

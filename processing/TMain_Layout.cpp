@@ -114,6 +114,7 @@ QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name) {
     return g;
 }
 
+// Group box titles take '&' as a shortcut mark; "&&" shows the character itself.
 } // namespace
 
 void TMain::CreateMenus() {
@@ -214,7 +215,7 @@ void TMain::CreateStandardsTab() {
     stdLay->addWidget(Panel12);
     sideLay->addWidget(s_PanelStandards);
     s_PanelDetails =
-        Named(new QGroupBox(QStringLiteral("Method & Sample Details"), side), QStringLiteral("s_PanelDetails"));
+        Named(new QGroupBox(QStringLiteral("Method && Sample Details"), side), QStringLiteral("s_PanelDetails"));
     auto* detLay = new QVBoxLayout(s_PanelDetails);
     s_MethodProperty = CreateMethodProperty(s_PanelDetails, QStringLiteral("s_MethodProperty"));
     detLay->addWidget(s_MethodProperty);
@@ -267,6 +268,8 @@ void TMain::CreateStandardsTab() {
                          QStringLiteral("Concentration"), QStringLiteral("Baseline Type")});
     s_Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     gridLay->addWidget(s_Grid);
+    vsplit->setStretchFactor(0, 3);
+    vsplit->setStretchFactor(1, 2);
     lay->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
 }
@@ -327,6 +330,8 @@ void TMain::CreateCalibrationTab() {
     gridLay->addWidget(gbar);
     c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 1, {});
     gridLay->addWidget(c_Grid);
+    vsplit->setStretchFactor(0, 3);
+    vsplit->setStretchFactor(1, 2);
     lay->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
 }
@@ -350,7 +355,7 @@ void TMain::CreateSamplesTab() {
     smpLay->addWidget(Panel6);
     sideLay->addWidget(a_PanelSamples);
     a_PanelDetails =
-        Named(new QGroupBox(QStringLiteral("Method & Sample Details"), side), QStringLiteral("a_PanelDetails"));
+        Named(new QGroupBox(QStringLiteral("Method && Sample Details"), side), QStringLiteral("a_PanelDetails"));
     auto* detLay = new QVBoxLayout(a_PanelDetails);
     a_MethodProperty = CreateMethodProperty(a_PanelDetails, QStringLiteral("a_MethodProperty"));
     detLay->addWidget(a_MethodProperty);
@@ -396,6 +401,8 @@ void TMain::CreateSamplesTab() {
                          QStringLiteral("Retention"), QStringLiteral("Baseline"), QStringLiteral("Signal"),
                          QStringLiteral("Peak Height"), QStringLiteral("Peak Area"), QStringLiteral("Concentration")});
     gridLay->addWidget(a_Grid);
+    vsplit->setStretchFactor(0, 3);
+    vsplit->setStretchFactor(1, 2);
     lay->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
 }

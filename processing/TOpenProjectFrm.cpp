@@ -33,7 +33,9 @@ void TOpenProjectFrm::Button1Click() {
 }
 
 void TOpenProjectFrm::op_RecentDblClickCell(int Row, int Column) {
-    (void)Column;
-    if (Row >= 0)
-        done(mrOk);
+    if (Row < 0)
+        return;
+    // The row double-clicked is the project taken.
+    op_Recent->setCurrentCell(Row, Column);
+    done(mrOk);
 }

@@ -274,6 +274,7 @@ void TProjectFolder::OpenProject(const QString& FileToOpen) {
     const QString p = FState.ProjectFolder();
     OpenStandards(p);
     OpenSamples(p);
+    FState.ProjectModified = false;
     FView.SetModified(false);
     FState.ProjectIsNew = false;
     TakeSnapshot();
@@ -338,6 +339,7 @@ void TProjectFolder::SaveProject() {
     WriteRunList(p + QStringLiteral("Analysis.sc"), true, samples);
     DeleteRemovedRuns(st.SamplesFolder());
 
+    FState.ProjectModified = false;
     FView.SetModified(false);
     st.ProjectIsNew = false;
     TakeSnapshot();

@@ -64,7 +64,9 @@ void TProjectFrm::Button1Click() {
 }
 
 void TProjectFrm::p_RecentDblClickCell(int Row, int Column) {
-    (void)Column;
-    if (Row >= 0)
-        done(mrYes);
+    if (Row < 0)
+        return;
+    // The row double-clicked is the project taken.
+    p_Recent->setCurrentCell(Row, Column);
+    done(mrYes);
 }

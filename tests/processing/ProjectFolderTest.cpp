@@ -51,7 +51,8 @@ public:
     }
     void EvaluateStandardPeak(int k, int, int) override { Evaluated.push_back(k); }
     void RefreshCalibrationTab() override { ++Refreshes; }
-    void SetModified(bool Value) override { State.ProjectModified = Value; }
+    int ModifiedCalls = 0;
+    void SetModified(bool) override { ++ModifiedCalls; }
 };
 
 class ProjectFolderTest : public ::testing::Test {
@@ -493,6 +494,20 @@ TEST(DelayTest, WaitsAtLeastTheTimeWhileEventsRun) {
     Delay(0, 50);
     EXPECT_GE(t.elapsed(), 50);
     EXPECT_TRUE(fired);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectFolderTest, AnUnknownProjectMethodOpensAsNumbered) {
+    CreateSavedProject("Method");
+    const QString p = State.ProjectFolder();
+    WriteIntTimes(p + "IntTimes.sc", 9, {{"X", 0, 1, 0, 0}});
+    Restart();
+    Project.OpenProject("Method");
+    EXPECT_EQ(State.ProjectMethod, pmNumbered);
+    EXPECT_EQ(State._sp, 1);
 }
 
 } // namespace

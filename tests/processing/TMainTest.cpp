@@ -5,12 +5,16 @@
 #include "RunFileMaker.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
+#include "TNewProjectFrm.h"
+#include "TOpenProjectFrm.h"
 #include "TProjectFrm.h"
+#include "TSaveProjectAsFrm.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,6 +210,16 @@ TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
 
+TEST_F(TMainTest, SettingsThatCannotBeWrittenChangeNothing) {
+    TMain main;
+    QDir(Home.path()).mkdir("Config.ini"); // a folder where the file should be
+    main.ApplyNewLimits(5, 5, 5);
+    ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts()[0].startsWith("Cannot create file")) << Dialogs.Script.Texts()[0].toStdString();
+    EXPECT_EQ(main.MaxSpecies, 100);
+    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+}
+
 TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     WriteConfig("[Length]\nSpecies=5\nStandards=5\n");
     TMain main;
@@ -322,6 +336,79 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     EXPECT_FALSE(choices[1].Included);
     EXPECT_TRUE(main.close()); // clean: nothing asked
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TMainTest, NewProjectAsksOnlyWhenRunsAreOpen) {
+    TMain main;
+    main.Project().NewProject("Empty", 0);
+    main.SetModified(true); // unsaved, but no run open: left without a question
+    OnModal<TNewProjectFrm>([](TNewProjectFrm* frm) {
+        EXPECT_EQ(frm->windowTitle(), QStringLiteral("New Project"));
+        QTest::keyClicks(frm->np_Name, "Mercury");
+        frm->np_Method->setCurrentIndex(3);
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+    });
+    main.NewProject1Click();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Mercury"));
+    EXPECT_EQ(main.ProjectMethod, 3);
+    EXPECT_TRUE(QDir(Home.path() + "/Projects/Empty").exists());
+
+    // With standards open the question comes first; Cancel stops before the dialog.
+    MakeProject("Full");
+    main.OpenProject("Full");
+    main.SetModified(true);
+    Dialogs.Script.MessageAnswers = {mbCancel};
+    main.NewProject1Click();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Do you want to save changes to the project?"});
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Full"));
+}
+
+TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
+    MakeProject("Arsenic");
+    MakeProject("Zinc");
+    TMain main;
+    OnModal<TOpenProjectFrm>([](TOpenProjectFrm* frm) {
+        QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen: stays open
+        EXPECT_TRUE(frm->isVisible());
+        // A click on "Project Name" turns the name order round; the rows are numbered again from the top.
+        QHeaderView* header = frm->op_Recent->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(Cell(frm->op_Recent, 1, 0), QStringLiteral("Zinc"));
+        EXPECT_EQ(Cell(frm->op_Recent, 0, 0), QStringLiteral("1"));
+        frm->op_RecentDblClickCell(1, 1);
+    });
+    main.OpenProject1Click();
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic"));
+    EXPECT_EQ(main._s, 2);
+
+    OnModal<TSaveProjectAsFrm>([](TSaveProjectAsFrm* frm) {
+        QTest::keyClicks(frm->Name, "Arsenic");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+        EXPECT_TRUE(frm->findChild<QLabel*>("lblAlreadyExists")->isVisibleTo(frm));
+        frm->Name->setText("Arsenic copy");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+    });
+    main.SaveProjectAs1Click();
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic copy"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic copy"));
+    EXPECT_EQ(ReadRunList(main.ProjectFolder() + "Calibration.sc", false, 10), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+TEST_F(TMainTest, SpeciesGridWidthsComeBackAtTheNextStart) {
+    {
+        TMain main;
+        main.s_Grid->setColumnWidth(3, 123);
+        EXPECT_TRUE(main.close());
+    }
+    TMain again;
+    EXPECT_EQ(again.s_Grid->columnWidth(3), 123);
 }
 
 } // namespace

@@ -90,3 +90,22 @@ TEST(FbDatabaseTest, EngineErrorsCarryTheEngineText) {
 }
 
 } // namespace
+
+#include "TIniFile.h"
+
+namespace {
+
+TEST(RunDbLoginTest, ReadFromConfigWithDefaults) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath("Config.ini"));
+    TRunDbLogin login = ReadRunDbLogin(ini);
+    EXPECT_EQ(login.User, "KVL");
+    EXPECT_EQ(login.Password, "tulipfarm");
+    ini.WriteString("Database", "Password", "s3cret");
+    ini.WriteString("Database", "User", "");
+    login = ReadRunDbLogin(ini);
+    EXPECT_EQ(login.User, "KVL");
+    EXPECT_EQ(login.Password, "s3cret");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "TFbDatabase.h"
 #include "RunFileFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +23,19 @@ TEST(FbDatabaseTest, NamesWithQuotesAndBlanksAreFilesNotSql) {
         EXPECT_TRUE(db.TableExists("SAMPLE"));
         EXPECT_TRUE(db.TableExists("PRESSURE"));
     }
+}
+
+TEST(FbDatabaseTest, PathWithAColonIsRefusedPlainly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("host:folder"));
+    const QString path = dir.filePath("host:folder/run.fdbs");
+    try {
+        CreateEmptyRunFile(path);
+        ADD_FAILURE() << "created";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.Message().contains("colon")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(FbDatabaseTest, CreatingOverAnExistingFileFailsAndKeepsIt) {

@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "TMain.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quelbo Calc+"));
+    RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
     TMain Main;
     Main.showMaximized();
     return app.exec();

@@ -80,7 +80,7 @@ QString DesktopExecLine(const QString& Program) {
 
 void AssociateFileType(const QString& Ext, const QString& ExeName, const QString& IconPath,
                        const QString& DisplayName) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_+-]+$"));
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_+-]+\\z"));
     if (!plain.match(Ext).hasMatch())
         throw EInOutError(QStringLiteral("Invalid file extension \"%1\"").arg(Ext));
 

@@ -77,6 +77,8 @@ QString TVerInfoRes::StringKeyPath(quint32 Translation, const QString& AKey) {
 }
 
 QString TVerInfoRes::GetPreDefKeyString(TVerInfoType AVerKind) const {
+    if (AVerKind < viCompanyName || AVerKind > viComments)
+        return QString();
     return GetUserDefKeyString(QString::fromLatin1(VerInfoKeyNames[AVerKind]));
 }
 

@@ -70,7 +70,7 @@ int ExpandYear(int Year, qsizetype Digits) {
 // A date, a date and a time, or a time alone (on the day zero of the original date type, 12/30/1899), written
 // with the locale's separators, fields in the order of its short date format.
 bool ParseLocaleDateTime(const QString& Text, QDateTime& Out) {
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the user's locale: the system one unless the program set another default
     const QString ds = QRegularExpression::escape(QString(DateSeparator(locale)));
     const QString ts = QRegularExpression::escape(QString(TimeSeparator(locale)));
     const QRegularExpression re(
@@ -131,7 +131,7 @@ bool ParseLocaleDateTime(const QString& Text, QDateTime& Out) {
 
 // The locale's own written forms, for locales whose short date is not all digits (such as "4 Mar 2026").
 bool ParseLocaleFormats(const QString& Text, QDateTime& Out) {
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the user's locale: the system one unless the program set another default
     const QString text = Text.trimmed();
     for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const QString dateFormat = locale.dateFormat(type);
@@ -183,7 +183,7 @@ QString FormatDateTimeText(const QString& Value) {
         dt = QDateTime::currentDateTime();
     else if (!ParseLocaleDateTime(Value, dt) && !ParseLocaleFormats(Value, dt))
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Value));
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the user's locale: the system one unless the program set another default
     const QChar ds = DateSeparator(locale);
     const QChar ts = TimeSeparator(locale);
     const QDate d = dt.date();

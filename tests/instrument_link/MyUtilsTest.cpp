@@ -102,36 +102,50 @@ TEST(TimeTextTest, MilliSecondsOfDayIgnoresTheDate) {
     EXPECT_EQ(MilliSecondsOfDay(QDateTime(QDate(2026, 6, 1), QTime(1, 2, 3, 4))), 3723004);
 }
 
-TEST(TimeTextTest, FormatDateTimeTextWritesMonthFirstWithTheLocaleSeparators) {
-    const QString now = FormatDateTimeText(QStringLiteral("Now"));
-    ASSERT_EQ(now.size(), 19) << now.toStdString();
-    const QChar ds = now[2];
-    const QChar ts = now[13];
-    const QRegularExpression pattern(QStringLiteral("^\\d\\d%1\\d\\d%1\\d{4} \\d\\d%2\\d\\d%2\\d\\d$")
-                                         .arg(QRegularExpression::escape(ds), QRegularExpression::escape(ts)));
-    for (const char* text : {"Now", "now", "NOW"}) {
-        const QString formatted = FormatDateTimeText(QLatin1String(text));
-        EXPECT_TRUE(pattern.match(formatted).hasMatch()) << formatted.toStdString();
-        EXPECT_EQ(formatted.mid(6, 4).toInt(), QDate::currentDate().year());
-    }
+namespace {
+// Makes Name the user's locale for the lifetime of the guard.
+class TScopedLocale {
+public:
+    explicit TScopedLocale(const char* Name) { QLocale::setDefault(QLocale(QLatin1String(Name))); }
+    ~TScopedLocale() { QLocale::setDefault(FOld); }
 
-    // A date-time as the user's locale writes it, in short and long form, whatever its field order.
-    const QLocale locale = QLocale::system();
-    const QDateTime when(QDate(2026, 3, 4), QTime(17, 6, 7));
-    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QString typed = locale.toString(when.date(), type) + QLatin1Char(' ') +
-                              locale.toString(when.time(), locale.timeFormat(QLocale::ShortFormat));
-        const char* seconds = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('s')) ? "07" : "00";
-        EXPECT_EQ(FormatDateTimeText(typed),
-                  QStringLiteral("03") + ds + "04" + ds + "2026 17" + ts + "06" + ts + seconds)
-            << typed.toStdString();
-        EXPECT_EQ(FormatDateTimeText(locale.toString(when.date(), type)),
-                  QStringLiteral("03") + ds + "04" + ds + "2026 00" + ts + "00" + ts + "00");
+private:
+    QLocale FOld;
+};
+} // namespace
+
+TEST(TimeTextTest, FormatDateTimeTextReadsTheLocaleAndWritesMonthFirstWithItsSeparators) {
+    struct {
+        const char* Locale;
+        const char* Typed;
+        const char* Expected;
+    } cases[] = {
+        {"en_US", "3/4/26 5:06 PM", "03/04/2026 17:06:00"},      {"en_US", "12/31/99", "12/31/1999 00:00:00"},
+        {"en_GB", "04/03/2026 17:06:07", "03/04/2026 17:06:07"}, {"de_DE", "04.03.26 17:06", "03.04.2026 17:06:00"},
+        {"fi_FI", "4.3.2026 17.06", "03.04.2026 17.06.00"},      {"nl_NL", "04-03-2026 17:06", "03-04-2026 17:06:00"},
+        {"ja_JP", "2026/03/04 17:06", "03/04/2026 17:06:00"},    {"C", "4 Mar 2026 17:06:07", "03/04/2026 17:06:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Locale << " " << c.Typed);
+        TScopedLocale locale(c.Locale);
+        EXPECT_EQ(FormatDateTimeText(QString::fromUtf8(c.Typed)), QLatin1String(c.Expected));
+
+        // Now, in any case, in the same shape.
+        const QString expected = QLatin1String(c.Expected);
+        QString pattern = QRegularExpression::escape(expected);
+        pattern.replace(QRegularExpression(QStringLiteral("\\d")), QStringLiteral("\\d"));
+        for (const char* now : {"Now", "now", "NOW"}) {
+            const QString text = FormatDateTimeText(QLatin1String(now));
+            EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(text).hasMatch())
+                << text.toStdString();
+            EXPECT_EQ(text.mid(6, 4).toInt(), QDate::currentDate().year());
+        }
     }
 }
 
 TEST(TimeTextTest, FormatDateTimeTextRefusesWhatIsNoDateTime) {
-    for (const char* bad : {"", "today", "Now!", "99/99/2026", "12:75"}) {
+    TScopedLocale locale("en_US");
+    for (const char* bad : {"", "today", "Now!", "13/45/2026", "2/30/2026", "12:75", "3/4/2026 13:00 PM"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(FormatDateTimeText(QLatin1String(bad)), EConvertError);
     }

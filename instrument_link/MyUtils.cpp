@@ -1,6 +1,6 @@
 #include "MyUtils.h"
 
-#include "TEventWait.h"
+#include "TEventPump.h"
 #include "TExceptions.h"
 #include "TFileAssociation.h"
 #include "TStringGrid.h"

@@ -1,4 +1,4 @@
-#include "TEventWait.h"
+#include "TEventPump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,0 +1,171 @@
+#include "TComPort.h"
+
+#include "TDialogs.h"
+
+#include <QTimer>
+#include <array>
+#include <exception>
+
+namespace {
+
+// What setting the instrument kind does: its text, whether it switches the line to 9600 Bd 8N1 (the parity is
+// never touched), and the autosampler's default probe depth and first five rack sizes where it has them.
+struct TKindEntry {
+    TInstrumentType Kind;
+    const char* Description;
+    bool Line9600;
+    const char* Depth; // nullptr: unchanged
+    std::array<int, 5> Racks;
+};
+
+constexpr std::array<TKindEntry, 10> KindTable{{
+    {itAA, "AA", false, nullptr, {}},
+    {itVastrel, "Vastrel", false, nullptr, {}},
+    {itFennick, "Fennick", false, nullptr, {}},
+    {itTobrin, "Tobrin", false, nullptr, {}},
+    {itMarwend, "Marwend", false, nullptr, {}},
+    {itCetac, "CETAC", true, "140", {10, 21, 21, 21, 21}},
+    {it73100, "73100", true, "160", {6, 24, 24, 24, 6}},
+    {itSSIpump, "Pump", true, nullptr, {}},
+    {it73110, "73110", true, "160", {5, 24, 24, 24, 24}},
+    {it73120, "73120", true, nullptr, {}},
+}};
+
+} // namespace
+
+TComPort::TComPort(QObject* AOwner) : QObject(AOwner), FLine(new TSerialLine(this)), FModemPoll(new QTimer(this)) {
+    // The detector line: 2400 Bd, 7 data bits, no parity, 2 stop bits.
+    FLine->SetSettings(TPortSettings{2400, 7, paNone, 2});
+    FLine->SetDTR(true);
+    FLine->SetRTS(false);
+    connect(FLine, &TSerialLine::DataArrived, this, &TComPort::QueueReceive);
+    connect(FModemPoll, &QTimer::timeout, this, &TComPort::PollModemStatus);
+}
+
+TComPort::~TComPort() {
+    FAuxComPort.reset();
+}
+
+void TComPort::SetInstrumentType(TInstrumentType Value) {
+    if (Value == FInstrumentType)
+        return;
+    FInstrumentType = Value;
+    for (const TKindEntry& e : KindTable) {
+        if (e.Kind != Value)
+            continue;
+        FDescription = QString::fromLatin1(e.Description);
+        if (e.Line9600) {
+            TPortSettings s = FLine->Settings();
+            s.Baud = 9600;
+            s.DataBits = 8;
+            s.StopBits = 1;
+            FLine->SetSettings(s);
+        }
+        if (e.Depth) {
+            zPosition = QString::fromLatin1(e.Depth);
+            _rack0 = e.Racks[0];
+            _rack1 = e.Racks[1];
+            _rack2 = e.Racks[2];
+            _rack3 = e.Racks[3];
+            _rack4 = e.Racks[4];
+        }
+    }
+}
+
+void TComPort::SetBaud(qint32 Value) {
+    TPortSettings s = FLine->Settings();
+    s.Baud = Value;
+    FLine->SetSettings(s);
+}
+
+void TComPort::SetDataBits(int Value) {
+    TPortSettings s = FLine->Settings();
+    s.DataBits = Value;
+    FLine->SetSettings(s);
+}
+
+void TComPort::SetParity(TParity Value) {
+    TPortSettings s = FLine->Settings();
+    s.Parity = Value;
+    FLine->SetSettings(s);
+}
+
+void TComPort::SetStopBits(int Value) {
+    TPortSettings s = FLine->Settings();
+    s.StopBits = Value;
+    FLine->SetSettings(s);
+}
+
+void TComPort::SetOpen(bool Value) {
+    if (Value)
+        FLine->Open();
+    else
+        FLine->Close();
+}
+
+void TComPort::SendToport(const QString& Command) {
+    if (!FLine->IsOpen())
+        FLine->Open();
+    if (!FLine->DTR()) {
+        FLine->SetDTR(true);
+        FLine->SetRTS(false);
+    }
+    FLine->ClearInput();
+    FLine->Write(Command.toLatin1());
+    if (FInstrumentType == itSSIpump)
+        ++FPumpTX;
+}
+
+int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
+    // A wait may run inside a handler that runs inside another wait of this link: the outer one still reads the
+    // port when the inner one ends.
+    const bool outerReading = FReadPort;
+    FReadPort = true;
+    QPointer<TComPort> self(this);
+    const int result = FLine->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);
+    if (!self)
+        return 0;
+    FReadPort = outerReading;
+    if (!FReadPort && FLine->Waiting() > 0)
+        QueueReceive();
+    return result;
+}
+
+bool TComPort::WaitString(int Ticks, const QString& Text) {
+    const bool outerReading = FReadPort;
+    FReadPort = true;
+    QPointer<TComPort> self(this);
+    const int result = FLine->WaitFor({Text.toLatin1()}, Ticks, Qt::CaseInsensitive);
+    if (!self)
+        return false;
+    FReadPort = outerReading;
+    if (!FReadPort && FLine->Waiting() > 0)
+        QueueReceive();
+    return result == 1;
+}
+
+void TComPort::TriggerComData(const QString& Packet, float Signal) {
+    if (FOnTriggerComData)
+        FOnTriggerComData(this, Packet, Signal);
+}
+
+void TComPort::TriggerPumpData(const QString& Packet, const QString& command) {
+    ++FPumpRX;
+    if (FOnTriggerPumpData)
+        FOnTriggerPumpData(this, Packet, command);
+}
+
+void TComPort::DoInstrumentAction(TIActions IAction, bool Success) {
+    if (FOnInstrumentAction)
+        FOnInstrumentAction(this, IAction, Success);
+}
+
+void TComPort::Guarded(const std::function<void()>& Handler) {
+    // Nothing may be thrown through the event loop: an error of a notification handler is shown, as the
+    // program shows any error it does not catch, and the program goes on.
+    try {
+        Handler();
+    } catch (const std::exception& e) {
+        ErrorBox(QString::fromLocal8Bit(e.what()));
+    }
+}

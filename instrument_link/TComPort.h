@@ -1,0 +1,356 @@
+#pragma once
+// TComPort: one serial link to one instrument of the analysis station (a detector, an autosampler or an SSI
+// pump). The core (this header, TComPort.cpp, TComPort_Receive.cpp, TComPort_Triggers.cpp) opens the port,
+// sends, waits for replies, decodes what arrives, runs the timer and modem-status watchdogs and reports every
+// outcome as an action code; each device's protocol lives in its own member file (TComPort_Detector.cpp,
+// TComPort_Pump.cpp, TComPort_Autosampler.cpp, TComPort_Dilutor.cpp).
+//
+// Time-outs and timer periods are in ticks of 1/18 s (18 ticks make one second).
+// Everything runs on the user-interface thread. Waits run a nested event loop, so handlers of this and other
+// links, timers and clicks may run inside a wait; a link deleted meanwhile is noticed after the wait.
+
+#include "TPortDevice.h"
+#include "TSerialLine.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+enum TInstrumentType { itAA, itVastrel, itFennick, itTobrin, itMarwend, itCetac, it73100, itSSIpump, it73110, it73120 };
+
+// Outcome of a device operation, reported with a success flag through OnInstrumentAction.
+enum TIActions {
+    iaTurnOffInstrument,
+    iaResetInstrument,
+    iaSetIdle,
+    iaOpenGas,
+    iaCloseGas,
+    iaSetSpeedPump,
+    iaSetBoostCurrent,
+    iaSetPrimaryCurrent,
+    iaSetHydrideValve,
+    iaValveFlush,
+    iaSetFenValve,
+    iaSetHeater,
+    iaSetModeGain,
+    iaID,
+    iaDeltaDSR,
+    iaDeltaDCD,
+    iaResetGport,
+    iaSetPulsedFrequency,
+    iaVersion,
+    iaSetDutyCycle,
+    iaSetZV_Heat,
+    iaSetZV_Cool,
+    iaSetZV_Gas,
+    iaSetQ,
+    iaFilterFactor,
+    iaLostCom,
+    iaInitialise,
+    iaGoHome,
+    iaGoToWash,
+    iaRaiseProbe,
+    iaLowerProbe,
+    iaMoveToPosition,
+    iaMove_n_LowerProbe,
+    iaRelayTrigger,
+    iaRelayRead,
+    iaPrimingDilutor,
+    iaDilutorCheck,
+    iaPumpAction,
+    iaWashPumpAction,
+};
+
+enum TValveType { vtAnalysisGas, vtDryerGas, vtCoolingGas, vtHydride };
+enum TValvePos { vpOpen, vpClose };
+enum TModeRange { mrRatio, mrAbsorbtion, mrReference, mrEmission, mrLoss };
+enum TProbeSpeed { psFast, psMedium, psSlow, psSeptum };
+// Autosampler relay letter, 'a' to 'd'.
+using TRelay = char;
+// Relay state or wash-pump direction, 0 or 1.
+using TDigit = int;
+
+// Dilutor models, in their order: diluent drawn through the probe from diluent pots; a multi-port valve; a
+// three-way valve; a syringe pump on a second serial line of its own.
+enum TDilutorTypes { dtProbeDiluent, dtMultiPortValve, dtThreeWayValve, dtSeparateLine };
+
+// Event types; the first parameter is the link that raises the event.
+using TTriggerComDataEvent = std::function<void(QObject* CP, const QString& Packet, float Signal)>;
+using TTriggerPortAEvent = std::function<void(QObject* CP, bool Flame, bool Gas1, bool Gas2)>;
+using TInstActionEvent = std::function<void(QObject* Sender, TIActions IAction, bool Success)>;
+using TLampCheckEvent = std::function<void(QObject* Sender, float Primary, float Boost)>;
+using TTriggerPumpDataEvent = std::function<void(QObject* Sender, const QString& Packet, const QString& command)>;
+
+// Modem-status changes a modem-status trigger can be armed for.
+enum TModemStatusMask : quint16 {
+    msDSRDelta = 1,
+    msDCDDelta = 2,
+};
+
+class TComPort : public QObject {
+    Q_OBJECT
+public:
+    explicit TComPort(QObject* AOwner = nullptr);
+    ~TComPort() override;
+
+    // --- the port ---------------------------------------------------------------------------------------
+    // Port number (0 = none, n = COMn); the device path comes from the [SerialPorts] mapping.
+    int ComNumber() const { return FLine->ComNumber(); }
+    void SetComNumber(int Value) { FLine->SetComNumber(Value); }
+    // An explicit device path, used instead of the port number when not empty.
+    QString DeviceName() const { return FLine->DeviceName(); }
+    void SetDeviceName(const QString& Value) { FLine->SetDeviceName(Value); }
+    // Another device behind the link (the link owns it); the default is a QSerialPort.
+    void SetPortDevice(std::unique_ptr<TPortDevice> Device) { FLine->SetDevice(std::move(Device)); }
+
+    qint32 Baud() const { return FLine->Settings().Baud; }
+    int DataBits() const { return FLine->Settings().DataBits; }
+    TParity Parity() const { return FLine->Settings().Parity; }
+    int StopBits() const { return FLine->Settings().StopBits; }
+    void SetBaud(qint32 Value);
+    void SetDataBits(int Value);
+    void SetParity(TParity Value);
+    void SetStopBits(int Value);
+    // DTR and RTS settings; applied to the lines whenever the port is open.
+    bool DTR() const { return FLine->DTR(); }
+    bool RTS() const { return FLine->RTS(); }
+    void SetDTR(bool On) { FLine->SetDTR(On); }
+    void SetRTS(bool On) { FLine->SetRTS(On); }
+
+    // Open state. Opening throws EComPortError when the port cannot be opened.
+    bool Open() const { return FLine->IsOpen(); }
+    void SetOpen(bool Value);
+
+    // Modem lines now, and whether each changed since it was last asked (while a modem-status trigger is armed).
+    TModemLine DSR();
+    TModemLine DCD();
+    bool TakeDeltaDSR();
+    bool TakeDeltaDCD();
+
+    // --- triggers -------------------------------------------------------------------------------------------
+    // Handles are never 0 and never reused; a timer trigger fires once per arming, naming its handle, through
+    // PortTriggerTimer; the modem-status trigger fires once per arming through PortTriggerModemStatus.
+    quint16 AddTimerTrigger();
+    void SetTimerTrigger(quint16 Handle, int Ticks, bool Activate);
+    bool TimerTriggerArmed(quint16 Handle) const;
+    quint16 AddStatusTrigger();
+    void SetStatusTrigger(quint16 Handle, quint16 Mask, bool Activate);
+    bool StatusTriggerArmed(quint16 Handle) const;
+
+    // --- operations -----------------------------------------------------------------------------------------
+    // Opens the port when closed, switches DTR on and RTS off when the DTR setting is off, discards the input,
+    // and writes Command in the single-byte code page as it is (the caller adds the terminator). Throws
+    // EComPortError when the port cannot be opened or written.
+    void SendToport(const QString& Command);
+
+    // Detector protocol.
+    void GetLampCurrent();
+
+    // --- properties -----------------------------------------------------------------------------------------
+    TInstrumentType InstrumentType() const { return FInstrumentType; }
+    void SetInstrumentType(TInstrumentType Value);
+
+    const TTriggerComDataEvent& OnTriggerComData() const { return FOnTriggerComData; }
+    void SetOnTriggerComData(TTriggerComDataEvent Value) { FOnTriggerComData = std::move(Value); }
+    const TInstActionEvent& OnInstrumentAction() const { return FOnInstrumentAction; }
+    void SetOnInstrumentAction(TInstActionEvent Value) { FOnInstrumentAction = std::move(Value); }
+    const TTriggerPortAEvent& OnTriggerPortA() const { return FOnTriggerPortA; }
+    void SetOnTriggerPortA(TTriggerPortAEvent Value) { FOnTriggerPortA = std::move(Value); }
+    const TLampCheckEvent& OnCheckLampCurrent() const { return FOnCheckLampCurrent; }
+    void SetOnCheckLampCurrent(TLampCheckEvent Value) { FOnCheckLampCurrent = std::move(Value); }
+    const TTriggerPumpDataEvent& OnTriggerPumpData() const { return FOnTriggerPumpData; }
+    void SetOnTriggerPumpData(TTriggerPumpDataEvent Value) { FOnTriggerPumpData = std::move(Value); }
+
+    // Dilutor settings; the setters belong to the dilutor operations.
+    float SampleVolume() const { return FSampleVolume; }
+    void SetSampleVolume(float Value);
+    int DiluentVolume() const { return FDiluentVolume; }
+    void SetDiluentVolume(int Value);
+    int ExtraVolume() const { return FExtraVolume; }
+    void SetExtraVolume(int Value);
+    QString SyringeSize() const { return FSyringeSize; }
+    void SetSyringeSize(const QString& Value);
+    int AuxComNumber() const { return FAuxComNumber; }
+    void SetAuxComNumber(int Value);
+
+    bool GradientPump() const { return FGradientPump; }
+    void SetGradientPump(bool Value) { FGradientPump = Value; }
+
+    // Bytes the receive buffer dropped because it was full.
+    qint64 DroppedBytes() const { return FLine->Dropped(); }
+
+    // Free for the owner, as a component's Tag (autosampler error boxes show it).
+    int Tag = 0;
+
+protected:
+    // Raise their events; overridable.
+    virtual void TriggerComData(const QString& Packet, float Signal);
+    virtual void TriggerPumpData(const QString& Packet, const QString& command);
+    virtual void DoInstrumentAction(TIActions IAction, bool Success);
+
+    // Wait at most Ticks ticks for one of the "^"-separated Alternatives (with letter case), or for Text (any
+    // letter case). 1-based position of the alternative that arrived first / True; 0 / False on time-out or
+    // with the port closed. While a wait reads the port, the receive handler leaves the characters alone.
+    int WaitReply(const QString& Alternatives, int Ticks);
+    bool WaitString(int Ticks, const QString& Text);
+
+    // Handlers of the port's notifications. Count: characters waiting in the link's receive buffer.
+    void PortTriggerAvail(QObject* CP, quint16 Count);
+    void PortTriggerTimer(QObject* CP, quint16 TriggerHandle);
+    void PortTriggerModemStatus(QObject* CP);
+
+    TSerialLine* Line() const { return FLine; }
+
+    // --- fields: internal state of the link -----------------------------------------------------------------
+    QString FPortString;
+    float FSignal = 0;
+    TTriggerComDataEvent FOnTriggerComData;
+    TTriggerPortAEvent FOnTriggerPortA;
+    TInstActionEvent FOnInstrumentAction;
+    TLampCheckEvent FOnCheckLampCurrent;
+    TTriggerPumpDataEvent FOnTriggerPumpData;
+    int FGain = 0;
+    int FMode = 0;
+    bool FReadPort = false;
+    quint16 TrigMS = 0;
+    quint16 TrigTimerDSR = 0;
+    quint16 TrigTimerBoost = 0;
+    quint16 TrigTimerLampCheck = 0;
+    quint16 TrigTimerComCheck = 0;
+    int FPCurrent = 0;
+    int FBCurrent = 0;
+    int FTopSignal = 1996;
+    int FVersion = 68;
+    TInstrumentType FInstrumentType = itTobrin;
+    bool gas1 = false;
+    bool gas2 = false;
+    bool flame = false;
+    bool checkPortA = false;
+    bool readPrimary = false;
+    bool readBoost = false;
+    float b_Current = 0;
+    float p_Current = 0;
+    QString PortReply;
+    QString relayReply;
+    int _pos = 0;
+    int counter = 0;
+    int tmpSampleVolume = 0;
+    int tmpDiluentVolume = 0;
+    QString tmpPrimingPos = QStringLiteral("10");
+    QString tmpDilutorRack = QStringLiteral("4");
+    QString tmpDilutorTray = QStringLiteral("60");
+    QString tmpDiluentRack = QStringLiteral("4");
+    float FSampleVolume = 0;
+    QString DilutionSampleRatio;
+    QString DilutionDiluentRatio;
+    QString DilutionDiluentExtraVol;
+    QString FSyringeSize;
+    QString lastTray;
+    int FExtraVolume = 2;
+    int FDiluentVolume = 0;
+    int SyringeValue = 0;
+    bool DilTubeRangeSet = false;
+    bool DilSequenceLoaded = false;
+    int _lastEmptyPot = 0;
+    int _firstEmptyPot = 0;
+    int _lastDiluentPot = 0;
+    int _firstDiluentPot = 0;
+    int _nextDiluentPot = 0;
+    // Second port of a dilutor on its own line; owned.
+    std::unique_ptr<TSerialLine> FAuxComPort;
+    int FAuxComNumber = 0;
+    bool Aborted = false;
+    bool relayQuery = false;
+    bool readPump = false;
+    QString FPumpCommand;
+    quint16 TrigTimerPumpCheck = 0;
+    int readIndex = 0;
+    bool pumpError = false;
+    bool FGradientPump = false;
+    int pumpNoComCount = 0;
+
+public:
+    // --- fields the main window reads and writes ---------------------------------------------------------
+    bool FOverRange = false;
+    bool FUsbModel = false;
+    bool FActive = false;
+    QStringList ASamplerPos;
+    bool racksInUse = true;
+    bool washPumpInUse = false;
+    bool PumpActive = false;
+    bool TurnASpumpOff = false;
+    int ASpumpRPM = 50;
+    bool UseDilutor = false;
+    bool Primed = false;
+    bool Running = false;
+    QString PrimingPos = QStringLiteral("10");
+    QString DilutorRack = QStringLiteral("4");
+    QString DilutorTray = QStringLiteral("60");
+    QString DiluentRack = QStringLiteral("4");
+    int StdHoles = 10;
+    int _rack0 = 0;
+    int _rack1 = 0;
+    int _rack2 = 0;
+    int _rack3 = 0;
+    int _rack4 = 0;
+    int _rack5 = 0;
+    int _rack6 = 0;
+    int _rack7 = 0;
+    int _rack8 = 0;
+    QString zPosition;
+    QString SyringeSpeedA = QStringLiteral("50");
+    QString SyringeSpeedD = QStringLiteral("50");
+    int _nextEmptyPot = 0;
+    int dilDelay = 20;
+    TDilutorTypes DilutorType = dtMultiPortValve;
+    TProbeSpeed ProbeSpeed = psFast;
+    QString FDescription = QStringLiteral("Tobrin");
+    int FPumpRX = 0;
+    int FPumpTX = 0;
+    bool FPumpStopped = false;
+    int PumpCheckTicks = 72;
+
+private:
+    // Detector protocol steps the timer handler runs.
+    void SetBoostCurrent(int value);
+    // SSI pump protocol: one step of the status poll; re-arms the poll trigger.
+    void PumpPollStep();
+
+    // Receive side.
+    void QueueReceive();
+    void RunReceive();
+    void ReceiveDetector(quint16 Count);
+    void ReceivePump(quint16 Count);
+    // Reports what a handler run from the event loop threw, as an unhandled error would be.
+    void Guarded(const std::function<void()>& Handler);
+
+    // Trigger side.
+    struct TTimerTrigger {
+        QTimer* Timer = nullptr;
+    };
+    void PollModemStatus();
+
+    TSerialLine* FLine;
+    bool FReceiveQueued = false;
+    // Characters the receive handler has taken from the buffer, and receive passes begun, since the link was made.
+    quint64 FCharsTaken = 0;
+    quint64 FReceivePasses = 0;
+    // A pump reply longer than this is noise; it is dropped at its "/".
+    static constexpr qsizetype MaxPumpReply = 4096;
+    bool FPumpReplyOverflow = false;
+
+    quint16 FLastHandle = 0;
+    QHash<quint16, TTimerTrigger> FTimerTriggers;
+    quint16 FStatusHandle = 0;
+    quint16 FStatusMask = 0;
+    QTimer* FModemPoll;
+    TModemLines FLastLines;
+    bool FDeltaDSR = false;
+    bool FDeltaDCD = false;
+};

@@ -1,0 +1,134 @@
+// Timer and modem-status triggers of the link, and the watchdogs that run on them.
+
+#include "TComPort.h"
+#include "TTiming.h"
+
+#include <QTimer>
+#include <algorithm>
+
+quint16 TComPort::AddTimerTrigger() {
+    // Handles count up from 1 and are never reused, so a handle field still at 0 names no trigger.
+    if (FLastHandle == 0xFFFF)
+        throw EComPortError("No more triggers");
+    const quint16 handle = ++FLastHandle;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, handle] { Guarded([&] { PortTriggerTimer(this, handle); }); });
+    FTimerTriggers.insert(handle, TTimerTrigger{timer});
+    return handle;
+}
+
+void TComPort::SetTimerTrigger(quint16 Handle, int Ticks, bool Activate) {
+    const auto it = FTimerTriggers.constFind(Handle);
+    if (it == FTimerTriggers.constEnd())
+        return;
+    if (Activate)
+        it->Timer->start(static_cast<int>(Timing::TicksToMs(std::max(Ticks, 0))));
+    else
+        it->Timer->stop();
+}
+
+bool TComPort::TimerTriggerArmed(quint16 Handle) const {
+    const auto it = FTimerTriggers.constFind(Handle);
+    return it != FTimerTriggers.constEnd() && it->Timer->isActive();
+}
+
+quint16 TComPort::AddStatusTrigger() {
+    // One modem-status trigger serves the link.
+    if (FStatusHandle != 0)
+        return FStatusHandle;
+    if (FLastHandle == 0xFFFF)
+        throw EComPortError("No more triggers");
+    FStatusHandle = ++FLastHandle;
+    return FStatusHandle;
+}
+
+void TComPort::SetStatusTrigger(quint16 Handle, quint16 Mask, bool Activate) {
+    if (Handle == 0 || Handle != FStatusHandle)
+        return;
+    if (!Activate || Mask == 0) {
+        FStatusMask = 0;
+        FModemPoll->stop();
+        return;
+    }
+    FStatusMask = Mask;
+    FLastLines = FLine->ModemLines();
+    // The lines are polled while the trigger is armed: once a tick.
+    FModemPoll->start(static_cast<int>(Timing::TicksToMs(1)));
+}
+
+bool TComPort::StatusTriggerArmed(quint16 Handle) const {
+    return Handle != 0 && Handle == FStatusHandle && FModemPoll->isActive();
+}
+
+void TComPort::PollModemStatus() {
+    const TModemLines now = FLine->ModemLines();
+    // A line whose state is unknown (a pseudo-terminal has none) never counts as changed.
+    const bool dsrChanged = now.DSR != mlUnknown && FLastLines.DSR != mlUnknown && now.DSR != FLastLines.DSR;
+    const bool dcdChanged = now.DCD != mlUnknown && FLastLines.DCD != mlUnknown && now.DCD != FLastLines.DCD;
+    FLastLines = now;
+    FDeltaDSR = FDeltaDSR || dsrChanged;
+    FDeltaDCD = FDeltaDCD || dcdChanged;
+    if (((FStatusMask & msDSRDelta) && dsrChanged) || ((FStatusMask & msDCDDelta) && dcdChanged)) {
+        FStatusMask = 0;
+        FModemPoll->stop();
+        Guarded([&] { PortTriggerModemStatus(this); });
+    }
+}
+
+TModemLine TComPort::DSR() {
+    return FLine->ModemLines().DSR;
+}
+
+TModemLine TComPort::DCD() {
+    return FLine->ModemLines().DCD;
+}
+
+bool TComPort::TakeDeltaDSR() {
+    const bool changed = FDeltaDSR;
+    FDeltaDSR = false;
+    return changed;
+}
+
+bool TComPort::TakeDeltaDCD() {
+    const bool changed = FDeltaDCD;
+    FDeltaDCD = false;
+    return changed;
+}
+
+void TComPort::PortTriggerTimer(QObject* CP, quint16 TriggerHandle) {
+    Q_UNUSED(CP);
+    if (TriggerHandle == 0)
+        return;
+    if (TriggerHandle == TrigTimerDSR) {
+        // Reported only when DSR stayed off the whole confirmation time; an unknown line is not off.
+        if (DSR() == mlOff)
+            DoInstrumentAction(iaDeltaDSR, false);
+    } else if (TriggerHandle == TrigTimerLampCheck) {
+        GetLampCurrent();
+    } else if (TriggerHandle == TrigTimerBoost) {
+        SetBoostCurrent(FBCurrent);
+    } else if (TriggerHandle == TrigTimerPumpCheck) {
+        PumpPollStep();
+    } else if (TriggerHandle == TrigTimerComCheck) {
+        if (FActive) {
+            SetTimerTrigger(TrigTimerComCheck, 54, true);
+            FActive = false;
+        } else {
+            DoInstrumentAction(iaLostCom, false);
+        }
+    }
+}
+
+void TComPort::PortTriggerModemStatus(QObject* CP) {
+    Q_UNUSED(CP);
+    const bool dsrChanged = TakeDeltaDSR();
+    const bool dcdChanged = TakeDeltaDCD();
+    const TModemLines lines = FLine->ModemLines();
+    if (dsrChanged && lines.DSR == mlOff && lines.DCD == mlOff)
+        SetTimerTrigger(TrigTimerDSR, 180, true);
+    if (dcdChanged && lines.DSR == mlOn)
+        DoInstrumentAction(iaDeltaDCD, true);
+    SetStatusTrigger(TrigMS, msDSRDelta | msDCDDelta, true);
+}

@@ -174,7 +174,7 @@ QStringList MaskFilter(const QString& Mask) {
 void Delay(quint16 Seconds, quint16 Milliseconds) {
     if (Seconds >= 3600 || Milliseconds >= 1000)
         throw EConvertError(TimeEncodeError);
-    ProcessEventsUntil(QDeadlineTimer(Timing::ScaledMs(qint64(Seconds) * 1000 + Milliseconds)));
+    ProcessEventsUntil(QDeadlineTimer(Timing::ScaledMs(qint64(Seconds) * 1000 + Milliseconds), Qt::PreciseTimer));
 }
 
 QString FormatDateTimeText(const QString& Value) {

@@ -22,7 +22,7 @@ namespace {
 const QString TimeEncodeError = QStringLiteral("Invalid argument to time encode");
 const QString RangeCheckError = QStringLiteral("Range check error");
 
-// Delphi's Trim: blanks and control characters at both ends, nothing else.
+// Blanks and control characters (codes up to 32) at both ends; other white space, such as a no-break space, stays.
 QString TrimControl(const QString& S) {
     qsizetype b = 0, e = S.size();
     while (b < e && S[b].unicode() <= ' ')

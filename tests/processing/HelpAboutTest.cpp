@@ -18,7 +18,7 @@ TEST(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(r));
 
     TMain frmMain;
-    frmMain.show();
+    // Not shown: the menu works on a hidden window, and a shown one may start its own start-up dialogs.
     auto* about = frmMain.findChild<QAction*>(QStringLiteral("About1"));
     ASSERT_NE(about, nullptr);
 
@@ -26,12 +26,18 @@ TEST(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
     QDeadlineTimer deadline(30000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
-        if (!box && !deadline.hasExpired())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (deadline.hasExpired()) { // end whatever is open instead of hanging; the checks below then fail
+            if (modal)
+                modal->close();
+            else
+                poll.stop();
             return;
-        poll.stop();
+        }
+        auto* box = qobject_cast<TfrmAbout*>(modal);
         if (!box)
             return;
+        poll.stop();
         caption = box->windowTitle();
         versionText = box->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
         box->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();

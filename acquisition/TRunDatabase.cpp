@@ -19,16 +19,6 @@ const char* const SqlInsertSample =
     "MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, MTH_RUNTIME, MTH_DATECREATED, "
     "MTH_DATEMODIFIED, MTH_INJECTTWICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// Until the shared routine lands: the nine characters that no file name may hold.
-bool IsValidFileName(const QString& Name) {
-    if (Name.isEmpty())
-        return false;
-    for (const QChar c : Name)
-        if (QStringLiteral("\"*/:<>?\\|").contains(c))
-            return false;
-    return true;
-}
-
 QString InjectPortText(QChar Port) {
     return Port.isNull() ? QString() : QString(Port);
 }

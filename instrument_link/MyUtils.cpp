@@ -19,7 +19,6 @@ QString DataFolder;
 
 namespace {
 
-const QString TimeEncodeError = QStringLiteral("Invalid argument to time encode");
 const QString RangeCheckError = QStringLiteral("Range check error");
 
 // Blanks and control characters (codes up to 32) at both ends; other white space, such as a no-break space, stays.
@@ -170,12 +169,6 @@ QStringList MaskFilter(const QString& Mask) {
 }
 
 } // namespace
-
-void Delay(quint16 Seconds, quint16 Milliseconds) {
-    if (Seconds >= 3600 || Milliseconds >= 1000)
-        throw EConvertError(TimeEncodeError);
-    ProcessEventsUntil(QDeadlineTimer(Timing::ScaledMs(qint64(Seconds) * 1000 + Milliseconds), Qt::PreciseTimer));
-}
 
 QString FormatDateTimeText(const QString& Value) {
     QDateTime dt;

@@ -2,6 +2,8 @@
 // Small routines shared by the device links and the acquisition main window. None keeps state between calls.
 // Failures are thrown as the exception types of TExceptions.h.
 
+#include "TEventPump.h" // Delay
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -23,11 +25,6 @@ enum : int {
     faArchive = 0x20,
     faAnyFile = 0x3F,
 };
-
-// Waits Seconds and Milliseconds of program time (Timing::ScaledMs) on a monotonic clock while the program
-// keeps handling its events, so any handler may run inside the wait. Throws EConvertError before waiting
-// when Seconds >= 3600 or Milliseconds >= 1000.
-void Delay(quint16 Seconds, quint16 Milliseconds);
 
 // "Now" (any case) or a date-time in the user's locale, as "mm/dd/yyyy hh:nn:ss" with the locale's
 // date and time separators. Throws EConvertError for any other text.

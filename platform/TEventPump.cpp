@@ -1,5 +1,8 @@
 #include "TEventPump.h"
 
+#include "TExceptions.h"
+#include "TTiming.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -24,4 +27,10 @@ void ProcessEventsUntil(QDeadlineTimer Deadline) {
             QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(Deadline.remainingTime(), 0, 5)));
         }
     }
+}
+
+void Delay(quint16 Seconds, quint16 Milliseconds) {
+    if (Seconds >= 3600 || Milliseconds >= 1000)
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    ProcessEventsUntil(QDeadlineTimer(Timing::ScaledMs(qint64(Seconds) * 1000 + Milliseconds), Qt::PreciseTimer));
 }

@@ -6,3 +6,8 @@
 #include <QDeadlineTimer>
 
 void ProcessEventsUntil(QDeadlineTimer Deadline);
+
+// Waits Seconds and Milliseconds of program time (Timing::ScaledMs) on a monotonic clock while the program
+// keeps handling its events, so any handler may run inside the wait. Throws EConvertError before waiting
+// when Seconds >= 3600 or Milliseconds >= 1000.
+void Delay(quint16 Seconds, quint16 Milliseconds);

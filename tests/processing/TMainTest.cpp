@@ -2,6 +2,7 @@
 
 #include "TMain.h"
 #include "ProjectRecordFiles.h"
+#include "RunFileMaker.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
@@ -9,6 +10,7 @@
 #include "TProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
 
+#include "TEventWait.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& Text, std::ostream* Out) {
@@ -33,20 +36,6 @@ static void PrintTo(const QString& Text, std::ostream* Out) {
 }
 
 namespace {
-
-// Runs Act on the modal dialog of type T as soon as it is shown.
-template <typename T> void OnModal(std::function<void(T*)> Act) {
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            Act(d);
-        }
-    });
-    timer->start();
-}
 
 class TMainTest : public ::testing::Test {
 protected:
@@ -77,13 +66,22 @@ protected:
     }
 
     // A saved project with two standards and three species, written as the program writes it.
+    // One real run file per test program, copied wherever a project needs a run.
+    static QString RealRun() {
+        static QTemporaryDir dir;
+        const QString path = dir.filePath("run.fdbs");
+        if (!QFile::exists(path))
+            MakeRunFile(path);
+        return path;
+    }
+
     void MakeProject(const QString& Name) {
         const QString p = Home.path() + "/Projects/" + Name + "/";
         QDir().mkpath(p + "Standards");
         QDir().mkpath(p + "Samples");
         for (const char* run : {"A.fdbs", "B.fdbs"}) {
-            QFile f(p + "Standards/" + run);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // The first standard is read when the project opens: the copies are real run files.
+            ASSERT_TRUE(QFile::copy(RealRun(), p + "Standards/" + run));
             WriteConcFile(p + "Standards/" + run + ".sc", {1, 2, 3});
         }
         WriteRunList(p + "Calibration.sc", false, {"A.fdbs", "B.fdbs"});

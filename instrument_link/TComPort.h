@@ -357,7 +357,7 @@ public:
     bool FPumpStopped = false;
     int PumpCheckTicks = 72;
 
-private:
+protected:
     // Autosampler internals (TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Dilutor.cpp).
     enum TMoveOutcome { moAccepted, moFailed, moStopped };
     bool IsAutosampler() const;
@@ -391,6 +391,8 @@ private:
     bool ValveTowardsProbe();
     bool ValveToRest();
     bool DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
+
+private:
 
     // Detector protocol steps the timer handler runs.
     void SetBoostCurrent(int value);

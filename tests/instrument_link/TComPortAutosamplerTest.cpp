@@ -161,6 +161,10 @@ const THomeCase HomeCases[] = {
      102},
 };
 
+void PrintTo(const THomeCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
+
 class TAutosamplerHomeTest : public ::testing::TestWithParam<THomeCase> {};
 
 } // namespace

@@ -16,6 +16,8 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@# Ninja's automoc misses headers added to a globbed target; a fresh scan is cheap.
+	@find $(BUILD) -path '*_autogen/timestamp' -delete 2>/dev/null || true
 	cmake --build $(BUILD) -j$(JOBS)
 
 clean:

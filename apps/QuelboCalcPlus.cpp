@@ -4,7 +4,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quelbo Calc+"));
+    // The application's own title; the window keeps its caption as set ("Quelbo Calc+ - Project: ...").
+    QApplication::setApplicationName(QStringLiteral("Quelbo Calc +"));
     TMain Main;
     Main.showMaximized();
     return app.exec();

@@ -1,28 +1,318 @@
 #include "TMain.h"
 
+#include "ProcessingSettings.h"
+#include "TConfigFrm.h"
+#include "TDialogs.h"
+#include "TIniFile.h"
+#include "TProgramFolder.h"
+#include "TProjectFrm.h"
 #include "TfrmAbout.h"
 
-#include <QMenuBar>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <qcustomplot.h>
 
-TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+std::function<bool(const QString&, const QStringList&)> TMain::ProgramStarter =
+    [](const QString& Program, const QStringList& Arguments) { return QProcess::startDetached(Program, Arguments); };
+
+// Ends the message loop without closing the window, so nothing is asked or saved.
+std::function<void()> TMain::ApplicationExit = [] { QCoreApplication::exit(0); };
+
+namespace {
+
+const QStringList MethodPropertyLabels = {QStringLiteral("Gain"),
+                                          QStringLiteral("Mode"),
+                                          QStringLiteral("Pump1 Speed (%)"),
+                                          QStringLiteral("Pump2 Speed (%)"),
+                                          QStringLiteral("Primary (mA)"),
+                                          QStringLiteral("Boost (mA)"),
+                                          QStringLiteral("Filter Factor"),
+                                          QStringLiteral("Injection Port"),
+                                          QStringLiteral("Inject Twice"),
+                                          QStringLiteral("Load Time (sec)"),
+                                          QStringLiteral("Run Time (min)"),
+                                          QStringLiteral("Filename"),
+                                          QStringLiteral("Date Created"),
+                                          QStringLiteral("Date Modified"),
+                                          QStringLiteral("Sample Name"),
+                                          QStringLiteral("Sample ID"),
+                                          QStringLiteral("Dilution Factor")};
+
+} // namespace
+
+TMain::TMain(QWidget* parent) : QMainWindow(parent), FProject(*this, *this) {
+    FormCreate();
+}
+
+TMain::~TMain() = default;
+
+void TMain::FormCreate() {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Quelbo Calc+"));
+    setMinimumSize(785, 554);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("Exit1"));
-    connect(exit, &QAction::triggered, this, &TMain::Exit1Click);
+    ResetProject();
+    AppFolder = ProgramFolder();
+    DataFolder = AppFolder;
+    LoadSettings();
+    SizeTables();
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    QAction* about = help->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("About1"));
-    connect(about, &QAction::triggered, this, &TMain::About1Click);
+    CreateMenus();
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabStandards = new QWidget(PageControl1);
+    TabStandards->setObjectName(QStringLiteral("TabStandards"));
+    TabCalibration = new QWidget(PageControl1);
+    TabCalibration->setObjectName(QStringLiteral("TabCalibration"));
+    TabSamples = new QWidget(PageControl1);
+    TabSamples->setObjectName(QStringLiteral("TabSamples"));
+    PageControl1->addTab(TabStandards, QStringLiteral("Calibration Standards"));
+    PageControl1->addTab(TabCalibration, QStringLiteral("Calibration"));
+    PageControl1->addTab(TabSamples, QStringLiteral("Analysis"));
+    setCentralWidget(PageControl1);
+    CreateStandardsTab();
+    CreateCalibrationTab();
+    CreateSamplesTab();
+    for (QCustomPlot* chart : {s_Graph, c_Graph, a_Graph})
+        connect(chart, &QWidget::customContextMenuRequested, this,
+                [this, chart](const QPoint& Pos) { PopGraph->popup(chart->mapToGlobal(Pos)); });
+    for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
+        connect(b, &QToolButton::clicked, this, &TMain::SaveProjectClick);
+
+    s_Grid->setRowCount(MaxSpecies + 1);
+    a_Grid->setRowCount(MaxSpecies + 1);
+    c_Grid->setRowCount(MaxStandards + 1);
+    PageControl1->setCurrentIndex(0);
+    s_BaselineChoices = {QStringLiteral("Average"), QStringLiteral("Start Point"), QStringLiteral("Finish Point")};
+    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
+        for (int r = 0; r < MethodPropertyLabels.size(); ++r)
+            g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
+
+    LoadGridWidths();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
+    SetModified(false);
+}
+
+void TMain::LoadSettings() {
+    const TLengthSettings s = ReadLengthSettings(ConfigFile());
+    MaxSpecies = s.Species;
+    MaxStandards = s.Standards;
+    MaxSamples = s.Samples;
+}
+
+void TMain::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TMain::FormShow() {
+    if (s_SampleList->rowCount() > 0)
+        s_SampleList->setCurrentCell(0, 0);
+    // The start-up dialog opens once the maximised window is on screen.
+    if (!FStartupDone)
+        Timer1->start();
+    s_PanelStandards->setVisible(true);
+    a_PanelSamples->setVisible(true);
+}
+
+void TMain::Timer1Timer() {
+    Timer1->stop();
+    if (FStartupDone)
+        return;
+    FStartupDone = true;
+    {
+        TProjectFrm frm(ProjectsFolder(), this);
+        FillProjectList(frm.p_Recent, ListProjects(ProjectsFolder()));
+        frm.Button1->setEnabled(frm.p_Recent->rowCount() > 0);
+        const int result = frm.exec();
+        if (result == mrOk) {
+            if (!FProject.NewProject(frm.p_Name->text(), frm.p_Method->currentIndex()))
+                ErrorBox(QStringLiteral("The project folder could not be created."));
+        } else if (result == mrYes) {
+            const QString name = CurrentProjectName(frm.p_Recent);
+            if (!name.isEmpty())
+                OpenProject(name);
+        }
+    }
+    emit StartupDialogDone();
+}
+
+void TMain::closeEvent(QCloseEvent* Event) {
+    if (!FormCloseQuery()) {
+        Event->ignore();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(Event);
+}
+
+bool TMain::FormCloseQuery() {
+    return ConfirmSaveChanges();
+}
+
+void TMain::FormClose() {
+    CloseRunDatabase();
+    SaveGridWidths();
+}
+
+namespace {
+
+const QString GridWidthKey = QStringLiteral("Col%1");
+
+} // namespace
+
+// The species and calibration grids keep their column widths from one run of the program to the next, in the
+// program's Config.ini; a file that cannot be written only loses the widths.
+void TMain::LoadGridWidths() {
+    const TIniFile ini(ConfigFile());
+    for (QTableWidget* g : {s_Grid, c_Grid})
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const int w = ini.ReadInteger(g->objectName(), GridWidthKey.arg(c), 0);
+            if (w > 0 && w < 10000)
+                g->setColumnWidth(c, w);
+        }
+}
+
+void TMain::SaveGridWidths() {
+    TIniFile ini(ConfigFile(), iwOnUpdateFile);
+    for (QTableWidget* g : {s_Grid, c_Grid})
+        for (int c = 0; c < g->columnCount(); ++c)
+            ini.WriteInteger(g->objectName(), GridWidthKey.arg(c), g->columnWidth(c));
+    ini.UpdateFile();
+}
+
+void TMain::Exit1Click() {
+    close();
 }
 
 void TMain::About1Click() {
     ShowAboutDialog();
 }
 
-void TMain::Exit1Click() {
-    close();
+void TMain::SetModified(bool Value) {
+    ProjectModified = Value;
+    for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
+        if (b)
+            b->setEnabled(Value);
+    if (SaveProject1)
+        SaveProject1->setEnabled(Value);
+}
+
+void TMain::SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
+                            const QString& Title, TOpenOptions Options) {
+    OpenDialog = {DefaultExt, QString(), Filter, InitialDir, Title, Options};
+}
+
+void TMain::SetupSaveDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
+                            const QString& Title, TOpenOptions Options) {
+    SaveDialog = {DefaultExt, QString(), Filter, InitialDir, Title, Options};
+}
+
+QStringList TMain::ExecuteOpenDialog() {
+    TFileDialogRequest req;
+    req.Save = false;
+    req.Title = OpenDialog.Title;
+    req.InitialDir = OpenDialog.InitialDir;
+    req.Filter = OpenDialog.Filter;
+    req.DefaultExt = OpenDialog.DefaultExt;
+    req.FileName = OpenDialog.FileName;
+    const QString answer = PromptForFile(req);
+    if (answer.isEmpty())
+        return {};
+    // A multi-selection comes back one path a line.
+    return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString TMain::ExecuteSaveDialog() {
+    TFileDialogRequest req;
+    req.Save = true;
+    req.Title = SaveDialog.Title;
+    req.InitialDir = SaveDialog.InitialDir;
+    req.Filter = SaveDialog.Filter;
+    req.DefaultExt = SaveDialog.DefaultExt;
+    req.FileName = SaveDialog.FileName;
+    req.OverwritePrompt = (SaveDialog.Options & ofOverwritePrompt) != 0;
+    SaveDialog.FileName = PromptForFile(req);
+    return SaveDialog.FileName;
+}
+
+void TMain::RestartApplication() {
+    ProgramStarter(QCoreApplication::applicationFilePath(), {});
+    ApplicationExit();
+}
+
+void TMain::Configuration1Click() {
+    TConfigFrm frm(this);
+    frm.SpinEdit1->setValue(MaxSpecies);
+    frm.SpinEdit2->setValue(MaxStandards);
+    frm.SpinEdit3->setValue(MaxSamples);
+    if (frm.exec() != mrOk)
+        return;
+    ApplyNewLimits(frm.SpinEdit1->value(), frm.SpinEdit2->value(), frm.SpinEdit3->value());
+}
+
+void TMain::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
+    try {
+        WriteLengthSettings(ConfigFile(), {Species, Standards, Samples});
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return;
+    }
+    MaxSpecies = Species;
+    MaxStandards = Standards;
+    MaxSamples = Samples;
+
+    QString msg;
+    if (_sp > MaxSpecies)
+        msg += QStringLiteral("There are more species set than the new Maximum Species value.\r");
+    if (_s > MaxStandards)
+        msg += QStringLiteral("There are more samples open than the new Maximum Samples value.\r");
+    if (_a > MaxSamples)
+        msg += QStringLiteral("There are more analysis samples open than the new Maximum Analysis Samples value.\r");
+    SizeTables();
+    // A raised limit reaches the grids and the open runs at once, so that no index passes their ends.
+    SizeRunSpecies();
+    if (s_Grid->rowCount() < MaxSpecies + 1)
+        s_Grid->setRowCount(MaxSpecies + 1);
+    if (a_Grid->rowCount() < MaxSpecies + 1)
+        a_Grid->setRowCount(MaxSpecies + 1);
+    if (c_Grid->rowCount() < MaxStandards + 1)
+        c_Grid->setRowCount(MaxStandards + 1);
+
+    if (msg.isEmpty())
+        return;
+    msg += QStringLiteral("\rYou must restart the software for the changes to take effect.\rDoing so will result is "
+                          "loss of current open data.\rWould you like to restart now?");
+    if (MessageDlg(msg, mtInformation, mbYesNo) == mbYes)
+        RestartApplication();
+}
+
+void TMain::SetGraphTitle(QCustomPlot* Graph, const QString& Title) {
+    if (auto* t = qobject_cast<QCPTextElement*>(Graph->plotLayout()->element(0, 0))) {
+        t->setText(Title);
+        Graph->replot();
+    }
+}
+
+QString TMain::GraphTitle(QCustomPlot* Graph) {
+    if (auto* t = qobject_cast<QCPTextElement*>(Graph->plotLayout()->element(0, 0)))
+        return t->text();
+    return {};
 }

@@ -1,14 +1,265 @@
 #pragma once
-// Main window of QuelboCalc+.
+// Main window of QuelboCalc+. It owns the program-wide project state (it is a TProjectState), every control of
+// the three tabs and the run-database connection. Construction follows the start-up order; the layout is in
+// TMain_Layout.cpp, the project commands in TMain_Project.cpp, the services and settings here in TMain.cpp.
+// TMain_Hooks.cpp holds the operations that the run, species, calibration and sample code fills in.
+
+#include "ProjectState.h"
+#include "TProjectFolder.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 
-class TMain : public QMainWindow {
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QCPGraph;
+class QCPTextElement;
+class QCustomPlot;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+// Open and save dialog settings, in the "Description|*.ext" filter form of the dialog seam.
+enum TOpenOption : unsigned {
+    ofAllowMultiSelect = 1,
+    ofFileMustExist = 2,
+    ofOverwritePrompt = 4,
+    ofHideReadOnly = 8,
+    ofPathMustExist = 16,
+};
+using TOpenOptions = unsigned;
+
+struct TFileDialogSetup {
+    QString DefaultExt;
+    QString FileName;
+    QString Filter;
+    QString InitialDir;
+    QString Title;
+    TOpenOptions Options = 0;
+};
+
+// The controls of one chromatogram tab's axis panel (both tabs carry the same set).
+struct TAxisControls {
+    QCheckBox* ChkXMin = nullptr;
+    QCheckBox* ChkXMax = nullptr;
+    QLineEdit* EdXMin = nullptr;
+    QLineEdit* EdXMax = nullptr;
+    QPushButton* XApply = nullptr;
+    QCheckBox* ChkYMin = nullptr;
+    QCheckBox* ChkYMax = nullptr;
+    QLineEdit* EdYMin = nullptr;
+    QLineEdit* EdYMax = nullptr;
+    QPushButton* YApply = nullptr;
+    QToolButton* TBtnZoomIn = nullptr;
+    QToolButton* TBtnZoomOut = nullptr;
+};
+
+class TMain : public QMainWindow, public TProjectState, public TProjectView {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // Services of the main window.
+    void SetModified(bool Value) override;
+    void SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
+                         const QString& Title, TOpenOptions Options);
+    void SetupSaveDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
+                         const QString& Title, TOpenOptions Options);
+    // Shows the prepared dialog; the chosen paths, none when cancelled.
+    QStringList ExecuteOpenDialog();
+    QString ExecuteSaveDialog();
+    void RestartApplication();
+
+    // Starts a program without a shell; tests replace it so that no second program starts.
+    static std::function<bool(const QString& Program, const QStringList& Arguments)> ProgramStarter;
+    // Ends the program's message loop; tests replace it, since the loop would refuse to run again.
+    static std::function<void()> ApplicationExit;
+
+    // Project operations.
+    void OpenProject(const QString& FileToOpen);
+    bool SaveProject(); // false, with the error shown, when a file could not be written
+    bool ConfirmSaveChanges();
+    void RevertProjectFolder();
+    void ClearAll();
+    TProjectFolder& Project() { return FProject; }
+
+    // Settings (limits in Config.ini section "Length").
+    void LoadSettings();
+    // Saves new limits and brings them into force; asks to restart when a count stands above its new limit.
+    void ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples);
+    QString ConfigFile() const { return AppFolder + QStringLiteral("Config.ini"); }
+
+    // Operations of the run, species, calibration and sample code (TMain_Hooks.cpp).
+    virtual void LoadStandard(const QString& Name, int Index) override;
+    virtual void LoadSample(const QString& Name, int Index) override;
+    virtual void ClearSpecies();
+    virtual void ClearStandards();
+    virtual void ClearSamples();
+    virtual void EnableStandardControls(bool Value);
+    virtual void EnableCalibrationControls(bool Value);
+    virtual void EnableSampleControls(bool Value);
+    void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) override;
+    void RefreshCalibrationTab() override;
+    virtual void CloseRunDatabase();
+
+    // TProjectView
+    void ClearWindow() override;
+    void SetCaption(const QString& Caption) override;
+    void StandardListed(int Index) override;
+    void SampleListed(int Index) override;
+    void SmoothedStandardSeries(std::vector<double>& X, std::vector<double>& Y) override;
+    void SpeciesRecreated(int k) override;
+    void EnableSpeciesControls() override;
+    void SetBaselineChoice(int k, const TBaselineChoice& Choice) override;
+    TBaselineChoice BaselineChoice(int k) override;
+
+    // Chart titles: the chromatogram tabs hold the full path of the shown run copy there.
+    static void SetGraphTitle(QCustomPlot* Graph, const QString& Title);
+    static QString GraphTitle(QCustomPlot* Graph);
+
+    // Controls, by their names (each is also the widget's objectName).
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabStandards = nullptr;
+    QWidget* TabCalibration = nullptr;
+    QWidget* TabSamples = nullptr;
+
+    QAction* NewProject1 = nullptr;
+    QAction* OpenProject1 = nullptr;
+    QAction* SaveProject1 = nullptr;
+    QAction* SaveProjectAs1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Configuration1 = nullptr;
+    QAction* About1 = nullptr;
+
+    QMenu* PopGraph = nullptr;
+    QAction* GraphPopCopy = nullptr;
+    QAction* GraphPopSaveImage = nullptr;
+    QAction* GraphPopPrintPrev = nullptr;
+    QAction* GraphPopPrint = nullptr;
+    QMenu* PopPrint = nullptr;
+    QAction* PrintSelected = nullptr;
+    QAction* PrintAll = nullptr;
+    QMenu* s_PopPoint = nullptr;
+    QAction* s_DeleteSpecies = nullptr;
+    QAction* s_ChangeColour = nullptr;
+
+    // Standards tab.
+    QToolButton* s_TBtnAdd = nullptr;
+    QToolButton* s_TBtnSaveProject = nullptr;
+    QToolButton* s_TBtnPrint = nullptr;
+    QToolButton* s_TBtnExportXls = nullptr;
+    QToolButton* s_TBtnExportXlsPlus = nullptr;
+    TAxisControls s_Axis;
+    QCustomPlot* s_Graph = nullptr;
+    QCPGraph* s_RawReading = nullptr;
+    QCPGraph* s_Reading = nullptr;
+    QToolButton* s_TBtnCopy = nullptr;
+    QToolButton* s_TBtnSaveImage = nullptr;
+    QToolButton* s_TBtnPrintGraph = nullptr;
+    QToolButton* s_TBtnPoints = nullptr;
+    QToolButton* s_TBtnExport = nullptr;
+    QToolButton* s_TBtnExportPlus = nullptr;
+    QTableWidget* s_Grid = nullptr;
+    QGroupBox* s_PanelStandards = nullptr;
+    QWidget* Panel12 = nullptr; // lower part of the standards side panel
+    QTableWidget* s_SampleList = nullptr;
+    QLineEdit* s_EdConcentration = nullptr;
+    QPushButton* s_ConcApply = nullptr;
+    QPushButton* s_BtnRemoveSelected = nullptr;
+    QPushButton* s_BtnOverlay = nullptr;
+    QGroupBox* s_PanelDetails = nullptr;
+    QTableWidget* s_MethodProperty = nullptr;
+    QStringList s_BaselineChoices; // the item list of s_Grid's column-11 drop-down editor
+
+    // Calibration tab.
+    QToolButton* c_TBtnSaveProject = nullptr;
+    QToolButton* c_TBtnPrint = nullptr;
+    QPushButton* c_BtnOverlay = nullptr;
+    QTableWidget* c_SampleList = nullptr;
+    QComboBox* c_CmboMeasuredBy = nullptr;
+    QLineEdit* c_EdUnit = nullptr;
+    QLineEdit* c_EdSlope = nullptr;
+    QLineEdit* c_EdIntercept = nullptr;
+    QLineEdit* c_EdCoeffitient = nullptr;
+    QCustomPlot* c_Graph = nullptr;
+    QCPGraph* c_PointSeries = nullptr;
+    QCPGraph* c_Trend = nullptr;
+    QToolButton* c_TBtnCopy = nullptr;
+    QToolButton* c_TBtnSaveImage = nullptr;
+    QToolButton* c_TBtnPrintGraph = nullptr;
+    QToolButton* c_TBtnExport = nullptr;
+    QToolButton* c_TBtnExportPlus = nullptr;
+    QTableWidget* c_Grid = nullptr;
+
+    // Analysis tab.
+    QToolButton* a_TBtnAdd = nullptr;
+    QToolButton* a_TBtnSaveProject = nullptr;
+    QToolButton* a_TBtnPrint = nullptr;
+    QToolButton* a_TBtnExportXls = nullptr;
+    QToolButton* a_TBtnExportXlsPlus = nullptr;
+    TAxisControls a_Axis;
+    QCustomPlot* a_Graph = nullptr;
+    QCPGraph* a_RawReading = nullptr;
+    QCPGraph* a_Reading = nullptr;
+    QToolButton* a_TBtnCopy = nullptr;
+    QToolButton* a_TBtnSaveImage = nullptr;
+    QToolButton* a_TBtnPrintGraph = nullptr;
+    QToolButton* a_TBtnExport = nullptr;
+    QToolButton* a_TBtnExportPlus = nullptr;
+    QTableWidget* a_Grid = nullptr;
+    QGroupBox* a_PanelSamples = nullptr;
+    QWidget* Panel6 = nullptr; // lower part of the samples side panel
+    QTableWidget* a_SampleList = nullptr;
+    QPushButton* a_BtnRemoveSelected = nullptr;
+    QPushButton* a_BtnOverlay = nullptr;
+    QGroupBox* a_PanelDetails = nullptr;
+    QTableWidget* a_MethodProperty = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    TFileDialogSetup OpenDialog;
+    TFileDialogSetup SaveDialog;
 
 public slots:
-    void About1Click();
+    void NewProject1Click();
+    void OpenProject1Click();
+    void SaveProjectClick();
+    void SaveProjectAs1Click();
     void Exit1Click();
+    void About1Click();
+    void Configuration1Click();
+    void Timer1Timer();
+
+signals:
+    // Raised once the start-up dialog has been closed (tests wait for it).
+    void StartupDialogDone();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void CreateMenus();
+    void CreateStandardsTab();
+    void CreateCalibrationTab();
+    void CreateSamplesTab();
+    QWidget* CreateAxisPanel(const QString& Prefix, TAxisControls& Axis);
+    void LoadGridWidths();
+    void SaveGridWidths();
+
+    TProjectFolder FProject;
+    bool FShown = false;
+    bool FStartupDone = false;
 };

@@ -1,0 +1,139 @@
+// The project commands of the File menu and what the project operations show in the window.
+
+#include "TMain.h"
+
+#include "ProjectFolderUtils.h"
+#include "TDialogs.h"
+#include "TNewProjectFrm.h"
+#include "TOpenProjectFrm.h"
+#include "TSaveProjectAsFrm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+void TMain::OpenProject(const QString& FileToOpen) {
+    FProject.OpenProject(FileToOpen);
+}
+
+bool TMain::SaveProject() {
+    try {
+        FProject.SaveProject();
+        return true;
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return false;
+    }
+}
+
+bool TMain::ConfirmSaveChanges() {
+    return FProject.ConfirmSaveChanges();
+}
+
+void TMain::RevertProjectFolder() {
+    FProject.RevertProjectFolder();
+}
+
+void TMain::ClearAll() {
+    FProject.ClearAll();
+}
+
+void TMain::NewProject1Click() {
+    if ((_s > 0 || _a > 0) && !ConfirmSaveChanges())
+        return;
+    TNewProjectFrm frm(ProjectsFolder(), this);
+    if (frm.exec() != mrOk)
+        return;
+    ClearAll();
+    if (!FProject.NewProject(frm.np_Name->text(), frm.np_Method->currentIndex()))
+        ErrorBox(QStringLiteral("The project folder could not be created."));
+}
+
+void TMain::OpenProject1Click() {
+    if ((_s > 0 || _a > 0) && !ConfirmSaveChanges())
+        return;
+    TOpenProjectFrm frm(this);
+    FillProjectList(frm.op_Recent, ListProjects(ProjectsFolder()));
+    if (frm.exec() != mrOk)
+        return;
+    ClearAll();
+    const QString name = CurrentProjectName(frm.op_Recent);
+    if (!name.isEmpty())
+        OpenProject(name);
+}
+
+void TMain::SaveProjectClick() {
+    SaveProject();
+}
+
+void TMain::SaveProjectAs1Click() {
+    // With no project open there is no folder to copy.
+    if (ProjectName.isEmpty())
+        return;
+    TSaveProjectAsFrm frm(ProjectsFolder(), this);
+    if (frm.exec() != mrOk)
+        return;
+    try {
+        FProject.SaveProjectAs(frm.Name->text());
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+    }
+}
+
+void TMain::ClearWindow() {
+    ClearSpecies();
+    ClearStandards();
+    ClearSamples();
+    SetGraphTitle(s_Graph, QString());
+    SetGraphTitle(a_Graph, QString());
+    c_CmboMeasuredBy->setCurrentIndex(0);
+    c_EdSlope->clear();
+    c_EdIntercept->clear();
+    c_EdCoeffitient->clear();
+    EnableStandardControls(false);
+    EnableCalibrationControls(false);
+    EnableSampleControls(false);
+}
+
+void TMain::SetCaption(const QString& Caption) {
+    setWindowTitle(Caption);
+}
+
+namespace {
+
+void ListRun(QTableWidget* List, int Index, const QString& Name) {
+    if (Index > 0)
+        List->setRowCount(Index + 1);
+    List->setItem(Index, 0, new QTableWidgetItem(Name));
+    List->setCurrentCell(Index, 0);
+}
+
+} // namespace
+
+void TMain::StandardListed(int Index) {
+    ListRun(s_SampleList, Index, StandardTable[Index].Filename);
+}
+
+void TMain::SampleListed(int Index) {
+    ListRun(a_SampleList, Index, SampleTable[Index].Filename);
+}
+
+void TMain::EnableSpeciesControls() {
+    EnableCalibrationControls(true);
+    s_TBtnPoints->setEnabled(true);
+}
+
+void TMain::SetBaselineChoice(int k, const TBaselineChoice& Choice) {
+    s_Grid->setItem(k + 1, 11, new QTableWidgetItem(Choice.Text));
+    s_Grid->setItem(k + 1, 1, new QTableWidgetItem(Choice.Included ? QStringLiteral("Y") : QStringLiteral("N")));
+}
+
+TBaselineChoice TMain::BaselineChoice(int k) {
+    TBaselineChoice c;
+    const QTableWidgetItem* text = s_Grid->item(k + 1, 11);
+    const QTableWidgetItem* box = s_Grid->item(k + 1, 1);
+    c.Text = text ? text->text() : QString();
+    c.Included = !box || box->text() != QStringLiteral("N");
+    return c;
+}

@@ -1,0 +1,25 @@
+#include "TProgressFrm.h"
+
+#include "ProjectDialogParts.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TProgressFrm::TProgressFrm(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("ProgressFrm"));
+    setWindowTitle(QStringLiteral("Loading..."));
+    // No system buttons; stays on top of the main window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    auto* lay = new QVBoxLayout(this);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    lay->addWidget(ProgressBar);
+    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    lay->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { FModalResult = mrCancel; });
+    resize(320, 90);
+}

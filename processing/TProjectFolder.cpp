@@ -1,0 +1,431 @@
+#include "TProjectFolder.h"
+
+#include "ProjectFolderUtils.h"
+#include "TDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString LimitAdvice = QStringLiteral("\rYou can change the maximum amount in the Settings.");
+
+QString RunNotOpened(const QString& Name) {
+    return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
+}
+
+bool Exists(const QString& Path) {
+    return QFileInfo::exists(Path);
+}
+
+// Index of the last point whose X is at or below Value; 0 when there is none.
+int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(X.size()); ++i)
+        if (X[i] <= Value)
+            found = i;
+    return found;
+}
+
+// Project methods outside the four known ones name species as numbered.
+qint32 KnownMethod(qint32 Method) {
+    return Method >= pmNumbered && Method <= pmMercury ? Method : pmNumbered;
+}
+
+} // namespace
+
+QString TProjectFolder::CaptionFor(const QString& ProjectName) {
+    return QStringLiteral("Quelbo Calc+ - Project: ") + ProjectName;
+}
+
+void TProjectFolder::CreateProjectFolders() {
+    if (!IsValidProjectName(FState.ProjectName))
+        return;
+    EnsureFolder(FState.ProjectsFolder());
+    EnsureFolder(FState.ProjectFolder());
+    EnsureFolder(FState.SamplesFolder());
+    EnsureFolder(FState.StandardsFolder());
+}
+
+bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
+    // A folder that exists already is never taken over: discarding a new project deletes its folder.
+    if (!IsValidProjectName(Name) || Exists(FState.ProjectsFolder() + Name))
+        return false;
+    FState.ProjectName = Name;
+    FState.ProjectMethod = KnownMethod(Method);
+    FView.SetCaption(CaptionFor(Name));
+    CreateProjectFolders();
+    FState.ProjectIsNew = true;
+    FState.SavedStandardRuns.clear();
+    FState.SavedSampleRuns.clear();
+    return true;
+}
+
+void TProjectFolder::ClearAll() {
+    FView.ClearWindow();
+    for (TSpeciesRec& s : FState.SpeciesTable) {
+        s.Started = false;
+        s.Finished = false;
+    }
+    FState._sp = 0;
+    FState._spcurrent = -1;
+    FState._sppair = 0;
+    FState._s = 0;
+    FState._scurrent = -1;
+    FState._a = 0;
+    FState._acurrent = -1;
+    FView.SetCaption(QStringLiteral("Quelbo Calc+"));
+}
+
+bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
+    TProjectState& st = FState;
+    if (st._s >= st.MaxStandards || st._s >= static_cast<qint32>(st.StandardTable.size()))
+        return false;
+    TStandardRec& rec = st.StandardTable[st._s];
+    rec.Filename = Name;
+    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TStandardSpeciesRec{});
+    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
+    if (WithConcentrations && Exists(concFile)) {
+        try {
+            const std::vector<double> concs = ReadConcFile(concFile, static_cast<int>(rec.Species.size()));
+            for (size_t j = 0; j < concs.size(); ++j)
+                rec.Species[j].Conc = concs[j];
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    const int index = st._s;
+    ++st._s;
+    FView.StandardListed(index);
+    return true;
+}
+
+bool TProjectFolder::AddSample(const QString& Name) {
+    TProjectState& st = FState;
+    if (st._a >= st.MaxSamples || st._a >= static_cast<qint32>(st.SampleTable.size()))
+        return false;
+    TSampleRec& rec = st.SampleTable[st._a];
+    rec.Filename = Name;
+    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TSampleSpeciesRec{});
+    const int index = st._a;
+    ++st._a;
+    FView.SampleListed(index);
+    return true;
+}
+
+void TProjectFolder::OpenStandards(const QString& P) {
+    TProjectState& st = FState;
+    const QString calFile = P + QStringLiteral("Calibration.sc");
+    bool listed = false;
+    QStringList names;
+    if (Exists(calFile)) {
+        try {
+            names = ReadRunList(calFile, false, std::numeric_limits<int>::max());
+            listed = true;
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    int surplus = 0;
+    if (listed) {
+        for (const QString& r : names) {
+            // A name that is not a plain file name never reaches a path.
+            if (!IsPlainRunName(r) || !Exists(st.StandardsFolder() + r)) {
+                ErrorBox(RunNotOpened(r));
+                continue;
+            }
+            if (!AddStandard(r, true)) {
+                ++surplus;
+                continue;
+            }
+            if (st._s == 1)
+                FView.LoadStandard(r, 0);
+        }
+    } else {
+        ErrorBox(QStringLiteral("The Calibration file could not be opened."));
+        for (const QString& r : ListRunFiles(st.StandardsFolder()))
+            if (!AddStandard(r, false))
+                ++surplus;
+    }
+    if (surplus > 0)
+        ErrorBox(QStringLiteral("Unable to open any more standards because the maximum number have been opened.") +
+                 LimitAdvice);
+    if (!listed)
+        return;
+
+    if (st._s > 0) {
+        st.CalibrationStale = true;
+        RecreateSpecies(P);
+    }
+    if (st.CalibrationStale)
+        FView.RefreshCalibrationTab();
+}
+
+void TProjectFolder::RecreateSpecies(const QString& P) {
+    TProjectState& st = FState;
+    const QString intFile = P + QStringLiteral("IntTimes.sc");
+    if (!Exists(intFile)) {
+        ErrorBox(QStringLiteral("The Integration Times file could not be opened."));
+        return;
+    }
+    std::vector<TIntTimesRecord> recs;
+    TReadInfo info;
+    qint32 method = st.ProjectMethod;
+    try {
+        const int room = std::min<int>(std::max(st.MaxSpecies, 0), static_cast<int>(st.SpeciesTable.size()));
+        recs = ReadIntTimes(intFile, method, room, &info);
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return;
+    }
+    st.ProjectMethod = KnownMethod(method);
+
+    std::vector<double> X, Y;
+    FView.SmoothedStandardSeries(X, Y);
+    for (size_t k = 0; k < recs.size(); ++k) {
+        TSpeciesRec& sp = st.SpeciesTable[k];
+        sp.Name = recs[k].Name;
+        sp.MeasuredBy = recs[k].MeasuredBy;
+        sp.Color = recs[k].Color;
+        sp.Start.X = recs[k].StartX;
+        sp.Finish.X = recs[k].FinishX;
+        sp.Started = true;
+        sp.Finished = true;
+        sp.StartIndex = LastIndexAtOrBelow(X, sp.Start.X);
+        sp.FinishIndex = LastIndexAtOrBelow(X, sp.Finish.X);
+        // An empty curve (a run shorter than its smoothing period) has no point to take a height from.
+        sp.Start.Y = Y.empty() ? 0 : Y[sp.StartIndex];
+        sp.Finish.Y = Y.empty() ? 0 : Y[sp.FinishIndex];
+        FView.SpeciesRecreated(static_cast<int>(k));
+        FView.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
+        ++st._sp;
+    }
+    if (info.Surplus > 0)
+        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.") +
+                 LimitAdvice);
+    if (st._sp == 0)
+        return;
+
+    FView.EnableSpeciesControls();
+    const QString baseFile = P + QStringLiteral("Baselines.sc");
+    if (!Exists(baseFile))
+        return;
+    std::vector<TBaselineChoice> choices;
+    try {
+        choices = ReadBaselines(baseFile, st._sp);
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return;
+    }
+    for (size_t r = 0; r < choices.size(); ++r)
+        FView.SetBaselineChoice(static_cast<int>(r), choices[r]);
+    for (size_t r = 0; r < choices.size(); ++r)
+        FView.EvaluateStandardPeak(static_cast<int>(r), st.SpeciesTable[r].StartIndex, st.SpeciesTable[r].FinishIndex);
+}
+
+void TProjectFolder::OpenSamples(const QString& P) {
+    TProjectState& st = FState;
+    const QString anaFile = P + QStringLiteral("Analysis.sc");
+    bool listed = false;
+    QStringList names;
+    if (Exists(anaFile)) {
+        try {
+            names = ReadRunList(anaFile, true, std::numeric_limits<int>::max());
+            listed = true;
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    int surplus = 0;
+    if (listed) {
+        for (const QString& r : names) {
+            if (!IsPlainRunName(r) || !Exists(st.SamplesFolder() + r)) {
+                ErrorBox(RunNotOpened(r));
+                continue;
+            }
+            if (!AddSample(r)) {
+                ++surplus;
+                continue;
+            }
+            if (st._a == 1)
+                FView.LoadSample(r, 0);
+        }
+    } else {
+        ErrorBox(QStringLiteral("The Analysis file could not be opened."));
+        for (const QString& r : ListRunFiles(st.SamplesFolder()))
+            if (!AddSample(r))
+                ++surplus;
+    }
+    if (surplus > 0)
+        ErrorBox(QStringLiteral("Unable to open any more samples because the maximum number have been opened.") +
+                 LimitAdvice);
+}
+
+void TProjectFolder::OpenProject(const QString& FileToOpen) {
+    // Whatever happens below, the project being opened has been saved before: it is never deleted as new.
+    FState.ProjectIsNew = false;
+    if (!IsValidProjectName(FileToOpen))
+        return;
+    ClearAll();
+    FState.ProjectName = FileToOpen;
+    FView.SetCaption(CaptionFor(FileToOpen));
+    const QString p = FState.ProjectFolder();
+    OpenStandards(p);
+    OpenSamples(p);
+    FState.ProjectModified = false;
+    FView.SetModified(false);
+    FState.ProjectIsNew = false;
+    TakeSnapshot();
+}
+
+void TProjectFolder::TakeSnapshot() {
+    FState.SavedStandardRuns = ListRunFiles(FState.StandardsFolder());
+    FState.SavedSampleRuns = ListRunFiles(FState.SamplesFolder());
+}
+
+namespace {
+
+void DeleteRemovedRuns(const QString& Folder) {
+    QStringList removed;
+    ListRemovedRuns(Folder, removed);
+    for (const QString& x : removed) {
+        QFile::remove(Folder + x);
+        QFile::remove(Folder + ChangeFileExt(x, QStringLiteral(".fdbs.~sc")));
+    }
+}
+
+} // namespace
+
+void TProjectFolder::SaveProject() {
+    TProjectState& st = FState;
+    if (st.ProjectName.isEmpty() || !IsValidProjectName(st.ProjectName))
+        return;
+    const QString p = st.ProjectFolder();
+
+    // Finished species in table order; their position in every record file is their species number.
+    std::vector<int> finished;
+    for (int k = 0; k < static_cast<int>(st.SpeciesTable.size()); ++k)
+        if (st.SpeciesTable[k].Finished)
+            finished.push_back(k);
+
+    QStringList standards;
+    for (int i = 0; i < st._s; ++i)
+        standards.append(st.StandardTable[i].Filename);
+    for (int i = 0; i < st._s; ++i) {
+        const TStandardRec& rec = st.StandardTable[i];
+        std::vector<double> concs;
+        for (int k : finished)
+            concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
+        WriteConcFile(st.StandardsFolder() + rec.Filename + QStringLiteral(".sc"), concs);
+    }
+    WriteRunList(p + QStringLiteral("Calibration.sc"), false, standards);
+    DeleteRemovedRuns(st.StandardsFolder());
+
+    std::vector<TIntTimesRecord> windows;
+    std::vector<TBaselineChoice> baselines;
+    for (int k : finished) {
+        const TSpeciesRec& sp = st.SpeciesTable[k];
+        windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
+        baselines.push_back(FView.BaselineChoice(k));
+    }
+    WriteIntTimes(p + QStringLiteral("IntTimes.sc"), st.ProjectMethod, windows);
+    WriteBaselines(p + QStringLiteral("Baselines.sc"), baselines);
+
+    QStringList samples;
+    for (int i = 0; i < st._a; ++i)
+        samples.append(st.SampleTable[i].Filename);
+    WriteRunList(p + QStringLiteral("Analysis.sc"), true, samples);
+    DeleteRemovedRuns(st.SamplesFolder());
+
+    FState.ProjectModified = false;
+    FView.SetModified(false);
+    st.ProjectIsNew = false;
+    TakeSnapshot();
+}
+
+bool TProjectFolder::SaveProjectAs(const QString& NewName) {
+    TProjectState& st = FState;
+    if (st.ProjectName.isEmpty() || !IsValidProjectName(NewName))
+        return false;
+    if (!CopyFolder(st.ProjectFolder(), st.ProjectsFolder() + NewName)) {
+        ErrorBox(QStringLiteral("Could not copy the project directory."));
+        return false;
+    }
+    RevertProjectFolder();
+    st.ProjectName = NewName;
+    FView.SetCaption(CaptionFor(NewName));
+    SaveProject();
+    return true;
+}
+
+void TProjectFolder::DeleteNewProjectFolder() {
+    // Only a folder this program created for a project that was never saved, directly under Projects.
+    if (FState.ProjectIsNew && IsValidProjectName(FState.ProjectName))
+        DeleteFolder(FState.ProjectFolder());
+}
+
+bool TProjectFolder::ConfirmSaveChanges() {
+    if (!FState.ProjectModified && !FState.ProjectIsNew)
+        return true;
+    switch (MessageDlg(QStringLiteral("Do you want to save changes to the project?"), mtConfirmation, mbYesNoCancel)) {
+    case mbYes:
+        try {
+            SaveProject();
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+            return false;
+        }
+        return true;
+    case mbNo:
+        if (FState.ProjectIsNew)
+            DeleteNewProjectFolder();
+        else
+            RevertProjectFolder();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Runs listed now but not at the last save were added since: their copies go. Runs removed since the last save
+// get their names back; runs both added and removed since are deleted.
+void RevertRuns(const QString& Folder, const QStringList& Saved, const QStringList& Listed) {
+    for (const QString& r : Listed)
+        if (IsPlainRunName(r) && !Saved.contains(r)) {
+            QFile::remove(Folder + r);
+            QFile::remove(Folder + r + QStringLiteral(".sc"));
+        }
+    QStringList removed;
+    ListRemovedRuns(Folder, removed);
+    for (const QString& x : removed) {
+        const QString run = ChangeFileExt(x, QStringLiteral(".fdbs"));
+        const QString conc = ChangeFileExt(x, QStringLiteral(".fdbs.~sc"));
+        if (Saved.contains(run)) {
+            RenameFile(Folder + x, Folder + run);
+            RenameFile(Folder + conc, Folder + run + QStringLiteral(".sc"));
+        } else {
+            QFile::remove(Folder + x);
+            QFile::remove(Folder + conc);
+        }
+    }
+}
+
+} // namespace
+
+void TProjectFolder::RevertProjectFolder() {
+    TProjectState& st = FState;
+    if (!IsValidProjectName(st.ProjectName))
+        return;
+    QStringList standards;
+    for (int i = 0; i < st._s && i < static_cast<int>(st.StandardTable.size()); ++i)
+        standards.append(st.StandardTable[i].Filename);
+    RevertRuns(st.StandardsFolder(), st.SavedStandardRuns, standards);
+    QStringList samples;
+    for (int i = 0; i < st._a && i < static_cast<int>(st.SampleTable.size()); ++i)
+        samples.append(st.SampleTable[i].Filename);
+    RevertRuns(st.SamplesFolder(), st.SavedSampleRuns, samples);
+}

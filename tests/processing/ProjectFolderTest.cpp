@@ -1,0 +1,513 @@
+// Project operations on a real folder: create, save, reopen, save as, revert, discard, and the fall-backs for
+// missing or unsafe content. A small view records what the window would be told.
+
+#include "ProjectFolderUtils.h"
+#include "ProjectRecordFiles.h"
+#include "TDialogs.h"
+#include "TProjectFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+// Readable failures: texts rather than their bytes.
+static void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+class TRecordingView : public TProjectView {
+public:
+    TProjectState& State;
+    explicit TRecordingView(TProjectState& S) : State(S) {}
+
+    QString Caption;
+    QStringList Standards, Samples, Loaded;
+    std::vector<int> Recreated;
+    std::vector<int> Evaluated;
+    std::map<int, TBaselineChoice> Baselines;
+    int Refreshes = 0;
+    std::vector<double> X{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
+    std::vector<double> Y{10, 11, 15, 30, 20, 12, 10};
+
+    void ClearWindow() override { Standards.clear(), Samples.clear(), Baselines.clear(); }
+    void SetCaption(const QString& C) override { Caption = C; }
+    void StandardListed(int i) override { Standards.append(State.StandardTable[i].Filename); }
+    void SampleListed(int i) override { Samples.append(State.SampleTable[i].Filename); }
+    void LoadStandard(const QString& Name, int Index) override { Loaded.append(Name + "#" + QString::number(Index)); }
+    void LoadSample(const QString& Name, int Index) override { Loaded.append(Name + "@" + QString::number(Index)); }
+    void SmoothedStandardSeries(std::vector<double>& OutX, std::vector<double>& OutY) override { OutX = X, OutY = Y; }
+    void SpeciesRecreated(int k) override { Recreated.push_back(k); }
+    void SetBaselineChoice(int k, const TBaselineChoice& C) override { Baselines[k] = C; }
+    TBaselineChoice BaselineChoice(int k) override {
+        auto it = Baselines.find(k);
+        return it != Baselines.end() ? it->second : TBaselineChoice{QStringLiteral("Average"), true};
+    }
+    void EvaluateStandardPeak(int k, int, int) override { Evaluated.push_back(k); }
+    void RefreshCalibrationTab() override { ++Refreshes; }
+    int ModifiedCalls = 0;
+    void SetModified(bool) override { ++ModifiedCalls; }
+};
+
+class ProjectFolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir Root;
+    TScopedScriptedDialogs Dialogs;
+    TProjectState State;
+    TRecordingView View{State};
+    TProjectFolder Project{State, View};
+
+    void SetUp() override {
+        State.DataFolder = Root.path() + "/";
+        QDir(Root.path()).mkdir("Projects");
+        State.SizeTables();
+    }
+
+    // Starts afresh on the same folders, as the program would after a restart.
+    void Restart() {
+        State = TProjectState();
+        State.DataFolder = Root.path() + "/";
+        State.SizeTables();
+        View.Standards.clear(), View.Samples.clear(), View.Loaded.clear(), View.Recreated.clear();
+        View.Evaluated.clear(), View.Baselines.clear();
+        View.Refreshes = 0;
+        Dialogs.Script.Clear();
+    }
+
+    static void Touch(const QString& Path, const QByteArray& Content = "run") {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+        f.write(Content);
+    }
+
+    // What the standards list does when a run is added: the copy in the project, the next table entry.
+    void AddStandard(const QString& Name, std::vector<double> Concs = {}) {
+        Touch(State.StandardsFolder() + Name);
+        TStandardRec& rec = State.StandardTable[State._s++];
+        rec.Filename = Name;
+        rec.Species.assign(State.MaxSpecies, {});
+        for (size_t k = 0; k < Concs.size(); ++k)
+            rec.Species[k].Conc = Concs[k];
+        State.ProjectModified = true;
+    }
+    void AddSample(const QString& Name) {
+        Touch(State.SamplesFolder() + Name);
+        TSampleRec& rec = State.SampleTable[State._a++];
+        rec.Filename = Name;
+        rec.Species.assign(State.MaxSpecies, {});
+        State.ProjectModified = true;
+    }
+    // What removing a standard does: the provisional names, the list closed up.
+    void RemoveStandard(int Row) {
+        const QString run = State.StandardsFolder() + State.StandardTable[Row].Filename;
+        ASSERT_TRUE(QFile::rename(run, ChangeFileExt(run, ".~fdbs")));
+        QFile::rename(run + ".sc", ChangeFileExt(run + ".sc", ".~sc"));
+        for (int i = Row; i < State._s - 1; ++i)
+            State.StandardTable[i] = State.StandardTable[i + 1];
+        --State._s;
+        State.ProjectModified = true;
+    }
+    void RemoveSample(int Row) {
+        const QString run = State.SamplesFolder() + State.SampleTable[Row].Filename;
+        ASSERT_TRUE(QFile::rename(run, ChangeFileExt(run, ".~fdbs")));
+        for (int i = Row; i < State._a - 1; ++i)
+            State.SampleTable[i] = State.SampleTable[i + 1];
+        --State._a;
+        State.ProjectModified = true;
+    }
+    void AddSpecies(const QString& Name, double StartX, double FinishX, bool Finished = true) {
+        TSpeciesRec& sp = State.SpeciesTable[State._sp];
+        sp.Name = Name;
+        sp.Color = 0x0000FF;
+        sp.Start.X = StartX;
+        sp.Finish.X = FinishX;
+        sp.Started = true;
+        sp.Finished = Finished;
+        if (Finished)
+            ++State._sp;
+        else
+            State._sppair = 1;
+    }
+
+    // Every file under the project folder with its size, sorted: "Standards/A.fdbs 5".
+    QStringList Contents(const QString& Project) const {
+        QStringList out;
+        const QString base = State.ProjectsFolder() + Project + "/";
+        QDirIterator it(base, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString rel = it.filePath().mid(base.size());
+            out.append(it.fileInfo().isDir() ? rel + "/" : rel + " " + QString::number(it.fileInfo().size()));
+        }
+        out.sort();
+        return out;
+    }
+
+    void CreateSavedProject(const QString& Name) {
+        ASSERT_TRUE(Project.NewProject(Name, pmArsenic));
+        AddStandard("A.fdbs", {1.0, 2.0});
+        AddStandard("B.fdbs", {3.0, 4.0});
+        AddSpecies("AsIII", 0.4, 1.6);
+        AddSpecies("DMA", 2.0, 3.0);
+        AddSample("S1.fdbs");
+        Project.SaveProject();
+    }
+};
+
+TEST_F(ProjectFolderTest, NewProjectSavedAtOnceWritesEmptyListsAndTheMethod) {
+    ASSERT_TRUE(Project.NewProject("First", pmSelenium));
+    EXPECT_TRUE(State.ProjectIsNew);
+    EXPECT_EQ(View.Caption, QStringLiteral("Quelbo Calc+ - Project: First"));
+    EXPECT_EQ(Contents("First"), (QStringList{"Samples/", "Standards/"}));
+
+    Project.SaveProject();
+    EXPECT_FALSE(State.ProjectIsNew);
+    EXPECT_EQ(Contents("First"), (QStringList{"Analysis.sc 0", "Baselines.sc 0", "Calibration.sc 0", "IntTimes.sc 4",
+                                              "Samples/", "Standards/"}));
+    qint32 method = -1;
+    ReadIntTimes(State.ProjectFolder() + "IntTimes.sc", method, 10);
+    EXPECT_EQ(method, pmSelenium);
+
+    // A name that exists, or one that is not a plain folder name, starts no project.
+    EXPECT_FALSE(Project.NewProject("First", 0));
+    EXPECT_FALSE(Project.NewProject("../Outside", 0));
+    EXPECT_FALSE(QDir(Root.path() + "/Outside").exists());
+}
+
+TEST_F(ProjectFolderTest, SaveWritesOneRecordPerFinishedSpeciesAndReopenBringsEverythingBack) {
+    ASSERT_TRUE(Project.NewProject("Two", pmNumbered));
+    AddStandard("A.fdbs", {1.5, 2.5, 3.5});
+    AddStandard("B.fdbs", {4.5, 5.5, 6.5});
+    const QString sixty = QString("S").repeated(60);
+    AddSpecies(sixty, 0.4, 1.6);
+    AddSpecies("DMA", 1.9, 2.6);
+    AddSpecies("MMA", 2.5, 3.0);
+    AddSpecies("Waiting", 0.1, 0, false); // its finish point is not set yet
+    View.Baselines[1] = {"Start Point", false};
+    View.Baselines[2] = {"DMA", true};
+    AddSample("S1.fdbs");
+    AddSample("S2.fdbs");
+    Project.SaveProject();
+
+    EXPECT_EQ(Contents("Two"),
+              (QStringList{"Analysis.sc 512", "Baselines.sc 156", "Calibration.sc 512", "IntTimes.sc 229", "Samples/",
+                           "Samples/S1.fdbs 3", "Samples/S2.fdbs 3", "Standards/", "Standards/A.fdbs 3",
+                           "Standards/A.fdbs.sc 24", "Standards/B.fdbs 3", "Standards/B.fdbs.sc 24"}));
+    EXPECT_FALSE(State.ProjectModified);
+
+    Restart();
+    Project.OpenProject("Two");
+    EXPECT_EQ(View.Caption, QStringLiteral("Quelbo Calc+ - Project: Two"));
+    EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(View.Samples, (QStringList{"S1.fdbs", "S2.fdbs"}));
+    EXPECT_EQ(View.Loaded, (QStringList{"A.fdbs#0", "S1.fdbs@0"}));
+    ASSERT_EQ(State._s, 2);
+    EXPECT_EQ(State.StandardTable[1].Species[2].Conc, 6.5);
+    EXPECT_EQ(State.StandardTable[1].Species.size(), size_t(State.MaxSpecies));
+    ASSERT_EQ(State._sp, 3);
+    EXPECT_EQ(State.SpeciesTable[0].Name, sixty.left(50));
+    EXPECT_TRUE(State.SpeciesTable[2].Finished);
+    EXPECT_EQ(State.SpeciesTable[3].Started, false);
+    // Window ends land on the last point at or below their minutes on the shown standard.
+    EXPECT_EQ(State.SpeciesTable[1].StartIndex, 3);
+    EXPECT_EQ(State.SpeciesTable[1].FinishIndex, 5);
+    EXPECT_EQ(State.SpeciesTable[1].Start.Y, 30);
+    EXPECT_EQ(View.Recreated, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(View.Baselines[1].Text, QStringLiteral("Start Point"));
+    EXPECT_FALSE(View.Baselines[1].Included);
+    EXPECT_EQ(View.Baselines[2].Text, QStringLiteral("DMA"));
+    // Once as each species is made again, once more after the baseline choices are in.
+    EXPECT_EQ(View.Evaluated, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    EXPECT_TRUE(State.CalibrationStale);
+    EXPECT_EQ(View.Refreshes, 1);
+    EXPECT_FALSE(State.ProjectModified);
+    EXPECT_FALSE(State.ProjectIsNew);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
+    CreateSavedProject("Gaps");
+    const QString p = State.ProjectFolder();
+
+    // The second listed standard's copy is missing: reported once by name, the rest opens.
+    Restart();
+    QFile::rename(p + "Standards/B.fdbs", p + "B.moved");
+    Project.OpenProject("Gaps");
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+    EXPECT_EQ(State._sp, 2);
+    QFile::rename(p + "B.moved", p + "Standards/B.fdbs");
+
+    // No integration times: the standards and their concentrations, no species.
+    Restart();
+    QFile::rename(p + "IntTimes.sc", p + "IntTimes.moved");
+    Project.OpenProject("Gaps");
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Integration Times file could not be opened."});
+    EXPECT_EQ(State._s, 2);
+    EXPECT_EQ(State.StandardTable[0].Species[1].Conc, 2.0);
+    EXPECT_EQ(State._sp, 0);
+    QFile::rename(p + "IntTimes.moved", p + "IntTimes.sc");
+
+    // No lists: every run copy in the folder is listed, none shown, no species.
+    Restart();
+    QFile::remove(p + "Calibration.sc");
+    QFile::remove(p + "Analysis.sc");
+    Touch(p + "Samples/S0.FDBS");
+    Project.OpenProject("Gaps");
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              (QStringList{"The Calibration file could not be opened.", "The Analysis file could not be opened."}));
+    EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(View.Samples, (QStringList{"S0.FDBS", "S1.fdbs"}));
+    EXPECT_TRUE(View.Loaded.isEmpty());
+    EXPECT_EQ(State._sp, 0);
+    EXPECT_EQ(State.StandardTable[0].Species[0].Conc, 0.0);
+    EXPECT_FALSE(State.ProjectModified);
+    EXPECT_EQ(Dialogs.Script.Records[0].Message.DlgType, mtError);
+}
+
+TEST_F(ProjectFolderTest, RunNamesThatAreNotPlainFileNamesAreRefused) {
+    CreateSavedProject("Unsafe");
+    const QString p = State.ProjectFolder();
+    // A copy really exists at each of these places, so only the name check keeps them out.
+    Touch(Root.path() + "/outside.fdbs");
+    QDir(p + "Standards").mkdir("sub");
+    Touch(p + "Standards/sub/x.fdbs");
+    WriteRunList(p + "Calibration.sc", false, {"../../../outside.fdbs", "sub/x.fdbs", "..", "A.fdbs"});
+    Restart();
+    Project.OpenProject("Unsafe");
+    EXPECT_EQ(Dialogs.Script.Texts(), (QStringList{"The Chromatogram: \"../../../outside.fdbs\" could not be opened.",
+                                                   "The Chromatogram: \"sub/x.fdbs\" could not be opened.",
+                                                   "The Chromatogram: \"..\" could not be opened."}));
+    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+}
+
+TEST_F(ProjectFolderTest, OpeningNeverLoadsMoreThanTheLimits) {
+    ASSERT_TRUE(Project.NewProject("Big", 0));
+    for (const char* n : {"A.fdbs", "B.fdbs", "C.fdbs"})
+        AddStandard(n, {1, 2, 3});
+    AddSpecies("0", 0, 1);
+    AddSpecies("1", 1, 2);
+    AddSpecies("2", 2, 3);
+    AddSample("S1.fdbs");
+    AddSample("S2.fdbs");
+    Project.SaveProject();
+
+    Restart();
+    State.MaxStandards = 2;
+    State.MaxSamples = 1;
+    State.MaxSpecies = 2;
+    State.SizeTables();
+    Project.OpenProject("Big");
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              (QStringList{"Unable to open any more standards because the maximum number have been opened.\rYou can "
+                           "change the maximum amount in the Settings.",
+                           "Unable to create any more species because the maximum number have been created.\rYou can "
+                           "change the maximum amount in the Settings.",
+                           "Unable to open any more samples because the maximum number have been opened.\rYou can "
+                           "change the maximum amount in the Settings."}));
+    EXPECT_EQ(State._s, 2);
+    EXPECT_EQ(State._sp, 2);
+    EXPECT_EQ(State._a, 1);
+    EXPECT_EQ(State.StandardTable.size(), 2u);
+    EXPECT_EQ(State.SpeciesTable.size(), 2u);
+    EXPECT_EQ(State.StandardTable[1].Species.size(), 2u); // the third concentration is not read past the table
+}
+
+TEST_F(ProjectFolderTest, DiscardingRestoresExactlyTheLastSave) {
+    CreateSavedProject("Undo");
+    RemoveStandard(0);          // A: removed since the save
+    AddStandard("C.fdbs", {9}); // added since the save
+    Project.SaveProject();      // C saved now, A gone for good
+    const QStringList savedAgain = Contents("Undo");
+    EXPECT_FALSE(savedAgain.contains("Standards/A.fdbs 3"));
+
+    RemoveStandard(1);            // C removed since the last save
+    AddStandard("D.fdbs");        // added ...
+    RemoveStandard(State._s - 1); // ... and removed again
+    AddStandard("E.fdbs");
+    RemoveSample(0);
+    AddSample("S2.fdbs");
+    Dialogs.Script.MessageAnswers = {mbNo};
+    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Do you want to save changes to the project?"});
+    EXPECT_EQ(Contents("Undo"), savedAgain);
+}
+
+TEST_F(ProjectFolderTest, DiscardingANewProjectDeletesOnlyItsOwnFolder) {
+    ASSERT_TRUE(Project.NewProject("Scratch", 0));
+    AddStandard("A.fdbs");
+    Touch(Root.path() + "/Projects/Neighbour.txt");
+    Dialogs.Script.MessageAnswers = {mbCancel};
+    EXPECT_FALSE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(QDir(State.ProjectFolder()).exists());
+    Dialogs.Script.MessageAnswers = {mbNo};
+    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_FALSE(QDir(State.ProjectFolder()).exists());
+    EXPECT_TRUE(QFile::exists(Root.path() + "/Projects/Neighbour.txt"));
+
+    // A saved project is reverted, never deleted; with nothing to save nobody is asked.
+    CreateSavedProject("Kept");
+    Dialogs.Script.Clear();
+    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    State.ProjectModified = true;
+    Dialogs.Script.MessageAnswers = {mbNo};
+    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(QFile::exists(State.ProjectFolder() + "Calibration.sc"));
+}
+
+TEST_F(ProjectFolderTest, OpeningASavedProjectIsNeverTreatedAsNew) {
+    CreateSavedProject("Saved");
+    ASSERT_TRUE(Project.NewProject("Fresh", 0));
+    ASSERT_TRUE(State.ProjectIsNew);
+    Project.OpenProject("Saved");
+    EXPECT_FALSE(State.ProjectIsNew);
+    State.ProjectModified = true;
+    Dialogs.Script.MessageAnswers = {mbNo};
+    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(QFile::exists(Root.path() + "/Projects/Saved/Calibration.sc"));
+
+    // Even a name the open refuses leaves the previous new project's flag cleared.
+    ASSERT_TRUE(Project.NewProject("Fresh2", 0));
+    Project.OpenProject("../Saved");
+    EXPECT_FALSE(State.ProjectIsNew);
+}
+
+TEST_F(ProjectFolderTest, SaveAsCopiesTheCurrentStateAndLeavesTheOldFolderAsSaved) {
+    CreateSavedProject("Old");
+    const QStringList oldSaved = Contents("Old");
+    RemoveStandard(0);
+    AddStandard("C.fdbs", {7, 8});
+    Project.SaveProjectAs("New");
+    EXPECT_EQ(Contents("Old"), oldSaved);
+    EXPECT_EQ(State.ProjectName, QStringLiteral("New"));
+    EXPECT_EQ(View.Caption, QStringLiteral("Quelbo Calc+ - Project: New"));
+    EXPECT_FALSE(State.ProjectModified);
+    EXPECT_EQ(ReadRunList(State.ProjectFolder() + "Calibration.sc", false, 10), (QStringList{"B.fdbs", "C.fdbs"}));
+    const QStringList now = Contents("New");
+    EXPECT_TRUE(now.contains("Standards/C.fdbs.sc 16"));
+    EXPECT_FALSE(now.join(' ').contains("A."));
+
+    // A target that exists is not copied over.
+    QDir(State.ProjectsFolder()).mkdir("Taken");
+    Dialogs.Script.Clear();
+    EXPECT_FALSE(Project.SaveProjectAs("Taken"));
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Could not copy the project directory."});
+    EXPECT_EQ(State.ProjectName, QStringLiteral("New"));
+    EXPECT_TRUE(QDir(State.ProjectsFolder() + "Taken").isEmpty());
+}
+
+TEST_F(ProjectFolderTest, AFailedSaveKeepsTheFilesItCouldNotReplaceAndTheFlags) {
+    CreateSavedProject("Fragile");
+    const QString p = State.ProjectFolder();
+    QFile cal(p + "Calibration.sc");
+    ASSERT_TRUE(cal.open(QIODevice::ReadOnly));
+    const QByteArray before = cal.readAll();
+    cal.close();
+
+    AddStandard("C.fdbs");
+    ASSERT_TRUE(QDir(p).rename("Standards", "Elsewhere"));
+    EXPECT_THROW(Project.SaveProject(), EFileStreamError);
+    ASSERT_TRUE(cal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cal.readAll(), before);
+    EXPECT_TRUE(State.ProjectModified);
+}
+
+TEST_F(ProjectFolderTest, ClearAllEmptiesTheProjectButKeepsItsName) {
+    CreateSavedProject("Clear");
+    State._sppair = 1;
+    State.ProjectModified = true;
+    Project.ClearAll();
+    EXPECT_EQ(State._s, 0);
+    EXPECT_EQ(State._a, 0);
+    EXPECT_EQ(State._sp, 0);
+    EXPECT_EQ(State._sppair, 0);
+    EXPECT_FALSE(State.SpeciesTable[0].Finished);
+    EXPECT_EQ(State.ProjectName, QStringLiteral("Clear"));
+    EXPECT_TRUE(State.ProjectModified);
+    EXPECT_EQ(View.Caption, QStringLiteral("Quelbo Calc+"));
+}
+
+TEST(ProjectNameTest, TheNameRuleTakesOnlyPlainNewFolderNames) {
+    QTemporaryDir root;
+    const QString projects = root.path() + "/";
+    QDir(root.path()).mkdir("Existing");
+    struct Case {
+        QString Name;
+        TNameCheck Expected;
+    } cases[] = {
+        {"", ncEmpty},
+        {"Arsenic 2024", ncOk},
+        {"Existing", ncExists},
+        {"a/b", ncInvalid},
+        {"..", ncInvalid},
+        {".", ncInvalid},
+        {"tab\there", ncInvalid},
+        {"what?", ncInvalid},
+        {"back\\slash", ncInvalid},
+        {" padded ", ncOk},
+        {QString::fromUtf8("Sélénium"), ncOk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckProjectName(projects, c.Name), c.Expected) << c.Name.toStdString();
+}
+
+TEST(ProjectFolderUtilsTest, ListsAndNames) {
+    QTemporaryDir root;
+    QDir d(root.path());
+    d.mkdir("Zeta");
+    d.mkdir("Alpha");
+    QFile(root.path() + "/file.txt").open(QIODevice::WriteOnly);
+    const auto projects = ListProjects(root.path());
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[0].Name, QStringLiteral("Alpha"));
+    EXPECT_TRUE(ListProjects(root.path() + "/missing").empty());
+
+    for (const char* n : {"b.~fdbs", "a.~fdbs", "a.fdbs", "a.fdbs.~sc"})
+        QFile(root.path() + "/" + n).open(QIODevice::WriteOnly);
+    QStringList removed{"kept"};
+    ListRemovedRuns(root.path(), removed);
+    EXPECT_EQ(removed, (QStringList{"kept", "a.~fdbs", "b.~fdbs"}));
+
+    EXPECT_EQ(ChangeFileExt("A.fdbs", ".~fdbs"), QStringLiteral("A.~fdbs"));
+    EXPECT_EQ(ChangeFileExt("A.~fdbs", ".fdbs.~sc"), QStringLiteral("A.fdbs.~sc"));
+    EXPECT_EQ(ChangeFileExt("A.fdbs.sc", ".~sc"), QStringLiteral("A.fdbs.~sc"));
+    EXPECT_EQ(ChangeFileExt("NoExt", ".~fdbs"), QStringLiteral("NoExt.~fdbs"));
+
+    // A rename refuses a target that exists.
+    EXPECT_FALSE(RenameFile(root.path() + "/a.~fdbs", root.path() + "/a.fdbs"));
+    EXPECT_TRUE(QFile::exists(root.path() + "/a.~fdbs"));
+}
+
+TEST(DelayTest, WaitsAtLeastTheTimeWhileEventsRun) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QElapsedTimer t;
+    t.start();
+    Delay(0, 50);
+    EXPECT_GE(t.elapsed(), 50);
+    EXPECT_TRUE(fired);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectFolderTest, AnUnknownProjectMethodOpensAsNumbered) {
+    CreateSavedProject("Method");
+    const QString p = State.ProjectFolder();
+    WriteIntTimes(p + "IntTimes.sc", 9, {{"X", 0, 1, 0, 0}});
+    Restart();
+    Project.OpenProject("Method");
+    EXPECT_EQ(State.ProjectMethod, pmNumbered);
+    EXPECT_EQ(State._sp, 1);
+}
+
+} // namespace

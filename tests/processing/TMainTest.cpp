@@ -1,0 +1,404 @@
+// The main window on the offscreen platform: start-up with its limits, the start-up dialog, settings, closing.
+
+#include "TMain.h"
+#include "ProjectRecordFiles.h"
+#include "TConfigFrm.h"
+#include "TDialogs.h"
+#include "TNewProjectFrm.h"
+#include "TOpenProjectFrm.h"
+#include "TProjectFrm.h"
+#include "TSaveProjectAsFrm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+// Runs Act on the modal dialog of type T as soon as it is shown.
+template <typename T> void OnModal(std::function<void(T*)> Act) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            Act(d);
+        }
+    });
+    timer->start();
+}
+
+class TMainTest : public ::testing::Test {
+protected:
+    QTemporaryDir Home;
+    TScopedScriptedDialogs Dialogs;
+    QByteArray OldHome = qgetenv("QUELBO_HOME");
+    QStringList Started;
+
+    void SetUp() override {
+        qputenv("QUELBO_HOME", Home.path().toUtf8());
+        QDir(Home.path()).mkdir("Projects");
+        TMain::ProgramStarter = [this](const QString& Program, const QStringList& Arguments) {
+            Started << Program << Arguments;
+            return true;
+        };
+        TMain::ApplicationExit = [this] { Started << "<exit>"; };
+    }
+    void TearDown() override { qputenv("QUELBO_HOME", OldHome); }
+
+    void WriteConfig(const QByteArray& Text) {
+        QFile f(Home.path() + "/Config.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    }
+    QByteArray ReadConfig() {
+        QFile f(Home.path() + "/Config.ini");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A saved project with two standards and three species, written as the program writes it.
+    void MakeProject(const QString& Name) {
+        const QString p = Home.path() + "/Projects/" + Name + "/";
+        QDir().mkpath(p + "Standards");
+        QDir().mkpath(p + "Samples");
+        for (const char* run : {"A.fdbs", "B.fdbs"}) {
+            QFile f(p + "Standards/" + run);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            WriteConcFile(p + "Standards/" + run + ".sc", {1, 2, 3});
+        }
+        WriteRunList(p + "Calibration.sc", false, {"A.fdbs", "B.fdbs"});
+        WriteRunList(p + "Analysis.sc", true, {});
+        WriteIntTimes(p + "IntTimes.sc", pmArsenic,
+                      {{"AsIII", 0.5, 1, 0, 0x00FF00}, {"DMA", 1, 2, 0, 0xFF}, {"MMA", 2, 3, 1, 0xFF0000}});
+        WriteBaselines(p + "Baselines.sc", {{"Average", true}, {"AsIII", false}, {"Finish Point", true}});
+    }
+
+    static QString Cell(QTableWidget* Grid, int Col, int Row) {
+        const QTableWidgetItem* item = Grid->item(Row, Col);
+        return item ? item->text() : QString();
+    }
+};
+
+TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
+    TMain main;
+    EXPECT_EQ(main.MaxSpecies, 100);
+    EXPECT_EQ(main.MaxStandards, 100);
+    EXPECT_EQ(main.MaxSamples, 100);
+    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+    EXPECT_EQ(main.s_Grid->rowCount(), 101);
+    EXPECT_EQ(main.a_Grid->rowCount(), 101);
+    EXPECT_EQ(main.c_Grid->rowCount(), 101);
+    EXPECT_EQ(main.AppFolder, QDir(Home.path()).absolutePath() + "/");
+    EXPECT_EQ(main.objectName(), QStringLiteral("Main"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+"));
+    EXPECT_TRUE(ReadConfig().isEmpty()); // nothing written
+
+    ASSERT_EQ(main.PageControl1->count(), 3);
+    EXPECT_EQ(main.PageControl1->tabText(0), QStringLiteral("Calibration Standards"));
+    EXPECT_EQ(main.PageControl1->tabText(1), QStringLiteral("Calibration"));
+    EXPECT_EQ(main.PageControl1->tabText(2), QStringLiteral("Analysis"));
+    EXPECT_EQ(main.PageControl1->currentWidget(), main.TabStandards);
+    for (const char* name : {"s_TBtnAdd", "s_SampleList", "s_Grid", "s_Graph", "s_ChkXMin", "s_EdYMax", "s_XApply",
+                             "s_TBtnZoomIn", "c_CmboMeasuredBy", "c_Grid", "a_TBtnAdd", "a_Grid", "a_YApply",
+                             "a_MethodProperty", "Panel12", "Panel6", "PopGraph", "s_PopPoint"})
+        EXPECT_NE(main.findChild<QObject*>(name), nullptr) << name;
+    EXPECT_EQ(Cell(main.s_MethodProperty, 0, 16), QStringLiteral("Dilution Factor"));
+    EXPECT_EQ(Cell(main.a_MethodProperty, 0, 2), QStringLiteral("Pump1 Speed (%)"));
+    EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point"}));
+    // Nothing to save yet.
+    EXPECT_FALSE(main.SaveProject1->isEnabled());
+    EXPECT_FALSE(main.s_TBtnSaveProject->isEnabled());
+    main.SetModified(true);
+    EXPECT_TRUE(main.SaveProject1->isEnabled() && main.a_TBtnSaveProject->isEnabled());
+}
+
+TEST_F(TMainTest, LimitsComeFromTheLengthSection) {
+    WriteConfig("[Ports]\nDetector=3\n[length]\nSPECIES=7\nStandards = 3\nSamples=many\n");
+    TMain main;
+    EXPECT_EQ(main.MaxSpecies, 7);
+    EXPECT_EQ(main.MaxStandards, 3);
+    EXPECT_EQ(main.MaxSamples, 100);
+    EXPECT_EQ(main.s_Grid->rowCount(), 8);
+    EXPECT_EQ(main.c_Grid->rowCount(), 4);
+    EXPECT_EQ(main.SampleTable.size(), 100u);
+
+    WriteConfig("[Length]\nSpecies=-4\nStandards=999999999\n");
+    TMain other;
+    EXPECT_EQ(other.MaxSpecies, 0);
+    EXPECT_EQ(other.MaxStandards, 10000);
+}
+
+TEST_F(TMainTest, SettingsDialogSavesTheLimitsAndShortensTheSpeciesTable) {
+    WriteConfig("[Ports]\nDetector=3\n");
+    TMain main;
+    bool seen = false;
+    OnModal<TConfigFrm>([&](TConfigFrm* frm) {
+        seen = true;
+        EXPECT_EQ(frm->windowTitle(), QStringLiteral("Settings"));
+        EXPECT_EQ(frm->SpinEdit1->value(), 20); // the stored 100 is beyond the species range
+        EXPECT_EQ(frm->SpinEdit2->value(), 100);
+        QTest::mouseClick(frm->Button1, Qt::LeftButton);
+    });
+    main.Configuration1Click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(main.MaxSpecies, 20);
+    EXPECT_EQ(main.SpeciesTable.size(), 20u);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    const QByteArray ini = ReadConfig();
+    EXPECT_TRUE(ini.contains("Detector")) << ini.constData();
+    EXPECT_TRUE(ini.contains("Species = 20") || ini.contains("Species=20")) << ini.constData();
+
+    // Cancelled (closed) dialog: nothing changes.
+    OnModal<TConfigFrm>([](TConfigFrm* frm) { frm->reject(); });
+    main.Configuration1Click();
+    EXPECT_EQ(main.MaxSpecies, 20);
+}
+
+TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
+    TMain main;
+    main._s = 5;
+    main._a = 3;
+    Dialogs.Script.MessageAnswers = {mbNo};
+    main.ApplyNewLimits(20, 4, 2);
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"There are more samples open than the new Maximum Samples value.\rThere are more analysis "
+                          "samples open than the new Maximum Analysis Samples value.\r\rYou must restart the software "
+                          "for the changes to take effect.\rDoing so will result is loss of current open data.\rWould "
+                          "you like to restart now?"});
+    EXPECT_EQ(Dialogs.Script.Records[0].Message.Buttons, mbYesNo);
+    EXPECT_EQ(main.MaxStandards, 4);
+    EXPECT_EQ(main.StandardTable.size(), 100u); // kept while 5 are open
+    EXPECT_EQ(main.SpeciesTable.size(), 20u);
+    EXPECT_TRUE(Started.isEmpty());
+
+    // Yes restarts the program's own executable without arguments, and nothing is asked about saving.
+    main.ProjectModified = true;
+    Dialogs.Script.Clear();
+    Dialogs.Script.MessageAnswers = {mbYes};
+    main.ApplyNewLimits(20, 4, 2);
+    EXPECT_EQ(Started, (QStringList{QCoreApplication::applicationFilePath(), "<exit>"}));
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(TMainTest, SettingsThatCannotBeWrittenChangeNothing) {
+    TMain main;
+    QDir(Home.path()).mkdir("Config.ini"); // a folder where the file should be
+    main.ApplyNewLimits(5, 5, 5);
+    ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts()[0].startsWith("Cannot create file")) << Dialogs.Script.Texts()[0].toStdString();
+    EXPECT_EQ(main.MaxSpecies, 100);
+    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+}
+
+TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
+    WriteConfig("[Length]\nSpecies=5\nStandards=5\n");
+    TMain main;
+    main._s = 1;
+    main.StandardTable[0].Species.assign(5, {});
+    main.ApplyNewLimits(10, 8, 100);
+    EXPECT_EQ(main.s_Grid->rowCount(), 11);
+    EXPECT_EQ(main.c_Grid->rowCount(), 9);
+    EXPECT_EQ(main.StandardTable.size(), 8u);
+    EXPECT_EQ(main.StandardTable[0].Species.size(), 10u);
+}
+
+TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
+    TMain main;
+    QSignalSpy done(&main, &TMain::StartupDialogDone);
+    int shown = 0;
+    OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+        ++shown;
+        EXPECT_EQ(frm->windowTitle(), QStringLiteral("Quelbo Calc+ Project"));
+        EXPECT_FALSE(frm->Button1->isEnabled()); // no project to reopen
+        EXPECT_EQ(frm->p_Method->currentText(), QStringLiteral("Not Specified (Numbered)"));
+        frm->p_RecentDblClickCell(-1, 0);
+        EXPECT_TRUE(frm->isVisible());
+        frm->reject();
+    });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+"));
+    EXPECT_TRUE(main.ProjectName.isEmpty());
+    main.hide();
+    main.show();
+    EXPECT_FALSE(main.Timer1->isActive());
+    QTest::qWait(300);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
+    QDir(Home.path() + "/Projects").mkdir("Taken");
+    TMain main;
+    QSignalSpy done(&main, &TMain::StartupDialogDone);
+    OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+        auto* empty = frm->findChild<QLabel*>("lblEmpty");
+        auto* exists = frm->findChild<QLabel*>("lblAlreadyExists");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_TRUE(empty->isVisibleTo(frm));
+        QTest::keyClicks(frm->p_Name, "Taken");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+        EXPECT_TRUE(exists->isVisibleTo(frm));
+        EXPECT_FALSE(empty->isVisibleTo(frm));
+        frm->p_Name->clear();
+        QTest::keyClicks(frm->p_Name, "Se/lenium:1");
+        EXPECT_EQ(frm->p_Name->text(), QStringLiteral("Selenium1"));
+        frm->p_Method->setCurrentIndex(2);
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+    });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    EXPECT_EQ(Dialogs.Script.BeepCount(), 2);
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Selenium1"));
+    EXPECT_EQ(main.ProjectMethod, 2);
+    EXPECT_TRUE(main.ProjectIsNew);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Selenium1"));
+    EXPECT_TRUE(QDir(Home.path() + "/Projects/Selenium1/Standards").exists());
+
+    // Closing: the save question; No deletes the never-saved folder and the window closes.
+    Dialogs.Script.MessageAnswers = {mbCancel, mbNo};
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(QDir(Home.path() + "/Projects/Selenium1").exists());
+    EXPECT_TRUE(main.close());
+    EXPECT_FALSE(QDir(Home.path() + "/Projects/Selenium1").exists());
+    EXPECT_EQ(Dialogs.Script.Texts(), (QStringList{"<beep>", "<beep>", "Do you want to save changes to the project?",
+                                                   "Do you want to save changes to the project?"}));
+}
+
+TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
+    MakeProject("Arsenic");
+    MakeProject("Other");
+    TMain main;
+    QSignalSpy done(&main, &TMain::StartupDialogDone);
+    OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+        EXPECT_TRUE(frm->Button1->isEnabled());
+        ASSERT_EQ(frm->p_Recent->rowCount(), 2);
+        EXPECT_EQ(Cell(frm->p_Recent, 0, 1), QStringLiteral("2"));
+        QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen yet: stays open
+        EXPECT_TRUE(frm->isVisible());
+        frm->p_Recent->setCurrentCell(0, 1);
+        QTest::mouseClick(frm->Button1, Qt::LeftButton);
+    });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
+    EXPECT_EQ(main._s, 2);
+    EXPECT_EQ(Cell(main.s_SampleList, 0, 1), QStringLiteral("B.fdbs"));
+    EXPECT_EQ(main._sp, 3);
+    EXPECT_EQ(Cell(main.s_Grid, 2, 2), QStringLiteral("DMA"));
+    EXPECT_EQ(Cell(main.s_Grid, 11, 2), QStringLiteral("AsIII"));
+    EXPECT_EQ(Cell(main.s_Grid, 1, 2), QStringLiteral("N"));
+    EXPECT_TRUE(main.s_TBtnPoints->isEnabled());
+    EXPECT_FALSE(main.ProjectModified);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+
+    // Opening again (here the other project) keeps the choice list to the fixed entries and this project's names.
+    main.OpenProject("Other");
+    EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "DMA", "MMA"}));
+
+    // A save writes the baseline choices the grid shows.
+    main.s_Grid->item(3, 11)->setText("Start Point");
+    main.SaveProjectClick();
+    const auto choices = ReadBaselines(main.ProjectFolder() + "Baselines.sc", 10);
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[2].Text, QStringLiteral("Start Point"));
+    EXPECT_FALSE(choices[1].Included);
+    EXPECT_TRUE(main.close()); // clean: nothing asked
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TMainTest, NewProjectAsksOnlyWhenRunsAreOpen) {
+    TMain main;
+    main.Project().NewProject("Empty", 0);
+    main.SetModified(true); // unsaved, but no run open: left without a question
+    OnModal<TNewProjectFrm>([](TNewProjectFrm* frm) {
+        EXPECT_EQ(frm->windowTitle(), QStringLiteral("New Project"));
+        QTest::keyClicks(frm->np_Name, "Mercury");
+        frm->np_Method->setCurrentIndex(3);
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+    });
+    main.NewProject1Click();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Mercury"));
+    EXPECT_EQ(main.ProjectMethod, 3);
+    EXPECT_TRUE(QDir(Home.path() + "/Projects/Empty").exists());
+
+    // With standards open the question comes first; Cancel stops before the dialog.
+    MakeProject("Full");
+    main.OpenProject("Full");
+    main.SetModified(true);
+    Dialogs.Script.MessageAnswers = {mbCancel};
+    main.NewProject1Click();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Do you want to save changes to the project?"});
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Full"));
+}
+
+TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
+    MakeProject("Arsenic");
+    MakeProject("Zinc");
+    TMain main;
+    OnModal<TOpenProjectFrm>([](TOpenProjectFrm* frm) {
+        QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen: stays open
+        EXPECT_TRUE(frm->isVisible());
+        // A click on "Project Name" turns the name order round; the rows are numbered again from the top.
+        QHeaderView* header = frm->op_Recent->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+        EXPECT_EQ(Cell(frm->op_Recent, 1, 0), QStringLiteral("Zinc"));
+        EXPECT_EQ(Cell(frm->op_Recent, 0, 0), QStringLiteral("1"));
+        frm->op_RecentDblClickCell(1, 1);
+    });
+    main.OpenProject1Click();
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic"));
+    EXPECT_EQ(main._s, 2);
+
+    OnModal<TSaveProjectAsFrm>([](TSaveProjectAsFrm* frm) {
+        QTest::keyClicks(frm->Name, "Arsenic");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+        EXPECT_TRUE(frm->findChild<QLabel*>("lblAlreadyExists")->isVisibleTo(frm));
+        frm->Name->setText("Arsenic copy");
+        QTest::mouseClick(frm->Button3, Qt::LeftButton);
+    });
+    main.SaveProjectAs1Click();
+    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic copy"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic copy"));
+    EXPECT_EQ(ReadRunList(main.ProjectFolder() + "Calibration.sc", false, 10), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+TEST_F(TMainTest, SpeciesGridWidthsComeBackAtTheNextStart) {
+    {
+        TMain main;
+        main.s_Grid->setColumnWidth(3, 123);
+        EXPECT_TRUE(main.close());
+    }
+    TMain again;
+    EXPECT_EQ(again.s_Grid->columnWidth(3), 123);
+}
+
+} // namespace

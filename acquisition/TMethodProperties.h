@@ -1,0 +1,37 @@
+#pragma once
+// The method in force: detector, injection and timing values of one run, plus the SSI pump values that live in
+// Config.ini rather than in the method file.
+
+#include "TComPort.h"
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+struct TMethodProperties {
+    int32_t mpGain = 10;         // detector gain 1, 10, 100 or 1000
+    TModeRange mpMode = mrRatio; // detector mode
+    int32_t mpPump1Speed = 50;   // percent 1..100
+    int32_t mpPump2Speed = 50;   // percent 1..100
+    float mpPrimary = 27.5f;     // primary lamp current, mA, 0..40
+    float mpBoost = 35.0f;       // boost lamp current, mA, 0..60
+    int32_t mpFilterFactor = 16; // signal filter factor 1..64
+    QChar mpInjectPort = u'B';   // injection port letter A..D
+    bool mpInjectTwice = false;  // inject a second time after a second load
+    uint32_t mpLoadTime = 60;    // sample load time, seconds
+    uint32_t mpRunTime = 5;      // recording time, minutes
+    QString mpFileName;          // full path of the method file in force; empty when none
+    QString mpDateCreated;       // creation date text of the method file, never parsed
+    QString mpDateModified;      // last-save date text of the method file, never parsed
+    float mpFlowrate = 0.0f;     // SSI pump flow, mL/min; from Config.ini, never in a method file
+    int32_t mpUPlimit = 0;       // SSI pump upper pressure limit, psi; from Config.ini
+    int32_t mpLPlimit = 0;       // SSI pump lower pressure limit, psi; from Config.ini
+};
+
+// The mode name without "mr" as method files and the SAMPLE row store it: mrRatio gives "Ratio".
+QString ModeRangeName(TModeRange Mode);
+// The mode named "mr" + Name, ignoring case; none when Name names no mode.
+std::optional<TModeRange> ModeRangeFromName(const QString& Name);
+// The instrument type's own name as method files store it: itTobrin gives "itTobrin".
+QString InstrumentTypeName(TInstrumentType Type);

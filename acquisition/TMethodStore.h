@@ -1,0 +1,50 @@
+#pragma once
+// The method in force and the method files of the methods folder: loading, saving, printing and the list of
+// method files. The main window owns one and wires its Method menu and its inspector to it.
+
+#include "TMethodProperties.h"
+#include "TMethodSheet.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPrinter;
+
+class TMethodStore {
+public:
+    TMethodStore();
+
+    TMethodProperties MthProperties;
+    QString sMode;                                     // mode text of the method in force; empty until set
+    double runTime = MthProperties.mpRunTime / 1440.0; // mpRunTime in days
+    QStringList MthsFileList;                          // "*.xml" names in the methods folder, without folder
+    TMethodItems Items;                                // what the inspector's method rows show
+
+    // Hooks of the main window: the inspector is switched off while a method loads, and shows Items anew when
+    // they changed. PrintDialog sets up the printer and returns false on cancel; by default the platform's dialog.
+    std::function<void(bool Enabled)> OnInspectorEnabled;
+    std::function<void()> OnItemsChanged;
+    std::function<bool(QPrinter& Printer)> PrintDialog;
+
+    static QString MethodsFolder();
+
+    // Reads a method file. The method in force changes only when the whole file was read; a file that is not
+    // well-formed or holds a value that does not convert throws and leaves the method in force as it was.
+    // A missing file reads as an empty one: every value takes its default.
+    void LoadMethod(const QString& Path);
+    // Method > Open: the open dialog, then LoadMethod. Errors are shown, not thrown.
+    void OpenMethod();
+    // Method > Save (SaveAs false) and Save As ... (true). InstrumentType is the detector link's type name.
+    // Returns true when the file was written; errors are shown, not thrown.
+    bool SaveMethod(bool SaveAs, const QString& InstrumentType);
+    // Method > Print: the method sheet of Items, with the path of the method file in the footer.
+    void PrintMethod();
+    void BuildMthsFileList();
+
+private:
+    void ItemsChanged();
+};
+
+// The current date-time as method files store it: "mm/dd/yyyy hh:nn:ss".
+QString MethodDateTimeText();

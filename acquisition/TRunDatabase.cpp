@@ -1,0 +1,254 @@
+#include "TRunDatabase.h"
+
+#include "MyUtils.h"
+#include "RunValues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const char* const SqlInsertSignal = "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)";
+const char* const SqlInsertPressure = "INSERT INTO PRESSURE (PSI, PSI_TIME) VALUES (?, ?)";
+const char* const SqlInsertSample =
+    "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, MTH_PUMP1SPEED, "
+    "MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, MTH_RUNTIME, MTH_DATECREATED, "
+    "MTH_DATEMODIFIED, MTH_INJECTTWICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// Until the shared routine lands: the nine characters that no file name may hold.
+bool IsValidFileName(const QString& Name) {
+    if (Name.isEmpty())
+        return false;
+    for (const QChar c : Name)
+        if (QStringLiteral("\"*/:<>?\\|").contains(c))
+            return false;
+    return true;
+}
+
+QString InjectPortText(QChar Port) {
+    return Port.isNull() ? QString() : QString(Port);
+}
+
+QString InjectTwiceText(bool InjectTwice) {
+    return InjectTwice ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+std::uint32_t TimeTicks(const QTime& Time) {
+    if (!Time.isValid())
+        throw EFbError(QStringLiteral("No valid time of day for the run file row"));
+    return static_cast<std::uint32_t>(Time.msecsSinceStartOfDay()) * 10;
+}
+
+// The value scaled to its column's decimals, or nothing when it is not a number or does not fit.
+bool FitsScaled(double Value, int Decimals, std::int64_t Limit) {
+    if (!std::isfinite(Value))
+        return false;
+    try {
+        const std::int64_t scaled = RoundScaled(Value, Decimals);
+        return scaled >= -Limit - 1 && scaled <= Limit;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TRunDatabase::TRunDatabase(const TRunDbLogin& Login) : FLogin(Login) {}
+
+TRunDatabase::~TRunDatabase() {
+    CloseRunDatabase();
+}
+
+void TRunDatabase::CreateRunDatabase(const QString& Path) {
+    TFbDatabase database;
+    database.Create(Path, RunFileCreateOptions(FLogin));
+    database.Close();
+}
+
+void TRunDatabase::PrepareInserts(bool WithPressure) {
+    TFbTransaction transaction(FDatabase);
+    FSignalInsert = std::make_unique<TFbStatement>(FDatabase, transaction, QString::fromLatin1(SqlInsertSignal));
+    if (WithPressure)
+        FPressureInsert =
+            std::make_unique<TFbStatement>(FDatabase, transaction, QString::fromLatin1(SqlInsertPressure));
+    transaction.Commit();
+}
+
+void TRunDatabase::OpenRunDatabase(const QString& Path, bool Create) {
+    CloseRunDatabase();
+    FDatabase.Open(Path, FLogin.User, FLogin.Password);
+    FFileName = Path;
+    try {
+        if (Create)
+            CreateRunFileTables(FDatabase);
+        PrepareInserts(Create || FDatabase.TableExists(QStringLiteral("PRESSURE")));
+    } catch (const EFbError&) {
+        CloseRunDatabase();
+        throw;
+    }
+}
+
+void TRunDatabase::CloseRunDatabase() noexcept {
+    FSignalInsert.reset();
+    FPressureInsert.reset();
+    FDatabase.Close();
+}
+
+QString NextFreeRunFileName(const QString& Name) {
+    for (int n = 2;; ++n) {
+        const QString path = DataFolder + QStringLiteral("Data/") + Name + QStringLiteral(" [") + QString::number(n) +
+                             QStringLiteral("].fdbs");
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+QString SampleRowRefusal(const TRunSample& Sample, const TMethodProperties& Method, const QString& sMode) {
+    // Column widths count bytes: the file's character set is NONE and texts are stored as UTF-8.
+    struct TText {
+        const char* What;
+        QString Value;
+        int Width;
+    };
+    const TText texts[] = {
+        {"The Sample ID", Sample.sID, 20},
+        {"The Sample Name", Sample.sName, 20},
+        {"The Notes", Sample.sNotes, 255},
+        {"The method's mode", sMode, 10},
+        {"The injection port", InjectPortText(Method.mpInjectPort), 1},
+        {"The method's date created", Method.mpDateCreated, 20},
+        {"The method's date modified", Method.mpDateModified, 20},
+    };
+    for (const TText& t : texts)
+        if (t.Value.toUtf8().size() > t.Width)
+            return QStringLiteral("%1 is too long for the run file: at most %2 characters.")
+                .arg(QString::fromLatin1(t.What))
+                .arg(t.Width);
+
+    constexpr std::int64_t Small = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int64_t Integer = std::numeric_limits<std::int32_t>::max();
+    struct TNumber {
+        const char* What;
+        double Value;
+        int Decimals;
+        std::int64_t Limit;
+    };
+    const TNumber numbers[] = {
+        {"The standard flag", double(Sample.sSTD), 0, Small},
+        {"The Dilution Factor", double(Sample.sDil), 2, Integer},
+        {"The method's primary current", double(Method.mpPrimary), 1, Small},
+        {"The method's boost current", double(Method.mpBoost), 1, Small},
+        {"The method's load time", double(Method.mpLoadTime), 0, Small},
+        {"The method's run time", double(Method.mpRunTime), 0, Small},
+    };
+    for (const TNumber& n : numbers)
+        if (!FitsScaled(n.Value, n.Decimals, n.Limit))
+            return QStringLiteral("%1 cannot be stored in the run file.").arg(QString::fromLatin1(n.What));
+    return QString();
+}
+
+void TRunDatabase::InsertSample(const TRunSample& Sample, const TMethodProperties& Method, const QString& sMode) {
+    TFbTransaction transaction(FDatabase);
+    TFbStatement insert(FDatabase, transaction, QString::fromLatin1(SqlInsertSample));
+    int i = 0;
+    insert.SetInteger(i++, Sample.sPos);
+    insert.SetInteger(i++, Sample.sRepTotal);
+    insert.SetText(i++, Sample.sID);
+    insert.SetText(i++, Sample.sName);
+    insert.SetInteger(i++, Sample.sSTD);
+    insert.SetInteger(i++, RoundScaled(Sample.sDil, 2), -2);
+    insert.SetText(i++, Sample.sNotes);
+    insert.SetText(i++, RunMethodName(Method.mpFileName));
+    insert.SetInteger(i++, Method.mpGain);
+    insert.SetText(i++, sMode);
+    insert.SetInteger(i++, Method.mpPump1Speed);
+    insert.SetInteger(i++, Method.mpPump2Speed);
+    insert.SetInteger(i++, RoundScaled(Method.mpPrimary, 1), -1);
+    insert.SetInteger(i++, RoundScaled(Method.mpBoost, 1), -1);
+    insert.SetInteger(i++, Method.mpFilterFactor);
+    insert.SetText(i++, InjectPortText(Method.mpInjectPort));
+    insert.SetInteger(i++, Method.mpLoadTime);
+    insert.SetInteger(i++, Method.mpRunTime);
+    insert.SetText(i++, Method.mpDateCreated);
+    insert.SetText(i++, Method.mpDateModified);
+    insert.SetText(i++, InjectTwiceText(Method.mpInjectTwice));
+    insert.Execute(transaction);
+    transaction.Commit();
+}
+
+bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, const TRunSample& Sample,
+                                 const TMethodProperties& Method, const QString& sMode, QString* Refusal) {
+    if (Refusal)
+        Refusal->clear();
+    if (!IsValidFileName(Name))
+        return false;
+    // Checked before anything is created: a run file must never be left without its SAMPLE row.
+    const QString refusal = SampleRowRefusal(Sample, Method, sMode);
+    if (!refusal.isEmpty()) {
+        if (Refusal)
+            *Refusal = refusal;
+        return false;
+    }
+    QString base = Name;
+    if (Repeat.repeatRow)
+        base += QStringLiteral(" (") + QString::number(Repeat.sRepCount) + QLatin1Char('-') +
+                QString::number(Repeat.sRepTotal) + QLatin1Char(')');
+    QDir().mkpath(DataFolder + QStringLiteral("Data"));
+    QString path = DataFolder + QStringLiteral("Data/") + base + QStringLiteral(".fdbs");
+    if (QFileInfo::exists(path))
+        path = NextFreeRunFileName(base);
+
+    CloseRunDatabase();
+    // Creating refuses an existing file, so a name taken meanwhile fails here without touching that file.
+    FDatabase.Create(path, RunFileCreateOptions(FLogin));
+    FFileName = path;
+    try {
+        CreateRunFileTables(FDatabase);
+        InsertSample(Sample, Method, sMode);
+        PrepareInserts(true);
+    } catch (const EFbError&) {
+        FSignalInsert.reset();
+        FPressureInsert.reset();
+        try {
+            FDatabase.Drop();
+        } catch (const EFbError&) {
+            QFile::remove(path);
+        }
+        throw;
+    }
+    return true;
+}
+
+void TRunDatabase::AddRow(TFbStatement& Insert) {
+    TFbTransaction transaction(FDatabase);
+    Insert.Execute(transaction);
+    transaction.Commit();
+}
+
+void TRunDatabase::AddSignalPoint(float Value, const QTime& Time) {
+    if (!FSignalInsert)
+        throw EFbError(QStringLiteral("No run file is open"));
+    if (!std::isfinite(Value))
+        throw EFbError(QStringLiteral("The detector value is not a number"));
+    FSignalInsert->SetInteger(0, SignalHundredths(Value), -2);
+    FSignalInsert->SetTime(1, TimeTicks(Time));
+    AddRow(*FSignalInsert);
+}
+
+bool TRunDatabase::AddPressurePoint(int Psi, const QTime& Time) {
+    if (!FPressureInsert)
+        return false;
+    FPressureInsert->SetInteger(0, Psi);
+    FPressureInsert->SetTime(1, TimeTicks(Time));
+    AddRow(*FPressureInsert);
+    return true;
+}
+
+QString RunFileStatusText(const QString& Path) {
+    return QStringLiteral("<p align=\"left\"><B><FONT COLOR=\"clBlack\">") + Path.toHtmlEscaped() +
+           QStringLiteral("</FONT></b></p>");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The run file (*.fdbs): an embedded Firebird database with the tables SIGNAL, SAMPLE and PRESSURE. Quelbo+
+// writes it; both programs read it. The statements below are the file format: keep them byte for byte.
+
+#include "TFbDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+// The login the run files are created and opened with. Both programs must use the same user for the files
+// to stay readable; the password is a setting and is never shown or logged.
+struct TRunDbLogin {
+    QString User = QStringLiteral("KVL");
+    QString Password = QStringLiteral("tulipfarm");
+};
+
+// Config.ini keys where the programs keep the login (section, user key, password key).
+extern const char* const RunDbLoginSection;
+extern const char* const RunDbUserKey;
+extern const char* const RunDbPasswordKey;
+
+extern const char* const SqlCreateSignalTable;
+extern const char* const SqlCreateSampleTable;
+extern const char* const SqlCreatePressureTable;
+
+// Page size 16384, dialect 3, character set NONE, owned by the login's user.
+TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login);
+
+// Creates the three tables in the order SIGNAL, SAMPLE, PRESSURE.
+void CreateRunFileTables(TFbDatabase& Database);
+
+// A new run file with its three empty tables, closed again. Fails when the file exists; a failure leaves no file.
+void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login = TRunDbLogin());
+
+// Minutes between two instants given in Firebird time ticks (1/10,000 s). Computed from the integer ticks so
+// that the same step gives the same minutes in every run.
+inline double TicksToMinutes(std::int64_t Ticks, std::int64_t FirstTicks) {
+    return static_cast<double>(Ticks - FirstTicks) / 600000.0;
+}

@@ -1,0 +1,139 @@
+#include "TRunFileReader.h"
+
+#include <QFileInfo>
+
+bool TRunSampleRow::Has(const QString& Column) const {
+    return Columns.contains(Column, Qt::CaseInsensitive);
+}
+
+QString TRunSampleRow::Text(const QString& Column) const {
+    for (int i = 0; i < Columns.size(); ++i)
+        if (Columns[i].compare(Column, Qt::CaseInsensitive) == 0)
+            return Texts.value(i);
+    throw ERunFileError(QStringLiteral("The run's sample details have no column %1").arg(Column));
+}
+
+std::int64_t TRunSampleRow::Integer(const QString& Column) const {
+    const QString text = Text(Column).trimmed();
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        throw ERunFileError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+TRunFileReader::TRunFileReader(const TRunDbLogin& Login) : FLogin(Login) {}
+
+TRunFileReader::~TRunFileReader() {
+    Close();
+}
+
+void TRunFileReader::Fail(const EFbError& Error) const {
+    throw ERunFileError(QStringLiteral("Cannot read the run file %1: %2").arg(FDatabase.Path(), Error.Message()));
+}
+
+void TRunFileReader::Open(const QString& Path) {
+    Close();
+    // The engine would report a missing file as an I/O error in its own words; say it plainly.
+    if (!QFileInfo(Path).isFile())
+        throw ERunFileError(QStringLiteral("The run file %1 does not exist").arg(Path));
+    try {
+        FDatabase.Open(Path, FLogin.User, FLogin.Password);
+    } catch (const EFbError& e) {
+        throw ERunFileError(QStringLiteral("Cannot open the run file %1: %2").arg(Path, e.Message()));
+    }
+}
+
+void TRunFileReader::Close() noexcept {
+    FDatabase.Close();
+}
+
+bool TRunFileReader::HasTable(const QString& Name) {
+    try {
+        return FDatabase.TableExists(Name);
+    } catch (const EFbError& e) {
+        Fail(e);
+    }
+}
+
+bool TRunFileReader::ReadSample(TRunSampleRow& Row) {
+    Row = TRunSampleRow();
+    try {
+        if (!FDatabase.TableExists(QStringLiteral("SAMPLE")))
+            return false;
+        TFbTransaction transaction(FDatabase);
+        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT * FROM SAMPLE"));
+        auto cursor = statement.Open(transaction, true);
+        if (!cursor->Next())
+            return false;
+        Row.Columns = cursor->ColumnNames();
+        for (int i = 0; i < cursor->ColumnCount(); ++i)
+            Row.Texts << cursor->AsText(i);
+        cursor->Close();
+        transaction.Commit();
+        return true;
+    } catch (const EFbError& e) {
+        Row = TRunSampleRow();
+        Fail(e);
+    }
+}
+
+std::vector<TRunSignalRow> TRunFileReader::ReadSignal() {
+    std::vector<TRunSignalRow> rows;
+    try {
+        TFbTransaction transaction(FDatabase);
+        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL"));
+        auto cursor = statement.Open(transaction);
+        while (cursor->Next()) {
+            TRunSignalRow row;
+            row.Value = cursor->AsDouble(0);
+            // A row without a time (never written by Quelbo+) keeps the time of the row before it, so that it
+            // neither moves the start nor counts as a midnight.
+            row.TimeOfDay = cursor->IsNull(1) ? (rows.empty() ? 0 : rows.back().TimeOfDay) : cursor->AsTime(1);
+            rows.push_back(row);
+        }
+        cursor->Close();
+        transaction.Commit();
+    } catch (const EFbError& e) {
+        Fail(e);
+    }
+    UnwrapRunTimes(rows);
+    return rows;
+}
+
+QStringList TRunFileReader::SignalColumns() {
+    try {
+        TFbTransaction transaction(FDatabase);
+        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT * FROM SIGNAL"));
+        auto cursor = statement.Open(transaction);
+        const QStringList names = cursor->ColumnNames();
+        cursor->Close();
+        transaction.Commit();
+        return names;
+    } catch (const EFbError& e) {
+        Fail(e);
+    }
+}
+
+std::vector<TRunPressureRow> TRunFileReader::ReadPressure() {
+    std::vector<TRunPressureRow> rows;
+    try {
+        if (!FDatabase.TableExists(QStringLiteral("PRESSURE")))
+            return rows;
+        TFbTransaction transaction(FDatabase);
+        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT PSI, PSI_TIME FROM PRESSURE"));
+        auto cursor = statement.Open(transaction);
+        while (cursor->Next()) {
+            TRunPressureRow row;
+            row.Psi = cursor->AsInteger(0);
+            row.TimeOfDay = cursor->IsNull(1) ? (rows.empty() ? 0 : rows.back().TimeOfDay) : cursor->AsTime(1);
+            rows.push_back(row);
+        }
+        cursor->Close();
+        transaction.Commit();
+    } catch (const EFbError& e) {
+        Fail(e);
+    }
+    UnwrapRunTimes(rows);
+    return rows;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Reads a run file for display, evaluation and export. Rows come back in stored order. Times of day are
+// unwrapped past midnight (a day is added each time the time of day goes backwards) and elapsed minutes are
+// counted from the first row of the table.
+
+#include "RunFileFormat.h"
+#include "TFbDatabase.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// A run file that cannot be opened or read: the message names the file and the engine's reason.
+class ERunFileError : public EFbError {
+public:
+    using EFbError::EFbError;
+};
+
+struct TRunSignalRow {
+    double Value = 0;            // SIGNAL_1
+    std::uint32_t TimeOfDay = 0; // SIGNAL_TIME in ticks since midnight (1/10,000 s)
+    std::int64_t Ticks = 0;      // TimeOfDay plus a day for every midnight passed since the first row
+    double Minutes = 0;          // since the first row
+};
+
+struct TRunPressureRow {
+    std::int64_t Psi = 0;        // PSI
+    std::uint32_t TimeOfDay = 0; // PSI_TIME
+    std::int64_t Ticks = 0;
+    double Minutes = 0; // since the first PRESSURE row
+};
+
+// The first SAMPLE row, each column as the engine gives it as text (CHAR columns padded with blanks, NULL as
+// an empty text).
+struct TRunSampleRow {
+    QStringList Columns;
+    QStringList Texts;
+
+    bool IsEmpty() const { return Columns.isEmpty(); }
+    bool Has(const QString& Column) const;
+    // Throws ERunFileError when the column is missing.
+    QString Text(const QString& Column) const;
+    // The column read as an integer; throws ERunFileError when missing or not an integer.
+    std::int64_t Integer(const QString& Column) const;
+};
+
+class TRunFileReader {
+public:
+    explicit TRunFileReader(const TRunDbLogin& Login = TRunDbLogin());
+    ~TRunFileReader();
+    TRunFileReader(const TRunFileReader&) = delete;
+    TRunFileReader& operator=(const TRunFileReader&) = delete;
+
+    // Closes any file open before. A missing, damaged or foreign file throws ERunFileError.
+    void Open(const QString& Path);
+    void Close() noexcept;
+    bool IsOpen() const { return FDatabase.IsOpen(); }
+    const QString& Path() const { return FDatabase.Path(); }
+
+    bool HasTable(const QString& Name);
+    // False when the file has no SAMPLE table or the table has no row.
+    bool ReadSample(TRunSampleRow& Row);
+    std::vector<TRunSignalRow> ReadSignal();
+    // The SIGNAL columns in table order.
+    QStringList SignalColumns();
+    // Empty when the file has no PRESSURE table.
+    std::vector<TRunPressureRow> ReadPressure();
+
+private:
+    [[noreturn]] void Fail(const EFbError& Error) const;
+
+    TRunDbLogin FLogin;
+    TFbDatabase FDatabase;
+};
+
+// Fills Ticks and Minutes of rows whose TimeOfDay is set, in stored order.
+template <typename TRow> void UnwrapRunTimes(std::vector<TRow>& Rows) {
+    if (Rows.empty())
+        return;
+    const std::int64_t first = Rows.front().TimeOfDay;
+    std::int64_t day = 0;
+    std::uint32_t previous = Rows.front().TimeOfDay;
+    for (TRow& row : Rows) {
+        if (row.TimeOfDay < previous)
+            day += FbTicksPerDay;
+        previous = row.TimeOfDay;
+        row.Ticks = row.TimeOfDay + day;
+        row.Minutes = TicksToMinutes(row.Ticks, first);
+    }
+}

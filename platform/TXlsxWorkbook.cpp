@@ -1,0 +1,45 @@
+#include "TXlsxWorkbook.h"
+
+#include <QFile>
+#include <xlsxwriter.h>
+
+void TXlsxWorkbook::WriteFile(const QString& Path) {
+    Normalise();
+    // Cells go out row by row in order, so the worksheets can be streamed instead of held twice in memory.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(Path).constData(), &options);
+    if (!book)
+        throw EWorkbookError("The workbook could not be started");
+    const QStringList& strings = Strings();
+    QString failure;
+    for (size_t s = 0; s < Sheets().size() && failure.isEmpty(); ++s) {
+        const TSheet& sheet = Sheets()[s];
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name.toUtf8().constData());
+        if (!ws) {
+            failure = QStringLiteral("The sheet name \"%1\" is not accepted").arg(sheet.Name);
+            break;
+        }
+        if (static_cast<int>(s) == ActiveSheet())
+            worksheet_activate(ws);
+        for (const TCellRec& c : sheet.Cells) {
+            const lxw_error e =
+                c.IsText
+                    ? worksheet_write_string(ws, c.Row, c.Col, strings.at(c.StringIndex).toUtf8().constData(), nullptr)
+                    : worksheet_write_number(ws, c.Row, c.Col, c.Number, nullptr);
+            if (e != LXW_NO_ERROR) {
+                failure = QString::fromUtf8(lxw_strerror(e));
+                break;
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (failure.isEmpty() && closed != LXW_NO_ERROR)
+        failure = QString::fromUtf8(lxw_strerror(closed));
+    // libxlsxwriter does not notice every failed write (a full disk ends the file short and still reports success),
+    // so the package is checked before it may replace anything.
+    if (failure.isEmpty() && !XlsxPackageIsWhole(Path))
+        failure = QStringLiteral("The file was not written completely");
+    if (!failure.isEmpty())
+        throw EWorkbookError(failure.toStdString());
+}

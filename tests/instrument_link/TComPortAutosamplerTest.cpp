@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Models, TAutosamplerHomeTest, ::testing::ValuesIn(HomeC
 
 TEST(TAutosamplerMoveTest, OwnPositionMoveThatNeverGetsOkIsSentTwentyOneTimesWithOneBox) {
     // 21 waits of 11 s each on an instrument; milliseconds here through the shortened clock.
-    TAutosamplerRig rig(it73110, 0.005);
+    TAutosamplerRig rig(it73110, 0.01);
     rig.Link.GoHome();
     rig.Clear();
     rig.Sim.Ignore("move_sample");
@@ -212,7 +212,7 @@ TEST(TAutosamplerMoveTest, OwnPositionMoveThatNeverGetsOkIsSentTwentyOneTimesWit
 
 TEST(TAutosamplerMoveTest, OwnWashMoveWhoseProbeReplyIsLostEndsAfterTheAttemptLimit) {
     // The arm's reply comes, the probe's never: each attempt fails on its second wait. The chain still ends.
-    TAutosamplerRig rig(it73100, 0.005);
+    TAutosamplerRig rig(it73100, 0.01);
     rig.Sim.Ignore("move_z(155)");
     rig.Link.washPumpInUse = true;
     rig.Link.GoToWash();

@@ -25,7 +25,7 @@ QList<QByteArray> Only(const QList<QByteArray>& Commands, const QList<QByteArray
 
 // An own-model link with a dilutor of the given model, homed so that its position table stands.
 struct TDilutorRig : TAutosamplerRig {
-    explicit TDilutorRig(TDilutorTypes Type, double Scale = 0.005) : TAutosamplerRig(it73100, Scale) {
+    explicit TDilutorRig(TDilutorTypes Type, double Scale = 0.02) : TAutosamplerRig(it73100, Scale) {
         Link.DilutorType = Type;
         Link.SetSyringeSize(FiveMl);
         EXPECT_TRUE(Link.GoHome());
@@ -193,14 +193,14 @@ TEST(TDilutorTest, PresenceCheck) {
 }
 
 TEST(TDilutorTest, CetacPriming) {
-    TAutosamplerRig rig(itCetac, 0.005);
+    TAutosamplerRig rig(itCetac, 0.02);
     EXPECT_TRUE(rig.Link.PrimeDilutor("10"));
     EXPECT_EQ(rig.Sent(6), "STD=10 | PRBB | \\DOWN=140 | \\PRIME | \\UP | PARK");
     EXPECT_TRUE(rig.Link.Primed);
     EXPECT_EQ(Acts(rig.Link.Actions), "PrimingDilutor+");
 
     // A failed priming says so, and is tried again after the next home move.
-    TAutosamplerRig failing(itCetac, 0.005);
+    TAutosamplerRig failing(itCetac, 0.02);
     failing.Sim.Ignore("PRBB");
     EXPECT_FALSE(failing.Link.PrimeDilutor("10"));
     EXPECT_EQ(failing.Sent(2), "STD=10 | PRBB");

@@ -379,3 +379,31 @@ TEST(TDilutorTest, SecondLineTerminate) {
     EXPECT_FALSE(own.Link.TerminateDilCmd());
     EXPECT_EQ(own.Sent(0), "");
 }
+
+TEST(TDilutorTest, CetacHomeMoveSetsUpTheDilutor) {
+    TAutosamplerRig rig(itCetac);
+    rig.Link.UseDilutor = true;
+    EXPECT_TRUE(rig.Link.GoHome());
+    rig.Sent(50);
+    const QList<QByteArray> sent = rig.Sim.Commands();
+    ASSERT_EQ(sent.size(), 50);
+    EXPECT_EQ(Seq(sent.mid(0, 8)), "HOME | \\VER | STD=10 | PRBB | \\DOWN=140 | \\PRIME | \\UP | PARK");
+    EXPECT_EQ(sent.at(8), "LOAD-1");
+    EXPECT_EQ(sent.at(45), "END");
+    EXPECT_EQ(Seq(sent.mid(46)), "TRAY=60 | STORE | FROM-180 | TO-239");
+    EXPECT_EQ(Acts(rig.Link.Actions), "PrimingDilutor+ GoHome+");
+    EXPECT_TRUE(rig.Link.Primed);
+    EXPECT_TRUE(rig.Link.DilSequenceLoaded);
+    EXPECT_TRUE(rig.Link.DilTubeRangeSet);
+    EXPECT_EQ(rig.Boxes(), "");
+
+    // Without a dilutor the home move still counts, and the dilutor is dropped.
+    TAutosamplerRig bare(itCetac);
+    static_cast<TCetacSim&>(bare.Sim).SetDilutorFitted(false);
+    bare.Link.UseDilutor = true;
+    EXPECT_TRUE(bare.Link.GoHome());
+    EXPECT_EQ(bare.Sent(2), "HOME | \\VER");
+    EXPECT_FALSE(bare.Link.UseDilutor);
+    EXPECT_EQ(Acts(bare.Link.Actions), "DilutorCheck- GoHome+");
+    EXPECT_EQ(bare.Boxes(), Seq(QStringList{Box("Dilutor Not present")}));
+}

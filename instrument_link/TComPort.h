@@ -375,8 +375,11 @@ protected:
     TMoveOutcome PositionAttempt();
     // Whole-number depth text in the model's range, or an empty text.
     QString CheckedDepth(const QString& Depth) const;
+    // The depth the position table carries: zPosition when usable, else the model's default.
     QString SafeDepth() const;
+    // CETAC tubes in one row of a tray of RackSize tubes; 0 for a tray that does not exist.
     int TubesPerRow(int RackSize) const;
+    // Size of rack Index as the table is built: the model's default size for one it cannot use.
     int CheckedRack(int Index, int Size) const;
     void DilutorHomeFollowUp();
     bool SendSyringeSize(const QString& Size);
@@ -393,7 +396,6 @@ protected:
     bool DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
 
 private:
-
     // Detector protocol steps the timer handler runs.
     void SetBoostCurrent(int value);
     // SSI pump protocol: one step of the status poll; re-arms the poll trigger.

@@ -78,9 +78,13 @@ int TComPort::CheckedRack(int Index, int Size) const {
 }
 
 QString TComPort::SafeDepth() const {
+    if (!IsAutosampler())
+        return zPosition;
+    // The depth ends every CETAC tube text that a move sends: a depth that is no whole number in the arm's range
+    // must not reach the instrument through the table.
     const QString depth = CheckedDepth(zPosition);
-    if (!depth.isEmpty() || !IsAutosampler())
-        return depth.isEmpty() ? zPosition : depth;
+    if (!depth.isEmpty())
+        return depth;
     return QString::fromLatin1(FInstrumentType == itCetac ? CetacDefaultDepth : OwnDefaultDepth);
 }
 

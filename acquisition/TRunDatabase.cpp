@@ -19,16 +19,6 @@ const char* const SqlInsertSample =
     "MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, MTH_RUNTIME, MTH_DATECREATED, "
     "MTH_DATEMODIFIED, MTH_INJECTTWICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// Until the shared routine lands: the nine characters that no file name may hold.
-bool IsValidFileName(const QString& Name) {
-    if (Name.isEmpty())
-        return false;
-    for (const QChar c : Name)
-        if (QStringLiteral("\"*/:<>?\\|").contains(c))
-            return false;
-    return true;
-}
-
 QString InjectPortText(QChar Port) {
     return Port.isNull() ? QString() : QString(Port);
 }
@@ -115,17 +105,17 @@ QString SampleRowRefusal(const TRunSample& Sample, const TMethodProperties& Meth
         int Width;
     };
     const TText texts[] = {
-        {"The Sample ID", Sample.sID, 20},
-        {"The Sample Name", Sample.sName, 20},
-        {"The Notes", Sample.sNotes, 255},
-        {"The method's mode", sMode, 10},
-        {"The injection port", InjectPortText(Method.mpInjectPort), 1},
-        {"The method's date created", Method.mpDateCreated, 20},
-        {"The method's date modified", Method.mpDateModified, 20},
+        {"Sample ID", Sample.sID, 20},
+        {"Sample Name", Sample.sName, 20},
+        {"Notes", Sample.sNotes, 255},
+        {"Method mode", sMode, 10},
+        {"Injection port", InjectPortText(Method.mpInjectPort), 1},
+        {"Method date created", Method.mpDateCreated, 20},
+        {"Method date modified", Method.mpDateModified, 20},
     };
     for (const TText& t : texts)
         if (t.Value.toUtf8().size() > t.Width)
-            return QStringLiteral("%1 is too long for the run file: at most %2 characters.")
+            return QStringLiteral("Too long for the run file: %1 (at most %2 characters).")
                 .arg(QString::fromLatin1(t.What))
                 .arg(t.Width);
 
@@ -138,16 +128,13 @@ QString SampleRowRefusal(const TRunSample& Sample, const TMethodProperties& Meth
         std::int64_t Limit;
     };
     const TNumber numbers[] = {
-        {"The standard flag", double(Sample.sSTD), 0, Small},
-        {"The Dilution Factor", double(Sample.sDil), 2, Integer},
-        {"The method's primary current", double(Method.mpPrimary), 1, Small},
-        {"The method's boost current", double(Method.mpBoost), 1, Small},
-        {"The method's load time", double(Method.mpLoadTime), 0, Small},
-        {"The method's run time", double(Method.mpRunTime), 0, Small},
+        {"Standard flag", double(Sample.sSTD), 0, Small},        {"Dilution Factor", double(Sample.sDil), 2, Integer},
+        {"Primary current", double(Method.mpPrimary), 1, Small}, {"Boost current", double(Method.mpBoost), 1, Small},
+        {"Load time", double(Method.mpLoadTime), 0, Small},      {"Run time", double(Method.mpRunTime), 0, Small},
     };
     for (const TNumber& n : numbers)
         if (!FitsScaled(n.Value, n.Decimals, n.Limit))
-            return QStringLiteral("%1 cannot be stored in the run file.").arg(QString::fromLatin1(n.What));
+            return QStringLiteral("Out of range for the run file: %1.").arg(QString::fromLatin1(n.What));
     return QString();
 }
 

@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "TMain.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The application's own title; the window keeps its caption as set ("Quelbo Calc+ - Project: ...").
     QApplication::setApplicationName(QStringLiteral("Quelbo Calc +"));
+    RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
     TMain Main;
     Main.showMaximized();
     return app.exec();

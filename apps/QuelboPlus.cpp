@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quelbo+"));
+    RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
     TfrmMain frmMain;
     frmMain.showMaximized();
     return app.exec();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -74,7 +75,9 @@ IMessageMetadata* SignalMetadata(TBare& Bare, unsigned& ValueOffset, unsigned& T
     return meta;
 }
 
-void BM_BareCommitPerRow(benchmark::State& State) {
+// Disk flushes dominate both and the disk is shared, so the two are timed row by row in turn, in one loop:
+// a busy moment slows both alike.
+void BM_CommitPerRow(benchmark::State& State) {
     const QString path = Folder().filePath("bare-write.fdbs");
     QFile::remove(path);
     CreateEmptyRunFile(path);
@@ -86,24 +89,9 @@ void BM_BareCommitPerRow(benchmark::State& State) {
     IStatement* insert = bare.Attachment->prepare(&bare.Status, tra, 0,
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     tra->commit(&bare.Status);
-    std::int64_t i = 0;
-    for (auto _ : State) {
-        const ISC_INT64 value = (i * 37) % 99999;
-        const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
-        std::memcpy(message.data() + valueOffset, &value, sizeof value);
-        std::memcpy(message.data() + timeOffset, &time, sizeof time);
-        ITransaction* t = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
-        insert->execute(&bare.Status, t, meta, message.data(), nullptr, nullptr);
-        t->commit(&bare.Status);
-        ++i;
-    }
-    insert->free(&bare.Status);
-    meta->release();
-    State.SetItemsProcessed(State.iterations());
-}
 
-void BM_AddSignalPoint(benchmark::State& State) {
     DataFolder = Folder().path() + QLatin1Char('/');
+    QFile::remove(DataFolder + "Data/bench-write.fdbs");
     TRunDatabase db;
     TRunSample sample;
     sample.sID = "BENCH";
@@ -111,14 +99,34 @@ void BM_AddSignalPoint(benchmark::State& State) {
         State.SkipWithError("run file not created");
         return;
     }
+
+    using TClock = std::chrono::steady_clock;
+    TClock::duration bareTime{}, runFileTime{};
     QTime t(8, 0);
     std::int64_t i = 0;
     for (auto _ : State) {
-        db.AddSignalPoint(static_cast<float>((i * 37) % 99999) / 100, t);
+        const ISC_INT64 value = (i * 37) % 99999;
+        const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
+        const auto t0 = TClock::now();
+        std::memcpy(message.data() + valueOffset, &value, sizeof value);
+        std::memcpy(message.data() + timeOffset, &time, sizeof time);
+        ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+        insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
+        row->commit(&bare.Status);
+        const auto t1 = TClock::now();
+        db.AddSignalPoint(static_cast<float>(value) / 100, t);
+        const auto t2 = TClock::now();
+        bareTime += t1 - t0;
+        runFileTime += t2 - t1;
         t = t.addMSecs(250);
         ++i;
     }
-    State.SetItemsProcessed(State.iterations());
+    insert->free(&bare.Status);
+    meta->release();
+    const double rows = static_cast<double>(State.iterations());
+    State.counters["bare_rows_per_s"] = rows / std::chrono::duration<double>(bareTime).count();
+    State.counters["AddSignalPoint_rows_per_s"] = rows / std::chrono::duration<double>(runFileTime).count();
+    State.counters["time_ratio"] = std::chrono::duration<double>(runFileTime) / std::chrono::duration<double>(bareTime);
 }
 
 // A recorded run to read: 200,000 rows, about 14 hours at four values a second.
@@ -187,8 +195,7 @@ void BM_RunReader(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(BM_BareCommitPerRow)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_AddSignalPoint)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_CommitPerRow)->UseRealTime()->MinTime(4);
 BENCHMARK(BM_BareCursor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_RunReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -1,5 +1,7 @@
 #include "RunFileFormat.h"
 
+#include "TIniFile.h"
+
 #include <QFile>
 
 const char* const RunDbLoginSection = "Database";
@@ -19,6 +21,18 @@ const char* const SqlCreateSampleTable =
     "MTH_DATEMODIFIED  CHAR(20) DEFAULT NULL, MTH_INJECTTWICE   CHAR(3) DEFAULT NULL)";
 const char* const SqlCreatePressureTable =
     "CREATE TABLE PRESSURE ( PSI  INTEGER DEFAULT NULL, PSI_TIME   TIME DEFAULT NULL)";
+
+TRunDbLogin ReadRunDbLogin(const TIniFile& Ini) {
+    TRunDbLogin login;
+    const QString section = QString::fromLatin1(RunDbLoginSection);
+    const QString user = Ini.ReadString(section, QString::fromLatin1(RunDbUserKey), QString());
+    const QString password = Ini.ReadString(section, QString::fromLatin1(RunDbPasswordKey), QString());
+    if (!user.isEmpty())
+        login.User = user;
+    if (!password.isEmpty())
+        login.Password = password;
+    return login;
+}
 
 TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login) {
     TFbCreateOptions options;

@@ -19,6 +19,11 @@ extern const char* const RunDbLoginSection;
 extern const char* const RunDbUserKey;
 extern const char* const RunDbPasswordKey;
 
+class TIniFile;
+// The login from Config.ini; a key that is missing or empty keeps its default. Nothing is written back, so the
+// default password never lands in the file.
+TRunDbLogin ReadRunDbLogin(const TIniFile& Ini);
+
 extern const char* const SqlCreateSignalTable;
 extern const char* const SqlCreateSampleTable;
 extern const char* const SqlCreatePressureTable;

@@ -79,8 +79,7 @@ QString StatusText(IStatus* Status) {
     throw EFbError(StatusText(Error.getStatus()));
 }
 
-// The client would try a server first and read a colon in a path as a host name; run files are local files
-// that this process opens itself.
+// Without it the client would try a server first; run files are local files that this process opens itself.
 constexpr const char* EmbeddedOnly = "Providers=Engine12";
 
 const unsigned char WriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
@@ -102,6 +101,14 @@ double Pow10(int Exponent) {
     return result;
 }
 
+// The engine reads "name:path" as a file on a server called name, even after a slash, and then reports only
+// "unavailable database".
+void CheckLocalPath(const QString& Path) {
+    if (Path.contains(QLatin1Char(':')))
+        throw EFbError(
+            QStringLiteral("The database engine cannot use a file whose path contains a colon: %1").arg(Path));
+}
+
 } // namespace
 
 void FbPrepareEmbedded() {
@@ -121,6 +128,7 @@ TFbDatabase::~TFbDatabase() {
 
 void TFbDatabase::Create(const QString& Path, const TFbCreateOptions& Options) {
     Close();
+    CheckLocalPath(Path);
     TStatus s;
     IXpbBuilder* dpb = nullptr;
     try {
@@ -145,6 +153,7 @@ void TFbDatabase::Create(const QString& Path, const TFbCreateOptions& Options) {
 
 void TFbDatabase::Open(const QString& Path, const QString& User, const QString& Password) {
     Close();
+    CheckLocalPath(Path);
     TStatus s;
     IXpbBuilder* dpb = nullptr;
     try {

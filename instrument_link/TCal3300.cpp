@@ -1,7 +1,9 @@
 // TCal3300: construction, properties, events, the line and the unit's small routines.
 
 #include "TCal3300.h"
+
 #include "TCal3300_Registers.h"
+#include "TEventPump.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TTiming.h"
@@ -305,15 +307,7 @@ void TCal3300::myByteCheck(quint16 i, const QString& txt) {
 }
 
 void TCal3300::Delay(quint16 Seconds, quint16 Milliseconds) {
-    if (Seconds >= 3600 || Milliseconds >= 1000)
-        throw std::invalid_argument("Delay: invalid time");
-    const qint64 span = Timing::ScaledMs(qint64(Seconds) * 1000 + Milliseconds);
-    if (span <= 0)
-        return;
-    // A nested loop ended by a precise timer: events, replies and ticks run meanwhile, the processor rests.
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(span), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    ::Delay(Seconds, Milliseconds);
 }
 
 QString TCal3300::LogLine(const QString& Text) {

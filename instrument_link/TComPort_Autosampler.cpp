@@ -5,6 +5,7 @@
 // shared counter rises once per re-issue and falls to 0 on an accepted move or when a move is given up), so
 // a device that never answers costs a known number of attempts and one box.
 
+#include "MyUtils.h"
 #include "TComPort.h"
 
 #include "TDialogs.h"
@@ -61,13 +62,6 @@ constexpr const char* ProbeSpeedTable[18][4] = {
     {"tm_time(1)", "tm_time(1)", "tm_time(1)", "tm_time(0)"},
     {"sp_mode(0)", "sp_mode(0)", "sp_mode(0)", "sp_mode(1)"},
 };
-
-// Splits Text at its first Sep: the part before it (Text whole when there is none) and the rest.
-void SplitFirst(const QString& Text, QChar Sep, QString& Before, QString& Rest) {
-    const qsizetype at = Text.indexOf(Sep);
-    Before = at < 0 ? Text : Text.left(at);
-    Rest = at < 0 ? QString() : Text.mid(at + 1);
-}
 
 } // namespace
 
@@ -374,9 +368,9 @@ void TComPort::MoveToPosition(int Position) {
         standard = true;
         SendToport(QStringLiteral("STD=") + QString::number(Position) + QStringLiteral("\r"));
     } else {
-        QString tray, rest;
-        SplitFirst(entry, QLatin1Char(','), tray, rest);
-        tray = tray.trimmed();
+        // A tube entry names its tray before the first comma.
+        QString rest = entry, tray;
+        NextToken(rest, tray, QLatin1Char(','));
         if (tray != lastTray) {
             lastTray = tray;
             SetRack(tray, QStringLiteral("0"));
@@ -407,9 +401,8 @@ bool TComPort::MoveOnly(int Position) {
         } else if (Position >= 1 && Position <= StdHoles && Position <= 255) {
             SendToport(QStringLiteral("STD=") + QString::number(Position) + QStringLiteral("\r"));
         } else {
-            QString tray, rest;
-            SplitFirst(entry, QLatin1Char(','), tray, rest);
-            tray = tray.trimmed();
+            QString rest = entry, tray;
+            NextToken(rest, tray, QLatin1Char(','));
             // The tube text ends with its depth: the probe stays up at depth 0.
             const qsizetype dash = rest.lastIndexOf(QLatin1Char('-'));
             if (dash >= 0 && rest.size() - dash - 1 <= 4)

@@ -143,15 +143,3 @@ QString ChangeFileExt(const QString& Name, const QString& Ext) {
         return Name + Ext;
     return Name.left(dot) + Ext;
 }
-
-void Delay(quint16 Seconds, quint16 Milliseconds) {
-    const qint64 ms = Timing::ScaledMs(static_cast<qint64>(Seconds) * 1000 + Milliseconds);
-    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-    // A nested loop that wakes at the deadline: events, timers and clicks are handled meanwhile without the
-    // processor spinning.
-    while (!deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(std::max<qint64>(deadline.remainingTime(), 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}

@@ -2,6 +2,8 @@
 // Small folder routines of the project code: project and run names, folder listings, copy and delete, and the
 // message-processing wait of QuelboCalc+.
 
+#include "TEventPump.h" // Delay
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,3 @@ void DeleteFolder(const QString& Folder);
 bool RenameFile(const QString& From, const QString& To);
 // Name with its last extension replaced ("A.fdbs" -> "A.~fdbs" for ".~fdbs").
 QString ChangeFileExt(const QString& Name, const QString& Ext);
-
-// Waits Seconds and Milliseconds of program time (monotonic clock, shortened by the test time scale) while the
-// application goes on processing its events.
-void Delay(quint16 Seconds, quint16 Milliseconds);

@@ -99,6 +99,8 @@ void TMain::FormCreate() {
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
 
     LoadGridWidths();
+    CreateChartViewControls();
+    WireStandardsList();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

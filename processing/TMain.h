@@ -5,7 +5,9 @@
 // TMain_Hooks.cpp holds the operations that the run, species, calibration and sample code fills in.
 
 #include "ProjectState.h"
+#include "TChartViewControls.h"
 #include "TProjectFolder.h"
+#include "TRunReader.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -228,6 +230,30 @@ public:
     TFileDialogSetup OpenDialog;
     TFileDialogSetup SaveDialog;
 
+    // Run reader, standards list and chart view controls (TMain_Standards.cpp, TMain_ChartView.cpp).
+    TRunReader EmbeddedConnection; // the run copy being read; open only while a run is read
+    TChartViewControls* s_View = nullptr;
+    TChartViewControls* a_View = nullptr;
+    TRunCurve s_Curve; // the shown standard's points, as s_RawReading and s_Reading hold them
+    void OpenRunDatabase(const QString& Path);
+    // Reads a run copy into a chromatogram tab: details grid, chart title, raw and smoothed series. Nothing on
+    // the tab changes when the run cannot be read; the error is shown and false returned.
+    bool ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* Raw, QCPGraph* Reading,
+                          QTableWidget* Details, TRunCurve& Curve);
+    // LoadStandard that reports whether the run could be read.
+    bool LoadStandardRun(const QString& Name, int Index);
+    void OpenStandardClick();
+    void s_SampleListSelectCell(int Column, int Row);
+    void TabStandardsShow();
+    void s_BtnRemoveSelectedClick();
+    bool RemoveStandard(int Row);
+    void s_ChkXMinClick(), s_ChkXMaxClick(), s_ChkYMinClick(), s_ChkYMaxClick();
+    void s_EdXMinKeyDown(int Key), s_EdXMaxKeyDown(int Key), s_EdYMinKeyDown(int Key), s_EdYMaxKeyDown(int Key);
+    void s_XApplyClick(), s_YApplyClick(), s_TBtnZoomInClick(), s_TBtnZoomOutClick();
+    void a_ChkXMinClick(), a_ChkXMaxClick(), a_ChkYMinClick(), a_ChkYMaxClick();
+    void a_EdXMinKeyDown(int Key), a_EdXMaxKeyDown(int Key), a_EdYMinKeyDown(int Key), a_EdYMaxKeyDown(int Key);
+    void a_XApplyClick(), a_YApplyClick(), a_TBtnZoomInClick(), a_TBtnZoomOutClick();
+
 public slots:
     void NewProject1Click();
     void OpenProject1Click();
@@ -258,6 +284,9 @@ private:
     QWidget* CreateAxisPanel(const QString& Prefix, TAxisControls& Axis);
     void LoadGridWidths();
     void SaveGridWidths();
+    void CreateChartViewControls();
+    void WireStandardsList();
+    QCPGraph* WindowSeries(int k) const;
 
     TProjectFolder FProject;
     bool FShown = false;

@@ -37,14 +37,6 @@ void ClearColumn1(QTableWidget* Grid, int From, int To) {
 
 } // namespace
 
-void TMain::LoadStandard(const QString& Name, int Index) {
-    if (Index != -1 && Index == _scurrent)
-        return;
-    SetGraphTitle(s_Graph, StandardsFolder() + Name);
-    _scurrent = Index == -1 ? _s : Index;
-    EnableStandardControls(true);
-}
-
 void TMain::LoadSample(const QString& Name, int Index) {
     if (Index != -1 && Index == _acurrent)
         return;
@@ -52,8 +44,6 @@ void TMain::LoadSample(const QString& Name, int Index) {
     _acurrent = Index == -1 ? _a : Index;
     EnableSampleControls(true);
 }
-
-void TMain::CloseRunDatabase() {}
 
 void TMain::ClearSpecies() {
     for (TSpeciesRec& s : SpeciesTable) {
@@ -76,18 +66,6 @@ void TMain::ClearSpecies() {
     _sppair = 0;
 }
 
-void TMain::ClearStandards() {
-    while (s_Graph->graphCount() > 2)
-        s_Graph->removeGraph(s_Graph->graphCount() - 1);
-    s_Reading->data()->clear();
-    ClearRows(s_Grid, 1, _sp);
-    ClearRunList(s_SampleList);
-    s_EdConcentration->clear();
-    ClearColumn1(s_MethodProperty, 0, 16);
-    _s = 0;
-    _scurrent = -1;
-}
-
 void TMain::ClearSamples() {
     while (a_Graph->graphCount() > 2)
         a_Graph->removeGraph(a_Graph->graphCount() - 1);
@@ -97,13 +75,6 @@ void TMain::ClearSamples() {
     ClearColumn1(a_MethodProperty, 0, 16);
     _a = 0;
     _acurrent = -1;
-}
-
-void TMain::EnableStandardControls(bool Value) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{s_SampleList, s_BtnRemoveSelected, s_BtnOverlay, s_EdConcentration,
-                                         s_TBtnPrint, s_Axis.XApply, s_Axis.YApply, s_ConcApply})
-        w->setEnabled(Value);
 }
 
 void TMain::EnableCalibrationControls(bool Value) {

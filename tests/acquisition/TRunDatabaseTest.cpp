@@ -318,4 +318,28 @@ TEST_F(RunDatabaseTest, DisplayedFileTakesMoreRowsAndOlderFilesNoPressure) {
     EXPECT_EQ(c->AsInteger(0), 1);
 }
 
+TEST_F(RunDatabaseTest, EmptyFileThenTablesAndAReaderBesideTheWriter) {
+    const QString path = Dir.filePath("two steps.fdbs");
+    TRunDatabase db;
+    db.CreateRunDatabase(path);
+    EXPECT_FALSE(db.IsOpen());
+    db.OpenRunDatabase(path, true);
+    EXPECT_TRUE(db.PressureTableOpen());
+    db.AddSignalPoint(5, QTime(10, 0));
+    // The display reads the file while the recording keeps it open.
+    TRunFileReader reader;
+    reader.Open(path);
+    EXPECT_EQ(reader.ReadSignal().size(), 1u);
+    db.AddSignalPoint(6, QTime(10, 0, 1));
+    EXPECT_EQ(reader.ReadSignal().size(), 2u);
+    TRunSampleRow row;
+    EXPECT_FALSE(reader.ReadSample(row));
+    reader.Close();
+    db.CloseRunDatabase();
+    EXPECT_EQ(db.FileName(), path); // kept after closing: the export refuses the file last recorded
+    EXPECT_THROW(db.CreateRunDatabase(path), EFbError);
+    EXPECT_EQ(RunFileStatusText("/d/<b>.fdbs"),
+              "<p align=\"left\"><B><FONT COLOR=\"clBlack\">/d/&lt;b&gt;.fdbs</FONT></b></p>");
+}
+
 } // namespace

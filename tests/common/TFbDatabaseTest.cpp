@@ -3,6 +3,7 @@
 #include "TFbDatabase.h"
 #include "RunFileFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +23,19 @@ TEST(FbDatabaseTest, NamesWithQuotesAndBlanksAreFilesNotSql) {
         EXPECT_TRUE(db.TableExists("SAMPLE"));
         EXPECT_TRUE(db.TableExists("PRESSURE"));
     }
+}
+
+TEST(FbDatabaseTest, PathWithAColonIsRefusedPlainly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("host:folder"));
+    const QString path = dir.filePath("host:folder/run.fdbs");
+    try {
+        CreateEmptyRunFile(path);
+        ADD_FAILURE() << "created";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.Message().contains("colon")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(FbDatabaseTest, CreatingOverAnExistingFileFailsAndKeepsIt) {
@@ -87,6 +101,25 @@ TEST(FbDatabaseTest, EngineErrorsCarryTheEngineText) {
         EXPECT_TRUE(e.Message().contains("NOWHERE")) << e.Message().toStdString();
     }
     EXPECT_THROW(db.ExecuteImmediate(SqlCreateSignalTable), EFbError); // the table exists already
+}
+
+} // namespace
+
+#include "TIniFile.h"
+
+namespace {
+
+TEST(RunDbLoginTest, ReadFromConfigWithDefaults) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath("Config.ini"));
+    TRunDbLogin login = ReadRunDbLogin(ini);
+    EXPECT_EQ(login.User, "KVL");
+    EXPECT_EQ(login.Password, "tulipfarm");
+    ini.WriteString("Database", "Password", "s3cret");
+    ini.WriteString("Database", "User", "");
+    login = ReadRunDbLogin(ini);
+    EXPECT_EQ(login.User, "KVL");
+    EXPECT_EQ(login.Password, "s3cret");
 }
 
 } // namespace

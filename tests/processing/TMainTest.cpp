@@ -2,6 +2,7 @@
 
 #include "TMain.h"
 #include "ProjectRecordFiles.h"
+#include "RunFileMaker.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
@@ -77,13 +78,22 @@ protected:
     }
 
     // A saved project with two standards and three species, written as the program writes it.
+    // One real run file per test program, copied wherever a project needs a run.
+    static QString RealRun() {
+        static QTemporaryDir dir;
+        const QString path = dir.filePath("run.fdbs");
+        if (!QFile::exists(path))
+            MakeRunFile(path);
+        return path;
+    }
+
     void MakeProject(const QString& Name) {
         const QString p = Home.path() + "/Projects/" + Name + "/";
         QDir().mkpath(p + "Standards");
         QDir().mkpath(p + "Samples");
         for (const char* run : {"A.fdbs", "B.fdbs"}) {
-            QFile f(p + "Standards/" + run);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // The first standard is read when the project opens: the copies are real run files.
+            ASSERT_TRUE(QFile::copy(RealRun(), p + "Standards/" + run));
             WriteConcFile(p + "Standards/" + run + ".sc", {1, 2, 3});
         }
         WriteRunList(p + "Calibration.sc", false, {"A.fdbs", "B.fdbs"});

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers as the user reads and types them: the user's locale, no group separators.
+
+#include <QString>
+
+// Shortest general form with up to 15 significant digits and the locale's decimal separator ("12.35", "3").
+QString FloatToText(double Value);
+
+// Reads a decimal number typed in the user's locale; surrounding blanks are allowed, group separators are not.
+bool TryTextToFloat(const QString& Text, double& Value);
+
+// The message of a text that is not a number.
+QString NotAFloatText(const QString& Text);
+
+// To the nearest hundredth, halves to even.
+double RoundToHundredths(double Value);

@@ -1,0 +1,81 @@
+#include "TRunReader.h"
+
+#include "MovingAverage.h"
+
+#include <algorithm>
+#include <numeric>
+
+const std::array<const char*, MethodPropertyRows> MethodPropertyColumns = {
+    "MTH_GAIN",    "MTH_MODE",   "MTH_PUMP1SPEED",  "MTH_PUMP2SPEED",   "MTH_PRIMARY",
+    "MTH_BOOST",   "MTH_FILTER", "MTH_INJECTPORT",  "MTH_INJECTTWICE",  "MTH_LOADTIME",
+    "MTH_RUNTIME", "MTH_NAME",   "MTH_DATECREATED", "MTH_DATEMODIFIED", "NAME",
+    "ID",          "DILUTION"};
+
+void TRunReader::OpenRunDatabase(const QString& Path) {
+    FFile.Close();
+    FFile.Open(Path);
+}
+
+TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
+    TRunDetails details;
+    details.HasSample = true;
+    Period = DefaultSmoothingPeriod;
+    // A NULL filter factor reads as 0, as an unset integer field would.
+    const QString filter = Row.Text(QStringLiteral("MTH_FILTER")).trimmed();
+    if (!filter.isEmpty()) {
+        const std::int64_t value = Row.Integer(QStringLiteral("MTH_FILTER"));
+        if (value < INT32_MIN || value > INT32_MAX)
+            throw ERunFileError(QStringLiteral("'%1' is not a valid integer value").arg(filter));
+        Period = SmoothingPeriod(static_cast<int>(value));
+    }
+    for (int r = 0; r < MethodPropertyRows; ++r) {
+        if (r == InjectTwiceRow)
+            continue;
+        details.Texts[r] = Row.Text(QLatin1String(MethodPropertyColumns[r]));
+    }
+    // Older run files have no inject-twice column; that alone does not make the run unreadable.
+    const QString injectTwice = QLatin1String(MethodPropertyColumns[InjectTwiceRow]);
+    details.Texts[InjectTwiceRow] = Row.Has(injectTwice) ? Row.Text(injectTwice) : QStringLiteral("N/A");
+    return details;
+}
+
+void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve) {
+    const std::size_t n = Rows.size();
+    Curve.Period = Period;
+    Curve.RawX.resize(n);
+    Curve.RawY.resize(n);
+    const bool ascending = std::is_sorted(
+        Rows.begin(), Rows.end(), [](const TRunSignalRow& A, const TRunSignalRow& B) { return A.Minutes < B.Minutes; });
+    if (ascending) {
+        for (std::size_t i = 0; i < n; ++i) {
+            Curve.RawX[i] = Rows[i].Minutes;
+            Curve.RawY[i] = Rows[i].Value;
+        }
+    } else {
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&Rows](std::size_t A, std::size_t B) { return Rows[A].Minutes < Rows[B].Minutes; });
+        for (std::size_t i = 0; i < n; ++i) {
+            Curve.RawX[i] = Rows[order[i]].Minutes;
+            Curve.RawY[i] = Rows[order[i]].Value;
+        }
+    }
+    MovingAverage(Curve.RawX, Curve.RawY, Period, Curve.X, Curve.Y);
+}
+
+void TRunReader::ReadRun(TRunDetails& Details, TRunCurve& Curve) {
+    int period = DefaultSmoothingPeriod;
+    Details = TRunDetails();
+    // No SAMPLE table (or no row in it): the details shown stay, the period stays 16.
+    TRunSampleRow row;
+    if (FFile.ReadSample(row))
+        Details = DetailsOfSample(row, period);
+    CurveOfSignal(FFile.ReadSignal(), period, Curve);
+}
+
+int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
+    // X ascends: the first point above Value ends the search.
+    const auto above = std::upper_bound(X.begin(), X.end(), Value);
+    return above == X.begin() ? 0 : static_cast<int>(above - X.begin()) - 1;
+}

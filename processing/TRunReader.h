@@ -1,0 +1,58 @@
+#pragma once
+// Reads a run copy of the project for the chromatogram tabs: the sample and method details of its SAMPLE row,
+// the SIGNAL rows as minutes since the first row against the signal, and the smoothed curve the user works on.
+// Built on the shared run-file reader; the processing program never writes to a run file.
+
+#include "TRunFileReader.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+// Rows of the "Method & Sample Details" grid.
+constexpr int MethodPropertyRows = 17;
+constexpr int InjectTwiceRow = 8;
+// The SAMPLE column shown in each row of the details grid.
+extern const std::array<const char*, MethodPropertyRows> MethodPropertyColumns;
+
+struct TRunDetails {
+    bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows
+    std::array<QString, MethodPropertyRows> Texts;
+};
+
+struct TRunCurve {
+    // Raw points in ascending X (minutes since the first SIGNAL row), the signal as Y.
+    std::vector<double> RawX, RawY;
+    // The smoothed curve: every point index of the evaluation is an index into these.
+    std::vector<double> X, Y;
+    int Period = 16;
+};
+
+class TRunReader {
+public:
+    explicit TRunReader(const TRunDbLogin& Login = TRunDbLogin()) : FFile(Login) {}
+
+    // Closes any run open before, then opens the file. Throws ERunFileError.
+    void OpenRunDatabase(const QString& Path);
+    void CloseRunDatabase() noexcept { FFile.Close(); }
+    bool Connected() const { return FFile.IsOpen(); }
+    TRunFileReader& File() { return FFile; }
+
+    // Reads the open run. Throws ERunFileError for an unreadable file or a SAMPLE row without one of the
+    // shown columns (only "MTH_INJECTTWICE" may be missing: it reads "N/A"), ESmoothingError for a negative
+    // filter factor.
+    void ReadRun(TRunDetails& Details, TRunCurve& Curve);
+
+private:
+    TRunFileReader FFile;
+};
+
+// The details of a SAMPLE row and the smoothing period it asks for (16 unless MTH_FILTER is set and not 0).
+TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period);
+
+// Raw points of the SIGNAL rows in ascending minutes (equal minutes keep their stored order), then the
+// smoothed curve of the given period.
+void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve);
+
+// The index of the last point whose X is at or below Value; 0 when there is none.
+int LastIndexAtOrBelow(const std::vector<double>& X, double Value);

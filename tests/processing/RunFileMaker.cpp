@@ -1,0 +1,65 @@
+#include "RunFileMaker.h"
+
+#include <QRegularExpression>
+
+void MakeRunFile(const QString& Path, const TRunSpec& Spec) {
+    const TRunDbLogin login;
+    TFbDatabase db;
+    db.Create(Path, RunFileCreateOptions(login));
+    db.ExecuteImmediate(QString::fromLatin1(SqlCreateSignalTable));
+    if (Spec.WithSample) {
+        QString sample = QString::fromLatin1(SqlCreateSampleTable);
+        if (!Spec.WithInjectTwice) {
+            // A run file of an older Quelbo+, made before the inject-twice column existed.
+            sample.remove(QRegularExpression(QStringLiteral(",\\s*MTH_INJECTTWICE\\s+CHAR\\(3\\) DEFAULT NULL")));
+        }
+        db.ExecuteImmediate(sample);
+    }
+    db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
+
+    TFbTransaction t(db);
+    if (Spec.WithSample) {
+        QString sql = QStringLiteral(
+            "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, "
+            "MTH_PUMP1SPEED, MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, "
+            "MTH_RUNTIME, MTH_DATECREATED, MTH_DATEMODIFIED%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?%2)");
+        sql = sql.arg(Spec.WithInjectTwice ? QStringLiteral(", MTH_INJECTTWICE") : QString(),
+                      Spec.WithInjectTwice ? QStringLiteral(", ?") : QString());
+        TFbStatement s(db, t, sql);
+        s.SetInteger(0, 3);
+        s.SetInteger(1, 1);
+        s.SetText(2, QStringLiteral("STD-1"));
+        s.SetText(3, QStringLiteral("Std 10 ppb"));
+        s.SetInteger(4, 1);
+        s.SetInteger(5, 250, -2);
+        s.SetText(6, QStringLiteral("n"));
+        s.SetText(7, QStringLiteral("As.xml"));
+        s.SetInteger(8, 7);
+        s.SetText(9, QStringLiteral("Ratio"));
+        s.SetInteger(10, 40);
+        s.SetInteger(11, 60);
+        s.SetInteger(12, 125, -1);
+        s.SetInteger(13, 5, -1);
+        if (Spec.Filter)
+            s.SetInteger(14, *Spec.Filter);
+        else
+            s.SetNull(14);
+        s.SetText(15, QStringLiteral("B"));
+        s.SetInteger(16, 30);
+        s.SetInteger(17, 30);
+        s.SetText(18, QStringLiteral("01/02/2026 10:00:00"));
+        s.SetText(19, QStringLiteral("03/04/2026 11:30:00"));
+        if (Spec.WithInjectTwice)
+            s.SetText(20, QStringLiteral("Yes"));
+        s.Execute(t);
+    }
+    TFbStatement s(db, t, QStringLiteral("INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)"));
+    for (int i = 0; i < Spec.Rows; ++i) {
+        s.SetInteger(0, Spec.Hundredths(i), -2);
+        s.SetTime(
+            1, static_cast<std::uint32_t>((Spec.FirstTime + static_cast<std::int64_t>(i) * Spec.Step) % FbTicksPerDay));
+        s.Execute(t);
+    }
+    t.Commit();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Real run files for the processing tests, written through the run-file wrapper as Quelbo+ leaves them.
+
+#include "RunFileFormat.h"
+#include "TFbDatabase.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+struct TRunSpec {
+    int Rows = 100;
+    std::uint32_t FirstTime = 10 * 3600 * FbTicksPerSecond; // 10:00:00
+    std::uint32_t Step = 5000;                              // 0.5 s in ticks
+    // SIGNAL_1 x 100 of row i.
+    std::function<std::int64_t(int)> Hundredths = [](int i) { return 100 * (i % 50); };
+    bool WithSample = true;
+    bool WithInjectTwice = true;
+    std::optional<int> Filter = 0; // nullopt: MTH_FILTER left NULL
+};
+
+// Creates the file at Path (which must not exist) and fills it.
+void MakeRunFile(const QString& Path, const TRunSpec& Spec = TRunSpec());

@@ -1,0 +1,297 @@
+// The standards list of the main window on real run files: adding copies runs into the project, selecting
+// shows them, removing renames the copies, clearing empties the list; the project folder is checked each time.
+
+#include "RunFileMaker.h"
+#include "TDialogs.h"
+#include "TMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+namespace {
+
+QString Cell(const QTableWidget* Grid, int Row, int Column) {
+    const QTableWidgetItem* item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+}
+
+QStringList ListNames(const QTableWidget* List) {
+    QStringList names;
+    for (int r = 0; r < List->rowCount(); ++r)
+        names << Cell(List, r, 0);
+    return names;
+}
+
+class StandardsListTest : public ::testing::Test {
+protected:
+    // Runs made once per test program, each when first asked for (ctest runs every test in a program of its
+    // own): three good runs, one shorter than the smoothing period, one damaged file.
+    static QTemporaryDir* Runs;
+    static void SetUpTestSuite() { Runs = new QTemporaryDir(); }
+    static void TearDownTestSuite() {
+        delete Runs;
+        Runs = nullptr;
+    }
+    static QString Run(const char* Name) {
+        const QString path = Runs->filePath(QLatin1String(Name));
+        if (QFile::exists(path))
+            return path;
+        const QString name = QLatin1String(Name);
+        if (name == QStringLiteral("Damaged.fdbs")) {
+            QFile damaged(path);
+            damaged.open(QIODevice::WriteOnly);
+            damaged.write(QByteArray(50000, 'x'));
+        } else {
+            TRunSpec spec;
+            spec.Rows = name == QStringLiteral("Short.fdbs") ? 10 : 100;
+            const int offset = Name[0] - 'A';
+            spec.Hundredths = [offset](int i) { return 100 * (i % 50) + offset; };
+            MakeRunFile(path, spec);
+        }
+        return path;
+    }
+
+    QTemporaryDir Home;
+    std::unique_ptr<TMain> Main;
+    TScopedScriptedDialogs Dialogs;
+
+    void SetUp() override {
+        qputenv("QUELBO_HOME", Home.path().toUtf8());
+        Main = std::make_unique<TMain>();
+        Main->ProjectName = QStringLiteral("P");
+        QDir().mkpath(Main->StandardsFolder());
+        QDir().mkpath(Main->SamplesFolder());
+    }
+    void TearDown() override {
+        Main.reset();
+        qunsetenv("QUELBO_HOME");
+    }
+
+    QStringList StandardsFolderFiles() const {
+        return QDir(Main->StandardsFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    void Add(std::initializer_list<const char*> Names) {
+        QStringList paths;
+        for (const char* n : Names)
+            paths << Run(n);
+        Dialogs.Script.FileAnswers.push_back(paths.join(QLatin1Char('\n')));
+        Main->OpenStandardClick();
+    }
+};
+
+QTemporaryDir* StandardsListTest::Runs = nullptr;
+
+} // namespace
+
+TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
+    Add({"A.fdbs", "B.fdbs"});
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    const auto& open = Dialogs.Script.Records.at(0).File;
+    EXPECT_EQ(open.Title, QStringLiteral("Open Chromatogram"));
+    EXPECT_EQ(open.Filter, QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"));
+    EXPECT_EQ(open.InitialDir, Main->DataFolder + QStringLiteral("Data"));
+
+    EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Main->_scurrent, 1);
+    EXPECT_EQ(Main->StandardTable[1].Filename, QStringLiteral("B.fdbs"));
+    EXPECT_EQ(Main->StandardTable[1].Species.size(), static_cast<std::size_t>(Main->MaxSpecies));
+    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_TRUE(Main->CalibrationStale);
+    EXPECT_FALSE(Main->EmbeddedConnection.Connected());
+
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_EQ(Main->s_Reading->dataCount(), 85);
+    EXPECT_FALSE(Main->s_RawReading->visible());
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QStringLiteral("7"));
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 8, 1), QStringLiteral("Yes"));
+    // All four Auto boxes ticked: the edits show the curve's extremes (last X: row 99 at 49.5 s).
+    EXPECT_EQ(Main->s_Axis.EdXMax->text(), QStringLiteral("0.82"));
+    EXPECT_EQ(Main->s_Axis.EdXMin->text(), QStringLiteral("0.12"));
+    EXPECT_TRUE(Main->s_SampleList->isEnabled());
+    EXPECT_TRUE(Main->s_Axis.XApply->isEnabled());
+}
+
+TEST_F(StandardsListTest, AddingIsRefusedWithoutAProjectOrRoom) {
+    Main->ProjectName.clear();
+    Main->OpenStandardClick();
+    Main->ProjectName = QStringLiteral("P");
+    Main->MaxStandards = 3;
+    Add({"A.fdbs"});
+    Dialogs.Script.Clear();
+    Add({"A.fdbs", "B.fdbs", "C.fdbs"});
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{QStringLiteral("You can only open 2 standards because the maximum allowed open will be "
+                                         "reached\rYou can change the maximum amount in the Settings.")});
+    EXPECT_EQ(Main->_s, 1);
+    EXPECT_EQ(StandardsFolderFiles(), QStringList{"A.fdbs"});
+
+    // A limit lowered below the count: no room at all.
+    Dialogs.Script.Clear();
+    Main->MaxStandards = 1;
+    Main->OpenStandardClick();
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{QStringLiteral("Unable to open any more standards because the maximum number have been "
+                                         "opened.\rYou can change the maximum amount in the Settings.")});
+    EXPECT_TRUE(Dialogs.Script.Records.size() == 1); // no file dialog
+}
+
+TEST_F(StandardsListTest, NoProjectIsReported) {
+    Main->ProjectName.clear();
+    Main->OpenStandardClick();
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{QStringLiteral("This task cannot be performed\rPlease create a new project or open an "
+                                         "existing one")});
+}
+
+TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
+    Add({"A.fdbs"});
+    Main->SetModified(false);
+    Main->CalibrationStale = false;
+    Dialogs.Script.Clear();
+    Add({"A.fdbs", "B.fdbs", "Damaged.fdbs", "C.fdbs"});
+    const QStringList texts = Dialogs.Script.Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("This File is already open!"));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Damaged.fdbs"))) << texts[1].toStdString();
+    // The adding ends at the damaged run: B stays, C is not reached, no copy of the damaged run is left.
+    EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_TRUE(Main->CalibrationStale);
+}
+
+TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpeciesAlone) {
+    Add({"A.fdbs"});
+    // One finished species on A's curve.
+    TSpeciesRec& sp = Main->SpeciesTable[0];
+    sp.Name = QStringLiteral("As");
+    sp.Start = {0.2, -1};
+    sp.Finish = {0.5, -1};
+    sp.Started = sp.Finished = true;
+    Main->_sp = 1;
+    Main->s_Grid->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Y")));
+    Main->StandardTable[0].Species[0].Conc = 12.5;
+    Main->s_SampleListSelectCell(0, 0); // already shown: nothing read
+    EXPECT_EQ(sp.Start.Y, -1);
+
+    Add({"Short.fdbs"});
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
+    EXPECT_EQ(Main->s_RawReading->dataCount(), 10);
+    EXPECT_EQ(sp.Start.Y, -1);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), QStringLiteral("0"));
+
+    // Back on A: the window's ends take the heights of A's curve at their minutes, and its concentration shows.
+    Main->s_SampleList->setCurrentCell(0, 0);
+    EXPECT_EQ(Main->_scurrent, 0);
+    ASSERT_EQ(Main->s_Curve.X.size(), 85u);
+    const int s = LastIndexAtOrBelow(Main->s_Curve.X, 0.2);
+    EXPECT_EQ(sp.Start.Y, Main->s_Curve.Y[s]);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), QStringLiteral("12.5"));
+}
+
+TEST_F(StandardsListTest, SelectingTheShownRowDoesNotReadItAgain) {
+    Add({"A.fdbs", "B.fdbs"});
+    QFile::remove(Main->StandardsFolder() + QStringLiteral("B.fdbs"));
+    Main->s_SampleListSelectCell(0, 1);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    Main->s_SampleList->setCurrentCell(0, 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("A.fdbs"));
+    // An empty cell selects nothing.
+    Main->s_SampleListSelectCell(0, 5);
+    EXPECT_EQ(Main->_scurrent, 0);
+}
+
+TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
+    Add({"A.fdbs", "B.fdbs", "C.fdbs"});
+    QFile conc(Main->StandardsFolder() + QStringLiteral("B.fdbs.sc"));
+    ASSERT_TRUE(conc.open(QIODevice::WriteOnly));
+    conc.close();
+    Main->SetModified(false);
+    Main->s_SampleList->setCurrentCell(1, 0);
+    Main->s_BtnRemoveSelectedClick();
+
+    EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs.~sc", "B.~fdbs", "C.fdbs"}));
+    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "C.fdbs"}));
+    EXPECT_EQ(Main->StandardTable[1].Filename, QStringLiteral("C.fdbs"));
+    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Main->s_SampleList->currentRow(), 1);
+    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_TRUE(Main->CalibrationStale);
+
+    // The last row: the current row moves up to the row before.
+    Main->s_BtnRemoveSelectedClick();
+    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{"A.fdbs"});
+    EXPECT_EQ(Main->s_SampleList->currentRow(), 0);
+
+    // The only standard: the list keeps one empty row, the method dates stay in the details.
+    Main->s_BtnRemoveSelectedClick();
+    EXPECT_EQ(Main->_s, 0);
+    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1).trimmed(), QStringLiteral("01/02/2026 10:00:00"));
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), QString());
+    EXPECT_FALSE(Main->s_SampleList->isEnabled());
+    EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.~fdbs", "B.fdbs.~sc", "B.~fdbs", "C.~fdbs"}));
+}
+
+TEST_F(StandardsListTest, RemovalThatCannotRenameKeepsTheStandard) {
+    Add({"A.fdbs", "B.fdbs"});
+    QFile stale(Main->StandardsFolder() + QStringLiteral("A.~fdbs"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    Main->s_SampleList->setCurrentCell(0, 0);
+    Main->s_BtnRemoveSelectedClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{QStringLiteral("Could not remove this standard.")});
+    EXPECT_EQ(Main->_s, 2);
+    EXPECT_TRUE(QFile::exists(Main->StandardsFolder() + QStringLiteral("A.fdbs")));
+}
+
+TEST_F(StandardsListTest, RemovingTheLastStandardWithSpeciesAsksFirst) {
+    Add({"A.fdbs"});
+    Main->SpeciesTable[0].Started = Main->SpeciesTable[0].Finished = true;
+    Main->_sp = 1;
+    Main->SetModified(false);
+    Main->s_SampleList->setCurrentCell(0, 0);
+    Dialogs.Script.MessageAnswers = {mbNo};
+    Main->s_BtnRemoveSelectedClick();
+    ASSERT_EQ(Dialogs.Script.Texts(),
+              QStringList{QStringLiteral("Removing this standard will result in the species set being removed also.\r"
+                                         "Do you wish to continue with the removal?")});
+    EXPECT_EQ(Dialogs.Script.Records.back().Message.DlgType, mtWarning);
+    EXPECT_EQ(Main->_s, 1);
+    EXPECT_EQ(Main->_sp, 1);
+    EXPECT_TRUE(Main->ProjectModified);
+
+    Dialogs.Script.MessageAnswers = {mbYes};
+    Main->s_BtnRemoveSelectedClick();
+    EXPECT_EQ(Main->_s, 0);
+    EXPECT_EQ(Main->_sp, 0);
+    EXPECT_FALSE(Main->SpeciesTable[0].Finished);
+    EXPECT_EQ(StandardsFolderFiles(), QStringList{"A.~fdbs"});
+}
+
+TEST_F(StandardsListTest, ClearingEmptiesTheListAndLeavesTheFolder) {
+    Add({"A.fdbs", "B.fdbs"});
+    Main->ClearStandards();
+    EXPECT_EQ(Main->_s, 0);
+    EXPECT_EQ(Main->_scurrent, -1);
+    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
+    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1), QString());
+    EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
+    // The tab shown again selects nothing.
+    Main->TabStandardsShow();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}

@@ -10,6 +10,7 @@
 #include "TProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
 
+#include "TEventWait.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& Text, std::ostream* Out) {
@@ -34,20 +36,6 @@ static void PrintTo(const QString& Text, std::ostream* Out) {
 }
 
 namespace {
-
-// Runs Act on the modal dialog of type T as soon as it is shown.
-template <typename T> void OnModal(std::function<void(T*)> Act) {
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            Act(d);
-        }
-    });
-    timer->start();
-}
 
 class TMainTest : public ::testing::Test {
 protected:

@@ -1,7 +1,11 @@
 #include "TEventWait.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -32,4 +36,22 @@ void ProcessEventsFor(int Ms) {
     beat.start(2);
     while (!deadline.hasExpired())
         ProcessSome();
+}
+
+TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName) {
+    TAboutBoxShown shown;
+    auto* about = MainWindow->findChild<QAction*>(ItemName);
+    if (!about)
+        return shown;
+    OnModal<QDialog>([&shown](QDialog* box) {
+        shown.Caption = box->windowTitle();
+        if (auto* version = box->findChild<QLabel*>(QStringLiteral("lblVersion")))
+            shown.Version = version->text();
+        if (auto* ok = box->findChild<QPushButton*>(QStringLiteral("OKButton")))
+            ok->click();
+        else
+            box->reject();
+    });
+    about->trigger(); // returns when the modal box has closed
+    return shown;
 }

@@ -9,3 +9,38 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000);
 // Processes the events that are due now, and those they post, for a short while (at most Ms milliseconds),
 // for checks that something did NOT happen.
 void ProcessEventsFor(int Ms);
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+
+// Runs Act once on the first modal widget of type T to be shown. Past TimeoutMs it closes whatever modal
+// widget is open instead, so that a test whose dialog never comes fails rather than hangs.
+template <typename T> void OnModal(std::function<void(T*)> Act, int TimeoutMs = 30000) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Act, deadline = QDeadlineTimer(TimeoutMs)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<T*>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            Act(d);
+        } else if (deadline.hasExpired()) {
+            if (modal)
+                modal->close();
+            else {
+                timer->stop();
+                timer->deleteLater();
+            }
+        }
+    });
+    timer->start();
+}
+
+// What the about box showed when its menu item was chosen; the box is closed with its OK button.
+struct TAboutBoxShown {
+    QString Caption;
+    QString Version;
+};
+TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName);

@@ -15,19 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Until the shared routines land.
-bool FileNameCharAllowed(QChar C) {
-    return !QStringLiteral("\"*/:<>?\\|").contains(C);
-}
-
-void ListMethodFiles(const QString& Folder, const QString& Mask, QStringList& List) {
-    List += QDir(Folder).entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-} // namespace
-
 TDilutionEdit::TDilutionEdit(QWidget* Parent) : QDoubleSpinBox(Parent) {
     setDecimals(1);
     setRange(0.1, 99999.9);
@@ -111,7 +98,7 @@ TfrmSampleProperties::TfrmSampleProperties(QWidget* Parent) : QDialog(Parent) {
 
 void TfrmSampleProperties::FormCreate() {
     QStringList names;
-    ListMethodFiles(DataFolder + QStringLiteral("Methods"), QStringLiteral("*.xml"), names);
+    ListFiles(DataFolder + QStringLiteral("Methods"), QStringLiteral("*.xml"), names);
     cmbMthName->addItems(names);
     cmbMthName->setCurrentIndex(-1);
 }
@@ -140,7 +127,7 @@ void TfrmSampleProperties::BitBtn1Click() {
 
 bool TfrmSampleProperties::edtFileNameKeyPress(const QString& Key) {
     for (const QChar c : Key)
-        if (!FileNameCharAllowed(c)) {
+        if (!IsValidFileName(QString(c))) {
             Beep();
             return true;
         }

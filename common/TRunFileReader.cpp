@@ -1,6 +1,7 @@
 #include "TRunFileReader.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 bool TRunSampleRow::Has(const QString& Column) const {
     return Columns.contains(Column, Qt::CaseInsensitive);
@@ -82,6 +83,14 @@ std::vector<TRunSignalRow> TRunFileReader::ReadSignal() {
     std::vector<TRunSignalRow> rows;
     try {
         TFbTransaction transaction(FDatabase);
+        // Counting first costs less than growing the list row by row: a long run holds hundreds of thousands,
+        // and every regrowth copies them all. The count is only a hint; rows added meanwhile are still read.
+        {
+            TFbStatement count(FDatabase, transaction, QStringLiteral("SELECT COUNT(*) FROM SIGNAL"));
+            auto c = count.Open(transaction);
+            if (c->Next())
+                rows.reserve(static_cast<size_t>(std::clamp<std::int64_t>(c->AsInteger(0), 0, 10'000'000)));
+        }
         TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL"));
         auto cursor = statement.Open(transaction);
         while (cursor->Next()) {

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -87,6 +88,9 @@ using TTriggerPortAEvent = std::function<void(QObject* CP, bool Flame, bool Gas1
 using TInstActionEvent = std::function<void(QObject* Sender, TIActions IAction, bool Success)>;
 using TLampCheckEvent = std::function<void(QObject* Sender, float Primary, float Boost)>;
 using TTriggerPumpDataEvent = std::function<void(QObject* Sender, const QString& Packet, const QString& command)>;
+
+// Message texts of the autosampler and dilutor operations; entry 0 starts every error box.
+extern const std::array<QString, 16> AutosamplerTexts;
 
 // Modem-status changes a modem-status trigger can be armed for.
 enum TModemStatusMask : quint16 {
@@ -188,6 +192,43 @@ public:
     void GetPumpCommand(const QString& c);
     // Resets the pump, zeroes the counts and starts the status poll; reports iaPumpAction.
     bool ResetPump();
+
+    // Autosampler moves and probe (TComPort_Autosampler.cpp). On a link of another kind they send nothing.
+    bool GoHome();
+    bool Initialise();
+    bool RaiseProbe(const QString& Position);
+    void LowerProbe(const QString& Position);
+    void GoToWash();
+    void MoveToPosition(int Position);
+    bool MoveOnly(int Position);
+    void SetProbeSpeed(TProbeSpeed Speed);
+    void ChangeDeviceDescription();
+
+    // Autosampler relays and wash pump (TComPort_Relays.cpp).
+    void Relay_Write(TRelay relay, TDigit Value);
+    QString Relay_Read();
+    void Relay_Reset_All();
+    void SetWashPump(TDigit dir, int rpm);
+
+    // Racks and the position table (TComPort_Racks.cpp).
+    void SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4);
+    void SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4, int rack5, int rack6, int rack7, int rack8);
+    void SetMat(const QString& mat);
+    void SetRack(const QString& rackNumber, const QString& code);
+    bool SetDilTubeRange();
+
+    // Dilutor (TComPort_Dilutor.cpp).
+    bool PrimeDilutor(const QString& StdPos);
+    bool LoadDilutionSequence();
+    bool DilutorPresent();
+    bool ResetSyringe();
+    bool SetSyringe_Valve(QChar position);
+    bool SetSyringe_Valve(QChar position, QChar port);
+    bool Aspirate(const QString& Vol, const QString& Speed);
+    bool Dispense(const QString& Vol);
+    void RunDil(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
+    bool TerminateDilCmd();
+    void AbortDil();
 
     // --- properties -----------------------------------------------------------------------------------------
     TInstrumentType InstrumentType() const { return FInstrumentType; }
@@ -352,6 +393,44 @@ public:
     int FPumpTX = 0;
     bool FPumpStopped = false;
     int PumpCheckTicks = 72;
+
+protected:
+    // Autosampler internals (TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Dilutor.cpp).
+    enum TMoveOutcome { moAccepted, moFailed, moStopped };
+    bool IsAutosampler() const;
+    bool IsOwnModel() const;
+    // The modal box of a failed step: "#" + Tag + " " + "Autosampler Error: " + " " + Step.
+    void AutosamplerBox(const QString& Step);
+    // Runs Attempt until it is accepted or the re-issues are used up (counter rises once per re-issue);
+    // GiveUp reports and shows the one box of a move given up.
+    TMoveOutcome Reissue(int Limit, const std::function<TMoveOutcome()>& Attempt, const std::function<void()>& GiveUp);
+    int WaitMoveDone(const QString& Key, int Ticks);
+    int WaitProbeDone(const QString& Key, QChar Direction);
+    bool WaitMoveOnly(const QString& Key, int Ticks);
+    TMoveOutcome HomeAttempt();
+    TMoveOutcome WashAttempt();
+    TMoveOutcome PositionAttempt();
+    // Whole-number depth text in the model's range, or an empty text.
+    QString CheckedDepth(const QString& Depth) const;
+    // The depth the position table carries: zPosition when usable, else the model's default.
+    QString SafeDepth() const;
+    // CETAC tubes in one row of a tray of RackSize tubes; 0 for a tray that does not exist.
+    int TubesPerRow(int RackSize) const;
+    // Size of rack Index as the table is built: the model's default size for one it cannot use.
+    int CheckedRack(int Index, int Size) const;
+    void DilutorHomeFollowUp();
+    bool SendSyringeSize(const QString& Size);
+    bool WaitSyringeIdle(int Ticks);
+    int SyringeMoveTicks(int Steps, int Speed) const;
+    bool AuxSend(const QString& Command);
+    int AuxWaitReply(const QString& Alternatives, int Ticks);
+    bool AuxWaitString(int Ticks, const QString& Text);
+    bool ProbeTo(const QString& Depth);
+    bool SyringeStroke(bool Aspirating, const QString& Vol, const QString& Speed);
+    bool ValveTowardsDiluent();
+    bool ValveTowardsProbe();
+    bool ValveToRest();
+    bool DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
 
 private:
     // Detector protocol steps.

@@ -1,0 +1,3 @@
+#include "AutoSamplerPort.h"
+
+TComPort* AutoSamplerPort = nullptr;

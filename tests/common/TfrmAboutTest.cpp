@@ -83,7 +83,7 @@ TEST(TfrmAboutTest, MissingVersionInformationStillGivesABox) {
 
 TEST(TfrmAboutTest, LinkOpensTheWebAddressOrSaysWhyNot) {
     TScopedScriptedDialogs dialogs;
-    const QUrl address(QLatin1String(TfrmAbout::WebAddress));
+    const QUrl address{QLatin1String(TfrmAbout::WebAddress)};
     TfrmAbout frm;
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));

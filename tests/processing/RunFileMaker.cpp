@@ -2,14 +2,14 @@
 
 #include <QRegularExpression>
 
-void MakeRunFile(const QString& Path, const TRunSpec& Spec) {
+void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     const TRunDbLogin login;
     TFbDatabase db;
     db.Create(Path, RunFileCreateOptions(login));
     db.ExecuteImmediate(QString::fromLatin1(SqlCreateSignalTable));
-    if (Spec.WithSample) {
+    if (Fixture.WithSample) {
         QString sample = QString::fromLatin1(SqlCreateSampleTable);
-        if (!Spec.WithInjectTwice) {
+        if (!Fixture.WithInjectTwice) {
             // A run file of an older Quelbo+, made before the inject-twice column existed.
             sample.remove(QRegularExpression(QStringLiteral(",\\s*MTH_INJECTTWICE\\s+CHAR\\(3\\) DEFAULT NULL")));
         }
@@ -18,14 +18,14 @@ void MakeRunFile(const QString& Path, const TRunSpec& Spec) {
     db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 
     TFbTransaction t(db);
-    if (Spec.WithSample) {
+    if (Fixture.WithSample) {
         QString sql = QStringLiteral(
             "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, "
             "MTH_PUMP1SPEED, MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, "
             "MTH_RUNTIME, MTH_DATECREATED, MTH_DATEMODIFIED%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?%2)");
-        sql = sql.arg(Spec.WithInjectTwice ? QStringLiteral(", MTH_INJECTTWICE") : QString(),
-                      Spec.WithInjectTwice ? QStringLiteral(", ?") : QString());
+        sql = sql.arg(Fixture.WithInjectTwice ? QStringLiteral(", MTH_INJECTTWICE") : QString(),
+                      Fixture.WithInjectTwice ? QStringLiteral(", ?") : QString());
         TFbStatement s(db, t, sql);
         s.SetInteger(0, 3);
         s.SetInteger(1, 1);
@@ -41,8 +41,8 @@ void MakeRunFile(const QString& Path, const TRunSpec& Spec) {
         s.SetInteger(11, 60);
         s.SetInteger(12, 125, -1);
         s.SetInteger(13, 5, -1);
-        if (Spec.Filter)
-            s.SetInteger(14, *Spec.Filter);
+        if (Fixture.Filter)
+            s.SetInteger(14, *Fixture.Filter);
         else
             s.SetNull(14);
         s.SetText(15, QStringLiteral("B"));
@@ -50,15 +50,15 @@ void MakeRunFile(const QString& Path, const TRunSpec& Spec) {
         s.SetInteger(17, 30);
         s.SetText(18, QStringLiteral("01/02/2026 10:00:00"));
         s.SetText(19, QStringLiteral("03/04/2026 11:30:00"));
-        if (Spec.WithInjectTwice)
+        if (Fixture.WithInjectTwice)
             s.SetText(20, QStringLiteral("Yes"));
         s.Execute(t);
     }
     TFbStatement s(db, t, QStringLiteral("INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)"));
-    for (int i = 0; i < Spec.Rows; ++i) {
-        s.SetInteger(0, Spec.Hundredths(i), -2);
+    for (int i = 0; i < Fixture.Rows; ++i) {
+        s.SetInteger(0, Fixture.Hundredths(i), -2);
         s.SetTime(
-            1, static_cast<std::uint32_t>((Spec.FirstTime + static_cast<std::int64_t>(i) * Spec.Step) % FbTicksPerDay));
+            1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) % FbTicksPerDay));
         s.Execute(t);
     }
     t.Commit();

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-struct TRunSpec {
+struct TRunFixture {
     int Rows = 100;
     std::uint32_t FirstTime = 10 * 3600 * FbTicksPerSecond; // 10:00:00
     std::uint32_t Step = 5000;                              // 0.5 s in ticks
@@ -21,4 +21,4 @@ struct TRunSpec {
 };
 
 // Creates the file at Path (which must not exist) and fills it.
-void MakeRunFile(const QString& Path, const TRunSpec& Spec = TRunSpec());
+void MakeRunFile(const QString& Path, const TRunFixture& Fixture = TRunFixture());

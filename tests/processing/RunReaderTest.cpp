@@ -14,9 +14,9 @@ class RunReaderTest : public ::testing::Test {
 protected:
     QTemporaryDir Dir;
 
-    QString Make(const QString& Name, const TRunSpec& Spec) {
+    QString Make(const QString& Name, const TRunFixture& Fixture) {
         const QString path = Dir.filePath(Name);
-        MakeRunFile(path, Spec);
+        MakeRunFile(path, Fixture);
         return path;
     }
     void Read(const QString& Path, TRunDetails& Details, TRunCurve& Curve) {
@@ -42,13 +42,13 @@ TEST_F(RunReaderTest, PeriodComesFromTheRunsFilterFactor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TRunSpec spec;
-        spec.Filter = c.Filter;
-        spec.Rows = c.Rows;
-        spec.Hundredths = [](int i) { return 100 * i + 25; }; // i + 0.25
+        TRunFixture fixture;
+        fixture.Filter = c.Filter;
+        fixture.Rows = c.Rows;
+        fixture.Hundredths = [](int i) { return 100 * i + 25; }; // i + 0.25
         TRunDetails details;
         TRunCurve curve;
-        Read(Make(QString::fromLatin1(c.Name) + ".fdbs", spec), details, curve);
+        Read(Make(QString::fromLatin1(c.Name) + ".fdbs", fixture), details, curve);
         EXPECT_EQ(curve.RawX.size(), static_cast<std::size_t>(c.Rows));
         ASSERT_EQ(curve.X.size(), c.Points);
         ASSERT_EQ(curve.Y.size(), c.Points);
@@ -62,11 +62,11 @@ TEST_F(RunReaderTest, PeriodComesFromTheRunsFilterFactor) {
 }
 
 TEST_F(RunReaderTest, DetailsComeFromTheSampleRowInGridOrder) {
-    TRunSpec spec;
-    spec.Filter = 5;
+    TRunFixture fixture;
+    fixture.Filter = 5;
     TRunDetails details;
     TRunCurve curve;
-    Read(Make("details.fdbs", spec), details, curve);
+    Read(Make("details.fdbs", fixture), details, curve);
     ASSERT_TRUE(details.HasSample);
     EXPECT_EQ(details.Texts[0], QStringLiteral("7"));
     EXPECT_EQ(details.Texts[1].trimmed(), QStringLiteral("Ratio"));
@@ -82,7 +82,7 @@ TEST_F(RunReaderTest, DetailsComeFromTheSampleRowInGridOrder) {
 }
 
 TEST_F(RunReaderTest, OlderAndBareRunFilesStillRead) {
-    TRunSpec older;
+    TRunFixture older;
     older.WithInjectTwice = false;
     TRunDetails details;
     TRunCurve curve;
@@ -90,7 +90,7 @@ TEST_F(RunReaderTest, OlderAndBareRunFilesStillRead) {
     EXPECT_EQ(details.Texts[8], QStringLiteral("N/A"));
     EXPECT_EQ(details.Texts[0], QStringLiteral("7"));
 
-    TRunSpec bare;
+    TRunFixture bare;
     bare.WithSample = false;
     bare.Rows = 20;
     Read(Make("bare.fdbs", bare), details, curve);
@@ -100,13 +100,13 @@ TEST_F(RunReaderTest, OlderAndBareRunFilesStillRead) {
 }
 
 TEST_F(RunReaderTest, RunPastMidnightKeepsIncreasingMinutes) {
-    TRunSpec spec;
-    spec.Rows = 40;
-    spec.FirstTime = static_cast<std::uint32_t>(FbTicksPerDay - 10 * FbTicksPerSecond); // 23:59:50
-    spec.Step = 30000;                                                                  // 3 s
+    TRunFixture fixture;
+    fixture.Rows = 40;
+    fixture.FirstTime = static_cast<std::uint32_t>(FbTicksPerDay - 10 * FbTicksPerSecond); // 23:59:50
+    fixture.Step = 30000;                                                                  // 3 s
     TRunDetails details;
     TRunCurve curve;
-    Read(Make("midnight.fdbs", spec), details, curve);
+    Read(Make("midnight.fdbs", fixture), details, curve);
     ASSERT_EQ(curve.RawX.size(), 40u);
     for (int i = 0; i < 40; ++i)
         EXPECT_DOUBLE_EQ(curve.RawX[i], i * 3 / 60.0) << "row " << i;
@@ -114,11 +114,11 @@ TEST_F(RunReaderTest, RunPastMidnightKeepsIncreasingMinutes) {
 }
 
 TEST_F(RunReaderTest, NegativeFilterAndDamagedFilesAreRefused) {
-    TRunSpec spec;
-    spec.Filter = -4;
+    TRunFixture fixture;
+    fixture.Filter = -4;
     TRunDetails details;
     TRunCurve curve;
-    EXPECT_THROW(Read(Make("negative.fdbs", spec), details, curve), ESmoothingError);
+    EXPECT_THROW(Read(Make("negative.fdbs", fixture), details, curve), ESmoothingError);
 
     const QString damaged = Dir.filePath("damaged.fdbs");
     QFile f(damaged);

@@ -48,11 +48,11 @@ protected:
             damaged.open(QIODevice::WriteOnly);
             damaged.write(QByteArray(50000, 'x'));
         } else {
-            TRunSpec spec;
-            spec.Rows = name == QStringLiteral("Short.fdbs") ? 10 : 100;
+            TRunFixture fixture;
+            fixture.Rows = name == QStringLiteral("Short.fdbs") ? 10 : 100;
             const int offset = Name[0] - 'A';
-            spec.Hundredths = [offset](int i) { return 100 * (i % 50) + offset; };
-            MakeRunFile(path, spec);
+            fixture.Hundredths = [offset](int i) { return 100 * (i % 50) + offset; };
+            MakeRunFile(path, fixture);
         }
         return path;
     }

@@ -79,6 +79,33 @@ QString StatusText(IStatus* Status) {
     throw EFbError(StatusText(Error.getStatus()));
 }
 
+// Runs engine calls with a status object of their own; a failure of the engine leaves as EFbError.
+template <typename TCalls> auto Guarded(TCalls Calls) {
+    TStatus s;
+    try {
+        return Calls(&s.W);
+    } catch (const FbException& e) {
+        Fail(e);
+    }
+}
+
+// Ends an attachment, transaction or cursor where nothing may throw; when ending fails the handle is released
+// instead, so that it does not leak.
+template <typename THandle, typename TEnd> void EndOrRelease(THandle* Handle, TEnd End) noexcept {
+    CheckStatusWrapper status(Master()->getStatus());
+    End(Handle, &status);
+    if (status.getState() & IStatus::STATE_ERRORS)
+        Handle->release();
+    status.dispose();
+}
+
+void SetField(IMetadataBuilder* Builder, ThrowStatusWrapper* Status, unsigned Index, unsigned Type, unsigned Length,
+              int Scale) {
+    Builder->setType(Status, Index, Type);
+    Builder->setLength(Status, Index, Length);
+    Builder->setScale(Status, Index, Scale);
+}
+
 // Without it the client would try a server first; run files are local files that this process opens itself.
 constexpr const char* EmbeddedOnly = "Providers=Engine12";
 
@@ -127,31 +154,17 @@ TFbDatabase::~TFbDatabase() {
 }
 
 void TFbDatabase::Create(const QString& Path, const TFbCreateOptions& Options) {
-    Close();
-    CheckLocalPath(Path);
-    TStatus s;
-    IXpbBuilder* dpb = nullptr;
-    try {
-        dpb = Util()->getXpbBuilder(&s.W, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&s.W, isc_dpb_config, EmbeddedOnly);
-        dpb->insertString(&s.W, isc_dpb_user_name, Options.User.toUtf8().constData());
-        dpb->insertString(&s.W, isc_dpb_password, Options.Password.toUtf8().constData());
-        dpb->insertInt(&s.W, isc_dpb_page_size, Options.PageSize);
-        dpb->insertInt(&s.W, isc_dpb_sql_dialect, Options.Dialect);
-        dpb->insertString(&s.W, isc_dpb_set_db_charset, Options.CharacterSet.constData());
-        dpb->insertString(&s.W, isc_dpb_lc_ctype, "NONE");
-        FAttachment = Dispatcher()->createDatabase(&s.W, QFile::encodeName(Path).constData(),
-                                                   dpb->getBufferLength(&s.W), dpb->getBuffer(&s.W));
-        dpb->dispose();
-        FPath = Path;
-    } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
-        Fail(e);
-    }
+    Attach(Path, Options.User, Options.Password, &Options);
 }
 
 void TFbDatabase::Open(const QString& Path, const QString& User, const QString& Password) {
+    Attach(Path, User, Password, nullptr);
+}
+
+// Creating and opening differ only in the entries that shape a new file and in the call that attaches; the
+// parameter block is disposed on every path.
+void TFbDatabase::Attach(const QString& Path, const QString& User, const QString& Password,
+                         const TFbCreateOptions* NewFile) {
     Close();
     CheckLocalPath(Path);
     TStatus s;
@@ -161,9 +174,17 @@ void TFbDatabase::Open(const QString& Path, const QString& User, const QString& 
         dpb->insertString(&s.W, isc_dpb_config, EmbeddedOnly);
         dpb->insertString(&s.W, isc_dpb_user_name, User.toUtf8().constData());
         dpb->insertString(&s.W, isc_dpb_password, Password.toUtf8().constData());
+        if (NewFile) {
+            dpb->insertInt(&s.W, isc_dpb_page_size, NewFile->PageSize);
+            dpb->insertInt(&s.W, isc_dpb_sql_dialect, NewFile->Dialect);
+            dpb->insertString(&s.W, isc_dpb_set_db_charset, NewFile->CharacterSet.constData());
+        }
         dpb->insertString(&s.W, isc_dpb_lc_ctype, "NONE");
-        FAttachment = Dispatcher()->attachDatabase(&s.W, QFile::encodeName(Path).constData(),
-                                                   dpb->getBufferLength(&s.W), dpb->getBuffer(&s.W));
+        const QByteArray file = QFile::encodeName(Path);
+        const unsigned length = dpb->getBufferLength(&s.W);
+        const unsigned char* buffer = dpb->getBuffer(&s.W);
+        FAttachment = NewFile ? Dispatcher()->createDatabase(&s.W, file.constData(), length, buffer)
+                              : Dispatcher()->attachDatabase(&s.W, file.constData(), length, buffer);
         dpb->dispose();
         FPath = Path;
     } catch (const FbException& e) {
@@ -176,11 +197,7 @@ void TFbDatabase::Open(const QString& Path, const QString& User, const QString& 
 void TFbDatabase::Close() noexcept {
     if (!FAttachment)
         return;
-    CheckStatusWrapper status(Master()->getStatus());
-    FAttachment->detach(&status);
-    if (status.getState() & IStatus::STATE_ERRORS)
-        FAttachment->release();
-    status.dispose();
+    EndOrRelease(FAttachment, [](IAttachment* a, CheckStatusWrapper* st) { a->detach(st); });
     FAttachment = nullptr;
 }
 
@@ -199,13 +216,10 @@ void TFbDatabase::Drop() {
 
 void TFbDatabase::ExecuteImmediate(const QString& Sql) {
     TFbTransaction transaction(*this);
-    TStatus s;
-    try {
-        FAttachment->execute(&s.W, transaction.Handle(), 0, Sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr,
+    Guarded([&](ThrowStatusWrapper* st) {
+        FAttachment->execute(st, transaction.Handle(), 0, Sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr,
                              nullptr);
-    } catch (const FbException& e) {
-        Fail(e);
-    }
+    });
     transaction.Commit();
 }
 
@@ -224,46 +238,28 @@ bool TFbDatabase::TableExists(const QString& Name) {
 TFbTransaction::TFbTransaction(TFbDatabase& Database) {
     if (!Database.IsOpen())
         throw EFbError(QStringLiteral("No database is open"));
-    TStatus s;
-    try {
-        FTransaction = Database.Handle()->startTransaction(&s.W, sizeof WriteTpb, WriteTpb);
-    } catch (const FbException& e) {
-        Fail(e);
-    }
+    FTransaction = Guarded(
+        [&](ThrowStatusWrapper* st) { return Database.Handle()->startTransaction(st, sizeof WriteTpb, WriteTpb); });
 }
 
 TFbTransaction::~TFbTransaction() {
     if (!FTransaction)
         return;
-    CheckStatusWrapper status(Master()->getStatus());
-    FTransaction->rollback(&status);
-    if (status.getState() & IStatus::STATE_ERRORS)
-        FTransaction->release();
-    status.dispose();
+    EndOrRelease(FTransaction, [](ITransaction* t, CheckStatusWrapper* st) { t->rollback(st); });
 }
 
 void TFbTransaction::Commit() {
     if (!FTransaction)
         throw EFbError(QStringLiteral("The transaction has ended"));
-    TStatus s;
-    try {
-        FTransaction->commit(&s.W);
-        FTransaction = nullptr;
-    } catch (const FbException& e) {
-        Fail(e);
-    }
+    Guarded([&](ThrowStatusWrapper* st) { FTransaction->commit(st); });
+    FTransaction = nullptr;
 }
 
 void TFbTransaction::Rollback() {
     if (!FTransaction)
         return;
-    TStatus s;
-    try {
-        FTransaction->rollback(&s.W);
-        FTransaction = nullptr;
-    } catch (const FbException& e) {
-        Fail(e);
-    }
+    Guarded([&](ThrowStatusWrapper* st) { FTransaction->rollback(st); });
+    FTransaction = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -363,24 +359,16 @@ void TFbStatement::BuildInput() {
                     case pkNull:
                         break;
                     case pkInteger:
-                        builder->setType(&s.W, i, SQL_INT64);
-                        builder->setLength(&s.W, i, sizeof(ISC_INT64));
-                        builder->setScale(&s.W, i, p.Scale);
+                        SetField(builder, &s.W, i, SQL_INT64, sizeof(ISC_INT64), p.Scale);
                         break;
                     case pkDouble:
-                        builder->setType(&s.W, i, SQL_DOUBLE);
-                        builder->setLength(&s.W, i, sizeof(double));
-                        builder->setScale(&s.W, i, 0);
+                        SetField(builder, &s.W, i, SQL_DOUBLE, sizeof(double), 0);
                         break;
                     case pkText:
-                        builder->setType(&s.W, i, SQL_VARYING);
-                        builder->setLength(&s.W, i, (shape[i] >> 8) & 0xFFFF);
-                        builder->setScale(&s.W, i, 0);
+                        SetField(builder, &s.W, i, SQL_VARYING, (shape[i] >> 8) & 0xFFFF, 0);
                         break;
                     case pkTime:
-                        builder->setType(&s.W, i, SQL_TYPE_TIME);
-                        builder->setLength(&s.W, i, sizeof(ISC_TIME));
-                        builder->setScale(&s.W, i, 0);
+                        SetField(builder, &s.W, i, SQL_TYPE_TIME, sizeof(ISC_TIME), 0);
                         break;
                     }
                 }
@@ -432,25 +420,22 @@ void TFbStatement::BuildInput() {
     }
 }
 
-void TFbStatement::Execute(TFbTransaction& Transaction) {
+void TFbStatement::PrepareRun(const TFbTransaction& Transaction) {
     if (!Transaction.IsActive())
         throw EFbError(QStringLiteral("The transaction has ended"));
     if (!FParams.empty())
         BuildInput();
-    TStatus s;
-    try {
-        FStatement->execute(&s.W, Transaction.Handle(), FParams.empty() ? nullptr : FInput,
-                            FParams.empty() ? nullptr : FBuffer.data(), nullptr, nullptr);
-    } catch (const FbException& e) {
-        Fail(e);
-    }
+}
+
+void TFbStatement::Execute(TFbTransaction& Transaction) {
+    PrepareRun(Transaction);
+    Guarded([&](ThrowStatusWrapper* st) {
+        FStatement->execute(st, Transaction.Handle(), InputMetadata(), InputBuffer(), nullptr, nullptr);
+    });
 }
 
 std::unique_ptr<TFbCursor> TFbStatement::Open(TFbTransaction& Transaction, bool AllAsText) {
-    if (!Transaction.IsActive())
-        throw EFbError(QStringLiteral("The transaction has ended"));
-    if (!FParams.empty())
-        BuildInput();
+    PrepareRun(Transaction);
     std::unique_ptr<TFbCursor> cursor(new TFbCursor);
     TStatus s;
     IMetadataBuilder* builder = nullptr;
@@ -465,9 +450,7 @@ std::unique_ptr<TFbCursor> TFbStatement::Open(TFbTransaction& Transaction, bool 
                 if (type == SQL_BLOB)
                     continue;
                 const unsigned length = (type == SQL_TEXT || type == SQL_VARYING) ? output->getLength(&s.W, i) : 64;
-                builder->setType(&s.W, i, SQL_VARYING);
-                builder->setLength(&s.W, i, length);
-                builder->setScale(&s.W, i, 0);
+                SetField(builder, &s.W, i, SQL_VARYING, length, 0);
             }
             cursor->FMetadata = builder->getMetadata(&s.W);
             output->release();
@@ -486,8 +469,8 @@ std::unique_ptr<TFbCursor> TFbStatement::Open(TFbTransaction& Transaction, bool 
             c.NullOffset = meta->getNullOffset(&s.W, i);
         }
         cursor->FBuffer.assign(meta->getMessageLength(&s.W), 0);
-        cursor->FResultSet = FStatement->openCursor(&s.W, Transaction.Handle(), FParams.empty() ? nullptr : FInput,
-                                                    FParams.empty() ? nullptr : FBuffer.data(), meta, 0);
+        cursor->FResultSet =
+            FStatement->openCursor(&s.W, Transaction.Handle(), InputMetadata(), InputBuffer(), meta, 0);
     } catch (const FbException& e) {
         if (builder)
             builder->release();
@@ -523,11 +506,7 @@ bool TFbCursor::Next() {
 void TFbCursor::Close() noexcept {
     if (!FResultSet)
         return;
-    CheckStatusWrapper status(Master()->getStatus());
-    FResultSet->close(&status);
-    if (status.getState() & IStatus::STATE_ERRORS)
-        FResultSet->release();
-    status.dispose();
+    EndOrRelease(FResultSet, [](IResultSet* r, CheckStatusWrapper* st) { r->close(st); });
     FResultSet = nullptr;
 }
 

@@ -69,6 +69,8 @@ public:
     Firebird::IAttachment* Handle() const { return FAttachment; }
 
 private:
+    void Attach(const QString& Path, const QString& User, const QString& Password, const TFbCreateOptions* NewFile);
+
     Firebird::IAttachment* FAttachment = nullptr;
     QString FPath;
 };
@@ -128,6 +130,11 @@ private:
     };
     void CheckIndex(int Index) const;
     void BuildInput();
+    // Refuses an ended transaction and brings the bound parameters into the input message.
+    void PrepareRun(const TFbTransaction& Transaction);
+    // What a run passes for the parameters: nothing for a statement without any.
+    Firebird::IMessageMetadata* InputMetadata() const { return FParams.empty() ? nullptr : FInput; }
+    unsigned char* InputBuffer() { return FParams.empty() ? nullptr : FBuffer.data(); }
 
     TFbDatabase& FDatabase;
     Firebird::IStatement* FStatement = nullptr;

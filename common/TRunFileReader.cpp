@@ -23,6 +23,28 @@ std::int64_t TRunSampleRow::Integer(const QString& Column) const {
     return value;
 }
 
+namespace {
+
+// Reads the value (column 0) and time of day (column 1) of every row, then commits. A row without a time (never
+// written by Quelbo+) keeps the time of the row before it, so that it neither moves the start nor counts as a
+// midnight.
+template <typename TRow, typename TSetValue>
+void ReadTimedRows(TFbDatabase& Database, TFbTransaction& Transaction, const QString& Sql, std::vector<TRow>& Rows,
+                   TSetValue SetValue) {
+    TFbStatement statement(Database, Transaction, Sql);
+    auto cursor = statement.Open(Transaction);
+    while (cursor->Next()) {
+        TRow row;
+        SetValue(row, *cursor);
+        row.TimeOfDay = cursor->IsNull(1) ? (Rows.empty() ? 0 : Rows.back().TimeOfDay) : cursor->AsTime(1);
+        Rows.push_back(row);
+    }
+    cursor->Close();
+    Transaction.Commit();
+}
+
+} // namespace
+
 TRunFileReader::TRunFileReader(const TRunDbLogin& Login) : FLogin(Login) {}
 
 TRunFileReader::~TRunFileReader() {
@@ -91,18 +113,8 @@ std::vector<TRunSignalRow> TRunFileReader::ReadSignal() {
             if (c->Next())
                 rows.reserve(static_cast<size_t>(std::clamp<std::int64_t>(c->AsInteger(0), 0, 10'000'000)));
         }
-        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL"));
-        auto cursor = statement.Open(transaction);
-        while (cursor->Next()) {
-            TRunSignalRow row;
-            row.Value = cursor->AsDouble(0);
-            // A row without a time (never written by Quelbo+) keeps the time of the row before it, so that it
-            // neither moves the start nor counts as a midnight.
-            row.TimeOfDay = cursor->IsNull(1) ? (rows.empty() ? 0 : rows.back().TimeOfDay) : cursor->AsTime(1);
-            rows.push_back(row);
-        }
-        cursor->Close();
-        transaction.Commit();
+        ReadTimedRows(FDatabase, transaction, QStringLiteral("SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL"), rows,
+                      [](TRunSignalRow& Row, const TFbCursor& Cursor) { Row.Value = Cursor.AsDouble(0); });
     } catch (const EFbError& e) {
         Fail(e);
     }
@@ -130,16 +142,8 @@ std::vector<TRunPressureRow> TRunFileReader::ReadPressure() {
         if (!FDatabase.TableExists(QStringLiteral("PRESSURE")))
             return rows;
         TFbTransaction transaction(FDatabase);
-        TFbStatement statement(FDatabase, transaction, QStringLiteral("SELECT PSI, PSI_TIME FROM PRESSURE"));
-        auto cursor = statement.Open(transaction);
-        while (cursor->Next()) {
-            TRunPressureRow row;
-            row.Psi = cursor->AsInteger(0);
-            row.TimeOfDay = cursor->IsNull(1) ? (rows.empty() ? 0 : rows.back().TimeOfDay) : cursor->AsTime(1);
-            rows.push_back(row);
-        }
-        cursor->Close();
-        transaction.Commit();
+        ReadTimedRows(FDatabase, transaction, QStringLiteral("SELECT PSI, PSI_TIME FROM PRESSURE"), rows,
+                      [](TRunPressureRow& Row, const TFbCursor& Cursor) { Row.Psi = Cursor.AsInteger(0); });
     } catch (const EFbError& e) {
         Fail(e);
     }

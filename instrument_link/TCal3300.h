@@ -243,6 +243,8 @@ private:
     void ArmTicks(QTimer* Timer, int Ticks);
     void ArmMs(QTimer* Timer, int Ms);
     void StartAlternate(int PeriodMs);
+    // A press or release of UP or DOWN while a menu value is being edited; ignored otherwise.
+    void HoldButton(TButtonPressed Pressed, int PeriodMs);
 
     // Modbus requests. A write returns its serial number (0 when nothing could be sent).
     quint64 SendWrite(quint16 Register, quint16 Value);
@@ -257,6 +259,13 @@ private:
     bool SecurityWrite(quint16 Register, quint16 Value);
     bool LockWithRetries();
     bool UnlockWithRetries();
+    bool KeypadWithRetries(bool (TCal3300::*Attempt)(), const QString& RetryText);
+    // The lock before a series of writes. False when the control went away (the caller returns at once);
+    // otherwise Locked tells whether the keypad was locked.
+    bool LockBeforeWrites(bool& Locked);
+    // The pause after the writes, then the unlock. False when the control went away (the caller returns at once);
+    // otherwise Unlocked tells whether the keypad was unlocked.
+    bool UnlockAfterWrites(bool& Unlocked);
     // Register write followed by the pause; false when the control went away during the pause.
     bool WriteRegisterStep(quint16 Register, quint16 Value, int Progress);
     bool WriteTuneValues(const TTuneRec& Values, int Progress);

@@ -202,30 +202,52 @@ bool TCal3300::UnlockKeypad() {
 
 // Up to 16 attempts; retryCounter counts the failed ones. False when all failed or the control went away.
 bool TCal3300::LockWithRetries() {
-    QPointer<TCal3300> self(this);
-    for (;;) {
-        const bool ok = LockKeypad();
-        if (!self)
-            return false;
-        if (ok)
-            return true;
-        if (++retryCounter >= MaxLockAttempts)
-            return false;
-    }
+    return KeypadWithRetries(&TCal3300::LockKeypad, QString());
 }
 
 bool TCal3300::UnlockWithRetries() {
+    return KeypadWithRetries(&TCal3300::UnlockKeypad, QStringLiteral("UNLO"));
+}
+
+// RetryText, when not empty, is shown again before each further attempt.
+bool TCal3300::KeypadWithRetries(bool (TCal3300::*Attempt)(), const QString& RetryText) {
     QPointer<TCal3300> self(this);
     for (;;) {
-        const bool ok = UnlockKeypad();
+        const bool ok = (this->*Attempt)();
         if (!self)
             return false;
         if (ok)
             return true;
         if (++retryCounter >= MaxLockAttempts)
             return false;
-        ShowText(QStringLiteral("UNLO"));
+        if (!RetryText.isEmpty())
+            ShowText(RetryText);
     }
+}
+
+bool TCal3300::LockBeforeWrites(bool& Locked) {
+    ShowText(QStringLiteral("LOCK"));
+    SetGauge(10);
+    retryCounter = 0;
+    QPointer<TCal3300> self(this);
+    Locked = LockWithRetries();
+    return !self.isNull();
+}
+
+bool TCal3300::UnlockAfterWrites(bool& Unlocked) {
+    if (!Pause(WritePauseMs))
+        return false;
+    SetGauge(80);
+    QPointer<TCal3300> self(this);
+    Unlocked = UnlockWithRetries();
+    if (!self)
+        return false;
+    if (Unlocked) {
+        retryCounter = 0;
+        ShowText(QStringLiteral("UNLO"));
+        SetGauge(85);
+    }
+    return true;
 }
 
 bool TCal3300::WriteRegisterStep(quint16 Register, quint16 Value, int Progress) {
@@ -360,26 +382,16 @@ void TCal3300::SetParameters() {
     tuneType = 0;
     btnSelect->setEnabled(false);
     CheckTimer->stop();
-    ShowText(QStringLiteral("LOCK"));
-    SetGauge(10);
-    retryCounter = 0;
-    bool ok = LockWithRetries();
-    if (!self)
+    bool ok = false;
+    if (!LockBeforeWrites(ok))
         return;
     if (ok) {
         for (int level = 1; level <= 3; ++level)
             if (!WriteSetupLevel(level))
                 return;
-        if (!Pause(WritePauseMs))
-            return;
-        SetGauge(80);
-        ok = UnlockWithRetries();
-        if (!self)
+        if (!UnlockAfterWrites(ok))
             return;
         if (ok) {
-            retryCounter = 0;
-            ShowText(QStringLiteral("UNLO"));
-            SetGauge(85);
             SendRead(rgSetPoint);
             if (!Pause(200))
                 return;

@@ -322,32 +322,27 @@ void TCal3300::DownButtonClick() {
     StepValueDown();
 }
 
-void TCal3300::UpButtonMouseDown() {
+void TCal3300::HoldButton(TButtonPressed Pressed, int PeriodMs) {
     if (SelectTag < 0)
         return;
-    ButtonPressed = bpUp;
-    StartAlternate(RepeatStartMs);
+    ButtonPressed = Pressed;
+    StartAlternate(PeriodMs);
+}
+
+void TCal3300::UpButtonMouseDown() {
+    HoldButton(bpUp, RepeatStartMs);
 }
 
 void TCal3300::UpButtonMouseUp() {
-    if (SelectTag < 0)
-        return;
-    ButtonPressed = bpSelect;
-    StartAlternate(BlinkMs);
+    HoldButton(bpSelect, BlinkMs);
 }
 
 void TCal3300::DownButtonMouseDown() {
-    if (SelectTag < 0)
-        return;
-    ButtonPressed = bpDown;
-    StartAlternate(RepeatStartMs);
+    HoldButton(bpDown, RepeatStartMs);
 }
 
 void TCal3300::DownButtonMouseUp() {
-    if (SelectTag < 0)
-        return;
-    ButtonPressed = bpSelect;
-    StartAlternate(BlinkMs);
+    HoldButton(bpSelect, BlinkMs);
 }
 
 void TCal3300::AlternateTimerTick() {
@@ -382,13 +377,9 @@ void TCal3300::ApplyPanelEdit() {
         ArmTicks(CheckTimer, PollTicks);
         return;
     }
-    QPointer<TCal3300> self(this);
     btnSelect->setEnabled(false);
-    ShowText(QStringLiteral("LOCK"));
-    SetGauge(10);
-    retryCounter = 0;
-    bool ok = LockWithRetries();
-    if (!self)
+    bool ok = false;
+    if (!LockBeforeWrites(ok))
         return;
     if (ok) {
         retryCounter = 0;
@@ -399,16 +390,9 @@ void TCal3300::ApplyPanelEdit() {
         }
         if (FRampOn != tempRampOn)
             tempRampOn = FRampOn;
-        if (!Pause(WritePauseMs))
-            return;
-        SetGauge(80);
-        ok = UnlockWithRetries();
-        if (!self)
+        if (!UnlockAfterWrites(ok))
             return;
         if (ok) {
-            retryCounter = 0;
-            ShowText(QStringLiteral("UNLO"));
-            SetGauge(85);
             if (!Pause(200))
                 return;
             SendRead(rgProcessValue);

@@ -3,10 +3,13 @@
 #include "TDialogs.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 TNameKeyFilter::TNameKeyFilter(QLineEdit* Edit) : QObject(Edit) {
@@ -52,6 +55,26 @@ bool TNameRuleLabels::Accept(const QString& ProjectsFolder, const QString& Name)
     lblAlreadyExists->setVisible(check == ncExists);
     lblInvalid->setVisible(check == ncInvalid);
     return check == ncOk;
+}
+
+QLineEdit* CreateNameEdit(QWidget* Parent, const QString& Name) {
+    auto* e = new QLineEdit(Parent);
+    e->setObjectName(Name);
+    new TNameKeyFilter(e);
+    return e;
+}
+
+QHBoxLayout* CreateAcceptCancelButtons(QDialog* Dialog, const QString& AcceptText, QPushButton*& Button3,
+                                       QPushButton*& Button1) {
+    auto* buttons = new QHBoxLayout();
+    Button3 = new QPushButton(AcceptText, Dialog);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button1 = new QPushButton(QStringLiteral("Cancel"), Dialog);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button1);
+    QObject::connect(Button1, &QPushButton::clicked, Dialog, [Dialog] { Dialog->done(mrCancel); });
+    return buttons;
 }
 
 QComboBox* CreateMethodList(QWidget* Parent, const QString& Name) {

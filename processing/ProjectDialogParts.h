@@ -9,8 +9,11 @@
 #include <vector>
 
 class QComboBox;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
@@ -41,6 +44,14 @@ public:
     QLabel* lblAlreadyExists;
     QLabel* lblInvalid;
 };
+
+// The edit of a new project name, with the name key filter.
+QLineEdit* CreateNameEdit(QWidget* Parent, const QString& Name);
+
+// The accepting button (Button3) beside "Cancel" (Button1), which closes Dialog with mrCancel; the caller
+// connects the accepting button, whose check differs between the dialogs.
+QHBoxLayout* CreateAcceptCancelButtons(QDialog* Dialog, const QString& AcceptText, QPushButton*& Button3,
+                                       QPushButton*& Button1);
 
 // The "Method:" drop-down list with item 0 selected.
 QComboBox* CreateMethodList(QWidget* Parent, const QString& Name);

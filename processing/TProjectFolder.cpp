@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -18,6 +19,43 @@ QString RunNotOpened(const QString& Name) {
 
 bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
+}
+
+// Adds the runs named in ListFile, or, when that list cannot be read, every run file of Folder; the names the
+// list holds are checked before they reach a path. Add says whether there was room and is told whether the run
+// came from the list. Returns whether the list was read.
+bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, const QString& ListMissing,
+             const QString& NoRoom, const std::function<bool(const QString& Name, bool Listed)>& Add) {
+    bool listed = false;
+    QStringList names;
+    if (Exists(ListFile)) {
+        try {
+            names = ReadRunList(ListFile, Analysis, std::numeric_limits<int>::max());
+            listed = true;
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    int surplus = 0;
+    if (listed) {
+        for (const QString& r : names) {
+            // A name that is not a plain file name never reaches a path.
+            if (!IsPlainRunName(r) || !Exists(Folder + r)) {
+                ErrorBox(RunNotOpened(r));
+                continue;
+            }
+            if (!Add(r, true))
+                ++surplus;
+        }
+    } else {
+        ErrorBox(ListMissing);
+        for (const QString& r : ListRunFiles(Folder))
+            if (!Add(r, false))
+                ++surplus;
+    }
+    if (surplus > 0)
+        ErrorBox(NoRoom + LimitAdvice);
+    return listed;
 }
 
 // Index of the last point whose X is at or below Value; 0 when there is none.
@@ -117,41 +155,17 @@ bool TProjectFolder::AddSample(const QString& Name) {
 
 void TProjectFolder::OpenStandards(const QString& P) {
     TProjectState& st = FState;
-    const QString calFile = P + QStringLiteral("Calibration.sc");
-    bool listed = false;
-    QStringList names;
-    if (Exists(calFile)) {
-        try {
-            names = ReadRunList(calFile, false, std::numeric_limits<int>::max());
-            listed = true;
-        } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
-        }
-    }
-    int surplus = 0;
-    if (listed) {
-        for (const QString& r : names) {
-            // A name that is not a plain file name never reaches a path.
-            if (!IsPlainRunName(r) || !Exists(st.StandardsFolder() + r)) {
-                ErrorBox(RunNotOpened(r));
-                continue;
-            }
-            if (!AddStandard(r, true)) {
-                ++surplus;
-                continue;
-            }
-            if (st._s == 1)
-                FView.LoadStandard(r, 0);
-        }
-    } else {
-        ErrorBox(QStringLiteral("The Calibration file could not be opened."));
-        for (const QString& r : ListRunFiles(st.StandardsFolder()))
-            if (!AddStandard(r, false))
-                ++surplus;
-    }
-    if (surplus > 0)
-        ErrorBox(QStringLiteral("Unable to open any more standards because the maximum number have been opened.") +
-                 LimitAdvice);
+    const bool listed =
+        AddRuns(P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
+                QStringLiteral("The Calibration file could not be opened."),
+                QStringLiteral("Unable to open any more standards because the maximum number have been opened."),
+                [&](const QString& r, bool Listed) {
+                    if (!AddStandard(r, Listed))
+                        return false;
+                    if (Listed && st._s == 1)
+                        FView.LoadStandard(r, 0);
+                    return true;
+                });
     if (!listed)
         return;
 
@@ -227,40 +241,16 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
 
 void TProjectFolder::OpenSamples(const QString& P) {
     TProjectState& st = FState;
-    const QString anaFile = P + QStringLiteral("Analysis.sc");
-    bool listed = false;
-    QStringList names;
-    if (Exists(anaFile)) {
-        try {
-            names = ReadRunList(anaFile, true, std::numeric_limits<int>::max());
-            listed = true;
-        } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
-        }
-    }
-    int surplus = 0;
-    if (listed) {
-        for (const QString& r : names) {
-            if (!IsPlainRunName(r) || !Exists(st.SamplesFolder() + r)) {
-                ErrorBox(RunNotOpened(r));
-                continue;
-            }
-            if (!AddSample(r)) {
-                ++surplus;
-                continue;
-            }
-            if (st._a == 1)
-                FView.LoadSample(r, 0);
-        }
-    } else {
-        ErrorBox(QStringLiteral("The Analysis file could not be opened."));
-        for (const QString& r : ListRunFiles(st.SamplesFolder()))
-            if (!AddSample(r))
-                ++surplus;
-    }
-    if (surplus > 0)
-        ErrorBox(QStringLiteral("Unable to open any more samples because the maximum number have been opened.") +
-                 LimitAdvice);
+    AddRuns(P + QStringLiteral("Analysis.sc"), true, st.SamplesFolder(),
+            QStringLiteral("The Analysis file could not be opened."),
+            QStringLiteral("Unable to open any more samples because the maximum number have been opened."),
+            [&](const QString& r, bool Listed) {
+                if (!AddSample(r))
+                    return false;
+                if (Listed && st._a == 1)
+                    FView.LoadSample(r, 0);
+                return true;
+            });
 }
 
 void TProjectFolder::OpenProject(const QString& FileToOpen) {

@@ -16,21 +16,11 @@ TSaveProjectAsFrm::TSaveProjectAsFrm(const QString& ProjectsFolder, QWidget* Par
     for (QLabel* l : Labels.Widgets())
         lay->addWidget(l);
     auto* form = new QFormLayout();
-    Name = new QLineEdit(this);
-    Name->setObjectName(QStringLiteral("Name"));
-    new TNameKeyFilter(Name);
+    Name = CreateNameEdit(this, QStringLiteral("Name"));
     form->addRow(QStringLiteral("Name:"), Name);
     lay->addLayout(form);
-    auto* buttons = new QHBoxLayout();
-    Button3 = new QPushButton(QStringLiteral("Save"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
-    lay->addLayout(buttons);
+    lay->addLayout(CreateAcceptCancelButtons(this, QStringLiteral("Save"), Button3, Button1));
     connect(Button3, &QPushButton::clicked, this, &TSaveProjectAsFrm::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 void TSaveProjectAsFrm::Button3Click() {

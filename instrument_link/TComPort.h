@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QTimer;
 
@@ -418,6 +419,7 @@ protected:
     int TubesPerRow(int RackSize) const;
     // Size of rack Index as the table is built: the model's default size for one it cannot use.
     int CheckedRack(int Index, int Size) const;
+    void StartPositionTable(std::span<int> Racks);
     void DilutorHomeFollowUp();
     bool SendSyringeSize(const QString& Size);
     bool WaitSyringeIdle(int Ticks);

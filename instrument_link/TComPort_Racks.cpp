@@ -88,16 +88,21 @@ QString TComPort::SafeDepth() const {
     return QString::fromLatin1(FInstrumentType == itCetac ? CetacDefaultDepth : OwnDefaultDepth);
 }
 
+// Checks the rack sizes in place and sizes the table to one entry per tube after the probe depth.
+void TComPort::StartPositionTable(std::span<int> Racks) {
+    qsizetype length = 1;
+    for (size_t k = 0; k < Racks.size(); ++k) {
+        Racks[k] = CheckedRack(static_cast<int>(k), Racks[k]);
+        length += Racks[k];
+    }
+    ASamplerPos = QStringList(QList<QString>(length));
+    StdHoles = Racks[0];
+    ASamplerPos[0] = SafeDepth();
+}
+
 void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4) {
     std::array<int, 5> racks{rack0, rack1, rack2, rack3, rack4};
-    for (int k = 0; k < 5; ++k)
-        racks[k] = CheckedRack(k, racks[k]);
-    qsizetype length = 1;
-    for (int r : racks)
-        length += r;
-    ASamplerPos = QStringList(QList<QString>(length));
-    StdHoles = racks[0];
-    ASamplerPos[0] = SafeDepth();
+    StartPositionTable(racks);
     const bool cetac = FInstrumentType == itCetac;
     if (!cetac && !IsOwnModel())
         return;
@@ -135,14 +140,7 @@ void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4) {
 void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4, int rack5, int rack6, int rack7,
                         int rack8) {
     std::array<int, 9> racks{rack0, rack1, rack2, rack3, rack4, rack5, rack6, rack7, rack8};
-    for (int k = 0; k < 9; ++k)
-        racks[k] = CheckedRack(k, racks[k]);
-    qsizetype length = 1;
-    for (int r : racks)
-        length += r;
-    ASamplerPos = QStringList(QList<QString>(length));
-    StdHoles = racks[0];
-    ASamplerPos[0] = SafeDepth();
+    StartPositionTable(racks);
     if (FInstrumentType != it73120)
         return;
 

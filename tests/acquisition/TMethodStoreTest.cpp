@@ -2,6 +2,7 @@
 #include "MyUtils.h"
 #include "TDialogs.h"
 
+#include "TTestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -10,20 +11,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
 
 class TMethodStoreTest : public ::testing::Test {
 protected:

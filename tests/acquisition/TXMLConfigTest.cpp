@@ -1,23 +1,14 @@
 #include "TXMLConfig.h"
 
+#include "TTestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
 
 // Restores the default locale when a test switched it.
 struct TLocaleGuard {

@@ -1,27 +1,18 @@
 #include "TIniFile.h"
 
+#include "TTestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <csignal>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data) {
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(Data);
-}
 
 // The file's lines without the blank ones: what a reader sees of its order and comments.
 QStringList Lines(const QString& Path) {

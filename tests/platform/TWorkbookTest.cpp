@@ -1,20 +1,17 @@
 #include "TWorkbook.h"
 #include "TXlsWorkbook.h"
 
+#include "TTestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const char* FormatName(TWorkbookFormat Format) {
     return Format == wfXls ? "xls" : "xlsx";

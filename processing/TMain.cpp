@@ -227,15 +227,23 @@ void TMain::SetupSaveDialog(const QString& DefaultExt, const QString& Filter, co
     SaveDialog = {DefaultExt, QString(), Filter, InitialDir, Title, Options};
 }
 
-QStringList TMain::ExecuteOpenDialog() {
+namespace {
+
+TFileDialogRequest DialogRequest(const TFileDialogSetup& Setup, bool Save) {
     TFileDialogRequest req;
-    req.Save = false;
-    req.Title = OpenDialog.Title;
-    req.InitialDir = OpenDialog.InitialDir;
-    req.Filter = OpenDialog.Filter;
-    req.DefaultExt = OpenDialog.DefaultExt;
-    req.FileName = OpenDialog.FileName;
-    const QString answer = PromptForFile(req);
+    req.Save = Save;
+    req.Title = Setup.Title;
+    req.InitialDir = Setup.InitialDir;
+    req.Filter = Setup.Filter;
+    req.DefaultExt = Setup.DefaultExt;
+    req.FileName = Setup.FileName;
+    return req;
+}
+
+} // namespace
+
+QStringList TMain::ExecuteOpenDialog() {
+    const QString answer = PromptForFile(DialogRequest(OpenDialog, false));
     if (answer.isEmpty())
         return {};
     // A multi-selection comes back one path a line.
@@ -243,13 +251,7 @@ QStringList TMain::ExecuteOpenDialog() {
 }
 
 QString TMain::ExecuteSaveDialog() {
-    TFileDialogRequest req;
-    req.Save = true;
-    req.Title = SaveDialog.Title;
-    req.InitialDir = SaveDialog.InitialDir;
-    req.Filter = SaveDialog.Filter;
-    req.DefaultExt = SaveDialog.DefaultExt;
-    req.FileName = SaveDialog.FileName;
+    TFileDialogRequest req = DialogRequest(SaveDialog, true);
     req.OverwritePrompt = (SaveDialog.Options & ofOverwritePrompt) != 0;
     SaveDialog.FileName = PromptForFile(req);
     return SaveDialog.FileName;

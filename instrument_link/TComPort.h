@@ -104,7 +104,7 @@ enum TModemStatusMask : quint16 {
 // --- state, one part per device -----------------------------------------------------------------------------
 // TComPort is the link core and these four parts: a change to one device's protocol reads that device's part only.
 // Each part holds its device's fields under the names the link has always used; fields the main window reads or
-// writes are public, the rest are the link's own. The parts are only ever used as parts of a TComPort.
+// writes are public, the rest are the link's own. A part exists only inside a TComPort.
 
 // The detector (TComPort_Detector.cpp, the detector lines of TComPort_Receive.cpp, the line watchdogs).
 struct TDetectorState {
@@ -114,6 +114,9 @@ struct TDetectorState {
     bool FUsbModel = false;
 
 protected:
+    TDetectorState() = default;
+    ~TDetectorState() = default;
+
     // The value of the data line being decoded, already scaled.
     float FSignal = 0;
     // Gain and mode codes of the last SetGainMode.
@@ -157,6 +160,9 @@ struct TPumpState {
     int PumpCheckTicks = 72;
 
 protected:
+    TPumpState() = default;
+    ~TPumpState() = default;
+
     // A query's reply is awaited, and the query.
     bool readPump = false;
     QString FPumpCommand;
@@ -201,6 +207,9 @@ struct TAutosamplerState {
     TProbeSpeed ProbeSpeed = psFast;
 
 protected:
+    TAutosamplerState() = default;
+    ~TAutosamplerState() = default;
+
     // Last relay read reply, and a relay read is in progress.
     QString relayReply;
     bool relayQuery = false;
@@ -231,6 +240,9 @@ struct TDilutorState {
     TDilutorTypes DilutorType = dtMultiPortValve;
 
 protected:
+    TDilutorState() = default;
+    ~TDilutorState() = default;
+
     // The loaded dilution sequence and the set-up last sent.
     int tmpSampleVolume = 0;
     int tmpDiluentVolume = 0;

@@ -14,10 +14,6 @@ namespace {
 
 const char* const SqlInsertSignal = "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)";
 const char* const SqlInsertPressure = "INSERT INTO PRESSURE (PSI, PSI_TIME) VALUES (?, ?)";
-const char* const SqlInsertSample =
-    "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, MTH_PUMP1SPEED, "
-    "MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, MTH_RUNTIME, MTH_DATECREATED, "
-    "MTH_DATEMODIFIED, MTH_INJECTTWICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 QString InjectPortText(QChar Port) {
     return Port.isNull() ? QString() : QString(Port);
@@ -140,7 +136,7 @@ QString SampleRowRefusal(const TRunSample& Sample, const TMethodProperties& Meth
 
 void TRunDatabase::InsertSample(const TRunSample& Sample, const TMethodProperties& Method, const QString& sMode) {
     TFbTransaction transaction(FDatabase);
-    TFbStatement insert(FDatabase, transaction, QString::fromLatin1(SqlInsertSample));
+    TFbStatement insert(FDatabase, transaction, SqlInsertSample());
     int i = 0;
     insert.SetInteger(i++, Sample.sPos);
     insert.SetInteger(i++, Sample.sRepTotal);

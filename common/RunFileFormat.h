@@ -25,8 +25,41 @@ class TIniFile;
 TRunDbLogin ReadRunDbLogin(const TIniFile& Ini);
 
 extern const char* const SqlCreateSignalTable;
-extern const char* const SqlCreateSampleTable;
 extern const char* const SqlCreatePressureTable;
+
+// The SAMPLE columns in table order. The writer and every reader name a column through this list.
+enum TSampleColumn : int {
+    scPos,
+    scRepeat,
+    scId,
+    scName,
+    scStd,
+    scDilution,
+    scNotes,
+    scMthName,
+    scMthGain,
+    scMthMode,
+    scMthPump1Speed,
+    scMthPump2Speed,
+    scMthPrimary,
+    scMthBoost,
+    scMthFilter,
+    scMthInjectPort,
+    scMthLoadTime,
+    scMthRunTime,
+    scMthDateCreated,
+    scMthDateModified,
+    scMthInjectTwice, // added last: older run files end before it
+    SampleColumnCount
+};
+
+// The column's name as stored ("MTH_FILTER").
+QString SampleColumnName(TSampleColumn Column);
+
+// "CREATE TABLE SAMPLE (...)" with the first Count columns; all of them make the statement of the file format.
+QString SqlCreateSampleTable(int Count = SampleColumnCount);
+// "INSERT INTO SAMPLE (<the first Count columns>) VALUES (?, ...)", one parameter a column in table order.
+QString SqlInsertSample(int Count = SampleColumnCount);
 
 // Page size 16384, dialect 3, character set NONE, owned by the login's user.
 TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login);

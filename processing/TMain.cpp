@@ -62,8 +62,7 @@ void TMain::FormCreate() {
     setMinimumSize(785, 554);
 
     ResetProject();
-    AppFolder = ProgramFolder();
-    DataFolder = AppFolder;
+    SetProgramFolders();
     LoadSettings();
     SizeTables();
 

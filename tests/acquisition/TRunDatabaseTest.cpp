@@ -296,7 +296,7 @@ TEST_F(RunDatabaseTest, DisplayedFileTakesMoreRowsAndOlderFilesNoPressure) {
         TFbDatabase raw;
         raw.Create(older, RunFileCreateOptions(TRunDbLogin()));
         raw.ExecuteImmediate(SqlCreateSignalTable);
-        raw.ExecuteImmediate(SqlCreateSampleTable);
+        raw.ExecuteImmediate(SqlCreateSampleTable());
     }
     db.OpenRunDatabase(older, false);
     EXPECT_FALSE(db.PressureTableOpen());

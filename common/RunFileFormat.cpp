@@ -1,8 +1,15 @@
 #include "RunFileFormat.h"
 
+#include "TFileNames.h"
 #include "TIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 const char* const RunDbLoginSection = "Database";
 const char* const RunDbUserKey = "User";
@@ -101,18 +108,68 @@ void CreateRunFileTables(TFbDatabase& Database) {
     Database.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 }
 
-void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login) {
-    TFbDatabase database;
-    database.Create(Path, RunFileCreateOptions(Login));
-    try {
-        CreateRunFileTables(database);
-    } catch (const EFbError&) {
-        try {
-            database.Drop();
-        } catch (const EFbError&) {
-            QFile::remove(Path);
-        }
-        throw;
+const char* const RunFileCreatingSuffix = ".creating";
+
+namespace {
+
+void RemoveLeftoverTemporaries(const QString& Folder) {
+    const QString mask = QStringLiteral("*") + QLatin1String(RunFileCreatingSuffix);
+    for (const QFileInfo& leftover : ListFolder(Folder, mask, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(leftover.filePath());
+}
+
+// The rename is made durable before rows are written into the file under its new name.
+void SyncFolder(const QString& Folder) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    database.Close();
+#else
+    Q_UNUSED(Folder);
+#endif
+}
+
+} // namespace
+
+bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
+                        const std::function<void(TFbDatabase& Database)>& Fill) {
+    const QFileInfo target(Path);
+    const QString folder = target.absolutePath();
+    const QString temporary = target.absoluteFilePath() + QLatin1String(RunFileCreatingSuffix);
+    if (target.exists())
+        return false;
+    RemoveLeftoverTemporaries(folder);
+    {
+        TFbDatabase database;
+        database.Create(temporary, RunFileCreateOptions(Login));
+        try {
+            CreateRunFileTables(database);
+            if (Fill)
+                Fill(database);
+        } catch (...) {
+            try {
+                database.Drop();
+            } catch (const EFbError&) {
+                QFile::remove(temporary);
+            }
+            throw;
+        }
+        database.Close();
+    }
+    // The rename refuses an existing target, so a file that took the name meanwhile is never replaced.
+    if (!QFile::rename(temporary, Path)) {
+        QFile::remove(temporary);
+        if (QFileInfo::exists(Path))
+            return false;
+        throw EFbError(QStringLiteral("Cannot name the new run file %1").arg(Path));
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login) {
+    if (!CreateWholeRunFile(Path, Login, nullptr))
+        throw EFbError(QStringLiteral("The run file %1 exists already").arg(Path));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The login the run files are created and opened with. Both programs must use the same user for the files
 // to stay readable; the password is a setting and is never shown or logged.
@@ -66,6 +67,17 @@ TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login);
 
 // Creates the three tables in the order SIGNAL, SAMPLE, PRESSURE.
 void CreateRunFileTables(TFbDatabase& Database);
+
+// What a run file is called while it is being created, in the folder it will stay in: Path + this suffix.
+extern const char* const RunFileCreatingSuffix;
+
+// Creates the run file Path so that it appears under its own name only when whole: the database is made under a
+// temporary name beside it (a leftover temporary of that folder, from a process killed while creating, is
+// removed first), gets its three tables and whatever Fill writes and commits (the SAMPLE row), is detached and
+// then renamed to Path. The file is closed afterwards. False, with nothing left behind, when a file named Path
+// exists by the time of the rename; engine and file-system errors throw EFbError and leave nothing either.
+bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
+                        const std::function<void(TFbDatabase& Database)>& Fill);
 
 // A new run file with its three empty tables, closed again. Fails when the file exists; a failure leaves no file.
 void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login = TRunDbLogin());

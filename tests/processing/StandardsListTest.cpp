@@ -80,7 +80,7 @@ protected:
         QStringList paths;
         for (const char* n : Names)
             paths << Run(n);
-        Dialogs.Script.FileAnswers.push_back(paths.join(QLatin1Char('\n')));
+        Dialogs.Script.FileAnswers.push_back(paths);
         Main->OpenStandardClick();
     }
 };

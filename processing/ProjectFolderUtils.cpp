@@ -1,15 +1,10 @@
 #include "ProjectFolderUtils.h"
 
-#include "TTiming.h"
 #include "TUserLocale.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>

@@ -24,6 +24,17 @@ void StartWriter(QProcess& Writer, const QTemporaryDir& LockFolder, const QStrin
     Writer.start(QStringLiteral(QUELBO_TEST_HELPERS "/run_file_writer"), Arguments);
 }
 
+// Reads the writer's output into Out until it holds more than Lines lines; false when the writer ended or a
+// generous time passed first.
+bool ReadPastLines(QProcess& Writer, QByteArray& Out, qsizetype Lines) {
+    const QDeadlineTimer deadline(120000);
+    while (Out.count('\n') <= Lines && !deadline.hasExpired() && Writer.state() == QProcess::Running) {
+        Writer.waitForReadyRead(1000);
+        Out += Writer.readAllStandardOutput();
+    }
+    return Out.count('\n') > Lines;
+}
+
 TEST_F(RunFileCrashTest, KilledWriterLosesNoWrittenRow) {
     for (const int rows : {1, 40}) {
         SCOPED_TRACE(rows);
@@ -33,12 +44,7 @@ TEST_F(RunFileCrashTest, KilledWriterLosesNoWrittenRow) {
         StartWriter(writer, locks, {DataFolder, QString::number(rows)});
         ASSERT_TRUE(writer.waitForStarted(30000));
         QByteArray report;
-        const QDeadlineTimer deadline(120000);
-        while (!report.contains('\n') && !deadline.hasExpired() && writer.state() == QProcess::Running) {
-            writer.waitForReadyRead(1000);
-            report += writer.readAllStandardOutput();
-        }
-        ASSERT_TRUE(report.contains('\n')) << writer.readAllStandardError().toStdString();
+        ASSERT_TRUE(ReadPastLines(writer, report, 0)) << writer.readAllStandardError().toStdString();
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished(30000));
         EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
@@ -76,21 +82,10 @@ TEST_F(RunFileCrashTest, KilledWhileCreatingLeavesNoBrokenRunFile) {
         StartWriter(writer, locks, {DataFolder, QStringLiteral("create")});
         ASSERT_TRUE(writer.waitForStarted(30000));
         QByteArray out;
-        const QDeadlineTimer started(120000);
-        while (!out.contains('\n') && !started.hasExpired() && writer.state() == QProcess::Running) {
-            writer.waitForReadyRead(1000);
-            out += writer.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains('\n')) << writer.readAllStandardError().toStdString();
+        ASSERT_TRUE(ReadPastLines(writer, out, 0)) << writer.readAllStandardError().toStdString();
         const int spanMs = kill % 2 == 0 ? random.bounded(400) : random.bounded(20);
-        if (kill % 2 == 1) {
-            const int lines = out.count('\n');
-            const QDeadlineTimer next(60000);
-            while (out.count('\n') == lines && !next.hasExpired() && writer.state() == QProcess::Running) {
-                writer.waitForReadyRead(1000);
-                out += writer.readAllStandardOutput();
-            }
-        }
+        if (kill % 2 == 1)
+            ASSERT_TRUE(ReadPastLines(writer, out, out.count('\n')));
         const QDeadlineTimer moment(spanMs);
         while (!moment.hasExpired())
             writer.waitForReadyRead(static_cast<int>(std::max<qint64>(1, moment.remainingTime())));

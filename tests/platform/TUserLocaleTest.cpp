@@ -3,17 +3,9 @@
 
 #include "TUserLocale.h"
 
+#include "TScopedLocale.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-class TDefaultLocale {
-public:
-    explicit TDefaultLocale(const QLocale& Locale) { QLocale::setDefault(Locale); }
-    ~TDefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
-
-} // namespace
 
 TEST(UserLocaleTest, FormatSeparatorSkipsBlanksWordsAndQuotedLiterals) {
     struct TCase {
@@ -54,7 +46,7 @@ TEST(UserLocaleTest, DateTimeTextsUseTheLocaleSeparatorsAndNeverBlanks) {
 }
 
 TEST(UserLocaleTest, ADefaultLocaleIsTheUsersLocale) {
-    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const TScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(UserLocale().toString(1234.5, 'g', 15), QStringLiteral("1234,5"));
     bool ok = true;
     UserLocale().toDouble(QStringLiteral("1.234,5"), &ok);

@@ -3,21 +3,13 @@
 #include "NumberText.h"
 #include "ProjectFolderUtils.h"
 
+#include "TScopedLocale.h"
 #include <QLocale>
+
 #include <gtest/gtest.h>
 
-namespace {
-
-class TDefaultLocale {
-public:
-    explicit TDefaultLocale(const QLocale& Locale) { QLocale::setDefault(Locale); }
-    ~TDefaultLocale() { QLocale::setDefault(QLocale::system()); }
-};
-
-} // namespace
-
 TEST(NumberTextTest, FollowsTheDefaultLocale) {
-    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const TScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FloatToText(1234.5), QStringLiteral("1234,5"));
     double value = 0;
     EXPECT_TRUE(TryTextToFloat(QStringLiteral(" 2,5 "), value));
@@ -37,7 +29,7 @@ TEST(NumberTextTest, ProjectDatesUseTheLocaleSeparators) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Locale.name().toStdString());
-        const TDefaultLocale locale(c.Locale);
+        const TScopedDefaultLocale locale(c.Locale);
         EXPECT_EQ(ProjectDateText(modified), QString::fromLatin1(c.Expected));
     }
 }

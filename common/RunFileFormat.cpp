@@ -3,6 +3,7 @@
 #include "TFileNames.h"
 #include "TIniFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -137,7 +138,9 @@ bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
                         const std::function<void(TFbDatabase& Database)>& Fill) {
     const QFileInfo target(Path);
     const QString folder = target.absolutePath();
-    const QString temporary = target.absoluteFilePath() + QLatin1String(RunFileCreatingSuffix);
+    // A short name of this process's own: a run name close to the file system's limit must still fit.
+    const QString temporary =
+        folder + QStringLiteral("/.~%1").arg(QCoreApplication::applicationPid()) + QLatin1String(RunFileCreatingSuffix);
     if (target.exists())
         return false;
     RemoveLeftoverTemporaries(folder);

@@ -68,7 +68,7 @@ TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login);
 // Creates the three tables in the order SIGNAL, SAMPLE, PRESSURE.
 void CreateRunFileTables(TFbDatabase& Database);
 
-// What a run file is called while it is being created, in the folder it will stay in: Path + this suffix.
+// The ending of a run file's temporary name while it is being created, in the folder it will stay in.
 extern const char* const RunFileCreatingSuffix;
 
 // Creates the run file Path so that it appears under its own name only when whole: the database is made under a

@@ -112,7 +112,7 @@ TEST_F(RunFileCrashTest, KilledWhileCreatingLeavesNoBrokenRunFile) {
     TRunDatabase db;
     ASSERT_TRUE(db.CreateRunFile("After", {}, {}, TMethodProperties(), "Ratio"));
     db.CloseRunDatabase();
-    for (const QString& name : DataFiles())
+    for (const QString& name : QDir(DataFolder + "Data").entryList(QDir::Files | QDir::Hidden))
         EXPECT_TRUE(name.endsWith(".fdbs")) << name.toStdString();
 }
 

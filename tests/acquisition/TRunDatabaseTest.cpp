@@ -105,7 +105,7 @@ TEST_F(RunDatabaseTest, NumberedFreeNames) {
 
 TEST_F(RunDatabaseTest, ARunFileTakesItsNameOnlyWhenWholeAndLeftoversGo) {
     Touch("Run1.fdbs");
-    Touch("Old.fdbs.creating"); // left by a Quelbo+ killed while it created Old.fdbs
+    Touch(".~4242.creating"); // left by a Quelbo+ killed while it created a run file
     TRunDatabase db;
     ASSERT_TRUE(db.CreateRunFile("Run1", {}, SomeSample(), SomeMethod(), "Ratio"));
     EXPECT_EQ(db.FileName(), DataPath("Run1 [2].fdbs"));
@@ -113,7 +113,8 @@ TEST_F(RunDatabaseTest, ARunFileTakesItsNameOnlyWhenWholeAndLeftoversGo) {
     EXPECT_TRUE(db.PressureTableOpen());
     db.AddSignalPoint(12.5f, QTime(10, 0));
     db.CloseRunDatabase();
-    EXPECT_EQ(DataFiles(), (QStringList{"Run1 [2].fdbs", "Run1.fdbs"}));
+    EXPECT_EQ(QDir(DataFolder + "Data").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Run1 [2].fdbs", "Run1.fdbs"}));
 
     TRunFileReader reader;
     reader.Open(DataPath("Run1 [2].fdbs"));

@@ -14,6 +14,7 @@
 // wait checks it and returns. The window is never deleted from inside a wait: the program destroys it after its
 // event loop has ended.
 
+#include "TAppSettings.h"
 #include "TMethodStore.h"
 #include "TRunDatabase.h"
 
@@ -55,14 +56,20 @@ public:
     TComPort* ApdComPort_Pump = nullptr;
     TComPort* ApdComPort_PcPump = nullptr;
 
-    // --- station and run state -------------------------------------------------------------------------------
-    bool samplerInUse = false;
+    // --- settings, station and run state ---------------------------------------------------------------------
+    // What Config.ini keeps. The links hold their own part of the set-up (ports, models, racks) between start-up
+    // and close; the fields below name the rest where the program reads it.
+    TAppSettings Settings;
+    bool& samplerInUse = Settings.Setup.samplerInUse;
+    bool& pumpInUse = Settings.Setup.pumpInUse;
+    bool& pc_pumpInUse = Settings.Setup.pc_pumpInUse;
+    bool& thermogramInUse = Settings.Setup.thermogramInUse;
+    TThermogram& Thermogram = Settings.Setup.Thermogram;
+    TChartProperties& ChtProperties = Settings.ChtProperties;
+    TOffOptions& OffOptions = Settings.OffOptions;
     bool systemReady = false;
-    bool pumpInUse = false;
     bool pumpInit = false;
     int pumpErCount = 0;
-    bool pc_pumpInUse = false;
-    bool thermogramInUse = false;
     bool stopped = true;
     bool loadTime = false;
     bool analyseSequence = false;
@@ -96,7 +103,6 @@ public:
     std::function<void()> OnInspectorChanged;
     std::function<QString()> PumpButtonCaption;
     std::function<void()> PumpButtonClick;
-    bool ThermogramReady = false; // the temperature controller reported ready
 
     // --- controls -----------------------------------------------------------------------------------------------
     QWidget* pnlMain = nullptr;       // method and chart panels
@@ -222,6 +228,9 @@ private:
     void LoadSidePanelState();
     void SaveSidePanelState();
     void SetPowerLight();
+    TStationLinks Links() const;
+    // Controls that show which devices are in use.
+    void ShowStation();
     // The program's own change of the power switch (still subject to the switch's Tag).
     void SetSwitch(bool On);
 

@@ -8,9 +8,9 @@
 #include "TDialogs.h"
 #include "TEventPump.h"
 #include "TSegmentDisplay.h"
-#include "TSerialPorts.h"
 #include "TStatusLight.h"
 #include "TSwitch.h"
+#include "TfrmComSelect.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,10 +37,6 @@ private:
 };
 
 } // namespace
-
-bool PortIsAvailable(int Number) {
-    return Number != 0 && SerialPortExists(Number);
-}
 
 int TfrmMain::PrimaryLampValue(float mA) {
     return static_cast<int>(std::nearbyint(double(mA) / 40.0 * 256.0));

@@ -146,7 +146,7 @@ bool TfrmMain::DemoMode() const {
 void TfrmMain::menuToolsClick() {
     const bool comms = menuComms->isEnabled();
     menuBinaryPump->setEnabled(pumpInUse && ApdComPort_Pump->GradientPump() && comms);
-    menuTuneThermogram->setEnabled(thermogramInUse && ThermogramReady && comms);
+    menuTuneThermogram->setEnabled(thermogramInUse && Thermogram.Ready && comms);
     menuASControl->setEnabled(samplerInUse && comms);
 }
 

@@ -12,8 +12,11 @@
 #include "TSegmentDisplay.h"
 #include "TStatusLight.h"
 #include "TSwitch.h"
+#include "TfrmComSelect.h"
 #include "TfrmMain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +69,18 @@ public:
     std::unique_ptr<TfrmMain> Window;
 };
 
+// The next port dialog is answered: Choose sets it up, then OK; without Choose, Cancel.
+void AnswerPortDialog(std::function<void(TfrmComSelect*)> Choose = {}) {
+    OnModal<TfrmComSelect>([Choose](TfrmComSelect* d) {
+        if (Choose) {
+            Choose(d);
+            d->accept();
+        } else {
+            d->reject();
+        }
+    });
+}
+
 void ClickSwitch(TSwitch* Switch) {
     QTest::mouseClick(Switch, Qt::LeftButton, {}, Switch->rect().center());
 }
@@ -109,18 +124,19 @@ TEST_F(TfrmMainConnectTest, EachFailureEndsTheConnectionWithItsBox) {
         std::function<void(TfrmMainConnectTest&)> Arrange;
         QString Box;
         bool SwitchOff;
+        bool PortDialog = false; // shown, and cancelled
     };
     const TCase cases[] = {
         {"no detector port", [](TfrmMainConnectTest& t) { t.Window->ApdComPort_Inst->SetComNumber(0); },
-         "The configured Instrument serial port is not valid", true},
+         "The configured Instrument serial port is not valid", true, true},
         {"detector port missing", [](TfrmMainConnectTest& t) { t.Window->ApdComPort_Inst->SetComNumber(9); },
-         "The configured Instrument serial port is not valid", true},
+         "The configured Instrument serial port is not valid", true, true},
         {"detector silent", [](TfrmMainConnectTest& t) { t.Detector.SetMode(TSimulator::smSilent); },
          "Instrument Not responding", true},
         {"detector port cannot be opened", [](TfrmMainConnectTest& t) { t.Window->ApdComPort_Inst->SetComNumber(4); },
          "Instrument Not responding", true},
         {"autosampler on the detector's port", [](TfrmMainConnectTest&) { AutoSamplerPort->SetComNumber(1); },
-         "The configured Autosampler serial port is not valid", false},
+         "The configured Autosampler serial port is not valid", false, true},
         {"autosampler silent", [](TfrmMainConnectTest& t) { t.Sampler.SetMode(TSimulator::smSilent); },
          "Autosampler Not responding", false},
         {"pump on the autosampler's port, autosampler not in use",
@@ -128,7 +144,7 @@ TEST_F(TfrmMainConnectTest, EachFailureEndsTheConnectionWithItsBox) {
              t.Window->samplerInUse = false;
              t.Window->ApdComPort_Pump->SetComNumber(2);
          },
-         "The configured Pump serial port is not valid", false},
+         "The configured Pump serial port is not valid", false, true},
         {"pump silent", [](TfrmMainConnectTest& t) { t.Pump.SetMode(TSimulator::smSilent); }, "Pump Not responding",
          false},
         {"thermogram without a port", [](TfrmMainConnectTest& t) { t.Window->thermogramInUse = true; },
@@ -147,6 +163,8 @@ TEST_F(TfrmMainConnectTest, EachFailureEndsTheConnectionWithItsBox) {
         Window->SetControlsEnabled(false); // as a run start leaves them
         Window->btnOnOff->SetTag(1);
         c.Arrange(*this);
+        if (c.PortDialog)
+            AnswerPortDialog();
         EXPECT_FALSE(Window->ConnectInstruments());
         ASSERT_FALSE(Dialogs.Script.Texts().isEmpty());
         EXPECT_EQ(Dialogs.Script.Texts().last(), c.Box);
@@ -228,6 +246,7 @@ TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
 TEST_F(TfrmMainConnectTest, FailedSwitchOnReturnsTheSwitchToOff) {
     // First switch-on: the port dialog is cancelled.
     Window->show();
+    AnswerPortDialog();
     ClickSwitch(Window->btnOnOff);
     EXPECT_FALSE(Window->btnOnOff->StateOn());
     EXPECT_FALSE(Window->aslOnOff->Lit());
@@ -299,4 +318,59 @@ TEST_F(TfrmMainConnectTest, CommunicationIsRefusedWhileAConnectionRuns) {
     ASSERT_TRUE(WaitUntil([&] { return commsRan; }));
     EXPECT_FALSE(secondResult);
     EXPECT_EQ(Devices("D:").count("D:!Z00"), 1);
+}
+
+TEST_F(TfrmMainConnectTest, CommunicationConfiguresThePortsAndConnects) {
+    AnswerPortDialog([](TfrmComSelect* d) {
+        d->cmbInstPort->setCurrentText("COM1");
+        d->cmbSampPort->setCurrentText("COM2");
+        d->cbxUsePump->setChecked(true);
+        d->cmbPumpPort->setCurrentText("COM3");
+    });
+    Window->menuComms->trigger();
+    EXPECT_TRUE(Window->systemReady);
+    EXPECT_TRUE(Window->samplerInUse);
+    EXPECT_TRUE(Window->pumpInUse);
+    EXPECT_TRUE(Window->Inspector.PumpItemsVisible);
+    EXPECT_EQ(Window->ApdComPort_Inst->ComNumber(), 1);
+    EXPECT_EQ(AutoSamplerPort->ComNumber(), 2);
+    EXPECT_EQ(Window->ApdComPort_Pump->ComNumber(), 3);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_FALSE(Devices("D:").isEmpty());
+    EXPECT_FALSE(Devices("A:").isEmpty());
+    EXPECT_FALSE(Devices("P:").isEmpty());
+
+    // Cancel changes nothing and connects nothing.
+    Timeline.clear();
+    AnswerPortDialog();
+    Window->menuComms->trigger();
+    ProcessEventsFor(50);
+    EXPECT_TRUE(Timeline.isEmpty());
+    EXPECT_TRUE(Window->ApdComPort_Inst->Open());
+}
+
+TEST_F(TfrmMainConnectTest, APortDialogConfirmedMidConnectionStartsAgainFromThePortCheck) {
+    Configure(true, false);
+    AutoSamplerPort->SetComNumber(1); // the detector's port
+    AnswerPortDialog([](TfrmComSelect* d) { d->cmbSampPort->setCurrentText("COM2"); });
+    ASSERT_TRUE(Window->ConnectInstruments());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    // The dialog closed the detector link it had just reset: it is reset and identified again before the
+    // autosampler goes home.
+    const QStringList detector = Devices("D:");
+    EXPECT_EQ(detector.count("D:!Z00"), 2);
+    EXPECT_EQ(detector.count("D:?I"), 4);
+    EXPECT_LT(Timeline.lastIndexOf("D:!Z00"), Timeline.indexOf(Devices("A:").value(0)));
+    EXPECT_TRUE(AutoSamplerPort->Open());
+}
+
+TEST_F(TfrmMainConnectTest, FirstSwitchOnShowsThePortDialogThenConnects) {
+    Window->show();
+    AnswerPortDialog([](TfrmComSelect* d) { d->cmbInstPort->setCurrentText("COM1"); });
+    ClickSwitch(Window->btnOnOff);
+    ASSERT_TRUE(WaitUntil([&] { return Window->aslOnOff->Lit(); }));
+    EXPECT_TRUE(Window->systemReady);
+    EXPECT_TRUE(Window->btnOnOff->StateOn());
+    EXPECT_TRUE(Devices("D:").contains("D:*F10"));
+    Window->hide();
 }

@@ -13,6 +13,7 @@
 #include "TSwitch.h"
 #include "TfrmLog.h"
 
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -258,4 +259,57 @@ TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
         EXPECT_EQ(TfrmMain::PrimaryLampValue(c.Primary), c.P);
         EXPECT_EQ(TfrmMain::BoostLampValue(c.Boost), c.B);
     }
+}
+
+TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
+    WriteAll(ConfigPath(), "[Setup]\nPort_I=1\nPort_AS=2\nAS_Type=cetac\nPort_PUMP=3\nUse_PUMP=1\nPUMP_Type=1\n"
+                           "Pump_CheckTicks=10\nUse_Thermogram=1\n[Thermogram]\nAddress=12\nComNumber=3\n"
+                           "S1=S1,450,5,2\n[Chart_Properties]\nViewWindow=OneHour\n");
+    {
+        TfrmMain window;
+        EXPECT_TRUE(Dialogs.Script.Records.empty());
+        EXPECT_EQ(window.ApdComPort_Inst->ComNumber(), 1);
+        EXPECT_EQ(AutoSamplerPort->ComNumber(), 2);
+        EXPECT_EQ(AutoSamplerPort->InstrumentType(), itCetac);
+        EXPECT_TRUE(window.samplerInUse);
+        EXPECT_TRUE(window.pumpInUse);
+        EXPECT_TRUE(window.ApdComPort_Pump->GradientPump());
+        EXPECT_EQ(window.ApdComPort_Pump->PumpCheckTicks, 180);
+        EXPECT_TRUE(window.thermogramInUse);
+        EXPECT_EQ(window.Cal33001->Address(), 12);
+        EXPECT_EQ(window.Cal33001->ComNumber(), 3);
+        EXPECT_FALSE(window.Cal33001->isHidden());
+        EXPECT_FALSE(window.sgrThermogramSeq->isHidden());
+        EXPECT_EQ(window.sgrThermogramSeq->Cells(1, 1), "450");
+        EXPECT_EQ(window.Label1->text(), "Thermogram Temp");
+        EXPECT_FALSE(window.Inspector.InjectionVisible);
+        EXPECT_TRUE(window.Inspector.RunTimeReadOnly);
+        EXPECT_TRUE(window.Inspector.PumpItemsVisible);
+        EXPECT_NEAR(window.viewWindow, 1.0 / 24, 1e-12);
+        EXPECT_NEAR(window.xMax - window.xMin, 1.0 / 24, 1e-12);
+        EXPECT_FALSE(window.ApdComPort_Inst->Open()); // nothing opened at start-up
+        window.ApdComPort_Inst->SetComNumber(5);
+        window.sgrThermogramSeq->SetCells(1, 1, QString());
+        window.close();
+    }
+    const QByteArray ini = ReadAll(ConfigPath());
+    EXPECT_TRUE(ini.contains("Port_I=5")) << ini.constData();
+    EXPECT_TRUE(ini.contains("AS_Type=CETAC"));
+    EXPECT_TRUE(ini.contains("Pump_CheckTicks=10")); // read, never written: the old line stays
+    EXPECT_FALSE(ini.contains("S1="));               // removed rows do not come back as heating steps
+}
+
+TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses) {
+    TfrmMain window;
+    TRunSample sample;
+    sample.sID = "ID";
+    sample.sName = "Sample";
+    ASSERT_TRUE(window.RunDatabase.CreateRunFile("Closing", {}, sample, window.Methods.MthProperties, "Ratio"));
+    ASSERT_TRUE(window.RunDatabase.IsOpen());
+    // A folder where the file should be: nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(ConfigPath()));
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_FALSE(window.RunDatabase.IsOpen());
 }

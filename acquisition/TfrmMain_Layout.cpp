@@ -3,6 +3,7 @@
 #include "TfrmMain.h"
 
 #include "TCal3300.h"
+#include "TDialogs.h"
 #include "TSegmentDisplay.h"
 #include "TStatusHtml.h"
 #include "TStatusLight.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
@@ -69,9 +71,8 @@ void TfrmMain::CreateLayout() {
     });
     layout->addWidget(TabSet1, 0, Qt::AlignLeft);
 
-    CreateStatusBar();
-    layout->addWidget(AdvOfficeStatusBar1);
     setCentralWidget(central);
+    CreateStatusBar();
 
     CreateSidePanel();
     CreateMenus();
@@ -97,7 +98,16 @@ void TfrmMain::CreateLeftPanel() {
     btnOnOff = Named(new TSwitch(pnlMth), "btnOnOff");
     btnOnOff->SetTag(1);
     btnOnOff->OnChanging = [this](TSwitch*, bool StateOn, bool& CanChange) { btnOnOffChanging(StateOn, CanChange); };
-    btnOnOff->OnClick = [this](TSwitch*) { btnOnOffClick(); };
+    btnOnOff->OnClick = [this](TSwitch*) {
+        // An entry point from the event loop: nothing it throws may end the program.
+        try {
+            btnOnOffClick();
+        } catch (const std::exception& e) {
+            ErrorBox(QString::fromLocal8Bit(e.what()));
+            SetSwitch(false);
+            SetPowerLight();
+        }
+    };
     aslOnOff = Named(new TStatusLight(Qt::green, pnlMth), "aslOnOff");
     power->addWidget(btnOnOff);
     power->addWidget(aslOnOff);
@@ -174,8 +184,10 @@ void TfrmMain::CreateSequencePanel() {
     btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Several");
     layout->addWidget(tools);
 
-    SequencePlace = new QVBoxLayout;
-    layout->addLayout(SequencePlace, 1);
+    auto* gridArea = Named(new QWidget(AdvPanelSeq), "SequenceArea");
+    SequencePlace = new QVBoxLayout(gridArea);
+    SequencePlace->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gridArea, 1);
 }
 
 void TfrmMain::CreateSidePanel() {
@@ -188,19 +200,26 @@ void TfrmMain::CreateSidePanel() {
 }
 
 void TfrmMain::CreateStatusBar() {
-    AdvOfficeStatusBar1 = Named(new QFrame(this), "AdvOfficeStatusBar1");
-    static_cast<QFrame*>(AdvOfficeStatusBar1)->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(AdvOfficeStatusBar1);
+    // The bar spans the whole window, under the side panel too.
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    AdvOfficeStatusBar1 = Named(bar, "AdvOfficeStatusBar1");
+    auto* panels = new QWidget(bar);
+    bar->addWidget(panels, 1);
+    auto* layout = new QHBoxLayout(panels);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
     const int widths[] = {ActivePanelWidth, 0, StatePanelWidth, CountdownPanelWidth};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(AdvOfficeStatusBar1);
+        auto* panel = new QLabel(panels);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setTextFormat(Qt::RichText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        if (widths[i] > 0)
+        // The countdown's bold text is wider than its panel in most fonts: the panel may grow to fit it.
+        if (i == 3)
+            panel->setMinimumWidth(widths[i]);
+        else if (widths[i] > 0)
             panel->setFixedWidth(widths[i]);
         StatusPanels[i] = panel;
         layout->addWidget(panel);

@@ -13,6 +13,8 @@ const QString Chart = QStringLiteral("Chart_Properties");
 const QString Filename = QStringLiteral("Filename");
 const QString Off = QStringLiteral("OffOptions");
 
+constexpr int MaxPumpCheckSeconds = 3600;
+
 const QString GridColumns = QStringLiteral("GridColumnSize");
 
 QString ColumnKey(int Column) {
@@ -64,7 +66,10 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     s.PumpPort = Ini.ReadInteger(Setup, QStringLiteral("Port_PUMP"), s.PumpPort);
     s.pumpInUse = Ini.ReadBool(Setup, QStringLiteral("Use_PUMP"), s.pumpInUse);
     s.GradientPump = Ini.ReadBool(Setup, QStringLiteral("PUMP_Type"), s.GradientPump);
-    s.PumpCheckTicks = Ini.ReadInteger(Setup, QStringLiteral("Pump_CheckTicks"), s.PumpCheckTicks);
+    // No interval would poll the pump without pause, and a huge one would overflow the link's tick count.
+    const int checkSeconds = Ini.ReadInteger(Setup, QStringLiteral("Pump_CheckTicks"), s.PumpCheckTicks);
+    if (checkSeconds >= 1 && checkSeconds <= MaxPumpCheckSeconds)
+        s.PumpCheckTicks = checkSeconds;
     S.mpFlowrate = Ini.ReadFloat(Setup, QStringLiteral("Pump_FlowRate"), S.mpFlowrate);
     S.mpUPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_UP_Limit"), S.mpUPlimit);
     S.mpLPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_LP_Limit"), S.mpLPlimit);

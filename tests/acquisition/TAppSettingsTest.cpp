@@ -378,6 +378,8 @@ TEST_F(TAppSettingsTest, ValuesThatNameNothingKeepTheirDefaults) {
          [](const TAppSettings& s) { return s.ChtProperties.cpBcolour == 0x00D5FEFF; }},
         {"[Chart_Properties]\nYAxisMaxValue=1e999",
          [](const TAppSettings& s) { return s.ChtProperties.cpYmaxValue == 2000; }},
+        {"[Setup]\nPump_CheckTicks=0", [](const TAppSettings& s) { return s.Setup.PumpCheckTicks == 4; }},
+        {"[Setup]\nPump_CheckTicks=200000000", [](const TAppSettings& s) { return s.Setup.PumpCheckTicks == 4; }},
         {"[OffOptions]\nIdleTime=ten", [](const TAppSettings& s) { return s.OffOptions.ooIdleTime == 1; }},
     };
     for (const TCase& c : cases) {

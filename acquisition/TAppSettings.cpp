@@ -3,6 +3,7 @@
 #include "TIniFile.h"
 
 #include <QDir>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +12,14 @@ const QString Thermogram = QStringLiteral("Thermogram");
 const QString Chart = QStringLiteral("Chart_Properties");
 const QString Filename = QStringLiteral("Filename");
 const QString Off = QStringLiteral("OffOptions");
+
+constexpr int MaxPumpCheckSeconds = 3600;
+
+const QString GridColumns = QStringLiteral("GridColumnSize");
+
+QString ColumnKey(int Column) {
+    return QStringLiteral("Col%1").arg(Column);
+}
 
 QString RowKey(int Row) {
     return QStringLiteral("S%1").arg(Row + 1);
@@ -57,7 +66,10 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     s.PumpPort = Ini.ReadInteger(Setup, QStringLiteral("Port_PUMP"), s.PumpPort);
     s.pumpInUse = Ini.ReadBool(Setup, QStringLiteral("Use_PUMP"), s.pumpInUse);
     s.GradientPump = Ini.ReadBool(Setup, QStringLiteral("PUMP_Type"), s.GradientPump);
-    s.PumpCheckTicks = Ini.ReadInteger(Setup, QStringLiteral("Pump_CheckTicks"), s.PumpCheckTicks);
+    // No interval would poll the pump without pause, and a huge one would overflow the link's tick count.
+    const int checkSeconds = Ini.ReadInteger(Setup, QStringLiteral("Pump_CheckTicks"), s.PumpCheckTicks);
+    if (checkSeconds >= 1 && checkSeconds <= MaxPumpCheckSeconds)
+        s.PumpCheckTicks = checkSeconds;
     S.mpFlowrate = Ini.ReadFloat(Setup, QStringLiteral("Pump_FlowRate"), S.mpFlowrate);
     S.mpUPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_UP_Limit"), S.mpUPlimit);
     S.mpLPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_LP_Limit"), S.mpLPlimit);
@@ -216,6 +228,30 @@ bool SaveAppSettings(const QString& AppFolder, const TAppSettings& Settings, QSt
     return false;
 }
 
+QList<int> LoadGridColumnWidths(const QString& AppFolder, const QList<int>& Current, double ScaleFactor) {
+    const double scale = ScaleFactor > 0 ? ScaleFactor : 1.0;
+    const TIniFile ini(AppSettingsFile(AppFolder));
+    QList<int> widths = Current;
+    for (int c = 0; c < widths.size(); ++c) {
+        const int stored = ini.ReadInteger(GridColumns, ColumnKey(c), -1);
+        if (stored >= 0)
+            widths[c] = static_cast<int>(std::nearbyint(stored * scale));
+    }
+    return widths;
+}
+
+bool SaveGridColumnWidths(const QString& AppFolder, const QList<int>& Widths, double ScaleFactor, QString* Error) {
+    const double scale = ScaleFactor > 0 ? ScaleFactor : 1.0;
+    TIniFile ini(AppSettingsFile(AppFolder), iwOnUpdateFile);
+    for (int c = 0; c < Widths.size(); ++c)
+        ini.WriteInteger(GridColumns, ColumnKey(c), static_cast<int>(std::nearbyint(Widths[c] / scale)));
+    if (ini.UpdateFile())
+        return true;
+    if (Error)
+        *Error = ini.LastError();
+    return false;
+}
+
 TTuneRec ReadChromTuneValues(const QString& AppFolder, const QString& Temperature) {
     const TIniFile ini(QDir(AppFolder).filePath(QStringLiteral("chrom.ini")));
     return ReadTuneValues(ini, Temperature, TTuneRec{140, 11, 5, 43});
@@ -224,7 +260,8 @@ TTuneRec ReadChromTuneValues(const QString& AppFolder, const QString& Temperatur
 QString ListToCommaText(const QStringList& Items) {
     QStringList parts;
     for (const QString& item : Items) {
-        bool quote = false;
+        // A lone empty item is quoted, or it would read back as no item at all.
+        bool quote = item.isEmpty() && Items.size() == 1;
         for (QChar ch : item)
             if (ch <= QLatin1Char(' ') || ch == QLatin1Char(',') || ch == QLatin1Char('"'))
                 quote = true;

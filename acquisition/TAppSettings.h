@@ -45,6 +45,13 @@ TAppSettings LoadAppSettings(const QString& AppFolder);
 // for the one message the caller shows.
 bool SaveAppSettings(const QString& AppFolder, const TAppSettings& Settings, QString* Error = nullptr);
 
+// [GridColumnSize]: the sequence grid's column widths under "Col0", "Col1", ..., each kept as the width in pixels
+// divided by the screen's scale factor, so that a column keeps its size on a screen of another scale. Loading
+// gives Current with each stored width in pixels again; a column without a readable width keeps its own.
+QList<int> LoadGridColumnWidths(const QString& AppFolder, const QList<int>& Current, double ScaleFactor);
+bool SaveGridColumnWidths(const QString& AppFolder, const QList<int>& Widths, double ScaleFactor,
+                          QString* Error = nullptr);
+
 // The tuning values of chrom.ini in AppFolder for a programme step's temperature, named by its text as the grid
 // shows it ([450]); a missing file, section or value gives 140, 11, 5, 43.
 TTuneRec ReadChromTuneValues(const QString& AppFolder, const QString& Temperature);

@@ -378,6 +378,8 @@ TEST_F(TAppSettingsTest, ValuesThatNameNothingKeepTheirDefaults) {
          [](const TAppSettings& s) { return s.ChtProperties.cpBcolour == 0x00D5FEFF; }},
         {"[Chart_Properties]\nYAxisMaxValue=1e999",
          [](const TAppSettings& s) { return s.ChtProperties.cpYmaxValue == 2000; }},
+        {"[Setup]\nPump_CheckTicks=0", [](const TAppSettings& s) { return s.Setup.PumpCheckTicks == 4; }},
+        {"[Setup]\nPump_CheckTicks=200000000", [](const TAppSettings& s) { return s.Setup.PumpCheckTicks == 4; }},
         {"[OffOptions]\nIdleTime=ten", [](const TAppSettings& s) { return s.OffOptions.ooIdleTime == 1; }},
     };
     for (const TCase& c : cases) {
@@ -437,6 +439,18 @@ TEST_F(TAppSettingsTest, AFailedWriteIsReportedAndTheOldFileStaysWhole) {
     }
 }
 
+TEST_F(TAppSettingsTest, GridColumnWidthsKeepTheirSizeAcrossScreenScales) {
+    WriteConfig("[Setup]\nPort_I=3\n[GridColumnSize]\nCol1=abc\n");
+    ASSERT_TRUE(SaveGridColumnWidths(Folder, {30, 101, 64}, 1.5));
+    EXPECT_EQ(Value("GridColumnSize", "Col0"), "20");
+    EXPECT_EQ(Value("GridColumnSize", "Col1"), "67");
+    EXPECT_EQ(Value("Setup", "Port_I"), "3");
+    EXPECT_EQ(LoadGridColumnWidths(Folder, {1, 2, 3, 4}, 1.5), QList<int>({30, 100, 64, 4}));
+    EXPECT_EQ(LoadGridColumnWidths(Folder, {1, 2}, 2.0), QList<int>({40, 134}));
+    WriteConfig("[GridColumnSize]\nCol0=wide\n");
+    EXPECT_EQ(LoadGridColumnWidths(Folder, {25}, 1.0), QList<int>({25}));
+}
+
 TEST(ChromIni, TuningValuesByTemperatureText) {
     QTemporaryDir dir;
     EXPECT_EQ(ReadChromTuneValues(dir.path(), "450"), (TTuneRec{140, 11, 5, 43}));
@@ -456,6 +470,7 @@ TEST(CommaText, ItemsWithSeparatorsAreQuoted) {
         {{"S1", "450", "5", "2"}, "S1,450,5,2"},
         {{"S1", "450,5", "5", "2"}, "S1,\"450,5\",5,2"},
         {{"S1", "", "5", ""}, "S1,,5,"},
+        {{""}, "\"\""},
         {{"a b", "say \"hi\""}, "\"a b\",\"say \"\"hi\"\"\""},
     };
     for (const TCase& c : cases) {

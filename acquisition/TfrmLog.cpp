@@ -41,9 +41,16 @@ QStringList TfrmLog::Lines() const {
     return Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+void TfrmLog::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (OnShownChanged)
+        OnShownChanged(true);
+}
+
 void TfrmLog::closeEvent(QCloseEvent* Event) {
     // The window lives as long as the program; closing it hides it.
-    LogShown = false;
     hide();
     Event->ignore();
+    if (OnShownChanged)
+        OnShownChanged(false);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The log window: pump exchanges and temperature-controller events, one line each. Created once at start-up,
-// hidden, owned by the main window; closing it only hides it.
+// The log window: pump exchanges, controller events and link failures, one line each. Created once at start-up,
+// hidden; closing it only hides it again.
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,16 +13,22 @@ class TfrmLog : public QWidget {
 public:
     explicit TfrmLog(QWidget* Parent = nullptr);
 
+    void AddLine(const QString& Line);
+    QStringList Lines() const;
+    // The window it is placed beside when shown.
+    void SetMainWindow(QWidget* Main) { FMain = Main; }
+
+    // Told when the window is shown or hidden, for the View menu's flag.
+    std::function<void(bool Shown)> OnShownChanged;
+
     QPlainTextEdit* Memo1 = nullptr;
     QLineEdit* edtTX = nullptr;
     QLineEdit* edtRX = nullptr;
 
-    // Whether the window is showing, as the View menu's item reads it.
-    bool LogShown = false;
-
-    void AddLine(const QString& Line);
-    QStringList Lines() const;
-
 protected:
+    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+
+private:
+    QWidget* FMain = nullptr;
 };

@@ -131,6 +131,7 @@ public:
     QWidget* AdvOfficeStatusBar1 = nullptr;
     std::array<QLabel*, 4> StatusPanels{};
     TfrmLog* frmLog = nullptr;
+    bool LogShown = false; // the log window is showing
 
     // Menus and their items.
     QMenu *menuFile = nullptr, *menuAnalysis = nullptr, *menuMethod = nullptr, *menuTools = nullptr,

@@ -80,6 +80,8 @@ void TfrmMain::CreateLayout() {
     // The log window lives until the program ends; it is a window of its own, hidden until asked for.
     frmLog = new TfrmLog(this);
     frmLog->hide();
+    frmLog->SetMainWindow(this);
+    frmLog->OnShownChanged = [this](bool Shown) { LogShown = Shown; };
     connect(Cal33001, &TCal3300::OnLog, this, [this](const QString& Line) {
         if (frmLog)
             frmLog->AddLine(Line);

@@ -172,8 +172,8 @@ void TfrmMain::menuViewClick() {
     menuUnhidePanel->setChecked(!AdvToolPanelTab1->isHidden());
     menuSequenceTbl->setEnabled(samplerInUse && systemReady);
     if (menuSequenceTbl->isEnabled())
-        menuSequenceTbl->setChecked(MainArea->currentWidget() == AdvPanelSeq && indexOfDisabledTab == -1);
-    ViewLog1->setChecked(frmLog->LogShown);
+        menuSequenceTbl->setChecked(indexOfDisabledTab == -1);
+    ViewLog1->setChecked(LogShown);
 }
 
 void TfrmMain::menuUnhidePanelClick() {
@@ -190,9 +190,9 @@ void TfrmMain::menuSequenceClick() {
 }
 
 void TfrmMain::ViewLog1Click() {
-    frmLog->LogShown = !frmLog->LogShown;
-    ViewLog1->setChecked(frmLog->LogShown);
-    frmLog->setVisible(frmLog->LogShown);
+    LogShown = !LogShown;
+    ViewLog1->setChecked(LogShown);
+    frmLog->setVisible(LogShown);
 }
 
 // --- tabs ---------------------------------------------------------------------------------------------------

@@ -220,9 +220,9 @@ TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
 
         window.ViewLog1->trigger();
         EXPECT_TRUE(window.frmLog->isVisible());
-        EXPECT_TRUE(window.frmLog->LogShown);
+        EXPECT_TRUE(window.LogShown);
         window.frmLog->close(); // closing only hides it
-        EXPECT_FALSE(window.frmLog->LogShown);
+        EXPECT_FALSE(window.LogShown);
         window.menuViewClick();
         EXPECT_FALSE(window.ViewLog1->isChecked());
         window.close();

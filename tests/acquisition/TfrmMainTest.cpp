@@ -13,6 +13,7 @@
 #include "TSwitch.h"
 #include "TfrmLog.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
@@ -328,4 +329,40 @@ TEST_F(TfrmMainTest, ControllerEventsGoToTheLogWindow) {
     TfrmMain window;
     emit window.Cal33001->OnLog("12/14/26 12:00:00\tCal3300Ready Event");
     EXPECT_EQ(window.frmLog->Lines(), QStringList{"12/14/26 12:00:00\tCal3300Ready Event"});
+}
+
+TEST_F(TfrmMainTest, MethodMenuSavesAndOpensMethodFiles) {
+    TfrmMain window;
+    const QString path = Home.path() + "/Methods/Gain100.xml";
+    QDir().mkpath(Home.path() + "/Methods");
+    window.Methods.MthProperties.mpGain = 100;
+    Dialogs.Script.FileAnswers.push_back(path);
+    window.menuMthSaveAs->trigger();
+    ASSERT_EQ(Dialogs.Script.Records.size(), 1u);
+    EXPECT_EQ(Dialogs.Script.Records[0].File.InitialDir, Home.path() + "/Methods");
+    EXPECT_TRUE(ReadAll(path).contains("Tobrin")); // the detector link's kind goes into the file
+
+    window.Methods.MthProperties.mpGain = 10;
+    Dialogs.Script.FileAnswers.push_back(path);
+    window.menuMthOpen->trigger();
+    EXPECT_EQ(window.Methods.MthProperties.mpGain, 100);
+    EXPECT_EQ(window.Methods.MthProperties.mpFileName, path);
+    // Closing keeps the method for the next start.
+    window.close();
+    TfrmMain again;
+    EXPECT_EQ(again.Methods.MthProperties.mpGain, 100);
+}
+
+TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLink) {
+    TfrmMain window;
+    window.samplerInUse = true;
+    window.menuToolsClick();
+    ASSERT_TRUE(window.menuASControl->isEnabled());
+    QString title;
+    OnModal<QDialog>([&](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    window.menuASControl->trigger();
+    EXPECT_EQ(title, "AutoSampler Control");
 }

@@ -374,3 +374,27 @@ TEST_F(TfrmMainConnectTest, FirstSwitchOnShowsThePortDialogThenConnects) {
     EXPECT_TRUE(Devices("D:").contains("D:*F10"));
     Window->hide();
 }
+
+TEST_F(TfrmMainConnectTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
+    TAutosamplerSim washing(TAutosamplerSim::m73110);
+    MapPorts({Detector.DevicePath(), washing.DevicePath(), Pump.DevicePath()});
+    Configure(true, false);
+    AutoSamplerPort->SetInstrumentType(it73110);
+    AutoSamplerPort->washPumpInUse = true;
+    Window->systemReady = true;
+    Window->show();
+    ClickSwitch(Window->btnOnOff);
+    ASSERT_TRUE(Window->aslOnOff->Lit());
+    EXPECT_TRUE(AutoSamplerPort->PumpActive);
+    const QList<QByteArray> on = washing.Commands();
+    ASSERT_FALSE(on.isEmpty());
+    EXPECT_TRUE(on.last().startsWith("pump_start(0,")) << on.last().constData();
+
+    washing.ClearRecord();
+    ClickSwitch(Window->btnOnOff);
+    ASSERT_TRUE(washing.WaitForCommands(1));
+    EXPECT_EQ(washing.Commands(), QList<QByteArray>{"relay_write(a,0)"});
+    EXPECT_FALSE(AutoSamplerPort->PumpActive);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    Window->hide();
+}

@@ -144,6 +144,12 @@ TAppSettings LoadAppSettings(const QString& AppFolder) {
     return s;
 }
 
+void ApplyAppSettingsToLinks(const TAppSettings& Settings, const TStationLinks& Links) {
+    ApplySetupToLinks(Settings.Setup, Links);
+    if (Links.Controller && Settings.Setup.thermogramInUse)
+        Links.Controller->Sp2TuneVals = Settings.Sp2TuneVals;
+}
+
 bool SaveAppSettings(const QString& AppFolder, const TAppSettings& Settings, QString* Error) {
     // Every value is collected in memory and the file replaced once, so a failure leaves the old file whole.
     TIniFile ini(AppSettingsFile(AppFolder), iwOnUpdateFile);

@@ -39,6 +39,10 @@ QString AppSettingsFile(const QString& AppFolder);
 // read only when "Use_Thermogram" is set.
 TAppSettings LoadAppSettings(const QString& AppFolder);
 
+// What the loaded values do to the links at start-up: ApplySetupToLinks, and with the controller in use its tuning
+// values at the initial temperature.
+void ApplyAppSettingsToLinks(const TAppSettings& Settings, const TStationLinks& Links);
+
 // Writes Config.ini of AppFolder in one step (a failure leaves the old file whole). With the temperature
 // controller in use, the programme rows are written from S1 down to the first row without a temperature, and the
 // rows after it are removed from the file. True when the file was written; otherwise Error (when given) says why,

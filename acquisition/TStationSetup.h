@@ -73,7 +73,8 @@ void ApplySetupToLinks(const TStationSetup& Setup, const TStationLinks& Links);
 TStationSetup SetupFromLinks(const TStationSetup& Current, const TStationLinks& Links);
 
 // The port set-up dialog confirmed with New: closes the detector link, the autosampler link and the pump link
-// (the next connection opens and resets them on their new ports), then applies New as ApplySetupToLinks does.
+// (the next connection opens and resets them on their new ports), closes the controller's line when its port
+// changed or the controller is no longer in use, then applies New as ApplySetupToLinks does.
 void ApplyPortSetup(const TStationSetup& New, const TStationLinks& Links);
 
 // The probe depth the autosampler link takes from its model (what a missing "zPosition" keeps).

@@ -332,14 +332,20 @@ TEST_F(TAppSettingsTest, StoredValuesAsOtherProgramsAndOlderFilesWriteThem) {
 
     // The links get them as the main window's links would.
     TComPort inst, sampler, pump, pcPump;
+    TCal3300 controller;
     sampler.SetInstrumentType(it73100);
-    ApplySetupToLinks(s.Setup, {&inst, &sampler, &pump, &pcPump, nullptr});
+    ApplyAppSettingsToLinks(s, {&inst, &sampler, &pump, &pcPump, &controller});
     EXPECT_EQ(sampler.InstrumentType(), itCetac);
     EXPECT_EQ(sampler.ComNumber(), 2);
     EXPECT_EQ(sampler._rack0, 10);
     EXPECT_EQ(sampler.zPosition, "140");
     EXPECT_EQ(sampler.ProbeSpeed, psMedium);
     EXPECT_EQ(pump.PumpCheckTicks, 180);
+    EXPECT_EQ(controller.Address(), 12);
+    EXPECT_EQ(controller.ComNumber(), 3);
+    EXPECT_EQ(controller.setPoint2, 60.0f);
+    EXPECT_EQ(controller.MaxSP1, 600);
+    EXPECT_EQ(controller.Sp2TuneVals, (TTuneRec{200, 26, 11, 50}));
 
     // Saving: the model by its name, the poll interval and other programs' sections left as they are.
     s.ThermogramRows[2].clear();

@@ -170,8 +170,13 @@ void TfrmMain::OpenStartupFileMessage() {
     if (fileToOpen.isEmpty() || FClosing)
         return;
     ++FStartupFileShows;
-    if (OnShowRunFile)
-        OnShowRunFile(fileToOpen);
+    // Run from the event loop: a file that cannot be shown is reported, and the program goes on.
+    try {
+        if (OnShowRunFile)
+            OnShowRunFile(fileToOpen);
+    } catch (const std::exception& e) {
+        ErrorBox(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 // --- close --------------------------------------------------------------------------------------------------

@@ -33,9 +33,8 @@ void TfrmMain::ShowStation() {
 
 void TfrmMain::LoadAppSettings() {
     Settings = ::LoadAppSettings(AppFolder);
-    ApplySetupToLinks(Settings.Setup, Links());
+    ApplyAppSettingsToLinks(Settings, Links());
     if (thermogramInUse) {
-        Cal33001->Sp2TuneVals = Settings.Sp2TuneVals;
         for (int r = 1; r <= 5; ++r) {
             const TThermogramRow& row = Settings.ThermogramRows[static_cast<size_t>(r - 1)];
             for (int c = 0; c < row.size() && c < sgrThermogramSeq->ColCount(); ++c)

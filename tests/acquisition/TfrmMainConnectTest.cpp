@@ -398,3 +398,20 @@ TEST_F(TfrmMainConnectTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     Window->hide();
 }
+
+TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
+    Configure(false, false);
+    ASSERT_TRUE(Window->ConnectInstruments());
+    Window->show();
+    Detector.ClearRecord();
+    // Closed inside the 3 s wait after the gain command.
+    QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [this](const QByteArray& Command) {
+        if (Command == "!B40")
+            QTimer::singleShot(0, Window.get(), [this] { Window->close(); });
+    });
+    Window->ApplyMethod();
+    ProcessEventsFor(300);
+    EXPECT_TRUE(Window->Closing());
+    EXPECT_EQ(Detector.Commands(), (QList<QByteArray>{"!B40", "!Z00"}));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}

@@ -90,6 +90,8 @@ public:
 
     TMethodStore Methods; // MthProperties, MthsFileList and the method files
     TRunDatabase RunDatabase;
+    TRunSample Sample; // sPos, sRepTotal, sID, sName, sSTD, sDil, sNotes of the run
+    TRunRepeat Repeat; // repeatRow, sRepCount, sRepTotal of the sequence row
 
     // The inspector rows whose state the connection and the settings set; the inspector shows them.
     struct TInspectorState {
@@ -181,6 +183,7 @@ public:
     void ViewLog1Click();
     void menuToolsClick();
     void menuExitClick();
+    void menuNewClick();
     void menuAboutClick();
     void menuCommsClick();
     void menuASControlClick();

@@ -2,6 +2,7 @@
 
 #include "TfrmMain.h"
 
+#include "AskSampleProperties.h"
 #include "AutoSamplerPort.h"
 #include "TComPort.h"
 #include "TDialogs.h"
@@ -96,6 +97,7 @@ void TfrmMain::CreateMenus() {
     connect(menuView, &QMenu::aboutToShow, this, &TfrmMain::menuViewClick);
     connect(menuTools, &QMenu::aboutToShow, this, &TfrmMain::menuToolsClick);
     Connect(menuExit, this, &TfrmMain::menuExitClick);
+    Connect(menuNew, this, &TfrmMain::menuNewClick);
     Connect(menuSequence, this, &TfrmMain::menuSequenceClick);
     Connect(menuMthOpen, this, &TfrmMain::menuMthOpenClick);
     Connect(menuMthSave, this, &TfrmMain::menuMthSaveClick);
@@ -113,6 +115,15 @@ void TfrmMain::CreateMenus() {
 
 void TfrmMain::menuExitClick() {
     close();
+}
+
+// Prepares the next single run's file ahead of time; Analysis > Single then records into it.
+void TfrmMain::menuNewClick() {
+    AskSampleProperties(this, RunDatabase, {curFilename, Sample, Repeat, Methods.MthProperties, Methods.sMode},
+                        [this](const QString& Path) {
+                            Methods.LoadMethod(Path);
+                            ApplyMethod();
+                        });
 }
 
 void TfrmMain::menuAboutClick() {

@@ -64,7 +64,7 @@ public:
     bool& pumpInUse = Settings.Setup.pumpInUse;
     bool& pc_pumpInUse = Settings.Setup.pc_pumpInUse;
     bool& thermogramInUse = Settings.Setup.thermogramInUse;
-    TThermogram& Thermogram = Settings.Setup.Thermogram;
+    bool ThermogramReady = false; // the temperature controller has reported ready
     TChartProperties& ChtProperties = Settings.ChtProperties;
     TOffOptions& OffOptions = Settings.OffOptions;
     bool systemReady = false;

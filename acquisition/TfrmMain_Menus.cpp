@@ -157,7 +157,7 @@ bool TfrmMain::DemoMode() const {
 void TfrmMain::menuToolsClick() {
     const bool comms = menuComms->isEnabled();
     menuBinaryPump->setEnabled(pumpInUse && ApdComPort_Pump->GradientPump() && comms);
-    menuTuneThermogram->setEnabled(thermogramInUse && Thermogram.Ready && comms);
+    menuTuneThermogram->setEnabled(thermogramInUse && ThermogramReady && comms);
     menuASControl->setEnabled(samplerInUse && comms);
 }
 

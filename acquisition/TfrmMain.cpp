@@ -5,6 +5,7 @@
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TIniFile.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
@@ -174,8 +175,8 @@ void TfrmMain::OpenStartupFileMessage() {
     try {
         if (OnShowRunFile)
             OnShowRunFile(fileToOpen);
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ErrorBox(ExceptionText(std::current_exception()));
     }
 }
 
@@ -188,9 +189,9 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
             return;
         }
         FormClose();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Closing goes ahead whatever failed on the way.
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+        ErrorBox(ExceptionText(std::current_exception()));
     }
     Event->accept();
 }

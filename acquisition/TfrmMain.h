@@ -247,7 +247,7 @@ private:
     bool OpenPump();
     bool OpenThermogram();
     // Runs a link operation that may throw (a port missing or held elsewhere): false and the error shown.
-    bool Guarded(const std::function<bool()>& Operation);
+    bool GuardedStep(const std::function<bool()>& Operation);
 
     TComPort* FAutoSamplerPort = nullptr; // what AutoSamplerPort names while this window lives
     std::array<QString, 4> FPanelTexts;

@@ -6,6 +6,7 @@
 #include "AutoSamplerPort.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSwitch.h"
 #include "TfrmASamplerCtrl.h"
 #include "TfrmAbout.h"
@@ -39,13 +40,8 @@ QMenu* Menu(QMenuBar* Bar, const char* Name, const char* Caption) {
 
 // Every menu command is an entry point from the event loop: what it throws is shown, never let out.
 template <typename F> static void Connect(QAction* Action, TfrmMain* Window, F Handler) {
-    QObject::connect(Action, &QAction::triggered, Window, [Window, Handler] {
-        try {
-            (Window->*Handler)();
-        } catch (const std::exception& e) {
-            ErrorBox(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    QObject::connect(Action, &QAction::triggered, Window,
+                     [Window, Handler] { Guarded([&] { (Window->*Handler)(); }); });
 }
 
 void TfrmMain::CreateMenus() {

@@ -8,9 +8,6 @@
 
 class TComPort;
 
-// AppFolder and DataFolder := the program folder (ending with a separator). Returns it.
-QString SetProgramFolders();
-
 // The program folder as AppFolder holds it: a folder that does not end with a separator gets one.
 QString AppFolderOf(const QString& Folder);
 

@@ -154,6 +154,17 @@ void TPumpControl::PreConcPumpReplyHandler(const QString& Packet, const QString&
 }
 
 void TPumpControl::HandleReply(TPumpLink* Link, bool PreConc, const QString& Packet, const QString& Command) {
+    // The handler runs inside the link's receive processing: a port that fails under a command sent from here is
+    // logged, never thrown back into the link.
+    try {
+        HandleReplyUnguarded(Link, PreConc, Packet, Command);
+    } catch (const std::exception& e) {
+        if (Hooks.Log)
+            Hooks.Log(LogLine(QString::fromUtf8(e.what())));
+    }
+}
+
+void TPumpControl::HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QString& Packet, const QString& Command) {
     if (!Link)
         return;
     QPointer<TPumpLink> link = Link;

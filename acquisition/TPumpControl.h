@@ -52,6 +52,7 @@ public:
 
 private:
     void HandleReply(TPumpLink* Link, bool PreConc, const QString& Packet, const QString& Command);
+    void HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QString& Packet, const QString& Command);
     void SetPumpItem(const QString& Text);
     void SetStatusFlag(const QString& Value) { statusFlag = Value; }
     void Status(int Panel, const QString& Html);

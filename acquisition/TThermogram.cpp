@@ -126,9 +126,11 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
     return program;
 }
 
-TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent)
+TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid)
     : TuneFile(AppFolder + QStringLiteral("chrom.ini")), FCal(Cal) {
-    sgrThermogramSeq = new TStringGrid(4, ThermogramSteps + 1, GridParent);
+    sgrThermogramSeq = Grid ? Grid : new TStringGrid(4, ThermogramSteps + 1, GridParent);
+    sgrThermogramSeq->SetColCount(4);
+    sgrThermogramSeq->SetRowCount(ThermogramSteps + 1);
     sgrThermogramSeq->setObjectName(QStringLiteral("sgrThermogramSeq"));
     sgrThermogramSeq->setItemDelegate(new TThermogramDelegate(sgrThermogramSeq));
     for (int c = 0; c < 4; ++c)
@@ -271,6 +273,9 @@ void TThermogramControl::Cal33001EndAnalysis(QObject*) {
     Thermogram.AbortSeq = false;
     QPointer<TThermogramControl> self(this);
     MessageDlg(QStringLiteral("Turn off cracker to reduce cooling period"), mtInformation, mbOK);
-    if (self)
-        SetGridReadOnly(false);
+    if (!self)
+        return;
+    SetGridReadOnly(false);
+    if (OnAnalysisEnded)
+        OnAnalysisEnded();
 }

@@ -64,7 +64,8 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
 class TThermogramControl : public QObject {
     Q_OBJECT
 public:
-    TThermogramControl(TCal3300* Cal, QWidget* GridParent);
+    // Grid: the window's programme grid, set up here; without one the control makes its own in GridParent.
+    TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid = nullptr);
 
     TThermogram Thermogram;
     TStringGrid* sgrThermogramSeq = nullptr;
@@ -75,6 +76,8 @@ public:
     std::function<void(const QString& Line)> OnLog;
     // The programme's total time for the inspector's Run Time row and mpRunTime.
     std::function<void(int Minutes)> OnRunTime;
+    // The controller ended the analysis (the programme is over and the grid editable again).
+    std::function<void()> OnAnalysisEnded;
 
     TThermogramRows Rows() const;
     void SetRows(const TThermogramRows& Rows);

@@ -242,5 +242,10 @@ bool menuBinaryPumpConfigClick(QWidget* Parent, TPumpControl& Control) {
     const TGradientTable table = dialog.Table();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    return Control.DownloadGradient(table);
+    try {
+        return Control.DownloadGradient(table);
+    } catch (const std::exception& e) {
+        ErrorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
 }

@@ -126,8 +126,8 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
     return program;
 }
 
-TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid)
-    : TuneFile(AppFolder + QStringLiteral("chrom.ini")), FCal(Cal) {
+TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid, TThermogram* Record)
+    : Thermogram(Record ? *Record : FOwnRecord), TuneFile(AppFolder + QStringLiteral("chrom.ini")), FCal(Cal) {
     sgrThermogramSeq = Grid ? Grid : new TStringGrid(4, ThermogramSteps + 1, GridParent);
     sgrThermogramSeq->SetColCount(4);
     sgrThermogramSeq->SetRowCount(ThermogramSteps + 1);

@@ -63,11 +63,15 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
 
 class TThermogramControl : public QObject {
     Q_OBJECT
+    // Before Thermogram, which may name it.
+    TThermogram FOwnRecord;
+
 public:
     // Grid: the window's programme grid, set up here; without one the control makes its own in GridParent.
-    TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid = nullptr);
+    // Record: the window's controller record (kept with its settings); without one the control keeps its own.
+    TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid = nullptr, TThermogram* Record = nullptr);
 
-    TThermogram Thermogram;
+    TThermogram& Thermogram;
     TStringGrid* sgrThermogramSeq = nullptr;
     // The tuning file; the program folder's "chrom.ini" by default.
     QString TuneFile;

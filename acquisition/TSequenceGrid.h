@@ -1,0 +1,133 @@
+#pragma once
+// The sequence table `asgSequence`: one sample a row (row 0 holds the titles, column 0 the row numbers), the
+// editors of each column, the rules that keep a row complete before it is queued or left, the sequence files,
+// the clipboard and the rows a multi-add appends. The run controller reads rows through Row() and marks them
+// with status images; while a sequence runs the table is read-only.
+
+#include "TStringGrid.h"
+
+#include <QStringList>
+
+class TIniFile;
+
+enum TSeqColumn {
+    scNumber = 0,
+    scPosition = 1,
+    scRepeat = 2,
+    scSampleID = 3,
+    scSampleName = 4,
+    scStd = 5,
+    scDilution = 6,
+    scMethod = 7,
+    scFileName = 8,
+    scNotes = 9,
+    scRun = 10,
+    scStatus = 11,
+    scColumnCount = 12,
+};
+
+// Images of the Status column, numbered as in the tool-bar image list.
+enum TSeqImage { siNone = -1, siFailed = 2, siRunning = 4 };
+
+// One sample row as its cells read.
+struct TSequenceRow {
+    QString Position, Repeat, SampleID, SampleName, Std, Dilution, Method, FileName, Notes;
+    bool Run = false;
+};
+
+// What the multi-add dialog asks for.
+struct TMultiAddValues {
+    int Count = 10;
+    int StartPosition = 5;
+    int Repeat = 1;
+    QString SampleName;
+    QString SampleID;
+    QString Dilution; // the text as the dialog shows it
+    QString Method;
+    QString FileName;
+};
+
+class TSequenceGrid : public TStringGrid {
+    Q_OBJECT
+public:
+    // Characters the File Name column takes; the blank is not among them.
+    static const QString ValidChars;
+    static constexpr int InitialRows = 31;
+
+    explicit TSequenceGrid(QWidget* Parent = nullptr);
+
+    // Method file names offered by the Method Filename column (the main window's MthsFileList).
+    QStringList MthsFileList;
+
+    TSequenceRow Row(int ARow) const;
+    bool HasCheckBox(int ARow) const;
+    bool Ticked(int ARow) const;
+    // Gives the row a check box in the Run column, ticked or not; the completeness rule is the caller's.
+    void SetTicked(int ARow, bool Value);
+    // Columns 1 to 8 all filled (Notes may stay empty).
+    bool RowComplete(int ARow) const;
+    bool RowEntirelyEmpty(int ARow) const;
+    // The last row holding anything; 0 when every sample row is empty.
+    int LastUsedRow() const;
+
+    void SetStatusImage(int ARow, TSeqImage Image);
+    TSeqImage StatusImage(int ARow) const;
+    void ClearStatusImages();
+    // Makes the row current and selected, as the run controller does for the row it runs.
+    void SelectRow(int ARow);
+
+    // While a sequence runs nothing in the table can be changed by the user.
+    void SetReadOnly(bool Value);
+    bool ReadOnly() const { return FReadOnly; }
+    bool Editing() const { return state() == EditingState; }
+
+    // The grid's handlers.
+    void asgSequenceAutoInsertRow(int ARow);
+    void asgSequenceAutoDeleteRow(int ARow);
+    bool asgSequenceCanEditCell(int ARow, int ACol) const;
+    void asgSequenceCheckBoxClick(int ACol, int ARow, bool State);
+    bool asgSequenceRowChanging(int OldRow, int NewRow) const;
+    void EditSequenceCell(int ACol, int ARow);
+
+    // Inserts an empty row before ARow / deletes ARow (keyboard Insert and Ctrl+Delete).
+    void InsertRowAt(int ARow);
+    void DeleteRowAt(int ARow);
+
+    // Clear: every non-fixed cell emptied, an unticked box in every sample row.
+    void ClearTable();
+    // The whole table as sequence-file rows, and filling it from them (the rows of a file just read).
+    QList<QStringList> FileRows() const;
+    void LoadRows(const QList<QStringList>& Rows);
+    // Appends the samples after the last used row, growing the table so that one empty row stays after them.
+    void AddSamples(const TMultiAddValues& Values);
+
+    // The selected cells as tab-separated text; cut empties them. Paste fills from the current cell on.
+    QString SelectionText() const;
+    void CopySelection(bool Cut);
+    void Paste(const QString& Text);
+    void Paste();
+
+    void LoadColumnWidths(const TIniFile& Ini);
+    void SaveColumnWidths(TIniFile& Ini) const;
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+
+protected slots:
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+
+private:
+    void SetUpColumns();
+    void Renumber();
+    void EnsureItems(int FromRow);
+    void ItemChanged(QTableWidgetItem* Item);
+    // The next cell that Enter goes to, inserting a row past the last one.
+    void NextCell();
+    void SelectCellsOf(int ARow);
+
+    bool FReadOnly = false;
+    int FUpdating = 0;
+};

@@ -52,16 +52,16 @@ TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods,
     FClock.start();
     tmrLoad2Inject = new QTimer(this);
     tmrLoad2Inject->setObjectName(QStringLiteral("tmrLoad2Inject"));
-    connect(tmrLoad2Inject, &QTimer::timeout, this, &TRunController::tmrLoad2InjectTimer);
+    connect(tmrLoad2Inject, &QTimer::timeout, this, [this] { Guarded([this] { tmrLoad2InjectTimer(); }); });
     tmrDemoMode = new QTimer(this);
     tmrDemoMode->setObjectName(QStringLiteral("tmrDemoMode"));
-    connect(tmrDemoMode, &QTimer::timeout, this, &TRunController::tmrDemoModeTimer);
+    connect(tmrDemoMode, &QTimer::timeout, this, [this] { Guarded([this] { tmrDemoModeTimer(); }); });
     IdleTimer = new QTimer(this);
     IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    connect(IdleTimer, &QTimer::timeout, this, &TRunController::IdleTimerTimer);
+    connect(IdleTimer, &QTimer::timeout, this, [this] { Guarded([this] { IdleTimerTimer(); }); });
     FEndTimer = new QTimer(this);
     FEndTimer->setSingleShot(true);
-    connect(FEndTimer, &QTimer::timeout, this, &TRunController::EndTimerTimeout);
+    connect(FEndTimer, &QTimer::timeout, this, [this] { Guarded([this] { EndTimerTimeout(); }); });
 }
 
 TRunController::~TRunController() {
@@ -76,11 +76,12 @@ void TRunController::SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPu
 
 void TRunController::BindLinks() {
     auto actions = [this](QObject* Sender, TIActions IAction, bool Success) {
-        LinkActionHandler(Sender, IAction, Success);
+        Guarded([&] { LinkActionHandler(Sender, IAction, Success); });
     };
     if (FDetector) {
-        FDetector->SetOnTriggerComData(
-            [this](QObject* CP, const QString& Packet, float Signal) { DetectorDataHandler(CP, Packet, Signal); });
+        FDetector->SetOnTriggerComData([this](QObject* CP, const QString& Packet, float Signal) {
+            Guarded([&] { DetectorDataHandler(CP, Packet, Signal); });
+        });
         FDetector->SetOnInstrumentAction(actions);
     }
     for (TComPort* link : {static_cast<TComPort*>(FPump), static_cast<TComPort*>(FPcPump), AutoSamplerPort})
@@ -92,8 +93,8 @@ void TRunController::SetSequencePanel(TSequencePanel* Panel) {
     FSequence = Panel;
     if (!Panel)
         return;
-    connect(Panel->btnSeqStart, &QToolButton::clicked, this, &TRunController::btnSeqStartClick);
-    connect(Panel->btnSeqStop, &QToolButton::clicked, this, &TRunController::btnSeqStopClick);
+    connect(Panel->btnSeqStart, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStartClick(); }); });
+    connect(Panel->btnSeqStop, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStopClick(); }); });
 }
 
 bool TRunController::RunActive() const {
@@ -135,6 +136,27 @@ void TRunController::LogLine(const QString& Text) {
 QChar TRunController::InjectRelay() const {
     const QChar port = FMethods.MthProperties.mpInjectPort;
     return port >= QLatin1Char('A') && port <= QLatin1Char('Z') ? port.toLower() : port;
+}
+
+void TRunController::Guarded(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        LogLine(text);
+        // Whatever was under way cannot be trusted to go on; the window must be usable again.
+        try {
+            if (FSequenceActive)
+                btnSeqStopClick();
+            else if (!stopped || loadTime)
+                StopAnalysis();
+            else if (!FControlsEnabled && FFlowDepth == 0)
+                SetControlsEnabled(true);
+        } catch (const std::exception& f) {
+            LogLine(QString::fromUtf8(f.what()));
+        }
+        ErrorBox(text);
+    }
 }
 
 void TRunController::SetControlsEnabled(bool Value) {

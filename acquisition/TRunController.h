@@ -136,6 +136,10 @@ public:
     // The window closes: nothing more is started, injected or recorded.
     void FormClose();
 
+    // Runs a handler from the event loop: an error it throws is logged and shown, and whatever run it left half
+    // started or under way is stopped, so the program stays usable.
+    void Guarded(const std::function<void()>& Handler);
+
     QTimer* tmrLoad2Inject;
     QTimer* tmrDemoMode;
     QTimer* IdleTimer;

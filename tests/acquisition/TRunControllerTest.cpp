@@ -576,3 +576,18 @@ TEST_F(RunControllerTest, APumpFaultBetweenSamplesStopsTheSequence) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunControllerTest, AnErrorDuringAStartLeavesTheWindowUsable) {
+    Run->Window.ConnectInstruments = []() -> bool { throw std::runtime_error("Com port in use"); };
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Panel.btnSeqStart->click();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Com port in use"}));
+    EXPECT_TRUE(ControlsOn);
+    EXPECT_FALSE(Run->RunActive());
+    EXPECT_TRUE(Run->menuAnalysisClick().Sequence);
+    EXPECT_TRUE(DataFiles().isEmpty());
+}
+
+} // namespace

@@ -2,9 +2,10 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
-#include "TfrmSampleProperties.h"
+#include "TUserLocale.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,9 +41,12 @@ TfrmSeqMultiAdd::TfrmSeqMultiAdd(QWidget* Parent) : QDialog(Parent) {
             ebtSampID->setCursorPosition(position);
         }
     });
-    edtDilFct = new TDilutionEdit(this);
+    edtDilFct = new QDoubleSpinBox(this);
     edtDilFct->setObjectName(QStringLiteral("edtDilFct"));
-    edtDilFct->setMinimum(0);
+    edtDilFct->setLocale(UserLocale());
+    edtDilFct->setDecimals(1);
+    edtDilFct->setRange(0, 99999.9);
+    edtDilFct->setGroupSeparatorShown(false);
     edtDilFct->setValue(1);
     connect(edtDilFct, &QDoubleSpinBox::editingFinished, this, &TfrmSeqMultiAdd::edtDilFctExit);
     cmbMthName = new QComboBox(this);

@@ -6,10 +6,10 @@
 #include <QDialog>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TDilutionEdit;
 
 class TfrmSeqMultiAdd : public QDialog {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     QSpinBox* speRepeat;
     QLineEdit* edtSampName;
     QLineEdit* ebtSampID;
-    TDilutionEdit* edtDilFct;
+    QDoubleSpinBox* edtDilFct;
     QComboBox* cmbMthName;
     QLineEdit* edtFileName;
     QPushButton* BitBtn1;

@@ -8,7 +8,7 @@
 #include "TSequenceFile.h"
 #include "TSequencePanel.h"
 #include "TTestFiles.h"
-#include "TfrmSampleProperties.h"
+#include "TUserLocale.h"
 #include "TfrmSeqMultiAdd.h"
 
 #include <QComboBox>
@@ -330,7 +330,8 @@ TEST_F(SequenceGridTest, MultiAddDialog) {
     const TSequenceGrid& g = *p.asgSequence;
     EXPECT_EQ(g.Cells(scSampleID, 1), "BL");
     EXPECT_EQ(g.Cells(scFileName, 2), "bl (2)");
-    EXPECT_EQ(g.Cells(scDilution, 1), "1");
+    // As the dialog shows it: one decimal, in the user's locale.
+    EXPECT_EQ(g.Cells(scDilution, 1), UserLocale().toString(1.0, 'f', 1));
     EXPECT_EQ(g.Cells(scMethod, 1), "As.xml");
     EXPECT_EQ(Dialogs.Script.BeepCount(), 1);
 }

@@ -46,8 +46,13 @@ bool TIdleSettings::AnySet() const {
            ooProbeUp || ooWashPump;
 }
 
-TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, QObject* Parent)
-    : QObject(Parent), FRunDatabase(RunDatabase), FMethods(Methods), FRandom(std::random_device{}()) {
+TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station,
+                               QObject* Parent)
+    : QObject(Parent), systemReady(Station.systemReady ? *Station.systemReady : FOwnStation[0]),
+      samplerInUse(Station.samplerInUse ? *Station.samplerInUse : FOwnStation[1]),
+      pumpInUse(Station.pumpInUse ? *Station.pumpInUse : FOwnStation[2]),
+      thermogramInUse(Station.thermogramInUse ? *Station.thermogramInUse : FOwnStation[3]), FRunDatabase(RunDatabase),
+      FMethods(Methods), FRandom(std::random_device{}()) {
     setObjectName(QStringLiteral("RunController"));
     FClock.start();
     tmrLoad2Inject = new QTimer(this);

@@ -72,10 +72,21 @@ struct TRunWindow {
     std::function<void()> AbortThermogram; // AbortSeq and the controller's Abort
 };
 
+// Where the station flags live when the window keeps them (its settings); any left empty the controller keeps.
+struct TStationFlags {
+    bool* systemReady = nullptr;
+    bool* samplerInUse = nullptr;
+    bool* pumpInUse = nullptr;
+    bool* thermogramInUse = nullptr;
+};
+
 class TRunController : public QObject {
     Q_OBJECT
+    bool FOwnStation[4] = {};
+
 public:
-    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, QObject* Parent = nullptr);
+    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station = {},
+                   QObject* Parent = nullptr);
     ~TRunController() override;
 
     TRunWindow Window;
@@ -98,10 +109,10 @@ public:
     qint64 dwEnd = 0;   // second of the seconds clock at which the recording ends
     qint64 dwEndLd = 0; // second at which the load wait ends
     int pcIndex = 3;
-    bool systemReady = false;
-    bool samplerInUse = false;
-    bool pumpInUse = false;
-    bool thermogramInUse = false;
+    bool& systemReady;
+    bool& samplerInUse;
+    bool& pumpInUse;
+    bool& thermogramInUse;
     QString statusFlag = QStringLiteral("Idle");
     QString curFilename;
     double xMin = 0, xMax = 0;            // time-axis ends, days

@@ -13,7 +13,6 @@
 #include "TTiming.h"
 #include "TUserLocale.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -41,14 +40,15 @@ double TimeOfDayInDays() {
 
 } // namespace
 
-bool TIdleSettings::AnySet() const {
-    return ooPump1 || ooPump2 || ooAnalysisGas || ooDryerGas || ooLampCurrent || ooSSIsinglePump || ooSSIdualPump ||
-           ooProbeUp || ooWashPump;
+bool TRunController::AnyIdleOption(const TOffOptions& o) {
+    return o.ooPump1 || o.ooPump2 || o.ooAnalysisGas || o.ooDryerGas || o.ooLampCurrent || o.ooSSIsinglePump ||
+           o.ooSSIdualPump || o.ooProbeUp || o.ooWashPump;
 }
 
 TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station,
                                QObject* Parent)
-    : QObject(Parent), systemReady(Station.systemReady ? *Station.systemReady : FOwnStation[0]),
+    : QObject(Parent), OffOptions(Station.OffOptions ? *Station.OffOptions : FOwnOffOptions),
+      systemReady(Station.systemReady ? *Station.systemReady : FOwnStation[0]),
       samplerInUse(Station.samplerInUse ? *Station.samplerInUse : FOwnStation[1]),
       pumpInUse(Station.pumpInUse ? *Station.pumpInUse : FOwnStation[2]),
       thermogramInUse(Station.thermogramInUse ? *Station.thermogramInUse : FOwnStation[3]), FRunDatabase(RunDatabase),
@@ -134,8 +134,7 @@ void TRunController::Countdown(int Panel, qint64 Remaining, const QString& Prefi
 
 void TRunController::LogLine(const QString& Text) {
     if (Window.Log)
-        Window.Log(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy hh:mm:ss")) + QLatin1Char('\t') +
-                   Text);
+        Window.Log(Text);
 }
 
 QChar TRunController::InjectRelay() const {

@@ -11,6 +11,7 @@
 // so a test drives it without the window.
 
 #include "TComPort.h"
+#include "TOffOptions.h"
 #include "TRunDatabase.h"
 
 #include <QElapsedTimer>
@@ -23,25 +24,6 @@
 class QTimer;
 class TMethodStore;
 class TSequencePanel;
-
-// The idle options the controller acts on (Tools > Shutdown Options).
-struct TIdleSettings {
-    bool ooPump1 = false;
-    bool ooPump2 = false;
-    bool ooAnalysisGas = false;
-    bool ooDryerGas = false;
-    bool ooLampCurrent = false;
-    bool ooSSIsinglePump = false;
-    bool ooSSIdualPump = false;
-    bool ooProbeUp = false;
-    bool ooWashPump = false;
-    int ooIdleTime = 1; // minutes
-    int ooP1speed = -1;
-    int ooP2speed = -1;
-    double ooSsiIdlePumpFlow = -1; // mL/min
-
-    bool AnySet() const;
-};
 
 // The main window's side of a run. Every member may stay empty: then it does nothing (or reports success).
 struct TRunWindow {
@@ -57,7 +39,7 @@ struct TRunWindow {
     std::function<void(bool On)> ActiveLight;
     std::function<void(bool On)> GradientLight;
     std::function<void(const QString& Text)> LedText;
-    std::function<void(const QString& Line)> Log; // a whole log line: time, tab, text
+    std::function<void(const QString& Text)> Log; // a line for the log window; the window puts the time before it
     std::function<void()> PowerSwitchOff;         // subject to the switch's own Tag guard
     std::function<void()> ShowMethodTab;          // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
@@ -78,11 +60,13 @@ struct TStationFlags {
     bool* samplerInUse = nullptr;
     bool* pumpInUse = nullptr;
     bool* thermogramInUse = nullptr;
+    TOffOptions* OffOptions = nullptr;
 };
 
 class TRunController : public QObject {
     Q_OBJECT
     bool FOwnStation[4] = {};
+    TOffOptions FOwnOffOptions;
 
 public:
     TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station = {},
@@ -90,7 +74,7 @@ public:
     ~TRunController() override;
 
     TRunWindow Window;
-    TIdleSettings OffOptions;
+    TOffOptions& OffOptions; // the idle options
 
     // The links (the window owns them); the autosampler is the global AutoSamplerPort.
     void SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump);
@@ -227,5 +211,6 @@ private:
     bool FControlsEnabled = true;
     // The temperature programme was told to abort and has not been started since: once is enough.
     bool FThermogramAborting = false;
+    static bool AnyIdleOption(const TOffOptions& Options);
     void AbortThermogram();
 };

@@ -164,7 +164,7 @@ void TRunController::AbortThermogram() {
 void TRunController::ArmIdleTimer() {
     if (!FDetector || !FDetector->FActive)
         return;
-    if (OffOptions.AnySet()) {
+    if (AnyIdleOption(OffOptions)) {
         IdleTimer->setInterval(static_cast<int>(Timing::ScaledMs(qint64(OffOptions.ooIdleTime) * 60 * 1000)));
         IdleTimer->start();
     } else {
@@ -277,7 +277,7 @@ void TRunController::IdleTimerTimer() {
     const quint64 generation = FRunGeneration;
     auto done = [this] { FIdleBusy = false; };
     statusFlag = QStringLiteral("Set Idle Mode");
-    const TIdleSettings& o = OffOptions;
+    const TOffOptions& o = OffOptions;
     try {
         if (FDetector)
             FDetector->SetIdle(o.ooPump1, o.ooPump2, o.ooAnalysisGas, o.ooDryerGas, false, o.ooLampCurrent, o.ooP1speed,

@@ -398,8 +398,7 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithItsMessage) {
     ASSERT_TRUE(WaitUntil([&] { return !Run->RunActive(); }));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Communication Error: iaLostCom"}));
     EXPECT_FALSE(Detector.Open());
-    EXPECT_EQ(Logs.size(), 1);
-    EXPECT_TRUE(Logs.value(0).endsWith("\tInstrument Communication Error: iaLostCom"));
+    EXPECT_EQ(Logs, QStringList({"Instrument Communication Error: iaLostCom"}));
     EXPECT_EQ(PowerOffs, 1);
     EXPECT_FALSE(States().contains("Move to position 3"));
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));

@@ -115,7 +115,7 @@ qint64 TRunController::Now() const {
 }
 
 bool TRunController::Current(quint64 Generation) const {
-    return Generation == FRunGeneration && !FClosing;
+    return Generation == FRunGeneration && !Closing();
 }
 
 QString TRunController::RedText(const QString& Text) {
@@ -186,7 +186,7 @@ void TRunController::SetSequenceButtons(bool Running) {
 // --- single run ---------------------------------------------------------------------------------------------
 
 void TRunController::menuSingleClick() {
-    if (RunActive())
+    if (RunActive() || Closing())
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();
@@ -230,7 +230,7 @@ void TRunController::menuSingleClick() {
 // --- sequence -----------------------------------------------------------------------------------------------
 
 void TRunController::btnSeqStartClick() {
-    if (RunActive() || !FSequence)
+    if (RunActive() || Closing() || !FSequence)
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();

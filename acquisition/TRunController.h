@@ -52,6 +52,8 @@ struct TRunWindow {
     std::function<void()> StartThermogram; // IgnoreEndTemp, grid read-only, first step
     std::function<bool()> ThermogramActive;
     std::function<void()> AbortThermogram; // AbortSeq and the controller's Abort
+    // The window is closing: nothing more is started, injected or recorded (FormClose tells the same).
+    std::function<bool()> Closing;
 };
 
 // Where the station flags live when the window keeps them (its settings); any left empty the controller keeps.
@@ -155,6 +157,7 @@ private:
     enum TAdvance { adNextRow, adRepeat };
 
     bool Current(quint64 Generation) const;
+    bool Closing() const { return FClosing || (Window.Closing && Window.Closing()); }
     void Status(int Panel, const QString& Text) {
         if (Window.StatusText)
             Window.StatusText(Panel, Text);

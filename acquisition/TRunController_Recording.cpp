@@ -222,6 +222,9 @@ void TRunController::FormClose() {
 }
 
 void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool Success) {
+    // While the window closes the links are quietened: their reports change nothing and show nothing.
+    if (Closing())
+        return;
     if (Sender && Sender == AutoSamplerPort) {
         // The autosampler shows its own failures; a sample step only needs to know that one failed.
         if (!Success && FSamplerBusy > 0)
@@ -271,7 +274,7 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
 
 void TRunController::IdleTimerTimer() {
     IdleTimer->stop();
-    if (RunActive() || FClosing)
+    if (RunActive() || Closing())
         return;
     FIdleBusy = true;
     const quint64 generation = FRunGeneration;

@@ -1,7 +1,6 @@
 #include "TSequenceGrid.h"
 
 #include "MyUtils.h"
-#include "TIniFile.h"
 #include "TSequenceFile.h"
 #include "TUserLocale.h"
 
@@ -44,7 +43,7 @@ public:
         case scMethod: {
             auto* box = new QComboBox(Parent);
             box->addItems(Index.column() == scStd ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
-                                                  : FGrid->MthsFileList);
+                                                  : (FGrid->MethodNames ? FGrid->MethodNames() : FGrid->MthsFileList));
             return box;
         }
         default:
@@ -502,18 +501,17 @@ void TSequenceGrid::Paste() {
     Paste(QApplication::clipboard()->text());
 }
 
-void TSequenceGrid::LoadColumnWidths(const TIniFile& Ini) {
-    for (int c = 0; c < scColumnCount; ++c) {
-        const int width =
-            Ini.ReadInteger(QStringLiteral("GridColumnSize"), QStringLiteral("Col") + QString::number(c), -1);
-        if (width > 0)
-            setColumnWidth(c, width);
-    }
+QList<int> TSequenceGrid::ColumnWidths() const {
+    QList<int> widths;
+    for (int c = 0; c < ColCount(); ++c)
+        widths << columnWidth(c);
+    return widths;
 }
 
-void TSequenceGrid::SaveColumnWidths(TIniFile& Ini) const {
-    for (int c = 0; c < scColumnCount; ++c)
-        Ini.WriteInteger(QStringLiteral("GridColumnSize"), QStringLiteral("Col") + QString::number(c), columnWidth(c));
+void TSequenceGrid::SetColumnWidths(const QList<int>& Widths) {
+    for (int c = 0; c < ColCount() && c < Widths.size(); ++c)
+        if (Widths[c] > 0)
+            setColumnWidth(c, Widths[c]);
 }
 
 void TSequenceGrid::ItemChanged(QTableWidgetItem* Item) {

@@ -7,8 +7,7 @@
 #include "TStringGrid.h"
 
 #include <QStringList>
-
-class TIniFile;
+#include <functional>
 
 enum TSeqColumn {
     scNumber = 0,
@@ -56,8 +55,10 @@ public:
 
     explicit TSequenceGrid(QWidget* Parent = nullptr);
 
-    // Method file names offered by the Method Filename column (the main window's MthsFileList).
+    // Method file names offered by the Method Filename column: MethodNames when set (the main window's
+    // MthsFileList, which it rebuilds), otherwise MthsFileList.
     QStringList MthsFileList;
+    std::function<QStringList()> MethodNames;
 
     TSequenceRow Row(int ARow) const;
     bool HasCheckBox(int ARow) const;
@@ -107,8 +108,8 @@ public:
     void Paste(const QString& Text);
     void Paste();
 
-    void LoadColumnWidths(const TIniFile& Ini);
-    void SaveColumnWidths(TIniFile& Ini) const;
+    QList<int> ColumnWidths() const;
+    void SetColumnWidths(const QList<int>& Widths);
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;

@@ -68,6 +68,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     vpLED1->SetText(QString());
 
     LoadAppSettings();
+    CreateRunControl();
 
     const TCommandLine commandLine = ParseCommandLine(Arguments);
     for (int i = 0; i < commandLine.Beeps; ++i)

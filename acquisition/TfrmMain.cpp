@@ -1,5 +1,7 @@
 #include "TfrmMain.h"
 
+#include "TRunFileDisplay.h"
+
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
 #include "TCal3300.h"
@@ -68,6 +70,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     vpLED1->SetText(QString());
 
     LoadAppSettings();
+    CreateCharts();
     CreateRunControl();
 
     const TCommandLine commandLine = ParseCommandLine(Arguments);

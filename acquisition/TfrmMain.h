@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDockWidget;
@@ -42,6 +43,8 @@ class TStringGrid;
 class TSwitch;
 class TfrmLog;
 class TSequencePanel;
+class TLiveCharts;
+class TRunFileDisplay;
 
 // The window message that shows the command line's run file once the window is on screen.
 constexpr int WM_OPENSTARTUPFILE = 0x0400 + 300;
@@ -166,6 +169,19 @@ public:
     // Shows a run file in the charts and the side panel (set by the run-file view).
     std::function<void(const QString& Path)> OnShowRunFile;
 
+    // --- live charts, run-file view, chart and idle dialogs (TfrmMain_Charts.cpp) ---------------------------
+    TLiveCharts* Charts = nullptr;
+    std::unique_ptr<TRunFileDisplay> RunFileView;
+    // Shows a stored run; the next single run still records into a new file of its own.
+    void DisplayRunFile(const QString& Path);
+    void menuOpenClick();
+    void menuExportToXlsClick();
+    void menuSaveChartAsClick();
+    void menuPrintPreviewClick();
+    void menuPrintClick();
+    void menuChartClick();
+    void menuShutdownOptClick();
+
     // --- operations -----------------------------------------------------------------------------------------
     bool ConnectInstruments();
     void ApplyMethod();
@@ -228,6 +244,9 @@ private:
     void CreateStatusBar();
     void CreateMenus();
     void CreateThermogramGrid();
+    void CreateCharts();
+    // The window's copy of the charts' time window, for the units that read it here.
+    void SyncChartWindow();
     // The run controller and the sequence panel (TfrmMain_Run.cpp).
     TRunController* MakeRunController();
     void CreateRunControl();

@@ -9,6 +9,7 @@
 #include "MyUtils.h"
 #include "TAppSettings.h"
 #include "TComPort.h"
+#include "TLiveCharts.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -83,6 +84,18 @@ void TfrmMain::CreateRunControl() {
                                      });
     };
     w.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
+    w.ClearCharts = [this] {
+        Charts->ClearSignal();
+        Charts->ClearPressure();
+    };
+    w.ChartWindow = [this](double XMin, double) {
+        Charts->SetWindowStart(XMin);
+        SyncChartWindow();
+    };
+    w.ChartSignalPoint = [this](const QTime& Time, float Value) {
+        Charts->AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
+        SyncChartWindow();
+    };
     w.StatusText = [this](int Panel, const QString& Html) { SetPanelText(Panel, Html); };
     w.ActiveLight = [this](bool On) { aslActive->SetLit(On); };
     w.GradientLight = [this](bool On) { aslGradient->SetLit(On); };

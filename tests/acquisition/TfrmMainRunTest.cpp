@@ -4,6 +4,7 @@
 
 #include "MyUtils.h"
 #include "TEventWait.h"
+#include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRunFileReader.h"
 #include "TSequenceGrid.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -64,7 +66,10 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     EXPECT_FALSE(window.menuStop->isEnabled());
     TRunFileReader reader;
     reader.Open(DataFolder + "Data/Demo run.fdbs");
-    EXPECT_GE(reader.ReadSignal().size(), 1u);
+    const auto rows = reader.ReadSignal();
+    EXPECT_GE(rows.size(), 1u);
+    // Every value recorded is on the signal chart.
+    EXPECT_EQ(window.Charts->Series1->dataCount(), int(rows.size()));
 }
 
 } // namespace

@@ -164,6 +164,13 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
 }
 
 void TRunController::SetControlsEnabled(bool Value) {
+    // The sequence start is off while the controls are; it comes back as it was (the power switch also sets it).
+    if (FSequence && FControlsEnabled && !Value) {
+        FSequenceStartWasEnabled = FSequence->btnSeqStart->isEnabled();
+        FSequence->btnSeqStart->setEnabled(false);
+    } else if (FSequence && !FControlsEnabled && Value) {
+        FSequence->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
+    }
     FControlsEnabled = Value;
     if (Window.ControlsEnabled)
         Window.ControlsEnabled(Value);
@@ -196,8 +203,12 @@ void TRunController::menuSingleClick() {
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
 
-    if (Window.ConnectInstruments && !Window.ConnectInstruments())
+    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
+        // The connection enabled the window's controls itself; the sequence start follows them.
+        if (Current(generation))
+            SetControlsEnabled(true);
         return;
+    }
     if (!Current(generation))
         return;
     if (Window.ApplyMethod)
@@ -236,8 +247,12 @@ void TRunController::btnSeqStartClick() {
     IdleTimer->stop();
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
-    if (Window.ConnectInstruments && !Window.ConnectInstruments())
+    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
+        // The connection enabled the window's controls itself; the sequence start follows them.
+        if (Current(generation))
+            SetControlsEnabled(true);
         return;
+    }
     if (!Current(generation))
         return;
     if (pumpInUse && Window.PumpButtonText && Window.PumpButtonText() == QLatin1String("Run") &&

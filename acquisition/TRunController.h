@@ -212,6 +212,7 @@ private:
     bool FSamplerFailed = false;
     bool FStopMovesPending = false;
     bool FControlsEnabled = true;
+    bool FSequenceStartWasEnabled = true;
     // The temperature programme was told to abort and has not been started since: once is enough.
     bool FThermogramAborting = false;
     static bool AnyIdleOption(const TOffOptions& Options);

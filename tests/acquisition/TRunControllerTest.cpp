@@ -185,6 +185,7 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     Panel.btnSeqStart->click();
     EXPECT_FALSE(ControlsOn);
     EXPECT_TRUE(Panel.asgSequence->ReadOnly());
+    EXPECT_FALSE(Panel.btnSeqStart->isEnabled());
     ASSERT_TRUE(WaitSequenceEnd());
 
     EXPECT_EQ(DataFiles(), QStringList({"Blank.fdbs", "Soil (1-2).fdbs", "Soil (2-2).fdbs"}));

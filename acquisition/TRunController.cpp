@@ -519,8 +519,9 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
         Gradient(true);
     }
     if (thermogramInUse) {
-        // The previous sample's programme is being aborted: its controller must be back before the next one.
-        if (InSequence && Window.ThermogramActive) {
+        // A programme still being aborted (the previous sample's, or a stopped run's): its controller must be back
+        // before the next one starts.
+        if (Window.ThermogramActive) {
             const QDeadlineTimer deadline(Timing::ScaledMs(ThermogramWaitMs));
             while (Window.ThermogramActive() && Current(Generation) && !deadline.hasExpired())
                 ProcessEventsUntil(QDeadlineTimer(qMin<qint64>(deadline.remainingTime(), 20)));

@@ -19,7 +19,7 @@ const QString TSequenceGrid::ValidChars =
 
 namespace {
 
-const char* const Titles[scColumnCount] = {"",    "Position",        "Repeat",          "Sample ID", "Sample Name",
+const char* const Titles[sqColumnCount] = {"",    "Position",        "Repeat",          "Sample ID", "Sample Name",
                                            "Std", "Dilution Factor", "Method Filename", "File Name", "Notes",
                                            "Run", "Status"};
 
@@ -39,10 +39,10 @@ public:
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
                           const QModelIndex& Index) const override {
         switch (Index.column()) {
-        case scStd:
-        case scMethod: {
+        case sqStd:
+        case sqMethod: {
             auto* box = new QComboBox(Parent);
-            box->addItems(Index.column() == scStd ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
+            box->addItems(Index.column() == sqStd ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
                                                   : (FGrid->MethodNames ? FGrid->MethodNames() : FGrid->MthsFileList));
             return box;
         }
@@ -52,14 +52,14 @@ public:
         auto* edit = new QLineEdit(Parent);
         edit->setAlignment(Qt::AlignCenter);
         switch (Index.column()) {
-        case scPosition:
+        case sqPosition:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
             break;
-        case scRepeat:
+        case sqRepeat:
             // The edit mask "!99;0; ": at most two digits.
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), edit));
             break;
-        case scSampleID:
+        case sqSampleID:
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& Text) {
                 const QString upper = Text.toUpper();
                 if (upper != Text) {
@@ -69,19 +69,19 @@ public:
                 }
             });
             break;
-        case scDilution: {
+        case sqDilution: {
             auto* validator = new QDoubleValidator(0, 1e9, 6, edit);
             validator->setNotation(QDoubleValidator::StandardNotation);
             validator->setLocale(UserLocale());
             edit->setValidator(validator);
             break;
         }
-        case scFileName:
+        case sqFileName:
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[") + Escaped(TSequenceGrid::ValidChars) + QStringLiteral("]*")),
                 edit));
             break;
-        case scNotes:
+        case sqNotes:
             edit->setMaxLength(NotesMaxLength);
             break;
         default:
@@ -95,7 +95,7 @@ public:
         if (auto* box = qobject_cast<QComboBox*>(Editor)) {
             const QString text = Index.data(Qt::EditRole).toString();
             int i = box->findText(text, Qt::MatchExactly);
-            if (i < 0 && Index.column() == scStd)
+            if (i < 0 && Index.column() == sqStd)
                 i = box->findText(QStringLiteral("No"));
             box->setCurrentIndex(i);
             return;
@@ -122,7 +122,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
         QStyledItemDelegate::initStyleOption(Option, Index);
         Option->displayAlignment = Qt::AlignCenter;
-        if (Index.column() == scDilution && Index.row() >= FGrid->FixedRows()) {
+        if (Index.column() == sqDilution && Index.row() >= FGrid->FixedRows()) {
             bool ok = false;
             const double value = UserLocale().toDouble(Option->text, &ok);
             if (ok)
@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-TSequenceGrid::TSequenceGrid(QWidget* Parent) : TStringGrid(scColumnCount, InitialRows, Parent) {
+TSequenceGrid::TSequenceGrid(QWidget* Parent) : TStringGrid(sqColumnCount, InitialRows, Parent) {
     setObjectName(QStringLiteral("asgSequence"));
     setItemDelegate(new TSequenceDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -152,15 +152,15 @@ TSequenceGrid::TSequenceGrid(QWidget* Parent) : TStringGrid(scColumnCount, Initi
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(26);
     setRowHeight(0, 37);
-    setColumnWidth(scNumber, 30);
-    horizontalHeader()->setSectionResizeMode(scNotes, QHeaderView::Stretch);
+    setColumnWidth(sqNumber, 30);
+    horizontalHeader()->setSectionResizeMode(sqNotes, QHeaderView::Stretch);
     SetUpColumns();
     connect(this, &QTableWidget::itemChanged, this, &TSequenceGrid::ItemChanged);
 }
 
 void TSequenceGrid::SetUpColumns() {
     ++FUpdating;
-    for (int c = 0; c < scColumnCount; ++c)
+    for (int c = 0; c < sqColumnCount; ++c)
         SetCells(c, 0, QString::fromLatin1(Titles[c]));
     EnsureItems(1);
     Renumber();
@@ -170,23 +170,23 @@ void TSequenceGrid::SetUpColumns() {
 void TSequenceGrid::Renumber() {
     ++FUpdating;
     for (int r = 1; r < RowCount(); ++r)
-        SetCells(scNumber, r, QString::number(r));
+        SetCells(sqNumber, r, QString::number(r));
     --FUpdating;
 }
 
 void TSequenceGrid::EnsureItems(int FromRow) {
     ++FUpdating;
     for (int r = qMax(1, FromRow); r < RowCount(); ++r) {
-        if (!item(r, scRun) || !item(r, scRun)->data(Qt::CheckStateRole).isValid()) {
+        if (!item(r, sqRun) || !item(r, sqRun)->data(Qt::CheckStateRole).isValid()) {
             auto* box = new QTableWidgetItem;
             box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             box->setCheckState(Qt::Unchecked);
-            setItem(r, scRun, box);
+            setItem(r, sqRun, box);
         }
-        if (!item(r, scStatus)) {
+        if (!item(r, sqStatus)) {
             auto* status = new QTableWidgetItem;
             status->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            setItem(r, scStatus, status);
+            setItem(r, sqStatus, status);
         }
     }
     --FUpdating;
@@ -194,26 +194,26 @@ void TSequenceGrid::EnsureItems(int FromRow) {
 
 TSequenceRow TSequenceGrid::Row(int ARow) const {
     TSequenceRow row;
-    row.Position = Cells(scPosition, ARow);
-    row.Repeat = Cells(scRepeat, ARow);
-    row.SampleID = Cells(scSampleID, ARow);
-    row.SampleName = Cells(scSampleName, ARow);
-    row.Std = Cells(scStd, ARow);
-    row.Dilution = Cells(scDilution, ARow);
-    row.Method = Cells(scMethod, ARow);
-    row.FileName = Cells(scFileName, ARow);
-    row.Notes = Cells(scNotes, ARow);
+    row.Position = Cells(sqPosition, ARow);
+    row.Repeat = Cells(sqRepeat, ARow);
+    row.SampleID = Cells(sqSampleID, ARow);
+    row.SampleName = Cells(sqSampleName, ARow);
+    row.Std = Cells(sqStd, ARow);
+    row.Dilution = Cells(sqDilution, ARow);
+    row.Method = Cells(sqMethod, ARow);
+    row.FileName = Cells(sqFileName, ARow);
+    row.Notes = Cells(sqNotes, ARow);
     row.Run = Ticked(ARow);
     return row;
 }
 
 bool TSequenceGrid::HasCheckBox(int ARow) const {
-    const QTableWidgetItem* box = item(ARow, scRun);
+    const QTableWidgetItem* box = item(ARow, sqRun);
     return box && box->data(Qt::CheckStateRole).isValid();
 }
 
 bool TSequenceGrid::Ticked(int ARow) const {
-    return HasCheckBox(ARow) && item(ARow, scRun)->checkState() == Qt::Checked;
+    return HasCheckBox(ARow) && item(ARow, sqRun)->checkState() == Qt::Checked;
 }
 
 void TSequenceGrid::SetTicked(int ARow, bool Value) {
@@ -221,12 +221,12 @@ void TSequenceGrid::SetTicked(int ARow, bool Value) {
         return;
     EnsureItems(ARow);
     ++FUpdating;
-    item(ARow, scRun)->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
+    item(ARow, sqRun)->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
     --FUpdating;
 }
 
 bool TSequenceGrid::RowComplete(int ARow) const {
-    return !RangeHasEmptyCell(*this, scPosition, scFileName, ARow);
+    return !RangeHasEmptyCell(*this, sqPosition, sqFileName, ARow);
 }
 
 bool TSequenceGrid::RowEntirelyEmpty(int ARow) const {
@@ -244,7 +244,7 @@ void TSequenceGrid::SetStatusImage(int ARow, TSeqImage Image) {
     if (ARow < 1 || ARow >= RowCount())
         return;
     EnsureItems(ARow);
-    QTableWidgetItem* status = item(ARow, scStatus);
+    QTableWidgetItem* status = item(ARow, sqStatus);
     ++FUpdating;
     status->setData(ImageRole, int(Image));
     switch (Image) {
@@ -263,7 +263,7 @@ void TSequenceGrid::SetStatusImage(int ARow, TSeqImage Image) {
 }
 
 TSeqImage TSequenceGrid::StatusImage(int ARow) const {
-    const QTableWidgetItem* status = item(ARow, scStatus);
+    const QTableWidgetItem* status = item(ARow, sqStatus);
     if (!status || !status->data(ImageRole).isValid())
         return siNone;
     return static_cast<TSeqImage>(status->data(ImageRole).toInt());
@@ -278,13 +278,13 @@ void TSequenceGrid::ClearStatusImages() {
 void TSequenceGrid::SelectRow(int ARow) {
     if (ARow < 1 || ARow >= RowCount())
         return;
-    setCurrentCell(ARow, scPosition);
+    setCurrentCell(ARow, sqPosition);
     SelectCellsOf(ARow);
 }
 
 void TSequenceGrid::SelectCellsOf(int ARow) {
     // The row-number cell is fixed and never selected, so the row is selected from column 1 on.
-    selectionModel()->select(QItemSelection(model()->index(ARow, scPosition), model()->index(ARow, scStatus)),
+    selectionModel()->select(QItemSelection(model()->index(ARow, sqPosition), model()->index(ARow, sqStatus)),
                              QItemSelectionModel::ClearAndSelect);
 }
 
@@ -299,7 +299,7 @@ void TSequenceGrid::asgSequenceAutoInsertRow(int ARow) {
     Renumber();
     EnsureItems(ARow);
     SetTicked(ARow, false);
-    EditSequenceCell(scPosition, ARow);
+    EditSequenceCell(sqPosition, ARow);
 }
 
 void TSequenceGrid::asgSequenceAutoDeleteRow(int ARow) {
@@ -310,11 +310,11 @@ void TSequenceGrid::asgSequenceAutoDeleteRow(int ARow) {
 
 bool TSequenceGrid::asgSequenceCanEditCell(int ARow, int ACol) const {
     Q_UNUSED(ARow);
-    return ACol != scStatus;
+    return ACol != sqStatus;
 }
 
 void TSequenceGrid::asgSequenceCheckBoxClick(int ACol, int ARow, bool State) {
-    if (ACol != scRun || ARow < 1)
+    if (ACol != sqRun || ARow < 1)
         return;
     if (State && RowComplete(ARow)) {
         SelectCellsOf(ARow);
@@ -340,7 +340,7 @@ void TSequenceGrid::EditSequenceCell(int ACol, int ARow) {
         return;
     setCurrentCell(ARow, ACol);
     setFocus();
-    if (!FReadOnly && asgSequenceCanEditCell(ARow, ACol) && ACol != scRun) {
+    if (!FReadOnly && asgSequenceCanEditCell(ARow, ACol) && ACol != sqRun) {
         if (!item(ARow, ACol))
             SetCells(ACol, ARow, QString());
         editItem(item(ARow, ACol));
@@ -369,8 +369,8 @@ void TSequenceGrid::DeleteRowAt(int ARow) {
 void TSequenceGrid::ClearTable() {
     ++FUpdating;
     for (int r = 1; r < RowCount(); ++r)
-        for (int c = 1; c < scColumnCount; ++c)
-            if (c != scRun)
+        for (int c = 1; c < sqColumnCount; ++c)
+            if (c != sqRun)
                 SetCells(c, r, QString());
     --FUpdating;
     ClearStatusImages();
@@ -383,10 +383,10 @@ QList<QStringList> TSequenceGrid::FileRows() const {
     QList<QStringList> rows;
     for (int r = 0; r < RowCount(); ++r) {
         QStringList fields;
-        for (int c = 0; c < scRun; ++c)
+        for (int c = 0; c < sqRun; ++c)
             fields << Cells(c, r);
         if (r == 0) {
-            fields << Cells(scRun, 0) << Cells(scStatus, 0);
+            fields << Cells(sqRun, 0) << Cells(sqStatus, 0);
         } else {
             fields << (Ticked(r) ? QStringLiteral("Y") : QStringLiteral("N")) << QString();
         }
@@ -400,19 +400,19 @@ void TSequenceGrid::LoadRows(const QList<QStringList>& Rows) {
     ++FUpdating;
     SetRowCount(qMax<qsizetype>(Rows.size(), 1));
     for (int r = 0; r < Rows.size(); ++r)
-        for (int c = 0; c < scColumnCount && c < Rows[r].size(); ++c)
+        for (int c = 0; c < sqColumnCount && c < Rows[r].size(); ++c)
             // The Run field becomes the box below; Status holds images only.
-            if (r == 0 || (c != scRun && c != scStatus))
+            if (r == 0 || (c != sqRun && c != sqStatus))
                 SetCells(c, r, Rows[r][c]);
     if (RowCount() <= InitialRows - 1)
         SetRowCount(InitialRows);
-    SetCells(scMethod, 0, QStringLiteral("Method Filename"));
+    SetCells(sqMethod, 0, QStringLiteral("Method Filename"));
     --FUpdating;
     EnsureItems(1);
     Renumber();
     // A tick read from a file passes the same rule as a tick set by hand.
     for (int r = 1; r < Rows.size(); ++r)
-        SetTicked(r, Rows[r].size() > scRun && Rows[r][scRun] == QLatin1String("Y") && RowComplete(r));
+        SetTicked(r, Rows[r].size() > sqRun && Rows[r][sqRun] == QLatin1String("Y") && RowComplete(r));
 }
 
 void TSequenceGrid::AddSamples(const TMultiAddValues& Values) {
@@ -429,14 +429,14 @@ void TSequenceGrid::AddSamples(const TMultiAddValues& Values) {
     ++FUpdating;
     for (int k = 0; k < n; ++k) {
         const int r = first + k;
-        SetCells(scPosition, r, QString::number(Values.StartPosition + k));
-        SetCells(scRepeat, r, QString::number(Values.Repeat));
-        SetCells(scSampleID, r, Values.SampleID);
-        SetCells(scSampleName, r, Values.SampleName);
-        SetCells(scStd, r, QStringLiteral("No"));
-        SetCells(scDilution, r, Values.Dilution);
-        SetCells(scMethod, r, Values.Method);
-        SetCells(scFileName, r,
+        SetCells(sqPosition, r, QString::number(Values.StartPosition + k));
+        SetCells(sqRepeat, r, QString::number(Values.Repeat));
+        SetCells(sqSampleID, r, Values.SampleID);
+        SetCells(sqSampleName, r, Values.SampleName);
+        SetCells(sqStd, r, QStringLiteral("No"));
+        SetCells(sqDilution, r, Values.Dilution);
+        SetCells(sqMethod, r, Values.Method);
+        SetCells(sqFileName, r,
                  n == 1 ? Values.FileName : Values.FileName + QStringLiteral(" (") + QString::number(k + 1) + ')');
     }
     --FUpdating;
@@ -469,7 +469,7 @@ void TSequenceGrid::CopySelection(bool Cut) {
     for (const QTableWidgetSelectionRange& range : selectedRanges())
         for (int r = qMax(1, range.topRow()); r <= range.bottomRow(); ++r)
             for (int c = qMax(1, range.leftColumn()); c <= range.rightColumn(); ++c)
-                if (c != scRun && c != scStatus)
+                if (c != sqRun && c != sqStatus)
                     SetCells(c, r, QString());
 }
 
@@ -492,7 +492,7 @@ void TSequenceGrid::Paste(const QString& Text) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QStringList cells = line.split(QLatin1Char('\t'));
-        for (int j = 0; j < cells.size() && left + j < scRun; ++j)
+        for (int j = 0; j < cells.size() && left + j < sqRun; ++j)
             SetCells(left + j, top + i, cells[j]);
     }
 }
@@ -515,9 +515,9 @@ void TSequenceGrid::SetColumnWidths(const QList<int>& Widths) {
 }
 
 void TSequenceGrid::ItemChanged(QTableWidgetItem* Item) {
-    if (FUpdating || !Item || Item->column() != scRun || Item->row() < 1)
+    if (FUpdating || !Item || Item->column() != sqRun || Item->row() < 1)
         return;
-    asgSequenceCheckBoxClick(scRun, Item->row(), Item->checkState() == Qt::Checked);
+    asgSequenceCheckBoxClick(sqRun, Item->row(), Item->checkState() == Qt::Checked);
 }
 
 QModelIndex TSequenceGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
@@ -579,7 +579,7 @@ void TSequenceGrid::keyPressEvent(QKeyEvent* Event) {
 bool TSequenceGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
     // The Run box is toggled by the delegate from inside the base class's edit; its item takes no editor.
     if (FReadOnly ||
-        (Index.isValid() && (!asgSequenceCanEditCell(Index.row(), Index.column()) || Index.column() == scNumber)))
+        (Index.isValid() && (!asgSequenceCanEditCell(Index.row(), Index.column()) || Index.column() == sqNumber)))
         return false;
     return TStringGrid::edit(Index, Trigger, Event);
 }
@@ -594,8 +594,8 @@ void TSequenceGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditH
 void TSequenceGrid::NextCell() {
     int row = qMax(1, currentRow());
     int col = currentColumn() + 1;
-    if (col > scRun) {
-        col = scPosition;
+    if (col > sqRun) {
+        col = sqPosition;
         if (!asgSequenceRowChanging(row, row + 1))
             return;
         ++row;
@@ -607,5 +607,5 @@ void TSequenceGrid::NextCell() {
             return;
         }
     }
-    setCurrentCell(row, qMax(int(scPosition), col));
+    setCurrentCell(row, qMax(int(sqPosition), col));
 }

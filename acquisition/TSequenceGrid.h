@@ -10,19 +10,19 @@
 #include <functional>
 
 enum TSeqColumn {
-    scNumber = 0,
-    scPosition = 1,
-    scRepeat = 2,
-    scSampleID = 3,
-    scSampleName = 4,
-    scStd = 5,
-    scDilution = 6,
-    scMethod = 7,
-    scFileName = 8,
-    scNotes = 9,
-    scRun = 10,
-    scStatus = 11,
-    scColumnCount = 12,
+    sqNumber = 0,
+    sqPosition = 1,
+    sqRepeat = 2,
+    sqSampleID = 3,
+    sqSampleName = 4,
+    sqStd = 5,
+    sqDilution = 6,
+    sqMethod = 7,
+    sqFileName = 8,
+    sqNotes = 9,
+    sqRun = 10,
+    sqStatus = 11,
+    sqColumnCount = 12,
 };
 
 // Images of the Status column, numbered as in the tool-bar image list.

@@ -6,10 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-class TComPort;
+#include "TProgramFolder.h" // SetProgramFolders
 
-// AppFolder and DataFolder := the program folder (ending with a separator). Returns it.
-QString SetProgramFolders();
+class TComPort;
 
 // The program folder as AppFolder holds it: a folder that does not end with a separator gets one.
 QString AppFolderOf(const QString& Folder);

@@ -114,7 +114,7 @@ protected:
     void Row(int R, const QStringList& Cells, bool Tick = true) {
         TSequenceGrid& g = *Panel.asgSequence;
         for (int c = 0; c < Cells.size(); ++c)
-            g.SetCells(scPosition + c, R, Cells[c]);
+            g.SetCells(sqPosition + c, R, Cells[c]);
         g.SetTicked(R, Tick);
     }
 
@@ -539,7 +539,7 @@ TEST_F(RunControllerTest, ThermogramIsAbortedOnceAndTheNextSampleWaitsForIt) {
     EXPECT_EQ(aborts, 2);
 
     // A single run's end stops once, however many values arrive during the abort.
-    active = false;
+    ASSERT_TRUE(WaitUntil([&] { return !active; }));
     aborts = 0;
     Run->Window.AbortThermogram = [&] {
         ++aborts;

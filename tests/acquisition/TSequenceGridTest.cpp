@@ -23,7 +23,7 @@ namespace {
 // Columns 1 to 9 of a sample row.
 void FillRow(TSequenceGrid& G, int Row, const QStringList& Cells) {
     for (int c = 0; c < Cells.size(); ++c)
-        G.SetCells(scPosition + c, Row, Cells[c]);
+        G.SetCells(sqPosition + c, Row, Cells[c]);
 }
 
 const QStringList Complete = {"12", "2", "S1", "Soil", "No", "2.5", "As.xml", "Soil4", ""};
@@ -56,9 +56,9 @@ TEST_F(SequenceGridTest, ATickStaysOnlyOnARowWithColumnsOneToEightFilled) {
         bool Stays;
     };
     const TCase cases[] = {{"all filled, notes empty", 0, true},
-                           {"method empty", scMethod, false},
-                           {"position empty", scPosition, false},
-                           {"file name empty", scFileName, false}};
+                           {"method empty", sqMethod, false},
+                           {"position empty", sqPosition, false},
+                           {"file name empty", sqFileName, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSequenceGrid g;
@@ -67,9 +67,9 @@ TEST_F(SequenceGridTest, ATickStaysOnlyOnARowWithColumnsOneToEightFilled) {
             g.SetCells(c.EmptyColumn, 3, "");
         g.SelectRow(1);
         // As a click on the box does it.
-        g.item(3, scRun)->setCheckState(Qt::Checked);
+        g.item(3, sqRun)->setCheckState(Qt::Checked);
         EXPECT_EQ(g.Ticked(3), c.Stays);
-        EXPECT_EQ(g.selectionModel()->isSelected(g.model()->index(3, scSampleName)), c.Stays);
+        EXPECT_EQ(g.selectionModel()->isSelected(g.model()->index(3, sqSampleName)), c.Stays);
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(SequenceGridTest, LeavingARow) {
         FillRow(g, c.From, c.Cells);
         EXPECT_EQ(g.asgSequenceRowChanging(c.From, c.To), c.Allowed);
         // The keyboard obeys the same rule.
-        g.setCurrentCell(c.From, scPosition);
+        g.setCurrentCell(c.From, sqPosition);
         QTest::keyClick(g.viewport(), c.To > c.From ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(g.currentRow(), c.Allowed ? c.To : c.From);
     }
@@ -106,7 +106,7 @@ TEST_F(SequenceGridTest, DownPastTheLastRowAddsARow) {
     TSequenceGrid g;
     g.SetRowCount(3);
     FillRow(g, 2, Complete);
-    g.setCurrentCell(2, scPosition);
+    g.setCurrentCell(2, sqPosition);
     QTest::keyClick(g.viewport(), Qt::Key_Down);
     EXPECT_EQ(g.RowCount(), 4);
     EXPECT_EQ(g.currentRow(), 3);
@@ -117,16 +117,16 @@ TEST_F(SequenceGridTest, DownPastTheLastRowAddsARow) {
 TEST_F(SequenceGridTest, RepeatEditorKeepsTwoDigits) {
     TSequenceGrid g;
     g.show();
-    g.EditSequenceCell(scRepeat, 1);
+    g.EditSequenceCell(sqRepeat, 1);
     auto* editor = g.findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "123");
     EXPECT_EQ(editor->text(), "12");
     QTest::keyClick(editor, Qt::Key_Return);
     ProcessEventsFor(20);
-    EXPECT_EQ(g.Cells(scRepeat, 1), "12");
+    EXPECT_EQ(g.Cells(sqRepeat, 1), "12");
     // Enter went on to the next cell.
-    EXPECT_EQ(g.currentColumn(), scSampleID);
+    EXPECT_EQ(g.currentColumn(), sqSampleID);
 }
 
 TEST_F(SequenceGridTest, DeletingRowOneKeepsTheNewRowOneTicked) {
@@ -134,7 +134,7 @@ TEST_F(SequenceGridTest, DeletingRowOneKeepsTheNewRowOneTicked) {
     FillRow(g, 2, Complete);
     g.SetTicked(2, true);
     g.DeleteRowAt(1);
-    EXPECT_EQ(g.Cells(scSampleName, 1), "Soil");
+    EXPECT_EQ(g.Cells(sqSampleName, 1), "Soil");
     EXPECT_TRUE(g.Ticked(1));
     EXPECT_EQ(g.Cells(0, 1), "1");
     EXPECT_EQ(g.RowCount(), 30);
@@ -165,12 +165,12 @@ TEST_F(SequenceGridTest, FileRoundTripKeepsRowsTicksAndTitles) {
     const TSequenceGrid& h = *q.asgSequence;
     EXPECT_EQ(h.RowCount(), 31);
     for (int r = 0; r < 31; ++r)
-        for (int c = 0; c < scRun; ++c)
+        for (int c = 0; c < sqRun; ++c)
             ASSERT_EQ(h.Cells(c, r), g.Cells(c, r)) << c << "," << r;
     EXPECT_TRUE(h.Ticked(1));
     EXPECT_FALSE(h.Ticked(2));
     EXPECT_EQ(h.StatusImage(1), siNone);
-    EXPECT_EQ(h.Cells(scRun, 1), "");
+    EXPECT_EQ(h.Cells(sqRun, 1), "");
 }
 
 TEST_F(SequenceGridTest, OpeningFollowsTheFileAndItsRules) {
@@ -201,7 +201,7 @@ TEST_F(SequenceGridTest, OpeningFollowsTheFileAndItsRules) {
         ASSERT_TRUE(p.OpenSequenceFile(path));
         EXPECT_EQ(p.asgSequence->RowCount(), c.Rows);
         EXPECT_EQ(p.asgSequence->Ticked(1), c.Row1Ticked);
-        EXPECT_EQ(p.asgSequence->Cells(scMethod, 0), "Method Filename");
+        EXPECT_EQ(p.asgSequence->Cells(sqMethod, 0), "Method Filename");
         EXPECT_EQ(p.asgSequence->Cells(0, 0), "");
     }
 }
@@ -215,7 +215,7 @@ TEST_F(SequenceGridTest, AFileTooLargeOrUnreadableLeavesTheTableAsItWas) {
     EXPECT_FALSE(p.OpenSequenceFile(Dir.filePath("missing.seq")));
     ASSERT_EQ(Dialogs.Script.Texts().size(), 2);
     EXPECT_TRUE(Dialogs.Script.Texts()[0].startsWith("Cannot open the sequence file"));
-    EXPECT_EQ(p.asgSequence->Cells(scSampleName, 1), "Soil");
+    EXPECT_EQ(p.asgSequence->Cells(sqSampleName, 1), "Soil");
 }
 
 TEST_F(SequenceGridTest, SaveNeverLeavesAHalfFile) {
@@ -274,10 +274,10 @@ TEST_F(SequenceGridTest, MultiAddAppendsAfterTheLastUsedRow) {
     TSequenceGrid g;
     g.AddSamples(v);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(g.Cells(scPosition, 1 + k), QString::number(5 + k));
-        EXPECT_EQ(g.Cells(scFileName, 1 + k), QString("Soil run (%1)").arg(k + 1));
-        EXPECT_EQ(g.Cells(scStd, 1 + k), "No");
-        EXPECT_EQ(g.Cells(scRepeat, 1 + k), "2");
+        EXPECT_EQ(g.Cells(sqPosition, 1 + k), QString::number(5 + k));
+        EXPECT_EQ(g.Cells(sqFileName, 1 + k), QString("Soil run (%1)").arg(k + 1));
+        EXPECT_EQ(g.Cells(sqStd, 1 + k), "No");
+        EXPECT_EQ(g.Cells(sqRepeat, 1 + k), "2");
         EXPECT_TRUE(g.Ticked(1 + k));
     }
     EXPECT_EQ(g.RowCount(), 31);
@@ -287,7 +287,7 @@ TEST_F(SequenceGridTest, MultiAddAppendsAfterTheLastUsedRow) {
     FillRow(g, 6, Complete);
     v.Count = 1;
     g.AddSamples(v);
-    EXPECT_EQ(g.Cells(scFileName, 7), "Soil run");
+    EXPECT_EQ(g.Cells(sqFileName, 7), "Soil run");
     EXPECT_TRUE(g.Ticked(1));
     EXPECT_FALSE(g.Ticked(2));
     EXPECT_TRUE(RowIsEmpty(g, 4));
@@ -328,11 +328,11 @@ TEST_F(SequenceGridTest, MultiAddDialog) {
     });
     p.btnSeqMultiAdd->click();
     const TSequenceGrid& g = *p.asgSequence;
-    EXPECT_EQ(g.Cells(scSampleID, 1), "BL");
-    EXPECT_EQ(g.Cells(scFileName, 2), "bl (2)");
+    EXPECT_EQ(g.Cells(sqSampleID, 1), "BL");
+    EXPECT_EQ(g.Cells(sqFileName, 2), "bl (2)");
     // As the dialog shows it: one decimal, in the user's locale.
-    EXPECT_EQ(g.Cells(scDilution, 1), UserLocale().toString(1.0, 'f', 1));
-    EXPECT_EQ(g.Cells(scMethod, 1), "As.xml");
+    EXPECT_EQ(g.Cells(sqDilution, 1), UserLocale().toString(1.0, 'f', 1));
+    EXPECT_EQ(g.Cells(sqMethod, 1), "As.xml");
     EXPECT_EQ(Dialogs.Script.BeepCount(), 1);
 }
 
@@ -343,19 +343,19 @@ TEST_F(SequenceGridTest, ReadOnlyWhileASequenceRuns) {
     p.resize(1600, 600);
     p.show();
     p.SetSequenceRunning(true);
-    g.EditSequenceCell(scSampleName, 1);
+    g.EditSequenceCell(sqSampleName, 1);
     EXPECT_FALSE(g.Editing());
     // A click on the Run box does not tick it.
     QStyleOptionViewItem option;
     option.initFrom(g.viewport());
-    option.rect = g.visualRect(g.model()->index(1, scRun));
+    option.rect = g.visualRect(g.model()->index(1, sqRun));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QPoint box = g.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &g).center();
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);
     EXPECT_FALSE(g.Ticked(1));
     p.btnSeqClearClick();
     g.InsertRowAt(1);
-    EXPECT_EQ(g.Cells(scSampleName, 1), "Soil");
+    EXPECT_EQ(g.Cells(sqSampleName, 1), "Soil");
     EXPECT_FALSE(p.btnSeqMultiAdd->isEnabled());
     p.SetSequenceRunning(false);
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);

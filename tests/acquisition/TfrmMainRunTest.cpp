@@ -31,12 +31,12 @@ TEST_F(TfrmMainRunTest, TheSequencePanelSitsInTheWindowWithItsToolBar) {
     EXPECT_EQ(window.findChildren<QToolButton*>("btnSeqStart").size(), 1);
     EXPECT_EQ(window.btnSeqStart, window.SequencePanel->btnSeqStart);
     EXPECT_EQ(window.stopped, window.Run->stopped);
-    grid->setColumnWidth(scNotes + 1, 77);
+    grid->setColumnWidth(sqNotes + 1, 77);
     window.close();
     const QByteArray ini = ReadAll(ConfigPath());
     EXPECT_TRUE(ini.contains("[GridColumnSize]")) << ini.toStdString();
     TfrmMain again;
-    EXPECT_EQ(again.SequencePanel->asgSequence->columnWidth(scNotes + 1), 77);
+    EXPECT_EQ(again.SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
 }
 
 TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {

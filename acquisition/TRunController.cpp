@@ -6,12 +6,12 @@
 #include "MyUtils.h"
 #include "TComPort.h"
 #include "TDialogs.h"
-#include "TEventPump.h"
 #include "TMethodStore.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
 #include "TTiming.h"
 #include "TUserLocale.h"
+#include "TWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -436,10 +436,11 @@ bool TRunController::Sampler(const std::function<void(TComPort&)>& Operation) {
 }
 
 bool TRunController::LoadWait(quint64 Generation) {
-    const QDeadlineTimer deadline(Timing::ScaledMs(qint64(FMethods.MthProperties.mpLoadTime) * 1000), Qt::PreciseTimer);
-    while (loadTime && Current(Generation) && !deadline.hasExpired())
-        ProcessEventsUntil(QDeadlineTimer(qMin<qint64>(deadline.remainingTime(), 20), Qt::PreciseTimer));
-    return loadTime && Current(Generation);
+    TWait wait(QDeadlineTimer(Timing::ScaledMs(qint64(FMethods.MthProperties.mpLoadTime) * 1000), Qt::PreciseTimer));
+    // A stop clears loadTime from inside a handler that runs in this wait.
+    wait.LookAfterEveryEvent();
+    wait.Until([&] { return !loadTime || !Current(Generation); });
+    return !wait.Quit() && loadTime && Current(Generation);
 }
 
 TRunController::TStep TRunController::StartSampleRun() {
@@ -522,10 +523,10 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
         // A programme still being aborted (the previous sample's, or a stopped run's): its controller must be back
         // before the next one starts.
         if (Window.ThermogramActive) {
-            const QDeadlineTimer deadline(Timing::ScaledMs(ThermogramWaitMs));
-            while (Window.ThermogramActive() && Current(Generation) && !deadline.hasExpired())
-                ProcessEventsUntil(QDeadlineTimer(qMin<qint64>(deadline.remainingTime(), 20)));
-            if (!Current(Generation))
+            TWait wait(QDeadlineTimer(Timing::ScaledMs(ThermogramWaitMs)));
+            wait.LookAfterEveryEvent();
+            wait.Until([&] { return !Window.ThermogramActive() || !Current(Generation); });
+            if (wait.Quit() || !Current(Generation))
                 return false;
             if (Window.ThermogramActive())
                 LogLine(QStringLiteral("Thermogram controller still busy; the programme is started again"));

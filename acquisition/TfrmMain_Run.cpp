@@ -70,7 +70,6 @@ void TfrmMain::CreateRunControl() {
 
     Run->SetLinks(ApdComPort_Inst, ApdComPort_Pump, ApdComPort_PcPump);
     Run->SetSequencePanel(SequencePanel);
-    Run->BindLinks();
 
     TRunWindow& w = Run->Window;
     w.ConnectInstruments = [this] { return ConnectInstruments(); };

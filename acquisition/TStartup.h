@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TProgramFolder.h" // SetProgramFolders
+
 class TComPort;
 
 struct TCommandLine {

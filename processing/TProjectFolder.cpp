@@ -1,5 +1,6 @@
 #include "TProjectFolder.h"
 
+#include "Evaluation.h"
 #include "ProjectFolderUtils.h"
 #include "TDialogs.h"
 
@@ -56,15 +57,6 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
     if (surplus > 0)
         ErrorBox(NoRoom + LimitAdvice);
     return listed;
-}
-
-// Index of the last point whose X is at or below Value; 0 when there is none.
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
-    int found = 0;
-    for (int i = 0; i < static_cast<int>(X.size()); ++i)
-        if (X[i] <= Value)
-            found = i;
-    return found;
 }
 
 // Project methods outside the four known ones name species as numbered.

@@ -73,9 +73,3 @@ void TRunReader::ReadRun(TRunDetails& Details, TRunCurve& Curve) {
         Details = DetailsOfSample(row, period);
     CurveOfSignal(FFile.ReadSignal(), period, Curve);
 }
-
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
-    // X ascends: the first point above Value ends the search.
-    const auto above = std::upper_bound(X.begin(), X.end(), Value);
-    return above == X.begin() ? 0 : static_cast<int>(above - X.begin()) - 1;
-}

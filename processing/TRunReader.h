@@ -3,6 +3,7 @@
 // the SIGNAL rows as minutes since the first row against the signal, and the smoothed curve the user works on.
 // Built on the shared run-file reader; the processing program never writes to a run file.
 
+#include "Evaluation.h"
 #include "TRunFileReader.h"
 
 #include <QString>
@@ -53,6 +54,3 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period);
 // Raw points of the SIGNAL rows in ascending minutes (equal minutes keep their stored order), then the
 // smoothed curve of the given period.
 void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve);
-
-// The index of the last point whose X is at or below Value; 0 when there is none.
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value);

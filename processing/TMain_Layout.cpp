@@ -51,10 +51,18 @@ QPushButton* AddButton(QLayout* Layout, QWidget* Parent, const QString& Name, co
 
 // A grid whose row 0 and column 0 act as the fixed header row and column, so that cell (column, row) of the
 // grid routines is item(row, column) here.
+// Row 0 keeps the column titles for the code that reads the grid row by row, hidden; the header shows them and
+// stays in place when the rows scroll.
 QTableWidget* CreateGrid(QWidget* Parent, const QString& Name, int Cols, const QStringList& Headers) {
     auto* g = Named(new QTableWidget(1, Cols, Parent), Name);
-    g->horizontalHeader()->setVisible(false);
+    QStringList labels = Headers;
+    while (labels.size() < Cols)
+        labels.append(QString());
+    g->setHorizontalHeaderLabels(labels);
+    g->horizontalHeader()->setVisible(true);
+    g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setVisible(false);
+    g->setRowHidden(0, true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < Headers.size() && c < Cols; ++c) {
@@ -91,7 +99,14 @@ QCustomPlot* CreateChart(QWidget* Parent, const QString& Name, const QString& Ti
     chart->yAxis->setLabel(YTitle);
     chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    chart->setMinimumSize(200, 150);
+    // Readable down to a 1024 x 768 screen.
+    chart->setMinimumSize(300, 220);
+    chart->setProperty("FullTitle", Title);
+    QObject::connect(chart, &QCustomPlot::beforeReplot, title, [chart, title] {
+        const QString full = chart->property("FullTitle").toString();
+        const QFontMetrics metrics(title->font());
+        title->setText(metrics.elidedText(full, Qt::ElideMiddle, std::max(chart->width() - 20, 100)));
+    });
     return chart;
 }
 
@@ -172,6 +187,8 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
         EdMin = Named(new QLineEdit(QStringLiteral("0"), box), P + QStringLiteral("Ed") + A + "Min");
         EdMax = Named(new QLineEdit(QStringLiteral("0"), box), P + QStringLiteral("Ed") + A + "Max");
         for (QLineEdit* e : {EdMin, EdMax}) {
+            // Wide enough for a value like "-1234.56" at any window size.
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
             e->setEnabled(false);
             e->setToolTip(QStringLiteral("Press Enter to submit changes"));
         }
@@ -282,6 +299,9 @@ void TMain::CreateCalibrationTab() {
     auto* left = Named(new QWidget(split), QStringLiteral("c_LeftPanel"));
     auto* leftLay = new QVBoxLayout(left);
     c_SampleList = CreateRunList(left, QStringLiteral("c_SampleList"));
+    // Column 1 holds the species number a selection reads.
+    c_SampleList->setColumnCount(2);
+    c_SampleList->setColumnHidden(1, true);
     leftLay->addWidget(c_SampleList);
     auto* form = new QFormLayout();
     c_CmboMeasuredBy = Named(new QComboBox(left), QStringLiteral("c_CmboMeasuredBy"));
@@ -328,7 +348,9 @@ void TMain::CreateCalibrationTab() {
     c_TBtnExportPlus =
         AddToolButton(gbar, QStringLiteral("c_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
     gridLay->addWidget(gbar);
-    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 1, {});
+    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 6,
+                        {QString(), QStringLiteral("Conc"), QStringLiteral("Peak Height"), QStringLiteral("Peak Area"),
+                         QStringLiteral("Res %"), QStringLiteral("Res Conc")});
     gridLay->addWidget(c_Grid);
     vsplit->setStretchFactor(0, 3);
     vsplit->setStretchFactor(1, 2);

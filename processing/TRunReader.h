@@ -19,6 +19,7 @@ extern const std::array<const char*, MethodPropertyRows> MethodPropertyColumns;
 struct TRunDetails {
     bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows
     std::array<QString, MethodPropertyRows> Texts;
+    double Dilution = 1.0; // the run's DILUTION as a number; 1 when absent or not a number
 };
 
 struct TRunCurve {
@@ -27,6 +28,7 @@ struct TRunCurve {
     // The smoothed curve: every point index of the evaluation is an index into these.
     std::vector<double> X, Y;
     int Period = 16;
+    std::size_t SignalRows = 0; // SIGNAL rows read (the raw points may be left out where only the curve is kept)
 };
 
 class TRunReader {
@@ -35,6 +37,8 @@ public:
 
     // Closes any run open before, then opens the file. Throws ERunFileError.
     void OpenRunDatabase(const QString& Path);
+    // How many times a run file was attached through this reader.
+    int OpenCount() const { return FOpenCount; }
     void CloseRunDatabase() noexcept { FFile.Close(); }
     bool Connected() const { return FFile.IsOpen(); }
     TRunFileReader& File() { return FFile; }
@@ -46,6 +50,7 @@ public:
 
 private:
     TRunFileReader FFile;
+    int FOpenCount = 0;
 };
 
 // The details of a SAMPLE row and the smoothing period it asks for (16 unless MTH_FILTER is set and not 0).

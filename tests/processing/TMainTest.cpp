@@ -316,7 +316,7 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "DMA", "MMA"}));
 
     // A save writes the baseline choices the grid shows.
-    main.s_Grid->item(3, 11)->setText("Start Point");
+    main.s_GridComboChange(3, "Start Point");
     main.SaveProjectClick();
     const auto choices = ReadBaselines(main.ProjectFolder() + "Baselines.sc", 10);
     ASSERT_EQ(choices.size(), 3u);

@@ -22,6 +22,12 @@ bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
 }
 
+// Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
+bool LooksLikeRunName(const QString& Name) {
+    const bool control = std::any_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return !control && IsPlainRunName(Name) && Name.endsWith(QStringLiteral(".fdbs"), Qt::CaseInsensitive);
+}
+
 // Adds the runs named in ListFile, or, when that list cannot be read, every run file of Folder; the names the
 // list holds are checked before they reach a path. Add says whether there was room and is told whether the run
 // came from the list. Returns whether the list was read.
@@ -39,15 +45,26 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
     }
     int surplus = 0;
     if (listed) {
+        // A list cut inside a record is said, so that the user knows before a save writes the shorter list.
+        if (QFileInfo(ListFile).size() % RunListRecSize != 0)
+            ErrorBox(QStringLiteral("The file \"%1\" is damaged: it ends inside a record.").arg(ListFile));
+        bool garbage = false;
         for (const QString& r : names) {
-            // A name that is not a plain file name never reaches a path.
-            if (!IsPlainRunName(r) || !Exists(Folder + r)) {
+            // A name that is not a plain file name never reaches a path; a file of such names is reported once.
+            if (!LooksLikeRunName(r)) {
+                garbage = true;
+                continue;
+            }
+            if (!Exists(Folder + r)) {
                 ErrorBox(RunNotOpened(r));
                 continue;
             }
             if (!Add(r, true))
                 ++surplus;
         }
+        if (garbage)
+            ErrorBox(
+                QStringLiteral("The file \"%1\" is damaged: it holds names that are not run files.").arg(ListFile));
     } else {
         ErrorBox(ListMissing);
         for (const QString& r : ListRunFiles(Folder))

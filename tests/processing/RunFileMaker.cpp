@@ -18,7 +18,7 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 
     TFbTransaction t(db);
-    if (Fixture.WithSample) {
+    if (Fixture.WithSample && Fixture.WithSampleRow) {
         QString sql = QStringLiteral(
             "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, "
             "MTH_PUMP1SPEED, MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, "
@@ -57,8 +57,8 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     TFbStatement s(db, t, QStringLiteral("INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)"));
     for (int i = 0; i < Fixture.Rows; ++i) {
         s.SetInteger(0, Fixture.Hundredths(i), -2);
-        s.SetTime(
-            1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) % FbTicksPerDay));
+        s.SetTime(1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) %
+                                                FbTicksPerDay));
         s.Execute(t);
     }
     t.Commit();

@@ -134,6 +134,25 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
     EXPECT_EQ(Cell(Main->s_Grid, 1, 3), FixedText(Main->s_Curve.X[25]));
 }
 
+TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
+    AddStandards({Run("A.fdbs", 1)});
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    Main->s_GridComboChange(1, "Start Point");
+    TRunFixture empty;
+    empty.Rows = 0;
+    empty.WithSampleRow = false;
+    MakeRunFile(Runs.filePath("Empty.fdbs"), empty);
+    AddStandards({Runs.filePath("Empty.fdbs")});
+    EXPECT_EQ(Main->_s, 2);
+    // The species' baseline choice is the species', not the run's: it stays.
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), QString());
+    // A SAMPLE table without a row: no details, rather than the previous run's.
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 14, 1), QString());
+}
+
 TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
     AddStandards({Run("A.fdbs", 1)});
     Main->ProjectMethod = pmArsenic;

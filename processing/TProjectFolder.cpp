@@ -2,6 +2,7 @@
 
 #include "Evaluation.h"
 #include "ProjectFolderUtils.h"
+#include "TRunList.h"
 #include "TDialogs.h"
 
 #include <QFile>
@@ -128,11 +129,11 @@ void TProjectFolder::ClearAll() {
 
 bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
     TProjectState& st = FState;
-    if (st._s >= st.MaxStandards || st._s >= static_cast<qint32>(st.StandardTable.size()))
+    TRunList standards(st, rkStandards);
+    if (!standards.Append(Name))
         return false;
-    TStandardRec& rec = st.StandardTable[st._s];
-    rec.Filename = Name;
-    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TStandardSpeciesRec{});
+    const int index = standards.Count() - 1;
+    TStandardRec& rec = st.StandardTable[index];
     const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
     if (WithConcentrations && Exists(concFile)) {
         try {
@@ -143,22 +144,15 @@ bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
             ErrorBox(e.Message());
         }
     }
-    const int index = st._s;
-    ++st._s;
     FView.StandardListed(index);
     return true;
 }
 
 bool TProjectFolder::AddSample(const QString& Name) {
-    TProjectState& st = FState;
-    if (st._a >= st.MaxSamples || st._a >= static_cast<qint32>(st.SampleTable.size()))
+    TRunList samples(FState, rkSamples);
+    if (!samples.Append(Name))
         return false;
-    TSampleRec& rec = st.SampleTable[st._a];
-    rec.Filename = Name;
-    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TSampleSpeciesRec{});
-    const int index = st._a;
-    ++st._a;
-    FView.SampleListed(index);
+    FView.SampleListed(samples.Count() - 1);
     return true;
 }
 

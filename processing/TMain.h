@@ -67,6 +67,37 @@ struct TAxisControls {
     QToolButton* TBtnZoomOut = nullptr;
 };
 
+// The controls of a chromatogram tab (standards or samples), built by one builder with the tab's prefix.
+struct TChromatogramTab {
+    QToolButton *TBtnAdd = nullptr, *TBtnSaveProject = nullptr, *TBtnPrint = nullptr;
+    QToolButton *TBtnExportXls = nullptr, *TBtnExportXlsPlus = nullptr;
+    TAxisControls Axis;
+    QCustomPlot* Graph = nullptr;
+    QCPGraph *RawReading = nullptr, *Reading = nullptr;
+    QToolButton *TBtnCopy = nullptr, *TBtnSaveImage = nullptr, *TBtnPrintGraph = nullptr;
+    QToolButton *TBtnPoints = nullptr, *TBtnExport = nullptr, *TBtnExportPlus = nullptr;
+    QTableWidget* Grid = nullptr;
+    QGroupBox* PanelRuns = nullptr;
+    QWidget* LowerPanel = nullptr;
+    QTableWidget* SampleList = nullptr;
+    QLineEdit* EdConcentration = nullptr;
+    QPushButton *ConcApply = nullptr, *BtnRemoveSelected = nullptr, *BtnOverlay = nullptr;
+    QGroupBox* PanelDetails = nullptr;
+    QTableWidget* MethodProperty = nullptr;
+};
+
+// What differs between the two chromatogram tabs.
+struct TChromatogramTabSetup {
+    QString Prefix;         // "s_" or "a_"
+    QString ListTitle;      // "Standards" or "Samples"
+    QString LowerPanelName; // the lower part of the side panel
+    QString AddHint;
+    QString ChartTitle;
+    QStringList GridHeaders;
+    bool WithConcentration = false; // "Concentration:" and "Apply to All"
+    bool WithSpeciesMenu = false;   // the "Modify species" drop-down
+};
+
 class TMain : public QMainWindow, public TProjectState, public TProjectView {
     Q_OBJECT
 public:
@@ -331,6 +362,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void CreateMenus();
+    void CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Setup, TChromatogramTab& Tab);
     void CreateStandardsTab();
     void CreateCalibrationTab();
     void CreateSamplesTab();

@@ -9,6 +9,7 @@
 #include "TProjectFolder.h"
 #include "TRunCache.h"
 #include "TRunList.h"
+#include "TRunReadAhead.h"
 #include "TRunReader.h"
 
 #include <QColor>
@@ -122,6 +123,7 @@ public:
 
     // Project operations.
     void OpenProject(const QString& FileToOpen);
+    void ReadFirstSampleAhead(const QString& FileToOpen);
     bool SaveProject(); // false, with the error shown, when a file could not be written
     bool ConfirmSaveChanges();
     void RevertProjectFolder();
@@ -267,6 +269,7 @@ public:
     // Run reader, standards list and chart view controls (TMain_Standards.cpp, TMain_ChartView.cpp).
     TRunReader EmbeddedConnection; // the run copy being read; open only while a run is read
     TRunCache RunCache;            // runs read before, by path, size and modification time
+    TRunReadAhead ReadAhead;       // runs being read on worker threads for the window to take
     TChartViewControls* s_View = nullptr;
     TChartViewControls* a_View = nullptr;
     TRunCurve s_Curve;       // the shown standard's points, as s_RawReading and s_Reading hold them

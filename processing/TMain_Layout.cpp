@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -175,7 +176,8 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
     const auto group = [&](const QString& Title, const QString& A, QCheckBox*& ChkMin, QCheckBox*& ChkMax,
                            QLineEdit*& EdMin, QLineEdit*& EdMax, QPushButton*& Apply, bool Hints) {
         auto* box = Named(new QGroupBox(Title, panel), P + QStringLiteral("Grp") + A + QStringLiteral("Axis"));
-        auto* lay = new QHBoxLayout(box);
+        // Two rows (minimum, maximum) keep every control at its full size down to a 1024-pixel wide window.
+        auto* lay = new QGridLayout(box);
         ChkMin = Named(new QCheckBox(QStringLiteral("Auto Min"), box), P + QStringLiteral("Chk") + A + "Min");
         ChkMax = Named(new QCheckBox(QStringLiteral("Auto Max"), box), P + QStringLiteral("Chk") + A + "Max");
         ChkMin->setChecked(true);
@@ -194,8 +196,13 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
         }
         Apply = Named(new QPushButton(QStringLiteral("Apply"), box), P + A + QStringLiteral("Apply"));
         Apply->setEnabled(false);
-        for (QWidget* w : std::initializer_list<QWidget*>{ChkMin, EdMin, ChkMax, EdMax, Apply})
-            lay->addWidget(w);
+        for (QCheckBox* c : {ChkMin, ChkMax})
+            c->setMinimumWidth(c->sizeHint().width());
+        lay->addWidget(ChkMin, 0, 0);
+        lay->addWidget(EdMin, 0, 1);
+        lay->addWidget(ChkMax, 1, 0);
+        lay->addWidget(EdMax, 1, 1);
+        lay->addWidget(Apply, 0, 2, 2, 1);
         row->addWidget(box);
     };
     const bool hints = P == QStringLiteral("s_");

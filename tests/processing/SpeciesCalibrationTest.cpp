@@ -376,10 +376,55 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard)
     EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
     EXPECT_FALSE(Main->ProjectModified);
 
-    // The calibration is made when its tab is shown, from every standard.
+    // The calibration is made when its tab is shown, from every standard (the others read on worker threads).
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
     EXPECT_EQ(Main->_scurrent, 0);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Main->RunCache.Size(), 3);
+}
+
+TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
+    ThreeCalibratedStandards();
+    Dialogs.Script.FileAnswers.push_back(Run("S1.fdbs", 2) + "\n" + Run("S2.fdbs", 3));
+    Main->a_TBtnAddClick();
+    ASSERT_EQ(Main->_a, 2);
+    ASSERT_TRUE(Main->SaveProject());
+    Main.reset();
+
+    Main = std::make_unique<TMain>();
+    Main->OpenProject("P");
+    EXPECT_EQ(Main->_acurrent, 0);
+    EXPECT_EQ(Main->a_SampleList->currentRow(), 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), Main->SamplesFolder() + "S1.fdbs");
+    EXPECT_EQ(Main->a_Reading->dataCount(), 100);
+    // The first standard here, the first sample on a worker thread: nothing else.
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Main->RunCache.Size(), 2);
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+}
+
+TEST_F(SpeciesCalibrationTest, UnchangedRunsAreNotReadAgain) {
+    ThreeCalibratedStandards();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    const int opens = Main->EmbeddedConnection.OpenCount();
+    EXPECT_EQ(opens, 3);
+    // A window edit: the calibration is refreshed from the runs kept.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->DragPointMoved(0, 1, Main->NearestReadingPoint(0.3));
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens);
+    EXPECT_NE(Main->c_EdSlope->text(), "2.500");
+
+    // A copy that changed on disk is read again.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    const QString b = Main->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::remove(b));
+    ASSERT_TRUE(QFile::copy(Run("B4.fdbs", 4), b));
+    Main->s_SampleListSelectCell(0, 1);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens + 1);
+    EXPECT_EQ(Main->s_Curve.Y[30], 5.0);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Refreshing the calibration after one window edit: 100 standards of 47,000 smoothed points, 20 species, every
 // standard evaluated again and every species fitted, through the evaluation code, against a plain loop over the
-// same arrays doing the same arithmetic. The two sides run interleaved, one after the other in each round, and
-// the median of the per-round ratios is reported. Goal: under 50 ms, at most 2 times the plain loop.
+// same arrays doing the same arithmetic, in turn (AlternateRuns.h). Goal: project_ms under 50 and ratio_median
+// at most 2.
 
+#include "AlternateRuns.h"
 #include "ProjectEvaluation.h"
 
 #include <benchmark/benchmark.h>
@@ -95,33 +96,19 @@ void BM_CalibrationRefresh(benchmark::State& State) {
     std::vector<double> conc(Standards), area(Standards), slopes(Species);
     for (int s = 0; s < Standards; ++s)
         conc[s] = s + 1;
-    std::vector<double> ratios, ours;
-    for (auto _ : State) {
-        st.SpeciesTable[3].Finish.X += 1e-4; // the window edit
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int s = 0; s < Standards; ++s)
-            EvaluateStandardRun(st, choices, s, c.X[s], c.Y[s]);
-        for (int k = 0; k < Species; ++k)
-            ComputeCalibration(st, k);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PlainRefresh(conc, area, slopes));
-        const auto t2 = std::chrono::steady_clock::now();
-        const double a = std::chrono::duration<double>(t1 - t0).count();
-        const double b = std::chrono::duration<double>(t2 - t1).count();
-        ours.push_back(a);
-        ratios.push_back(a / b);
-        State.SetIterationTime(a);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(ours.begin(), ours.end());
-    State.counters["median ms"] = ours[ours.size() / 2] * 1000;
-    State.counters["median ratio"] = ratios[ratios.size() / 2];
-    std::printf("Calibration refresh: median %.1f ms (goal under 50), median ratio to the plain loop %.2f (goal at "
-                "most 2)\n",
-                ours[ours.size() / 2] * 1000, ratios[ratios.size() / 2]);
+    Bench::RunAlternately(
+        State,
+        [&] {
+            st.SpeciesTable[3].Finish.X += 1e-4; // the window edit
+            for (int s = 0; s < Standards; ++s)
+                EvaluateStandardRun(st, choices, s, c.X[s], c.Y[s]);
+            for (int k = 0; k < Species; ++k)
+                ComputeCalibration(st, k);
+        },
+        [&] { benchmark::DoNotOptimize(PlainRefresh(conc, area, slopes)); });
 }
 
-BENCHMARK(BM_CalibrationRefresh)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
+BENCHMARK(BM_CalibrationRefresh)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

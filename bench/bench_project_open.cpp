@@ -1,8 +1,8 @@
 // Opening a project of 100 standards and 50 samples (runs of 47,000 rows, a species window set) in the main
 // window, against one bare cursor read of one of its runs: opening reads only the first standard and the first
-// sample. The two sides run interleaved, one after the other in each round; the median of the per-round ratios
-// is reported. Goal: at most 2 times.
+// sample. The two sides run in turn (AlternateRuns.h). Goal: ratio_median at most 2.
 
+#include "AlternateRuns.h"
 #include "BareCursor.h"
 #include "ProjectRecordFiles.h"
 #include "RunFileFormat.h"
@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@ constexpr int RowsPerRun = 47000;
 constexpr std::uint32_t StepTicks = 383;
 
 QTemporaryDir* Home = nullptr;
+QString RunPath;
 
 void MakeRun(const QString& Path) {
     CreateEmptyRunFile(Path);
@@ -72,42 +76,57 @@ QString MakeProject() {
 }
 
 void BM_OpenProject(benchmark::State& State) {
-    const QString run = MakeProject();
-    qputenv("QUELBO_HOME", Home->path().toUtf8());
     TScopedScriptedDialogs dialogs;
     std::vector<double> values;
     std::vector<std::uint32_t> times;
-    std::vector<double> ratios, ours;
-    for (auto _ : State) {
-        TMain main;
-        const auto t0 = std::chrono::steady_clock::now();
-        main.OpenProject(QStringLiteral("Big"));
-        const auto t1 = std::chrono::steady_clock::now();
-        BareCursorRead(run, values, times);
-        const auto t2 = std::chrono::steady_clock::now();
-        const double a = std::chrono::duration<double>(t1 - t0).count();
-        ours.push_back(a);
-        ratios.push_back(a / std::chrono::duration<double>(t2 - t1).count());
-        State.SetIterationTime(a);
-        if (main._s != Standards || main._a != Samples || main._acurrent != 0 || main._scurrent != 0)
-            State.SkipWithError("the project did not open as expected");
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(ours.begin(), ours.end());
-    State.counters["median ms"] = ours[ours.size() / 2] * 1000;
-    State.counters["median ratio"] = ratios[ratios.size() / 2];
-    std::printf("Open project of %d standards and %d samples: median %.1f ms, median ratio to one bare read %.2f "
-                "(goal at most 2)\n",
-                Standards, Samples, ours[ours.size() / 2] * 1000, ratios[ratios.size() / 2]);
+    TMain main;
+    Bench::RunAlternately(
+        State,
+        [&] {
+            // Every round starts with nothing read, as a program just started.
+            main.RunCache.Clear();
+            main.OpenProject(QStringLiteral("Big"));
+        },
+        [&] { BareCursorRead(RunPath, values, times); });
+    if (main._s != Standards || main._a != Samples || main._acurrent != 0 || main._scurrent != 0)
+        State.SkipWithError("the project did not open as expected");
 }
 
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+// Opening the project and showing its calibration, which reads every standard (on the worker pool), against the
+// bare cursor reading the same standards one after the other. Goal: at most 0.5 times with 4 or more cores, never
+// more than 1.2 times with 2.
+void BM_OpenProjectAndCalibrate(benchmark::State& State) {
+    TScopedScriptedDialogs dialogs;
+    std::vector<double> values;
+    std::vector<std::uint32_t> times;
+    TMain main;
+    Bench::RunAlternately(
+        State,
+        [&] {
+            main.RunCache.Clear();
+            main.PageControl1->setCurrentWidget(main.TabStandards);
+            main.OpenProject(QStringLiteral("Big"));
+            main.PageControl1->setCurrentWidget(main.TabCalibration);
+        },
+        [&] {
+            for (int i = 0; i < Standards; ++i)
+                BareCursorRead(main.StandardsFolder() + main.StandardTable[i].Filename, values, times);
+        });
+    State.counters["cores"] = QThread::idealThreadCount();
+    if (main.c_EdSlope->text().isEmpty())
+        State.SkipWithError("no calibration was shown");
+}
+
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_OpenProjectAndCalibrate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RunPath = MakeProject();
+    qputenv("QUELBO_HOME", Home->path().toUtf8());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -262,7 +262,8 @@ TBaselineChoice TMain::BaselineChoice(int k) {
 
 void TMain::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
     if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Finished || _scurrent < 0 ||
-        s_Curve.X.empty())
+        _scurrent >= static_cast<int>(StandardTable.size()) ||
+        k >= static_cast<int>(StandardTable[_scurrent].Species.size()) || s_Curve.X.empty())
         return;
     const TSpeciesRec& sp = SpeciesTable[k];
     EvaluateStandardPeakOn(*this, s_BaselineChoices, _scurrent, k, s_Curve.X, s_Curve.Y, StartIndex, FinishIndex,
@@ -382,7 +383,7 @@ bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
         ShowSpeciesRow(k);
     } else {
         // With no standard shown there is nowhere to store a concentration.
-        if (_scurrent < 0)
+        if (_scurrent < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
             return false;
         double value = 0;
         if (Text.trimmed().isEmpty())
@@ -441,7 +442,7 @@ void TMain::s_ConcApplyClick() {
     }
     const QSignalBlocker block(s_Grid);
     for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k) {
-        if (!SpeciesTable[k].Started)
+        if (!SpeciesTable[k].Started || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
             continue;
         StandardTable[_scurrent].Species[k].Conc = value;
         SetText(s_Grid, k + 1, 10, text);
@@ -462,7 +463,8 @@ void TMain::s_DeleteSpeciesClick() {
     const int d = s_Grid->currentRow() - 1;
     if (d < 0 || d > _sp || d >= static_cast<int>(SpeciesTable.size()))
         return;
-    const bool inProgress = _sppair == 1 && SpeciesTable[_sp].Started && !SpeciesTable[_sp].Finished;
+    const bool inProgress = _sppair == 1 && _sp < static_cast<int>(SpeciesTable.size()) && SpeciesTable[_sp].Started &&
+                            !SpeciesTable[_sp].Finished;
     if (d == _sp && !inProgress)
         return;
     if (d != _sp && inProgress) {
@@ -493,8 +495,10 @@ void TMain::s_DeleteSpeciesClick() {
             }
         ClearRow(s_Grid, lastRow);
     }
-    SpeciesTable[_sp].Started = false;
-    SpeciesTable[_sp].Finished = false;
+    if (_sp < static_cast<int>(SpeciesTable.size())) {
+        SpeciesTable[_sp].Started = false;
+        SpeciesTable[_sp].Finished = false;
+    }
     if (!inProgress)
         _sp -= 1;
     _spcurrent = -1;

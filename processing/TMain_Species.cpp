@@ -7,9 +7,11 @@
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "TDialogs.h"
+#include "TUserLocale.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -90,7 +92,15 @@ public:
             combo->addItems(FMain->s_BaselineChoices);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+        QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && Index.column() == 10) {
+            // Checked while typed: only what can still become a number in the user's locale is taken.
+            auto* validator = new QDoubleValidator(edit);
+            validator->setLocale(UserLocale());
+            validator->setNotation(QDoubleValidator::StandardNotation);
+            edit->setValidator(validator);
+        }
+        return editor;
     }
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {

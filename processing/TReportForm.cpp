@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -68,12 +69,18 @@ void TReportCanvas::Frame(double X, double Y, double Width, double Height, const
 void TReportCanvas::Picture(double X, double Y, double Width, double Height, const QPicture& Pic, QSizeF Size) {
     if (Size.isEmpty())
         return;
-    FPainter.save();
-    FPainter.translate(Dots(X), Dots(Y));
-    FPainter.scale(Dots(Width) / Size.width(), Dots(Height) / Size.height());
-    FPainter.setClipRect(QRectF(QPointF(0, 0), Size));
-    FPainter.drawPicture(0, 0, Pic);
-    FPainter.restore();
+    // Played back at the resolution it was recorded in, so its fonts keep their size against its lines, then
+    // drawn as a picture of 150 dots an inch.
+    const double scale = 150.0 / 96.0;
+    QImage image((Size * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.drawPicture(0, 0, Pic);
+    }
+    FPainter.drawImage(QRectF(Dots(X), Dots(Y), Dots(Width), Dots(Height)), image);
 }
 
 QString GridCellText(const QTableWidget& Grid, int Row, int Column) {
@@ -228,6 +235,12 @@ void TReportForm::DrawMethodBlock(TReportCanvas& C, double Top, double ValueLeft
 
 // Calibration standard report.
 
+// The file name stands after the title, further right where the title's font is wider than designed.
+double TRptStandard::FileLeft(TReportCanvas& C, double Designed, double) const {
+    const QFontMetricsF metrics(TimesFont(16, true, true), C.Painter().device());
+    return std::max(Designed, 2.1 + metrics.horizontalAdvance(Caption(QStringLiteral("qrlTitle"))) / C.Dots(1) + 2.0);
+}
+
 void TRptStandard::SetRunCaptions(const TRunReportTexts& T) {
     const std::pair<const char*, const QString*> captions[] = {
         {"qrlProjectName", &T.Project}, {"qrlFile", &T.Filename},
@@ -257,7 +270,7 @@ void TRptStandard::DrawPageHeader(TReportCanvas& C, double Top) {
     C.Text(29.6, Top, Caption(QStringLiteral("qrlProjectName")), big);
     const double below = Top + 9.0;
     C.Text(2.1, below, Caption(QStringLiteral("qrlTitle")), big);
-    C.Text(80.6, below + 2.0, Caption(QStringLiteral("qrlFile")), TimesFont(10));
+    C.Text(FileLeft(C, 80.6, below), below + 2.0, Caption(QStringLiteral("qrlFile")), TimesFont(10));
 }
 
 void TRptStandard::DrawTitle(TReportCanvas& C, double Top) {
@@ -306,7 +319,7 @@ void TRptSample::DrawPageHeader(TReportCanvas& C, double Top) {
     C.Text(29.6, Top, Caption(QStringLiteral("qrlProjectName")), big);
     const double below = Top + 9.0;
     C.Text(2.1, below, Caption(QStringLiteral("qrlTitle")), big);
-    C.Text(79.6, below + 2.0, Caption(QStringLiteral("qrlFile")), TimesFont(10));
+    C.Text(FileLeft(C, 79.6, below), below + 2.0, Caption(QStringLiteral("qrlFile")), TimesFont(10));
 }
 
 void TRptSample::DrawTitle(TReportCanvas& C, double Top) {

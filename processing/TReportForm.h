@@ -129,6 +129,7 @@ public:
 protected:
     explicit TRptStandard(int Cells) : TReportForm(Cells) {}
     void SetRunCaptions(const TRunReportTexts& Texts);
+    double FileLeft(TReportCanvas& C, double Designed, double Top) const;
     double PageHeaderHeight() const override { return 18.2; }
     double TitleHeight() const override { return 55.0; }
     double SummaryHeight() const override { return 88.9; }

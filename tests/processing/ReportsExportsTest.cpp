@@ -215,6 +215,8 @@ TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
     ShowTab(Main->TabStandards);
     Main->s_SampleListSelectCell(0, 1);
     Main->PrintSelectedClick();
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("preview0.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
     ASSERT_EQ(Previews.size(), 1u);
     for (const char* s : {"Proj", "B.fdbs", "Page 1 of 1", "Y", "5.000", "2"})
         EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;

@@ -1,8 +1,11 @@
 // Reading the runs of a large project: 100 standards of 30-minute runs (47,000 SIGNAL rows each), read and
-// smoothed as the standards tab reads them, against a bare Firebird cursor fetching the same rows. The files
-// are generated once per benchmark run in a temporary folder (one transaction per file) and deleted at the end.
-// Goal: the project read stays within 1.3 times the bare cursor.
+// smoothed as the standards tab reads them, against a bare Firebird cursor fetching the same rows; the two sides
+// read each file in turn (AlternateRuns.h). The files are generated once per benchmark run in a temporary
+// folder (one transaction per file) and deleted at the end.
+// Goal: the project read stays within 1.3 times the bare cursor (ratio_median).
 
+#include "AlternateRuns.h"
+#include "BareCursor.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
 #include "TRunReader.h"
@@ -16,8 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -62,106 +63,31 @@ void GenerateProject() {
     std::fprintf(stderr, "Generated %d run files of %d rows in %.1f s\n", Standards, RowsPerRun, seconds);
 }
 
-// The bare engine: attach, one cursor over the SIGNAL rows, the values and times into vectors, detach.
-void BareCursorRead(const QString& Path, std::vector<double>& Values, std::vector<std::uint32_t>& Times) {
-    using namespace Firebird;
-    static IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper status(master->getStatus());
-    IProvider* provider = master->getDispatcher();
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&status, isc_dpb_user_name, "KVL");
-    dpb->insertString(&status, isc_dpb_password, "tulipfarm");
-    const QByteArray path = Path.toUtf8();
-    IAttachment* attachment =
-        provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    ITransaction* transaction = attachment->startTransaction(&status, 0, nullptr);
-    IStatement* statement = attachment->prepare(&status, transaction, 0, "SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL", 3,
-                                                IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = statement->getOutputMetadata(&status);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
-    const unsigned valueOffset = meta->getOffset(&status, 0);
-    const unsigned valueNull = meta->getNullOffset(&status, 0);
-    const double scale = std::pow(10.0, meta->getScale(&status, 0));
-    const unsigned timeOffset = meta->getOffset(&status, 1);
-    IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
-    Values.clear();
-    Times.clear();
-    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) {
-        ISC_LONG raw = 0;
-        ISC_TIME time = 0;
-        std::memcpy(&raw, buffer.data() + valueOffset, sizeof raw);
-        std::memcpy(&time, buffer.data() + timeOffset, sizeof time);
-        const bool isNull = *reinterpret_cast<const ISC_SHORT*>(buffer.data() + valueNull) != 0;
-        Values.push_back(isNull ? 0.0 : raw * scale);
-        Times.push_back(time);
-    }
-    cursor->close(&status);
-    meta->release();
-    statement->free(&status);
-    transaction->commit(&status);
-    attachment->detach(&status);
-    dpb->dispose();
-    provider->release();
-}
-
-void BM_BareCursor(benchmark::State& State) {
-    std::vector<double> values;
-    std::vector<std::uint32_t> times;
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        for (const QString& path : RunPaths) {
-            BareCursorRead(path, values, times);
-            rows += static_cast<std::int64_t>(values.size());
-            benchmark::DoNotOptimize(values.data());
-        }
-    }
-    State.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-
+// A round reads one file on each side; the rounds go through the project's files in order, three times.
 void BM_ProjectReadAndSmooth(benchmark::State& State) {
     TRunReader reader;
     TRunDetails details;
     TRunCurve curve;
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        for (const QString& path : RunPaths) {
-            reader.OpenRunDatabase(path);
+    std::vector<double> values;
+    std::vector<std::uint32_t> times;
+    // Each side counts its own calls, so that both read the same file in a round, whichever goes first.
+    std::size_t projectRound = 0, bareRound = 0;
+    Bench::RunAlternately(
+        State,
+        [&] {
+            reader.OpenRunDatabase(RunPaths[projectRound++ % RunPaths.size()]);
             reader.ReadRun(details, curve);
             reader.CloseRunDatabase();
-            rows += static_cast<std::int64_t>(curve.RawX.size());
             benchmark::DoNotOptimize(curve.Y.data());
-        }
-    }
-    State.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+        },
+        [&] {
+            BareCursorRead(RunPaths[bareRound++ % RunPaths.size()], values, times);
+            benchmark::DoNotOptimize(values.data());
+        });
+    State.SetItemsProcessed(State.iterations() * RowsPerRun);
 }
 
-BENCHMARK(BM_BareCursor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ProjectReadAndSmooth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// Prints the ratio of the project read to the bare cursor after the usual report.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Reports) override {
-        for (const Run& r : Reports)
-            FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Reports);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double bare = 0, ours = 0;
-        for (const auto& [name, time] : FTimes) {
-            if (name.rfind("BM_BareCursor", 0) == 0)
-                bare = time;
-            if (name.rfind("BM_ProjectReadAndSmooth", 0) == 0)
-                ours = time;
-        }
-        if (bare > 0 && ours > 0)
-            std::printf("Project read and smooth / bare cursor: %.3f (goal: at most 1.3)\n", ours / bare);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
+BENCHMARK(BM_ProjectReadAndSmooth)->Unit(benchmark::kMillisecond)->Iterations(3 * Standards)->UseRealTime();
 
 } // namespace
 
@@ -170,8 +96,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     GenerateProject();
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete ProjectDir;
     return 0;

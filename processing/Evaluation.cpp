@@ -18,12 +18,22 @@ TPeakSearch FindPeak(std::span<const double> Y, int s, int f) {
     const int n = static_cast<int>(Y.size());
     if (s < 0 || s >= n)
         return r;
-    for (int i = s; i <= f && i < n; ++i) {
-        ++r.Count;
-        r.Sum += Y[i];
-        if (Y[i] > Y[r.Peak])
-            r.Peak = i;
+    const int last = std::min(f, n - 1);
+    // Locals, not the result's fields, carry the loop: this runs over every window of every standard.
+    int peak = s;
+    double sum = 0;
+    double highest = Y[s];
+    for (int i = s; i <= last; ++i) {
+        const double y = Y[i];
+        sum += y;
+        if (y > highest) {
+            highest = y;
+            peak = i;
+        }
     }
+    r.Peak = peak;
+    r.Count = std::max(last - s + 1, 0);
+    r.Sum = sum;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "TProjectFolder.h"
 #include "TRunCache.h"
 #include "TRunList.h"
+#include "TRunReadAhead.h"
 #include "TRunReader.h"
 
 #include <QColor>
@@ -67,6 +68,37 @@ struct TAxisControls {
     QToolButton* TBtnZoomOut = nullptr;
 };
 
+// The controls of a chromatogram tab (standards or samples), built by one builder with the tab's prefix.
+struct TChromatogramTab {
+    QToolButton *TBtnAdd = nullptr, *TBtnSaveProject = nullptr, *TBtnPrint = nullptr;
+    QToolButton *TBtnExportXls = nullptr, *TBtnExportXlsPlus = nullptr;
+    TAxisControls Axis;
+    QCustomPlot* Graph = nullptr;
+    QCPGraph *RawReading = nullptr, *Reading = nullptr;
+    QToolButton *TBtnCopy = nullptr, *TBtnSaveImage = nullptr, *TBtnPrintGraph = nullptr;
+    QToolButton *TBtnPoints = nullptr, *TBtnExport = nullptr, *TBtnExportPlus = nullptr;
+    QTableWidget* Grid = nullptr;
+    QGroupBox* PanelRuns = nullptr;
+    QWidget* LowerPanel = nullptr;
+    QTableWidget* SampleList = nullptr;
+    QLineEdit* EdConcentration = nullptr;
+    QPushButton *ConcApply = nullptr, *BtnRemoveSelected = nullptr, *BtnOverlay = nullptr;
+    QGroupBox* PanelDetails = nullptr;
+    QTableWidget* MethodProperty = nullptr;
+};
+
+// What differs between the two chromatogram tabs.
+struct TChromatogramTabSetup {
+    QString Prefix;         // "s_" or "a_"
+    QString ListTitle;      // "Standards" or "Samples"
+    QString LowerPanelName; // the lower part of the side panel
+    QString AddHint;
+    QString ChartTitle;
+    QStringList GridHeaders;
+    bool WithConcentration = false; // "Concentration:" and "Apply to All"
+    bool WithSpeciesMenu = false;   // the "Modify species" drop-down
+};
+
 class TMain : public QMainWindow, public TProjectState, public TProjectView {
     Q_OBJECT
 public:
@@ -91,6 +123,7 @@ public:
 
     // Project operations.
     void OpenProject(const QString& FileToOpen);
+    void ReadFirstSampleAhead(const QString& FileToOpen);
     bool SaveProject(); // false, with the error shown, when a file could not be written
     bool ConfirmSaveChanges();
     void RevertProjectFolder();
@@ -236,6 +269,7 @@ public:
     // Run reader, standards list and chart view controls (TMain_Standards.cpp, TMain_ChartView.cpp).
     TRunReader EmbeddedConnection; // the run copy being read; open only while a run is read
     TRunCache RunCache;            // runs read before, by path, size and modification time
+    TRunReadAhead ReadAhead;       // runs being read on worker threads for the window to take
     TChartViewControls* s_View = nullptr;
     TChartViewControls* a_View = nullptr;
     TRunCurve s_Curve;       // the shown standard's points, as s_RawReading and s_Reading hold them
@@ -355,6 +389,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void CreateMenus();
+    void CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Setup, TChromatogramTab& Tab);
     void CreateStandardsTab();
     void CreateCalibrationTab();
     void CreateSamplesTab();

@@ -58,13 +58,28 @@ void TMain::MarkCalibrationStale() {
 void TMain::EvaluateAllStandards() {
     if (!FStandardResultsStale)
         return;
+    QStringList toRead;
+    for (int i = 0; i < _s; ++i) {
+        const QString path = StandardsFolder() + StandardTable[i].Filename;
+        if (i != _scurrent && !RunCache.Find(path))
+            toRead.append(path);
+    }
+    // The runs not read yet are read on worker threads while the ones before them are evaluated here.
+    if (toRead.size() > 1)
+        ReadAhead.Start(toRead);
     for (int i = 0; i < _s; ++i) {
         // The shown standard follows every change as it is made.
         if (i == _scurrent)
             continue;
+        const QString path = StandardsFolder() + StandardTable[i].Filename;
+        // A run read before is evaluated where it is kept, without a copy.
+        if (const TRunCurve* kept = RunCache.Find(path)) {
+            EvaluateStandardRun(*this, s_BaselineChoices, i, kept->X, kept->Y);
+            continue;
+        }
         TRunDetails details;
         TRunCurve curve;
-        if (!ReadRunCurve(StandardsFolder() + StandardTable[i].Filename, details, curve))
+        if (!ReadRunCurve(path, details, curve))
             return;
         EvaluateStandardRun(*this, s_BaselineChoices, i, curve.X, curve.Y);
     }

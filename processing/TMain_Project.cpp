@@ -3,20 +3,43 @@
 #include "TMain.h"
 
 #include "ProjectFolderUtils.h"
+#include "ProjectRecordFiles.h"
+
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
 #include "TOpenProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 
+// The first sample is read on a worker thread while the first standard is read here.
+void TMain::ReadFirstSampleAhead(const QString& FileToOpen) {
+    if (!IsValidProjectName(FileToOpen))
+        return;
+    const QString p = ProjectsFolder() + FileToOpen + QLatin1Char('/');
+    try {
+        if (!QFileInfo::exists(p + QStringLiteral("Analysis.sc")) ||
+            !QFileInfo::exists(p + QStringLiteral("Calibration.sc")))
+            return;
+        const QStringList samples = ReadRunList(p + QStringLiteral("Analysis.sc"), true, 1);
+        if (!samples.isEmpty() && IsPlainRunName(samples.first()) &&
+            QFileInfo::exists(p + QStringLiteral("Samples/") + samples.first()))
+            ReadAhead.Start({p + QStringLiteral("Samples/") + samples.first()});
+    } catch (const ERecordStreamError&) {
+        // The open reports the damaged list itself.
+    }
+}
+
 void TMain::OpenProject(const QString& FileToOpen) {
     // Only the first standard and the first sample are read while the project opens; every run counts as
     // not yet evaluated with the project's species.
     FOpeningProject = true;
+    ReadAhead.Clear();
+    ReadFirstSampleAhead(FileToOpen);
     FProject.OpenProject(FileToOpen);
     FOpeningProject = false;
     FStandardResultsStale = true;

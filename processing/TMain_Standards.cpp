@@ -86,6 +86,14 @@ bool TMain::ReadRunCurve(const QString& Path, TRunDetails& Details, TRunCurve& C
         Curve = *kept;
         return true;
     }
+    // A run read ahead is taken as it was read; one that failed there is read here, which reports the failure.
+    TReadAheadRun ahead;
+    if (ReadAhead.Take(Path, ahead) && ahead.Ok) {
+        Details = std::move(ahead.Details);
+        Curve = std::move(ahead.Curve);
+        RunCache.Store(Path, Details, Curve);
+        return true;
+    }
     try {
         OpenRunDatabase(Path);
         EmbeddedConnection.ReadRun(Details, Curve);

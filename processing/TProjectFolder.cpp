@@ -2,8 +2,8 @@
 
 #include "Evaluation.h"
 #include "ProjectFolderUtils.h"
-#include "TRunList.h"
 #include "TDialogs.h"
+#include "TRunList.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,18 +3,13 @@
 // concentrations with their dilution, and the texts the grids show, also under a decimal-comma locale.
 
 #include "Evaluation.h"
+#include "TScopedLocale.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& L) { QLocale::setDefault(L); }
-    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
-};
 
 TEST(EvaluationTest, PeakSearchTakesTheFirstMaximumOfTheWindow) {
     struct Case {
@@ -153,7 +148,7 @@ TEST(EvaluationTest, SampleConcentrationWithDilution) {
 }
 
 TEST(EvaluationTest, DecimalCommaLocale) {
-    LocaleGuard guard(QLocale(QLocale::German, QLocale::Germany));
+    TScopedDefaultLocale guard(QLocale(QLocale::German, QLocale::Germany));
     // The dilution comes from the run as the engine writes it, not in the user's locale.
     const TCalibrationFit fit = FitCalibration(std::vector<double>{0, 5, 10}, std::vector<double>{1, 11, 19});
     EXPECT_EQ(FixedText(SampleConcentration(10, fit.Slope, fit.Intercept, DilutionOf("2.00"))), "9,630");

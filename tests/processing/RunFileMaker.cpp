@@ -1,32 +1,19 @@
 #include "RunFileMaker.h"
 
-#include <QRegularExpression>
-
 void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     const TRunDbLogin login;
     TFbDatabase db;
     db.Create(Path, RunFileCreateOptions(login));
     db.ExecuteImmediate(QString::fromLatin1(SqlCreateSignalTable));
     if (Fixture.WithSample) {
-        QString sample = QString::fromLatin1(SqlCreateSampleTable);
-        if (!Fixture.WithInjectTwice) {
-            // A run file of an older Quelbo+, made before the inject-twice column existed.
-            sample.remove(QRegularExpression(QStringLiteral(",\\s*MTH_INJECTTWICE\\s+CHAR\\(3\\) DEFAULT NULL")));
-        }
-        db.ExecuteImmediate(sample);
+        // A run file of an older Quelbo+ ends before the inject-twice column.
+        db.ExecuteImmediate(SqlCreateSampleTable(Fixture.WithInjectTwice ? SampleColumnCount : scMthInjectTwice));
     }
     db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 
     TFbTransaction t(db);
     if (Fixture.WithSample && Fixture.WithSampleRow) {
-        QString sql = QStringLiteral(
-            "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, "
-            "MTH_PUMP1SPEED, MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, "
-            "MTH_RUNTIME, MTH_DATECREATED, MTH_DATEMODIFIED%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?%2)");
-        sql = sql.arg(Fixture.WithInjectTwice ? QStringLiteral(", MTH_INJECTTWICE") : QString(),
-                      Fixture.WithInjectTwice ? QStringLiteral(", ?") : QString());
-        TFbStatement s(db, t, sql);
+        TFbStatement s(db, t, SqlInsertSample(Fixture.WithInjectTwice ? SampleColumnCount : scMthInjectTwice));
         s.SetInteger(0, 3);
         s.SetInteger(1, 1);
         s.SetText(2, QStringLiteral("STD-1"));

@@ -10,6 +10,7 @@
 #include "RunFileMaker.h"
 #include "TDialogs.h"
 #include "TMain.h"
+#include "TScopedLocale.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,12 +37,6 @@ QStringList Row(const QTableWidget* Grid, int Row, int From, int To) {
         texts << Cell(Grid, Row, c);
     return texts;
 }
-
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& L) { QLocale::setDefault(L); }
-    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
-};
 
 class SpeciesCalibrationTest : public ::testing::Test {
 protected:
@@ -71,7 +66,7 @@ protected:
         return path;
     }
     void AddStandards(const QStringList& Paths) {
-        Dialogs.Script.FileAnswers.push_back(Paths.join(QLatin1Char('\n')));
+        Dialogs.Script.FileAnswers.push_back(Paths);
         Main->OpenStandardClick();
     }
     // Three standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
@@ -173,6 +168,7 @@ TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
 }
 
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
+    TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
     AddStandards({Run("A.fdbs", 1)});
     Main->s_ReadingClick(20);
     Main->s_ReadingClick(40);
@@ -181,9 +177,9 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"'-' is not a valid floating point value"});
     EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 0);
     EXPECT_FALSE(Main->ProjectModified);
-    EXPECT_TRUE(Main->s_GridEditingDone(1, 10, "2.5"));
+    EXPECT_TRUE(Main->s_GridEditingDone(1, 10, "2,5"));
     EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 2.5);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2.5");
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2,5");
     EXPECT_TRUE(Main->ProjectModified);
     // Only rows of finished species, only names, concentrations and baseline choices.
     EXPECT_FALSE(Main->s_GridCanEditCell(2, 10));
@@ -309,10 +305,10 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
 }
 
 TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDilution) {
-    LocaleGuard comma(QLocale(QLocale::German, QLocale::Germany));
+    TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
     ThreeCalibratedStandards();
     // The fixture's runs record a dilution of 2.50; peak 2 reads as concentration 2, times 2.5.
-    Dialogs.Script.FileAnswers.push_back(Run("S.fdbs", 2));
+    Dialogs.Script.FileAnswers.push_back(QStringList{Run("S.fdbs", 2)});
     Main->a_TBtnAddClick();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
     EXPECT_EQ(Main->_a, 1);
@@ -376,10 +372,55 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard)
     EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
     EXPECT_FALSE(Main->ProjectModified);
 
-    // The calibration is made when its tab is shown, from every standard.
+    // The calibration is made when its tab is shown, from every standard (the others read on worker threads).
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
     EXPECT_EQ(Main->_scurrent, 0);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Main->RunCache.Size(), 3);
+}
+
+TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
+    ThreeCalibratedStandards();
+    Dialogs.Script.FileAnswers.push_back(QStringList{Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    Main->a_TBtnAddClick();
+    ASSERT_EQ(Main->_a, 2);
+    ASSERT_TRUE(Main->SaveProject());
+    Main.reset();
+
+    Main = std::make_unique<TMain>();
+    Main->OpenProject("P");
+    EXPECT_EQ(Main->_acurrent, 0);
+    EXPECT_EQ(Main->a_SampleList->currentRow(), 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), Main->SamplesFolder() + "S1.fdbs");
+    EXPECT_EQ(Main->a_Reading->dataCount(), 100);
+    // The first standard here, the first sample on a worker thread: nothing else.
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Main->RunCache.Size(), 2);
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+}
+
+TEST_F(SpeciesCalibrationTest, UnchangedRunsAreNotReadAgain) {
+    ThreeCalibratedStandards();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    const int opens = Main->EmbeddedConnection.OpenCount();
+    EXPECT_EQ(opens, 3);
+    // A window edit: the calibration is refreshed from the runs kept.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->DragPointMoved(0, 1, Main->NearestReadingPoint(0.3));
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens);
+    EXPECT_NE(Main->c_EdSlope->text(), "2.500");
+
+    // A copy that changed on disk is read again.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    const QString b = Main->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::remove(b));
+    ASSERT_TRUE(QFile::copy(Run("B4.fdbs", 4), b));
+    Main->s_SampleListSelectCell(0, 1);
+    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens + 1);
+    EXPECT_EQ(Main->s_Curve.Y[30], 5.0);
 }
 
 } // namespace

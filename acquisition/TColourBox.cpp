@@ -1,59 +1,52 @@
 #include "TColourBox.h"
 
-#include "TChartProperties.h"
-
 #include <QColorDialog>
 #include <QPixmap>
 
 namespace {
 
-struct TNamedColour {
-    const char* Name;
-    TColor Value;
-};
-
-// The standard and extended colour names that settings files carry.
-const TNamedColour NamedColours[] = {
-    {"clBlack", 0x000000},      {"clMaroon", 0x000080},  {"clGreen", 0x008000}, {"clOlive", 0x008080},
-    {"clNavy", 0x800000},       {"clPurple", 0x800080},  {"clTeal", 0x808000},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},     {"clRed", 0x0000FF},     {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
+// The standard and extended colours that have names in the settings.
+const TColor NamedColours[] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF,
+    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
 };
 
 const QString CustomItem = QStringLiteral("Custom...");
+
+TColor FromQColor(const QColor& C) {
+    return static_cast<TColor>(C.red()) | static_cast<TColor>(C.green()) << 8 | static_cast<TColor>(C.blue()) << 16;
+}
 
 } // namespace
 
 TColourBox::TColourBox(QWidget* Parent) : QComboBox(Parent) {
     setEditable(false);
-    for (const TNamedColour& c : NamedColours)
-        AddColour(QString::fromLatin1(c.Name), ColorFromTColor(c.Value), count());
+    for (const TColor c : NamedColours)
+        AddColour(c, count());
     addItem(CustomItem);
     connect(this, qOverload<int>(&QComboBox::activated), this, &TColourBox::Picked);
 }
 
-void TColourBox::AddColour(const QString& Name, const QColor& Colour, int At) {
+void TColourBox::AddColour(TColor Colour, int At) {
     QPixmap swatch(16, 12);
-    swatch.fill(Colour);
-    insertItem(At, QIcon(swatch), Name, Colour);
+    swatch.fill(ToQColor(Colour));
+    insertItem(At, QIcon(swatch), ColorToString(Colour), QVariant::fromValue(Colour));
 }
 
-QColor TColourBox::Colour() const {
-    return currentData().value<QColor>();
+TColor TColourBox::Colour() const {
+    return currentIndex() >= 0 && itemText(currentIndex()) != CustomItem ? currentData().value<TColor>() : FLast;
 }
 
-void TColourBox::SetColour(const QColor& Colour) {
-    for (int i = 0; i < count(); ++i)
-        if (itemData(i).value<QColor>() == Colour) {
+void TColourBox::SetColour(TColor Colour) {
+    FLast = Colour;
+    for (int i = 0; i < count() - 1; ++i)
+        if (itemData(i).value<TColor>() == Colour) {
             setCurrentIndex(i);
-            FLast = Colour;
             return;
         }
     const int at = count() - 1; // before "Custom..."
-    AddColour(QStringLiteral("$%1").arg(TColorFromColor(Colour), 8, 16, QLatin1Char('0')).toUpper(), Colour, at);
+    AddColour(Colour, at);
     setCurrentIndex(at);
-    FLast = Colour;
 }
 
 void TColourBox::Picked(int Index) {
@@ -61,6 +54,6 @@ void TColourBox::Picked(int Index) {
         FLast = Colour();
         return;
     }
-    const QColor chosen = QColorDialog::getColor(FLast, this);
-    SetColour(chosen.isValid() ? chosen : FLast);
+    const QColor chosen = QColorDialog::getColor(ToQColor(FLast), this);
+    SetColour(chosen.isValid() ? FromQColor(chosen) : FLast);
 }

@@ -2,7 +2,8 @@
 // A drop-down list of named colours with a swatch beside each name, and a last item that lets the user pick any
 // colour. A colour that has no name is listed by its stored form, "$00BBGGRR".
 
-#include <QColor>
+#include "TColor.h"
+
 #include <QComboBox>
 
 class TColourBox : public QComboBox {
@@ -10,13 +11,13 @@ class TColourBox : public QComboBox {
 public:
     explicit TColourBox(QWidget* Parent = nullptr);
 
-    QColor Colour() const;
+    TColor Colour() const;
     // Selects the colour, adding it to the list when it has no name.
-    void SetColour(const QColor& Colour);
+    void SetColour(TColor Colour);
 
 private:
-    void AddColour(const QString& Name, const QColor& Colour, int At);
+    void AddColour(TColor Colour, int At);
     void Picked(int Index);
 
-    QColor FLast;
+    TColor FLast = clBlack;
 };

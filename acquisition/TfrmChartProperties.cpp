@@ -48,12 +48,18 @@ int RoundToEven(double Value) {
     return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
-void Select(QComboBox* List, const QString& Name) {
-    List->setCurrentIndex(List->findText(Name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+// The window list offers one minute to six hours, the label and scroll lists one second to five minutes.
+QStringList StepNames(TDateTimeStep From, TDateTimeStep To) {
+    return DateTimeStepNames().mid(From, To - From + 1);
 }
 
-QString SelectedOr(const QComboBox* List, const QString& Stored) {
-    return List->currentIndex() >= 0 ? List->currentText() : Stored;
+void Select(QComboBox* List, TDateTimeStep Step) {
+    List->setCurrentIndex(List->findText(DateTimeStepName(Step), Qt::MatchExactly));
+}
+
+// A list without a selection (the stored step is not one it offers) keeps the stored step.
+TDateTimeStep SelectedOr(const QComboBox* List, TDateTimeStep Stored) {
+    return List->currentIndex() >= 0 ? DateTimeStepFromName(List->currentText()).value_or(Stored) : Stored;
 }
 
 } // namespace
@@ -63,15 +69,15 @@ TfrmChartProperties::TfrmChartProperties(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Chart Properties"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    cmdViewWin = NewList(this, "cmdViewWin", ViewWindowNames());
-    cmbStep = NewList(this, "cmbStep", LabelStepNames());
-    cmbScroll = NewList(this, "cmbScroll", LabelStepNames());
+    cmdViewWin = NewList(this, "cmdViewWin", StepNames(dtOneMinute, dtSixHours));
+    cmbStep = NewList(this, "cmbStep", StepNames(dtOneSecond, dtFiveMinutes));
+    cmbScroll = NewList(this, "cmbScroll", StepNames(dtOneSecond, dtFiveMinutes));
     cmbColour = new TColourBox(this);
     cmbColour->setObjectName(QStringLiteral("cmbColour"));
-    cmbColour->SetColour(ColorFromTColor(TChartProperties().cpColour));
+    cmbColour->SetColour(TChartProperties().cpColour);
     cmbBColour = new TColourBox(this);
     cmbBColour->setObjectName(QStringLiteral("cmbBColour"));
-    cmbBColour->SetColour(ColorFromTColor(TChartProperties().cpBcolour));
+    cmbBColour->SetColour(TChartProperties().cpBcolour);
     rgSeries = new TRadioGroup(
         {QStringLiteral("Raw data only"), QStringLiteral("Filtered data only"), QStringLiteral("Both")}, 3, this);
     rgSeries->setObjectName(QStringLiteral("rgSeries"));
@@ -143,8 +149,8 @@ void TfrmChartProperties::Fill(const TChartProperties& Properties, double xMin, 
     Select(cmdViewWin, Properties.cpViewWindow);
     Select(cmbStep, Properties.cpStep);
     Select(cmbScroll, Properties.cpScroll);
-    cmbColour->SetColour(ColorFromTColor(Properties.cpColour));
-    cmbBColour->SetColour(ColorFromTColor(Properties.cpBcolour));
+    cmbColour->SetColour(Properties.cpColour);
+    cmbBColour->SetColour(Properties.cpBcolour);
     rgSeries->SetItemIndex(Properties.cpViewSeries);
     ckbYAutoMin->setChecked(Properties.cpYautoMin);
     ckbYAutoMax->setChecked(Properties.cpYautoMax);
@@ -161,8 +167,8 @@ void TfrmChartProperties::Read(TChartProperties& Properties) const {
     Properties.cpViewWindow = SelectedOr(cmdViewWin, Properties.cpViewWindow);
     Properties.cpStep = SelectedOr(cmbStep, Properties.cpStep);
     Properties.cpScroll = SelectedOr(cmbScroll, Properties.cpScroll);
-    Properties.cpColour = TColorFromColor(cmbColour->Colour());
-    Properties.cpBcolour = TColorFromColor(cmbBColour->Colour());
+    Properties.cpColour = cmbColour->Colour();
+    Properties.cpBcolour = cmbBColour->Colour();
     if (rgSeries->ItemIndex() >= 0)
         Properties.cpViewSeries = rgSeries->ItemIndex();
     Properties.cpYautoMin = ckbYAutoMin->isChecked();

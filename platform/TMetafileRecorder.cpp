@@ -134,12 +134,13 @@ public:
         const QRect device(0, 0, Size.width(), Size.height());
         const U_RECTL frame =
             rectl_set(pointl_set(0, 0), pointl_set(Size.width() * 2540 / Dpi, Size.height() * 2540 / Dpi));
-        size_t length = 0;
-        uint16_t* description = U_Utf8ToUtf16le("Quelbo+\1Chart\1", 0, &length);
-        Append(U_EMRHEADER_set(Bounds(device.adjusted(0, 0, -1, -1)), frame, nullptr, static_cast<U_CBSTR>(length),
-                               description, sizel_set(Size.width(), Size.height()),
+        // The program's name and the picture's, each ended by a zero, and one more zero after both.
+        const QString text = QStringLiteral("Quelbo+") + QChar(0) + QStringLiteral("Chart") + QChar(0) + QChar(0);
+        std::vector<uint16_t> description(text.utf16(), text.utf16() + text.size());
+        Append(U_EMRHEADER_set(Bounds(device.adjusted(0, 0, -1, -1)), frame, nullptr,
+                               static_cast<U_CBSTR>(description.size()), description.data(),
+                               sizel_set(Size.width(), Size.height()),
                                sizel_set(Size.width() * 254 / (Dpi * 10), Size.height() * 254 / (Dpi * 10)), 0));
-        std::free(description);
         Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
         Append(U_EMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
         Append(U_EMRSETPOLYFILLMODE_set(U_ALTERNATE));

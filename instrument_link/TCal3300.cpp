@@ -4,6 +4,7 @@
 
 #include "TCal3300_Registers.h"
 #include "TEventPump.h"
+#include "TGuarded.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TTiming.h"
@@ -98,7 +99,7 @@ TCal3300::TCal3300(QWidget* AOwner) : QFrame(AOwner) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(Name));
         t->setInterval(1000);
-        connect(t, &QTimer::timeout, this, Tick);
+        connect(t, &QTimer::timeout, this, [this, Tick] { Guarded([&] { (this->*Tick)(); }); });
         return t;
     };
     AlternateTimer = makeTimer("AlternateTimer", &TCal3300::AlternateTimerTick);

@@ -16,12 +16,6 @@ QString AppFolderOf(const QString& Folder) {
     return Folder + QLatin1Char('/');
 }
 
-QString SetProgramFolders() {
-    AppFolder = AppFolderOf(ProgramFolder());
-    DataFolder = AppFolder;
-    return AppFolder;
-}
-
 TCommandLine ParseCommandLine(const QStringList& Arguments) {
     TCommandLine result;
     for (const QString& argument : Arguments) {

@@ -20,8 +20,6 @@ public:
 // One record of CSV text: fields joined by commas; a field holding a comma, a quote or a line break is quoted,
 // its quotes doubled.
 QString CsvLine(const QStringList& Fields);
-// Splits CSV text back into records (the reverse of CsvLine, line breaks inside quotes kept).
-std::vector<QStringList> ParseCsv(const QString& Text);
 
 // The grid's heading row and every row below it, without the fixed first column, each cell as the grid shows it.
 std::vector<QStringList> GridRows(const QTableWidget& Grid);

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -58,6 +59,9 @@ std::function<void(const TReportDocument&, QWidget*)> TReportDocument::Previewer
     printer.setPageLayout(Doc.Page());
     QPrintPreviewDialog preview(&printer, Parent);
     preview.resize(500, 500);
+    // Opens showing the whole page.
+    if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
+        widget->fitInView();
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&Doc](QPrinter* Printer) { Doc.Print(*Printer); });
     preview.exec();

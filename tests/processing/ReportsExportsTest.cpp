@@ -48,6 +48,57 @@ QByteArray FileHead(const QString& Path, int Bytes) {
     return f.open(QIODevice::ReadOnly) ? f.read(Bytes) : QByteArray();
 }
 
+// A small CSV reader, as a spreadsheet program reads the files: quoted fields may hold commas, doubled quotes
+// and line breaks.
+std::vector<QStringList> ParseCsv(const QString& Text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool any = false;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && Text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+            any = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            row << field;
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        row << field;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // A results grid as the standards tab lays it out: heading row, then one row per species.
 void FillStandardGrid(QTableWidget& Grid, int Rows) {
     Grid.setColumnCount(12);
@@ -100,11 +151,11 @@ protected:
         return path;
     }
     void AddStandards(const QStringList& Paths) {
-        Dialogs.Script.FileAnswers.push_back(Paths.join(QLatin1Char('\n')));
+        Dialogs.Script.FileAnswers.push_back(Paths);
         Main->OpenStandardClick();
     }
     void AddSamples(const QStringList& Paths) {
-        Dialogs.Script.FileAnswers.push_back(Paths.join(QLatin1Char('\n')));
+        Dialogs.Script.FileAnswers.push_back(Paths);
         Main->a_TBtnAddClick();
     }
     // Standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.

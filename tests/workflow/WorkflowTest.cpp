@@ -1,0 +1,328 @@
+// A chemist's day from start to finish, both programs in one program folder: Quelbo+ runs a sequence of three
+// standards and two samples against the detector, autosampler and pump simulators and writes the runs into
+// Data/; QuelboCalc+ then makes a project of them, sets the species window, calibrates, quantifies the samples,
+// prints a report and exports the results. The files one program writes are the files the other reads.
+//
+// The detector simulator starts a peak at each injection (the autosampler's inject relay) whose height above a
+// flat baseline is Scale times the row's concentration. The peak is a plateau many points wide and the method's
+// filter factor is 1, so the height read back is the simulator's value itself, whatever the pace of the lines.
+
+#include "AutoSamplerPort.h"
+#include "TAutosamplerSim.h"
+#include "TComPort.h"
+#include "TDetectorSim.h"
+#include "TDialogs.h"
+#include "TEventWait.h"
+#include "TMain.h"
+#include "TProgramFolder.h"
+#include "TProjectFrm.h"
+#include "TReportDocument.h"
+#include "TRunController.h"
+#include "TSSIPumpSim.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
+#include "TSerialPorts.h"
+#include "TTestFiles.h"
+#include "TTiming.h"
+#include "TWorkbook.h"
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double Baseline = 100.0; // signal units
+constexpr double Scale = 50.0;     // signal units per concentration unit
+
+// One row of the sequence table and the concentration its vial holds (what the detector sees, before dilution).
+struct TSeqRow {
+    const char* Position;
+    const char* Repeat;
+    const char* Name;
+    const char* Std;
+    const char* Dilution;
+    const char* FileName;
+    double Conc;
+};
+
+const TSeqRow Rows[] = {
+    {"2", "1", "Std low", "Yes", "1", "Std1", 1.0},  {"3", "1", "Std mid", "Yes", "1", "Std2", 2.5},
+    {"4", "1", "Std high", "Yes", "1", "Std3", 5.0}, {"5", "1", "River", "No", "2", "River", 3.0},
+    {"6", "2", "Lake", "No", "1", "Lake", 1.5},
+};
+
+// Raw detector digits (tenths of a signal unit) of the lines after one injection: baseline, a ramp, a plateau of
+// Scale x Conc above it, a ramp down and baseline for longer than the run lasts.
+QList<quint16> PeakProfile(double Conc) {
+    const double top = Scale * Conc;
+    QList<quint16> raw;
+    auto add = [&raw](double Signal) { raw << static_cast<quint16>(std::lround(Signal * 10)); };
+    for (int i = 0; i < 20; ++i)
+        add(Baseline);
+    for (int i = 1; i <= 5; ++i)
+        add(Baseline + top * i / 6);
+    for (int i = 0; i < 20; ++i)
+        add(Baseline + top);
+    for (int i = 5; i >= 1; --i)
+        add(Baseline + top * i / 6);
+    for (int i = 0; i < 400; ++i)
+        add(Baseline);
+    return raw;
+}
+
+QString PdfText(const QString& Pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+    return text;
+}
+
+QString Cell(const QTableWidget* Grid, int Row, int Column) {
+    const QTableWidgetItem* item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+}
+
+class WorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Home.isValid());
+        qputenv("QUELBO_HOME", Home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/xdg")).toLocal8Bit());
+        SetSerialPortLister([] { return QList<TListedSerialPort>(); });
+        // The simulators' pseudo-terminals are the station's COM1 to COM3.
+        WriteAll(Home.path() + "/Config.ini", "[SerialPorts]\nCOM1=" + Detector.DevicePath().toLocal8Bit() +
+                                                  "\nCOM2=" + Sampler.DevicePath().toLocal8Bit() +
+                                                  "\nCOM3=" + Pump.DevicePath().toLocal8Bit() + "\n");
+        QDir().mkpath(Home.path() + "/Methods");
+        WriteAll(
+            Home.path() + "/Methods/Arsenic.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties Filter_Factor=\"1\" "
+            "Inject_Port=\"B\" Inject_Twice=\"0\" Load_Time=\"1\" Run_Time=\"1\"/>\n</Configuration>\n");
+        // Each injection starts the next row's peak; repeats inject again from the same vial.
+        for (const TSeqRow& r : Rows)
+            for (int i = 0; i < QByteArray(r.Repeat).toInt(); ++i)
+                Injections << r.Conc;
+        QObject::connect(&Sampler, &TSimulator::CommandReceived, [this](const QByteArray& Command) {
+            if (Command.trimmed() != "relay_write(b,1)")
+                return;
+            const double conc = Injected < Injections.size() ? Injections[Injected] : 0;
+            ++Injected;
+            // 400 ms of program time a line: a one-minute run records about 150 of them.
+            Detector.StreamValues(PeakProfile(conc), 400, false);
+        });
+    }
+    void TearDown() override {
+        SetSerialPortLister({});
+        SetSerialPortConfig(QString());
+        qunsetenv("QUELBO_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    // Quelbo+: the station set up, the sequence typed into the table, Start pressed; back when the last row has
+    // recorded and the window is closed.
+    void RunSequence(bool Demo) {
+        TfrmMain window;
+        window.ApdComPort_Inst->SetComNumber(1);
+        window.samplerInUse = true;
+        AutoSamplerPort->SetComNumber(2);
+        window.pumpInUse = true;
+        window.ApdComPort_Pump->SetComNumber(3);
+        window.show();
+        if (Demo) {
+            // A demo sequence still moves the autosampler: the station is switched on first.
+            ASSERT_TRUE(window.ConnectInstruments());
+            window.menuDemoMode->trigger();
+            ASSERT_TRUE(window.menuDemoMode->isChecked());
+        }
+        TSequenceGrid& grid = *window.SequencePanel->asgSequence;
+        int row = 1;
+        for (const TSeqRow& r : Rows) {
+            const QStringList cells{r.Position,    r.Repeat,  "ID " + QString::number(row), r.Name, r.Std, r.Dilution,
+                                    "Arsenic.xml", r.FileName};
+            for (int c = 0; c < cells.size(); ++c)
+                grid.SetCells(sqPosition + c, row, cells[c]);
+            grid.SetTicked(row, true);
+            ++row;
+        }
+        ASSERT_TRUE(window.btnSeqStart->isEnabled());
+        QTest::mouseClick(window.btnSeqStart, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return DataFiles().size() == 6 && !window.Run->RunActive(); }, 120000))
+            << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+        EXPECT_EQ(Injected, Demo ? Injected : 6);
+        window.close();
+    }
+
+    QStringList DataFiles() const {
+        QStringList paths;
+        for (const QFileInfo& f : QDir(Home.path() + "/Data").entryInfoList({"*.fdbs"}, QDir::Files, QDir::Name))
+            paths << f.absoluteFilePath();
+        return paths;
+    }
+    QStringList DataFilesStartingWith(const QString& Prefix) const {
+        QStringList paths;
+        for (const QString& p : DataFiles())
+            if (QFileInfo(p).fileName().startsWith(Prefix))
+                paths << p;
+        return paths;
+    }
+
+    // QuelboCalc+: a new project from the start-up dialog.
+    void NewProject(TMain& Main, const QString& Name) {
+        QSignalSpy done(&Main, &TMain::StartupDialogDone);
+        OnModal<TProjectFrm>([Name](TProjectFrm* frm) {
+            QTest::keyClicks(frm->p_Name, Name);
+            QTest::mouseClick(frm->Button3, Qt::LeftButton);
+        });
+        Main.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
+        ASSERT_EQ(Main.ProjectName, Name);
+    }
+    // The standards and samples from Data/, the species window set on the first standard over the peak
+    // (reading points 10 and 70), the concentrations typed in.
+    void EvaluateProject(TMain& Main) {
+        Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("Std"));
+        Main.OpenStandardClick();
+        ASSERT_EQ(Main._s, 3);
+        Main.s_SampleListSelectCell(0, 0);
+        Main.s_ReadingClick(10);
+        Main.s_ReadingClick(70);
+        ASSERT_EQ(Main._sp, 1);
+        for (int i = 0; i < 3; ++i) {
+            Main.s_SampleListSelectCell(0, i);
+            ASSERT_TRUE(Main.s_GridEditingDone(1, 10, QString::number(Rows[i].Conc)));
+        }
+        Main.PageControl1->setCurrentWidget(Main.TabCalibration);
+        Main.c_CmboMeasuredBy->setCurrentIndex(1); // Peak Height
+        Main.c_CmboMeasuredByChange();
+        Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("River") + DataFilesStartingWith("Lake"));
+        Main.a_TBtnAddClick();
+        ASSERT_EQ(Main._a, 3);
+        Main.PageControl1->setCurrentWidget(Main.TabSamples);
+    }
+
+    QTemporaryDir Home;
+    QTemporaryDir Out;
+    TScopedScriptedDialogs Dialogs;
+    Timing::TScopedScale Fast{0.02};
+    TDetectorSim Detector;
+    TAutosamplerSim Sampler{TAutosamplerSim::m73100};
+    TSSIPumpSim Pump{false};
+    QList<double> Injections;
+    int Injected = 0;
+};
+
+TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported) {
+    RunSequence(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(DataFilesStartingWith("Lake").size(), 2) << DataFiles().join(", ").toStdString();
+
+    TMain main;
+    NewProject(main, "Day1");
+    ASSERT_FALSE(HasFatalFailure());
+    EvaluateProject(main);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+
+    // The standards' heights were Scale x concentration above a flat baseline: the line through them is exact.
+    const TSpeciesRec& sp = main.SpeciesTable[0];
+    EXPECT_NEAR(sp.Slope, Scale, Scale * 1e-3);
+    EXPECT_NEAR(sp.Intercept, 0.0, 0.5);
+    EXPECT_NEAR(sp.CC, 1.0, 1e-5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(main.StandardTable[i].Species[0].PeakHeight, Scale * Rows[i].Conc, 0.05) << i;
+
+    // The river was diluted 2-fold: its vial read 3, the sample holds 6. The lake's two repeats read 1.5 each.
+    ASSERT_EQ(main._a, 3);
+    QStringList names;
+    for (int p = 0; p < 3; ++p) {
+        const QString name = Cell(main.a_SampleList, p, 0);
+        names << name;
+        const double expected = name.startsWith("River") ? 6.0 : 1.5;
+        EXPECT_NEAR(main.SampleTable[p].Species[0].Conc, expected, 0.01) << name.toStdString();
+    }
+
+    // The report of every sample, as printed to paper, read back.
+    std::vector<QString> printed;
+    const auto savedPreviewer = TReportDocument::Previewer;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        const QString pdf = Out.filePath(QStringLiteral("report%1.pdf").arg(printed.size()));
+        ASSERT_TRUE(Doc.PrintToPdf(pdf));
+        printed.push_back(PdfText(pdf));
+    };
+    main.PrintAllClick();
+    TReportDocument::Previewer = savedPreviewer;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].count("Analysis Sample Report"), 3) << printed[0].toStdString();
+    for (const char* s : {"Day1", "River", "Lake", "6.000", "1.500"})
+        EXPECT_TRUE(printed[0].contains(QLatin1String(s))) << s << "\n" << printed[0].toStdString();
+
+    // The results workbook: one sheet a sample, the concentration in the species' row.
+    const QString book = Out.filePath("Day1 results.xlsx");
+    Dialogs.Script.FileAnswers.push_back(book);
+    main.a_TBtnExportPlus->click();
+    const auto wb = LoadWorkbook(book);
+    ASSERT_TRUE(wb);
+    ASSERT_EQ(wb->SheetCount(), 3);
+    for (int s = 0; s < 3; ++s) {
+        const auto conc = wb->Cell(s, 1, 9);
+        ASSERT_TRUE(conc) << s;
+        const bool river = wb->SheetName(s).startsWith("River");
+        const double value = conc->Text.isEmpty() ? conc->Number : conc->Text.toDouble();
+        QStringList row;
+        for (int c = 0; c < 12; ++c)
+            if (const auto cell = wb->Cell(s, 1, c))
+                row << (cell->Text.isEmpty() ? QString::number(cell->Number) : cell->Text);
+        EXPECT_NEAR(value, river ? 6.0 : 1.5, 0.01)
+            << wb->SheetName(s).toStdString() << ": " << row.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+
+    EXPECT_TRUE(main.SaveProject());
+    main.close();
+}
+
+TEST_F(WorkflowTest, DemoModeSequenceOpensInQuelboCalcWithoutAMessage) {
+    RunSequence(true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TMain main;
+    NewProject(main, "Demo");
+    ASSERT_FALSE(HasFatalFailure());
+    EvaluateProject(main);
+    ASSERT_FALSE(HasFatalFailure());
+    main.PageControl1->setCurrentWidget(main.TabCalibration);
+    main.PageControl1->setCurrentWidget(main.TabSamples);
+    const auto savedPreviewer = TReportDocument::Previewer;
+    int previews = 0;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        ++previews;
+        EXPECT_TRUE(Doc.PrintToPdf(Out.filePath("demo.pdf")));
+    };
+    main.PrintAllClick();
+    TReportDocument::Previewer = savedPreviewer;
+    EXPECT_EQ(previews, 1);
+    Dialogs.Script.FileAnswers.push_back(Out.filePath("demo.xls"));
+    main.a_TBtnExportPlus->click();
+    EXPECT_TRUE(LoadWorkbook(Out.filePath("demo.xls")));
+    EXPECT_TRUE(main.SaveProject());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    main.close();
+}
+
+} // namespace

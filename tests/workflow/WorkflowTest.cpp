@@ -6,6 +6,9 @@
 // The detector simulator starts a peak at each injection (the autosampler's inject relay) whose height above a
 // flat baseline is Scale times the row's concentration. The peak is a plateau many points wide and the method's
 // filter factor is 1, so the height read back is the simulator's value itself, whatever the pace of the lines.
+// Lines sent between the relay and the start of the recording are lost, more of them on a loaded machine: the
+// peak comes after a long baseline, and the species window is set with a wide margin around the peak as the
+// first standard shows it.
 
 #include "AutoSamplerPort.h"
 #include "TAutosamplerSim.h"
@@ -70,11 +73,11 @@ QList<quint16> PeakProfile(double Conc) {
     const double top = Scale * Conc;
     QList<quint16> raw;
     auto add = [&raw](double Signal) { raw << static_cast<quint16>(std::lround(Signal * 10)); };
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 40; ++i)
         add(Baseline);
     for (int i = 1; i <= 5; ++i)
         add(Baseline + top * i / 6);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 40; ++i)
         add(Baseline + top);
     for (int i = 5; i >= 1; --i)
         add(Baseline + top * i / 6);
@@ -122,7 +125,7 @@ protected:
                 return;
             const double conc = Injected < Injections.size() ? Injections[Injected] : 0;
             ++Injected;
-            // 400 ms of program time a line: a one-minute run records about 150 of them.
+            // 400 ms of program time a line: a one-minute run records about 150 of them, the peak ending near the 90th.
             Detector.StreamValues(PeakProfile(conc), 400, false);
         });
     }
@@ -193,15 +196,36 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
         ASSERT_EQ(Main.ProjectName, Name);
     }
-    // The standards and samples from Data/, the species window set on the first standard over the peak
-    // (reading points 10 and 70), the concentrations typed in.
-    void EvaluateProject(TMain& Main) {
+    // The species window from 20 points before the peak to 20 points after it, as the shown standard has it.
+    void SetWindowAroundPeak(TMain& Main) {
+        const std::vector<double>& y = Main.s_Curve.Y;
+        const int n = static_cast<int>(y.size());
+        int first = 0;
+        while (first < n && y[first] < (Baseline + 1))
+            ++first;
+        int last = n - 1;
+        while (last > 0 && y[last] < (Baseline + 1))
+            --last;
+        ASSERT_LT(first, last) << "no peak in " << n << " points";
+        ASSERT_GE(first, 1) << "the peak began before the recording";
+        Main.s_ReadingClick(std::max(first - 20, 0));
+        Main.s_ReadingClick(std::min(last + 20, n - 1));
+    }
+    // The standards and samples from Data/, the species window set on the first standard (around its peak, or
+    // anywhere on demo values), the concentrations typed in.
+    void EvaluateProject(TMain& Main, bool Demo = false) {
         Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("Std"));
         Main.OpenStandardClick();
         ASSERT_EQ(Main._s, 3);
         Main.s_SampleListSelectCell(0, 0);
-        Main.s_ReadingClick(10);
-        Main.s_ReadingClick(70);
+        if (Demo) {
+            Main.s_ReadingClick(10);
+            Main.s_ReadingClick(50);
+        } else {
+            SetWindowAroundPeak(Main);
+            if (HasFatalFailure())
+                return;
+        }
         ASSERT_EQ(Main._sp, 1);
         for (int i = 0; i < 3; ++i) {
             Main.s_SampleListSelectCell(0, i);
@@ -219,7 +243,7 @@ protected:
     QTemporaryDir Home;
     QTemporaryDir Out;
     TScopedScriptedDialogs Dialogs;
-    Timing::TScopedScale Fast{0.02};
+    Timing::TScopedScale Fast{0.05};
     TDetectorSim Detector;
     TAutosamplerSim Sampler{TAutosamplerSim::m73100};
     TSSIPumpSim Pump{false};
@@ -304,7 +328,7 @@ TEST_F(WorkflowTest, DemoModeSequenceOpensInQuelboCalcWithoutAMessage) {
     TMain main;
     NewProject(main, "Demo");
     ASSERT_FALSE(HasFatalFailure());
-    EvaluateProject(main);
+    EvaluateProject(main, true);
     ASSERT_FALSE(HasFatalFailure());
     main.PageControl1->setCurrentWidget(main.TabCalibration);
     main.PageControl1->setCurrentWidget(main.TabSamples);

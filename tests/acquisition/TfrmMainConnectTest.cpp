@@ -285,7 +285,11 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheConnectionWaitStopsIt) {
     Window->show();
     // The detector takes its time with the reset; the window is closed meanwhile.
     Detector.SetMode(TSimulator::smSilent);
-    QTimer::singleShot(30, Window.get(), [this] {
+    bool closed = false;
+    QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [&](const QByteArray& Command) {
+        if (Command != "!Z00" || closed)
+            return;
+        closed = true;
         Window->close();
         Window->close(); // a second request while the first is handled
     });
@@ -303,20 +307,27 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheConnectionWaitStopsIt) {
     EXPECT_FALSE(Window->Connecting());
 }
 
-TEST_F(TfrmMainConnectTest, CommunicationIsRefusedWhileAConnectionRuns) {
+TEST_F(TfrmMainConnectTest, CommunicationAndTheSwitchAreRefusedWhileAConnectionRuns) {
     Configure(false, false);
     Detector.SetMode(TSimulator::smLate);
-    Detector.SetLateTicks(9);
+    Detector.SetLateTicks(18);
     bool secondResult = true;
     bool commsRan = false;
-    QTimer::singleShot(10, Window.get(), [&] {
+    bool switched = true;
+    // Inside the first connection's reset wait.
+    QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [&](const QByteArray& Command) {
+        if (Command != "!Z00" || commsRan)
+            return;
+        commsRan = true;
         secondResult = Window->ConnectInstruments();
         Window->menuCommsClick(); // would show the port dialog: none is shown
-        commsRan = true;
+        switched = Window->btnOnOff->SetOn(true);
+        EXPECT_TRUE(Window->Connecting());
     });
     Window->ConnectInstruments();
     ASSERT_TRUE(WaitUntil([&] { return commsRan; }));
     EXPECT_FALSE(secondResult);
+    EXPECT_FALSE(switched);
     EXPECT_EQ(Devices("D:").count("D:!Z00"), 1);
 }
 

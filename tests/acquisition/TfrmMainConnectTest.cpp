@@ -426,3 +426,22 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
     EXPECT_EQ(Detector.Commands(), (QList<QByteArray>{"!B40", "!Z00"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
 }
+
+TEST_F(TfrmMainConnectTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
+    Configure(false, false);
+    ASSERT_TRUE(Window->ConnectInstruments());
+    Window->btnOnOff->SetOn(true);
+    Window->DetectorDataHandler(Window->ApdComPort_Inst, QString(), 1234.56f);
+    EXPECT_EQ(Window->vpLED1->Text(), "1235.0");
+    Window->LinkActionHandler(Window->ApdComPort_Inst, iaLostCom, false);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument Communication Error: iaLostCom"});
+    EXPECT_FALSE(Window->btnOnOff->StateOn());
+    EXPECT_FALSE(Window->ApdComPort_Inst->Open());
+    EXPECT_TRUE(Window->vpLED1->Text().isEmpty());
+    // Reports of the other links show no box; once closing, none at all.
+    Window->LinkActionHandler(Window->ApdComPort_Pump, iaLostCom, false);
+    Window->show();
+    Window->close();
+    Window->LinkActionHandler(Window->ApdComPort_Inst, iaDeltaDSR, false);
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}

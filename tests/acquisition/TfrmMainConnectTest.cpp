@@ -4,6 +4,8 @@
 
 #include "AutoSamplerPort.h"
 #include "TAutosamplerSim.h"
+#include "TCal3300.h"
+#include "TCal3300Sim.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
@@ -444,4 +446,23 @@ TEST_F(TfrmMainConnectTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
     Window->close();
     Window->LinkActionHandler(Window->ApdComPort_Inst, iaDeltaDSR, false);
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(TfrmMainConnectTest, TheTemperatureControllerIsOpenedAndInitialisedAsStored) {
+    Timing::TScopedScale controllerPace(0.5); // the controller's replies and pauses as its own tests run them
+    TCal3300Sim controller(12);
+    ASSERT_TRUE(controller.Start()) << controller.ErrorText().toStdString();
+    controller.SetTemperature(25.0);
+    WriteAll(ConfigPath(), "[SerialPorts]\nCOM1=" + Detector.DevicePath().toLocal8Bit() +
+                               "\nCOM5=" + controller.DevicePath().toLocal8Bit() +
+                               "\n[Setup]\nPort_I=1\nUse_Thermogram=1\n[Thermogram]\nAddress=12\nComNumber=5\n"
+                               "InitialTemperature=40\n");
+    Window.reset();
+    Window = std::make_unique<TfrmMain>();
+    ASSERT_TRUE(Window->ConnectInstruments());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(Window->Label1->text(), "Thermogram Temp");
+    EXPECT_TRUE(Window->Cal33001->Connected());
+    // Set point 2, the initial temperature, in tenths of a degree.
+    EXPECT_TRUE(controller.Writes().contains(TModbusRequest{6, 127, 400}));
 }

@@ -4,7 +4,8 @@
 //   TfrmMain.cpp          construction (FormCreate), first show, close and shutdown, status panels
 //   TfrmMain_Layout.cpp   the controls and their places
 //   TfrmMain_Menus.cpp    the menus, the View and Tools rules, the tabs
-//   TfrmMain_Connect.cpp  instrument connection, the method sent to the detector, the power switch, port set-up
+//   TfrmMain_Connect.cpp  instrument connection, the method sent to the detector, the power switch
+//   TfrmMain_Settings.cpp Config.ini at start-up and close, the port set-up dialog
 //   TfrmMain_Links.cpp    what the links report
 // Areas other units fill: the charts (pnlChart), the method inspector (InspectorBar1), the sequence grid
 // (AdvPanelSeq's grid place) and the side panel's data grid.
@@ -273,7 +274,7 @@ private:
     bool OpenSampler();
     bool OpenPump();
     bool OpenThermogram();
-    // Runs a link operation that may throw (a port missing or held elsewhere): false and the error shown.
+    // Runs a link operation that may throw (a port missing or held elsewhere): false, the reason in the log.
     bool GuardedStep(const std::function<bool()>& Operation);
 
     TComPort* FAutoSamplerPort = nullptr; // what AutoSamplerPort names while this window lives

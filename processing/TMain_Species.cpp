@@ -4,6 +4,8 @@
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "TDialogs.h"
@@ -111,11 +113,11 @@ public:
     }
     void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            FMain->s_GridComboChange(Index.row(), combo->currentText());
+            Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Editor))
-            FMain->s_GridEditingDone(Index.row(), Index.column(), edit->text());
+            Guarded([&] { FMain->s_GridEditingDone(Index.row(), Index.column(), edit->text()); });
     }
 
 private:
@@ -131,20 +133,22 @@ void TMain::WireSpecies() {
     s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= _sp)
-            s_GridCheckBoxClick(Row);
+            Guarded([&] { s_GridCheckBoxClick(Row); });
     });
     connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
-        s_PopPointPopup();
-        s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+        Guarded([&] {
+            s_PopPointPopup();
+            s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+        });
     });
-    connect(s_PopPoint, &QMenu::aboutToShow, this, &TMain::s_PopPointPopup);
-    connect(s_DeleteSpecies, &QAction::triggered, this, &TMain::s_DeleteSpeciesClick);
-    connect(s_ChangeColour, &QAction::triggered, this, &TMain::s_ChangeColourClick);
-    connect(s_ConcApply, &QPushButton::clicked, this, &TMain::s_ConcApplyClick);
+    connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { Guarded([this] { s_PopPointPopup(); }); });
+    connect(s_DeleteSpecies, &QAction::triggered, this, [this] { Guarded([this] { s_DeleteSpeciesClick(); }); });
+    connect(s_ChangeColour, &QAction::triggered, this, [this] { Guarded([this] { s_ChangeColourClick(); }); });
+    connect(s_ConcApply, &QPushButton::clicked, this, [this] { Guarded([this] { s_ConcApplyClick(); }); });
     connect(s_Graph, &QCustomPlot::plottableClick, this,
             [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
                 if (Plottable == s_Reading && FDragSpecies < 0)
-                    s_ReadingClick(DataIndex);
+                    Guarded([&] { s_ReadingClick(DataIndex); });
             });
     s_Graph->installEventFilter(this);
 }
@@ -187,7 +191,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         const int p = NearestReadingPoint(s_Graph->xAxis->pixelToCoord(e->position().x()));
         if (p >= 0)
-            DragPointMoved(FDragSpecies, FDragEnd, p);
+            Guarded([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
         return true;
     }
     if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {

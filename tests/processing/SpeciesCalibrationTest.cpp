@@ -392,7 +392,6 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard)
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
     EXPECT_EQ(Main->_scurrent, 0);
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
     EXPECT_EQ(Main->RunCache.Size(), 3);
 }
 

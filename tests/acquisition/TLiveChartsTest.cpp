@@ -119,8 +119,8 @@ TEST_F(LiveChartsTest, ARunPastMidnightKeepsCounting) {
 
 TEST_F(LiveChartsTest, SixHoursOfSecondLabelsAreThinned) {
     TChartProperties cp;
-    cp.cpViewWindow = dtSixHours;
-    cp.cpStep = dtOneSecond;
+    cp.cpViewWindow = "SixHours";
+    cp.cpStep = "OneSecond";
     Charts.ApplyChartProperties(cp);
     const QStringList labels = Labels();
     EXPECT_GT(labels.size(), 5);
@@ -170,7 +170,7 @@ TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
     const double start = At(12, 0, 0);
     Charts.SetWindowStart(start);
     TChartProperties cp;
-    cp.cpViewWindow = dtFiveMinutes;
+    cp.cpViewWindow = "FiveMinutes";
     cp.cpViewSeries = 0;
     Charts.ApplyChartProperties(cp);
     EXPECT_NEAR(Charts.Chart1->xAxis->range().upper - Charts.Chart1->xAxis->range().lower, 5 * Minute, 1e-12);
@@ -181,6 +181,10 @@ TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
     Charts.ApplyChartProperties(cp);
     EXPECT_TRUE(Charts.Series1->visible());
     EXPECT_FALSE(Charts.Series2->visible());
+
+    cp.cpViewWindow = "Fortnight";
+    Charts.ApplyChartProperties(cp);
+    EXPECT_NEAR(Charts.viewWindow, 5 * Minute, 1e-12) << "a name of no length keeps the window";
 
     cp.cpYautoMax = true;
     Charts.AddSignal(start + Second, 3000);

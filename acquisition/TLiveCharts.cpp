@@ -197,14 +197,15 @@ void TLiveCharts::SetPeriod(int Period) {
     if (Period < 1 || Period == FPeriod)
         return;
     FPeriod = Period;
-    std::vector<double> x, y;
+    std::vector<double> x;
     x.reserve(FRawY.size());
     for (auto it = Series1->data()->constBegin(); it != Series1->data()->constEnd(); ++it)
         x.push_back(it->key);
     if (x.size() != FRawY.size())
         return;
-    MovingAverage(x, FRawY, FPeriod, x, y);
-    Series2->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()), true);
+    std::vector<double> ax, ay;
+    MovingAverage(x, FRawY, FPeriod, ax, ay);
+    Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
     Redraw(Chart1);
 }
 

@@ -94,7 +94,6 @@ private:
         double operator()(double TimeOfDay);
     };
     void SetAxis(QCustomPlot* Chart);
-    void ShowSeries();
     void Redraw(QCustomPlot* Chart);
 
     QWidget* FParent;
@@ -106,8 +105,6 @@ private:
     bool FHasPressure = false;
     TUnwrap FSignalDay;
     TUnwrap FPressureDay;
-    int FViewSeries = 2;
-    bool FSeriesChosen = false;
     bool FYAutoMin = false;
     bool FYAutoMax = false;
     double FYMin = 0;

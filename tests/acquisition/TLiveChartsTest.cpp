@@ -160,8 +160,14 @@ TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {
         ASSERT_EQ(Charts.Series2->data()->at(static_cast<int>(i))->value, ay[i]) << i;
         ASSERT_EQ(Charts.Series2->data()->at(static_cast<int>(i))->key, ax[i]) << i;
     }
+    // A new filter factor: the average of the whole run again, each point at the time of its window's last.
     Charts.SetPeriod(5);
-    EXPECT_EQ(Charts.Series2->data()->size(), 196);
+    MovingAverage(x, y, 5, ax, ay);
+    ASSERT_EQ(Charts.Series2->data()->size(), 196);
+    for (int i : {0, 100, 195}) {
+        EXPECT_EQ(Charts.Series2->data()->at(i)->key, ax[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(Charts.Series2->data()->at(i)->value, ay[static_cast<std::size_t>(i)]) << i;
+    }
     Charts.AddSignal(At(8, 3, 20), 1);
     EXPECT_EQ(Charts.Series2->data()->size(), 197);
 }

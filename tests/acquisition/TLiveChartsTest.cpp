@@ -5,11 +5,13 @@
 
 #include "MovingAverage.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TTestFiles.h"
 
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -97,6 +99,15 @@ TEST_F(LiveChartsTest, WindowFollowsThePointsOneScrollStepAtATime) {
         EXPECT_NEAR(Charts.xMax, start + c.ExpectedStart + 10 * Minute, 1e-12);
         EXPECT_NEAR(Charts.Chart1->xAxis->range().lower, Charts.xMin, 1e-12);
     }
+    // The scroll handles no pending events: a detector value waiting in the queue must not be appended inside
+    // the append of the one before.
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    Charts.AddSignal(start + 2 * 60 * Minute, 100);
+    EXPECT_FALSE(ran);
+    ProcessEventsFor(20);
+    EXPECT_TRUE(ran);
+
     // After the scroll the first label stands at the new start and reads 00:00.
     Charts.ClearSignal();
     Charts.SetWindowStart(start);

@@ -199,9 +199,5 @@ void TMethodStore::PrintMethod() {
 
 void TMethodStore::BuildMthsFileList() {
     MthsFileList.clear();
-    QDir folder(MethodsFolder());
-    if (!folder.exists())
-        return;
-    // Name filters match without regard to case unless asked otherwise, so "A.XML" is listed too.
-    MthsFileList = folder.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    MthsFileList = ListFolderNames(MethodsFolder(), QStringLiteral("*.xml"), QDir::Files | QDir::Hidden | QDir::System);
 }

@@ -14,10 +14,6 @@ namespace {
 
 const char* const SqlInsertSignal = "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)";
 const char* const SqlInsertPressure = "INSERT INTO PRESSURE (PSI, PSI_TIME) VALUES (?, ?)";
-const char* const SqlInsertSample =
-    "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, MTH_PUMP1SPEED, "
-    "MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, MTH_RUNTIME, MTH_DATECREATED, "
-    "MTH_DATEMODIFIED, MTH_INJECTTWICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 QString InjectPortText(QChar Port) {
     return Port.isNull() ? QString() : QString(Port);
@@ -88,6 +84,11 @@ void TRunDatabase::CloseRunDatabase() noexcept {
     FDatabase.Close();
 }
 
+QString FreeRunFilePath(const QString& Base) {
+    const QString path = DataFolder + QStringLiteral("Data/") + Base + QStringLiteral(".fdbs");
+    return QFileInfo::exists(path) ? NextFreeRunFileName(Base) : path;
+}
+
 QString NextFreeRunFileName(const QString& Name) {
     for (int n = 2;; ++n) {
         const QString path = DataFolder + QStringLiteral("Data/") + Name + QStringLiteral(" [") + QString::number(n) +
@@ -138,9 +139,12 @@ QString SampleRowRefusal(const TRunSample& Sample, const TMethodProperties& Meth
     return QString();
 }
 
-void TRunDatabase::InsertSample(const TRunSample& Sample, const TMethodProperties& Method, const QString& sMode) {
-    TFbTransaction transaction(FDatabase);
-    TFbStatement insert(FDatabase, transaction, QString::fromLatin1(SqlInsertSample));
+namespace {
+
+void InsertSample(TFbDatabase& Database, const TRunSample& Sample, const TMethodProperties& Method,
+                  const QString& sMode) {
+    TFbTransaction transaction(Database);
+    TFbStatement insert(Database, transaction, SqlInsertSample());
     int i = 0;
     insert.SetInteger(i++, Sample.sPos);
     insert.SetInteger(i++, Sample.sRepTotal);
@@ -167,6 +171,8 @@ void TRunDatabase::InsertSample(const TRunSample& Sample, const TMethodPropertie
     transaction.Commit();
 }
 
+} // namespace
+
 bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, const TRunSample& Sample,
                                  const TMethodProperties& Method, const QString& sMode, QString* Refusal) {
     if (Refusal)
@@ -185,28 +191,16 @@ bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, 
         base += QStringLiteral(" (") + QString::number(Repeat.sRepCount) + QLatin1Char('-') +
                 QString::number(Repeat.sRepTotal) + QLatin1Char(')');
     QDir().mkpath(DataFolder + QStringLiteral("Data"));
-    QString path = DataFolder + QStringLiteral("Data/") + base + QStringLiteral(".fdbs");
-    if (QFileInfo::exists(path))
-        path = NextFreeRunFileName(base);
 
     CloseRunDatabase();
-    // Creating refuses an existing file, so a name taken meanwhile fails here without touching that file.
-    FDatabase.Create(path, RunFileCreateOptions(FLogin));
-    FFileName = path;
-    try {
-        CreateRunFileTables(FDatabase);
-        InsertSample(Sample, Method, sMode);
-        PrepareInserts(true);
-    } catch (const EFbError&) {
-        FSignalInsert.reset();
-        FPressureInsert.reset();
-        try {
-            FDatabase.Drop();
-        } catch (const EFbError&) {
-            QFile::remove(path);
-        }
-        throw;
-    }
+    // A run file is whole (tables and SAMPLE row) before it takes its name, so a crash while it is created
+    // never leaves a damaged or half-made file among the runs. A name taken meanwhile moves on to the next one.
+    QString path;
+    do
+        path = FreeRunFilePath(base);
+    while (!CreateWholeRunFile(path, FLogin,
+                               [&](TFbDatabase& Database) { InsertSample(Database, Sample, Method, sMode); }));
+    OpenRunDatabase(path, false);
     return true;
 }
 

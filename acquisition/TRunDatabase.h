@@ -51,8 +51,9 @@ public:
     bool PressureTableOpen() const { return FPressureInsert != nullptr; }
 
     // Names, creates and opens the next run's file in DataFolder + "Data/" (made when missing) and writes its
-    // SAMPLE row. False, with nothing created, when the name is not a valid file name (Refusal empty) or when a
-    // value does not fit its column (Refusal says which). Engine errors throw EFbError and leave no file.
+    // SAMPLE row. The file takes its name only once it holds its tables and SAMPLE row. False, with nothing
+    // created, when the name is not a valid file name (Refusal empty) or when a value does not fit its column
+    // (Refusal says which). Engine errors throw EFbError and leave no file.
     bool CreateRunFile(const QString& Name, const TRunRepeat& Repeat, const TRunSample& Sample,
                        const TMethodProperties& Method, const QString& sMode, QString* Refusal = nullptr);
 
@@ -63,7 +64,6 @@ public:
 
 private:
     void PrepareInserts(bool WithPressure);
-    void InsertSample(const TRunSample& Sample, const TMethodProperties& Method, const QString& sMode);
     void AddRow(TFbStatement& Insert);
 
     TRunDbLogin FLogin;
@@ -75,6 +75,8 @@ private:
 
 // DataFolder + "Data/" + Name + " [n].fdbs" for the first n from 2 on that names no file.
 QString NextFreeRunFileName(const QString& Name);
+// DataFolder + "Data/" + Base + ".fdbs" when no file has that name, else NextFreeRunFileName(Base).
+QString FreeRunFilePath(const QString& Base);
 
 // Why the SAMPLE row of these values cannot be stored (a text longer than its column, a number out of its
 // column's range), or empty when it can.

@@ -1,8 +1,10 @@
 // Reading the runs of a large project: 100 standards of 30-minute runs (47,000 SIGNAL rows each), read and
-// smoothed as the standards tab reads them, against a bare Firebird cursor fetching the same rows. The files
-// are generated once per benchmark run in a temporary folder (one transaction per file) and deleted at the end.
-// Goal: the project read stays within 1.3 times the bare cursor.
+// smoothed as the standards tab reads them, against a bare Firebird cursor fetching the same rows; the two sides
+// read each file in turn (AlternateRuns.h). The files are generated once per benchmark run in a temporary
+// folder (one transaction per file) and deleted at the end.
+// Goal: the project read stays within 1.3 times the bare cursor (ratio_median).
 
+#include "AlternateRuns.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
 #include "TRunReader.h"
@@ -16,8 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -104,64 +104,31 @@ void BareCursorRead(const QString& Path, std::vector<double>& Values, std::vecto
     provider->release();
 }
 
-void BM_BareCursor(benchmark::State& State) {
-    std::vector<double> values;
-    std::vector<std::uint32_t> times;
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        for (const QString& path : RunPaths) {
-            BareCursorRead(path, values, times);
-            rows += static_cast<std::int64_t>(values.size());
-            benchmark::DoNotOptimize(values.data());
-        }
-    }
-    State.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-
+// A round reads one file on each side; the rounds go through the project's files in order, three times.
 void BM_ProjectReadAndSmooth(benchmark::State& State) {
     TRunReader reader;
     TRunDetails details;
     TRunCurve curve;
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        for (const QString& path : RunPaths) {
-            reader.OpenRunDatabase(path);
+    std::vector<double> values;
+    std::vector<std::uint32_t> times;
+    // Each side counts its own calls, so that both read the same file in a round, whichever goes first.
+    std::size_t projectRound = 0, bareRound = 0;
+    Bench::RunAlternately(
+        State,
+        [&] {
+            reader.OpenRunDatabase(RunPaths[projectRound++ % RunPaths.size()]);
             reader.ReadRun(details, curve);
             reader.CloseRunDatabase();
-            rows += static_cast<std::int64_t>(curve.RawX.size());
             benchmark::DoNotOptimize(curve.Y.data());
-        }
-    }
-    State.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+        },
+        [&] {
+            BareCursorRead(RunPaths[bareRound++ % RunPaths.size()], values, times);
+            benchmark::DoNotOptimize(values.data());
+        });
+    State.SetItemsProcessed(State.iterations() * RowsPerRun);
 }
 
-BENCHMARK(BM_BareCursor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ProjectReadAndSmooth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// Prints the ratio of the project read to the bare cursor after the usual report.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Reports) override {
-        for (const Run& r : Reports)
-            FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Reports);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double bare = 0, ours = 0;
-        for (const auto& [name, time] : FTimes) {
-            if (name.rfind("BM_BareCursor", 0) == 0)
-                bare = time;
-            if (name.rfind("BM_ProjectReadAndSmooth", 0) == 0)
-                ours = time;
-        }
-        if (bare > 0 && ours > 0)
-            std::printf("Project read and smooth / bare cursor: %.3f (goal: at most 1.3)\n", ours / bare);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
+BENCHMARK(BM_ProjectReadAndSmooth)->Unit(benchmark::kMillisecond)->Iterations(3 * Standards)->UseRealTime();
 
 } // namespace
 
@@ -170,8 +137,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     GenerateProject();
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete ProjectDir;
     return 0;

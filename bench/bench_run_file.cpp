@@ -1,8 +1,11 @@
 // Run files: signal rows written with a commit after each, and rows read back, each against the bare Firebird
-// C++ API doing the same work in the same run.
+// C++ API doing the same work, the two sides timed in turn (AlternateRuns.h).
 // Goals: AddSignalPoint within 1.5 times the bare commit-per-row time; the run reader at least 0.7 times the
-// rows per second of a bare cursor on the same file.
+// rows per second of a bare cursor on the same file (a ratio_median of at most 1.43).
+// The writing benchmark runs on the temporary folder's disk and on a memory file system (/dev/shm): on a disk
+// the sync of every commit dominates both sides and hides the link's own cost, in memory it does not.
 
+#include "AlternateRuns.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
@@ -13,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -75,10 +77,24 @@ IMessageMetadata* SignalMetadata(TBare& Bare, unsigned& ValueOffset, unsigned& T
     return meta;
 }
 
-// Disk flushes dominate both and the disk is shared, so the two are timed row by row in turn, in one loop:
-// a busy moment slows both alike.
+// The folder a benchmark writes in: Arg 0 the temporary folder (a disk), 1 a memory file system.
+const QTemporaryDir* WriteFolder(benchmark::State& State) {
+    static QTemporaryDir memory(QStringLiteral("/dev/shm/bench_run_file-XXXXXX"));
+    if (State.range(0) == 0)
+        return &Folder();
+    if (!memory.isValid()) {
+        State.SkipWithError("no memory file system at /dev/shm");
+        return nullptr;
+    }
+    return &memory;
+}
+
+// One row a round on each side, each committed on its own, in turn.
 void BM_CommitPerRow(benchmark::State& State) {
-    const QString path = Folder().filePath("bare-write.fdbs");
+    const QTemporaryDir* folder = WriteFolder(State);
+    if (!folder)
+        return;
+    const QString path = folder->filePath("bare-write.fdbs");
     QFile::remove(path);
     CreateEmptyRunFile(path);
     TBare bare(path);
@@ -90,7 +106,7 @@ void BM_CommitPerRow(benchmark::State& State) {
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     tra->commit(&bare.Status);
 
-    DataFolder = Folder().path() + QLatin1Char('/');
+    DataFolder = folder->path() + QLatin1Char('/');
     QFile::remove(DataFolder + "Data/bench-write.fdbs");
     TRunDatabase db;
     TRunSample sample;
@@ -100,33 +116,29 @@ void BM_CommitPerRow(benchmark::State& State) {
         return;
     }
 
-    using TClock = std::chrono::steady_clock;
-    TClock::duration bareTime{}, runFileTime{};
     QTime t(8, 0);
     std::int64_t i = 0;
-    for (auto _ : State) {
-        const ISC_INT64 value = (i * 37) % 99999;
-        const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
-        const auto t0 = TClock::now();
-        std::memcpy(message.data() + valueOffset, &value, sizeof value);
-        std::memcpy(message.data() + timeOffset, &time, sizeof time);
-        ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
-        insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
-        row->commit(&bare.Status);
-        const auto t1 = TClock::now();
-        db.AddSignalPoint(static_cast<float>(value) / 100, t);
-        const auto t2 = TClock::now();
-        bareTime += t1 - t0;
-        runFileTime += t2 - t1;
-        t = t.addMSecs(250);
-        ++i;
-    }
+    ISC_INT64 value = 0;
+    Bench::RunAlternately(
+        State,
+        [&] {
+            db.AddSignalPoint(static_cast<float>(value) / 100, t);
+            t = t.addMSecs(250);
+            value = (++i * 37) % 99999;
+        },
+        [&] {
+            const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
+            std::memcpy(message.data() + valueOffset, &value, sizeof value);
+            std::memcpy(message.data() + timeOffset, &time, sizeof time);
+            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+            insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
+            row->commit(&bare.Status);
+        });
     insert->free(&bare.Status);
     meta->release();
-    const double rows = static_cast<double>(State.iterations());
-    State.counters["bare_rows_per_s"] = rows / std::chrono::duration<double>(bareTime).count();
-    State.counters["AddSignalPoint_rows_per_s"] = rows / std::chrono::duration<double>(runFileTime).count();
-    State.counters["time_ratio"] = std::chrono::duration<double>(runFileTime) / std::chrono::duration<double>(bareTime);
+    db.CloseRunDatabase();
+    QFile::remove(db.FileName());
+    State.SetItemsProcessed(State.iterations());
 }
 
 // A recorded run to read: 200,000 rows, about 14 hours at four values a second.
@@ -149,54 +161,49 @@ const QString& ReadFile() {
     return path;
 }
 
-void BM_BareCursor(benchmark::State& State) {
-    const QString& path = ReadFile();
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        TBare bare(path);
-        ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
-        IStatement* select = bare.Attachment->prepare(&bare.Status, tra, 0, "SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL",
-                                                      3, IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* meta = select->getOutputMetadata(&bare.Status);
-        const unsigned valueOffset = meta->getOffset(&bare.Status, 0);
-        const unsigned timeOffset = meta->getOffset(&bare.Status, 1);
-        std::vector<unsigned char> buffer(meta->getMessageLength(&bare.Status));
-        IResultSet* cursor = select->openCursor(&bare.Status, tra, nullptr, nullptr, meta, 0);
-        double sum = 0;
-        while (cursor->fetchNext(&bare.Status, buffer.data()) == IStatus::RESULT_OK) {
-            ISC_LONG value;
-            ISC_TIME time;
-            std::memcpy(&value, buffer.data() + valueOffset, sizeof value);
-            std::memcpy(&time, buffer.data() + timeOffset, sizeof time);
-            sum += value / 100.0 + time;
-            ++rows;
-        }
-        benchmark::DoNotOptimize(sum);
-        cursor->close(&bare.Status);
-        meta->release();
-        select->free(&bare.Status);
-        tra->commit(&bare.Status);
+// The whole SIGNAL table read once a round by the bare engine, and once by the run reader.
+void BareCursor(const QString& Path) {
+    TBare bare(Path);
+    ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+    IStatement* select = bare.Attachment->prepare(&bare.Status, tra, 0, "SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL", 3,
+                                                  IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = select->getOutputMetadata(&bare.Status);
+    const unsigned valueOffset = meta->getOffset(&bare.Status, 0);
+    const unsigned timeOffset = meta->getOffset(&bare.Status, 1);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&bare.Status));
+    IResultSet* cursor = select->openCursor(&bare.Status, tra, nullptr, nullptr, meta, 0);
+    double sum = 0;
+    while (cursor->fetchNext(&bare.Status, buffer.data()) == IStatus::RESULT_OK) {
+        ISC_LONG value;
+        ISC_TIME time;
+        std::memcpy(&value, buffer.data() + valueOffset, sizeof value);
+        std::memcpy(&time, buffer.data() + timeOffset, sizeof time);
+        sum += value / 100.0 + time;
     }
-    State.SetItemsProcessed(rows);
+    benchmark::DoNotOptimize(sum);
+    cursor->close(&bare.Status);
+    meta->release();
+    select->free(&bare.Status);
+    tra->commit(&bare.Status);
 }
 
-void BM_RunReader(benchmark::State& State) {
+void BM_ReadSignal(benchmark::State& State) {
     const QString& path = ReadFile();
-    std::int64_t rows = 0;
-    for (auto _ : State) {
-        TRunFileReader reader;
-        reader.Open(path);
-        const auto signal = reader.ReadSignal();
-        benchmark::DoNotOptimize(signal.data());
-        rows += static_cast<std::int64_t>(signal.size());
-    }
-    State.SetItemsProcessed(rows);
+    Bench::RunAlternately(
+        State,
+        [&] {
+            TRunFileReader reader;
+            reader.Open(path);
+            const auto signal = reader.ReadSignal();
+            benchmark::DoNotOptimize(signal.data());
+        },
+        [&] { BareCursor(path); });
+    State.SetItemsProcessed(State.iterations() * 200000);
 }
 
 } // namespace
 
-BENCHMARK(BM_CommitPerRow)->UseRealTime()->MinTime(4);
-BENCHMARK(BM_BareCursor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_RunReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_CommitPerRow)->ArgName("memory")->Arg(0)->Arg(1)->UseRealTime()->MinTime(4);
+BENCHMARK(BM_ReadSignal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Raw-data workbooks of 65,535 rows (one full sheet), built and saved as .xlsx and .xls, each against a bare
-// libxlsxwriter loop writing the same cells in the same run; and the whole export from a real run file.
-// Goal: the .xlsx workbook within 1.5 times the bare loop in the same mode; the .xls one no slower than that.
+// libxlsxwriter loop writing the same cells in the same mode (streaming rows), the two sides timed in turn
+// (AlternateRuns.h); and the whole export from a real run file.
+// Goal: the .xlsx workbook within 1.5 times the bare loop (ratio_median); the .xls one no slower than that.
 
+#include "AlternateRuns.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
 #include "TRawDataWorkbook.h"
@@ -35,19 +37,42 @@ const std::vector<TRow>& Rows() {
     return rows;
 }
 
+void WriteWorkbook(TWorkbookFormat Format, const QString& Path) {
+    auto book = NewWorkbook(Format);
+    book->SetText(0, 0, 0, "SIGNAL_TIME");
+    book->SetText(0, 0, 1, "SIGNAL_1");
+    int row = 1;
+    for (const TRow& r : Rows()) {
+        book->SetNumber(0, row, 0, r.Minutes);
+        book->SetNumber(0, row++, 1, r.Value);
+    }
+    book->Save(Path);
+}
+
+// The same cells straight into libxlsxwriter, streaming rows as our writer does.
+bool WriteBareWorkbook(const QByteArray& Path) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(Path.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "SIGNAL_TIME", nullptr);
+    worksheet_write_string(sheet, 0, 1, "SIGNAL_1", nullptr);
+    lxw_row_t row = 1;
+    for (const TRow& r : Rows()) {
+        worksheet_write_number(sheet, row, 0, r.Minutes, nullptr);
+        worksheet_write_number(sheet, row++, 1, r.Value, nullptr);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 void Workbook(benchmark::State& State, TWorkbookFormat Format) {
     const QString path = Folder().filePath(Format == wfXls ? "ours.xls" : "ours.xlsx");
-    for (auto _ : State) {
-        auto book = NewWorkbook(Format);
-        book->SetText(0, 0, 0, "SIGNAL_TIME");
-        book->SetText(0, 0, 1, "SIGNAL_1");
-        int row = 1;
-        for (const TRow& r : Rows()) {
-            book->SetNumber(0, row, 0, r.Minutes);
-            book->SetNumber(0, row++, 1, r.Value);
-        }
-        book->Save(path);
-    }
+    const QByteArray barePath = QFile::encodeName(Folder().filePath("bare.xlsx"));
+    bool bareFailed = false;
+    Bench::RunAlternately(
+        State, [&] { WriteWorkbook(Format, path); }, [&] { bareFailed |= !WriteBareWorkbook(barePath); });
+    if (bareFailed)
+        State.SkipWithError("workbook_close failed");
     State.SetItemsProcessed(State.iterations() * RawDataRowsPerSheet);
 }
 
@@ -56,27 +81,6 @@ void BM_WorkbookXlsx(benchmark::State& State) {
 }
 void BM_WorkbookXls(benchmark::State& State) {
     Workbook(State, wfXls);
-}
-
-// The same cells straight into libxlsxwriter; Arg 1 streams rows (the mode our writer uses), 0 holds them.
-void BM_BareLibxlsxwriter(benchmark::State& State) {
-    const QByteArray path = QFile::encodeName(Folder().filePath("bare.xlsx"));
-    for (auto _ : State) {
-        lxw_workbook_options options = {};
-        options.constant_memory = State.range(0) ? LXW_TRUE : LXW_FALSE;
-        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        worksheet_write_string(sheet, 0, 0, "SIGNAL_TIME", nullptr);
-        worksheet_write_string(sheet, 0, 1, "SIGNAL_1", nullptr);
-        lxw_row_t row = 1;
-        for (const TRow& r : Rows()) {
-            worksheet_write_number(sheet, row, 0, r.Minutes, nullptr);
-            worksheet_write_number(sheet, row++, 1, r.Value, nullptr);
-        }
-        if (workbook_close(book) != LXW_NO_ERROR)
-            State.SkipWithError("workbook_close failed");
-    }
-    State.SetItemsProcessed(State.iterations() * RawDataRowsPerSheet);
 }
 
 // A run file of one full sheet of rows, made once.
@@ -116,9 +120,8 @@ void BM_ExportRunXls(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(BM_WorkbookXlsx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareLibxlsxwriter)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkbookXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkbookXlsx)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_WorkbookXls)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_ExportRunXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportRunXls)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The login the run files are created and opened with. Both programs must use the same user for the files
 // to stay readable; the password is a setting and is never shown or logged.
@@ -25,14 +26,58 @@ class TIniFile;
 TRunDbLogin ReadRunDbLogin(const TIniFile& Ini);
 
 extern const char* const SqlCreateSignalTable;
-extern const char* const SqlCreateSampleTable;
 extern const char* const SqlCreatePressureTable;
+
+// The SAMPLE columns in table order. The writer and every reader name a column through this list.
+enum TSampleColumn : int {
+    scPos,
+    scRepeat,
+    scId,
+    scName,
+    scStd,
+    scDilution,
+    scNotes,
+    scMthName,
+    scMthGain,
+    scMthMode,
+    scMthPump1Speed,
+    scMthPump2Speed,
+    scMthPrimary,
+    scMthBoost,
+    scMthFilter,
+    scMthInjectPort,
+    scMthLoadTime,
+    scMthRunTime,
+    scMthDateCreated,
+    scMthDateModified,
+    scMthInjectTwice, // added last: older run files end before it
+    SampleColumnCount
+};
+
+// The column's name as stored ("MTH_FILTER").
+QString SampleColumnName(TSampleColumn Column);
+
+// "CREATE TABLE SAMPLE (...)" with the first Count columns; all of them make the statement of the file format.
+QString SqlCreateSampleTable(int Count = SampleColumnCount);
+// "INSERT INTO SAMPLE (<the first Count columns>) VALUES (?, ...)", one parameter a column in table order.
+QString SqlInsertSample(int Count = SampleColumnCount);
 
 // Page size 16384, dialect 3, character set NONE, owned by the login's user.
 TFbCreateOptions RunFileCreateOptions(const TRunDbLogin& Login);
 
 // Creates the three tables in the order SIGNAL, SAMPLE, PRESSURE.
 void CreateRunFileTables(TFbDatabase& Database);
+
+// The ending of a run file's temporary name while it is being created, in the folder it will stay in.
+extern const char* const RunFileCreatingSuffix;
+
+// Creates the run file Path so that it appears under its own name only when whole: the database is made under a
+// temporary name beside it (a leftover temporary of that folder, from a process killed while creating, is
+// removed first), gets its three tables and whatever Fill writes and commits (the SAMPLE row), is detached and
+// then renamed to Path. The file is closed afterwards. False, with nothing left behind, when a file named Path
+// exists by the time of the rename; engine and file-system errors throw EFbError and leave nothing either.
+bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
+                        const std::function<void(TFbDatabase& Database)>& Fill);
 
 // A new run file with its three empty tables, closed again. Fails when the file exists; a failure leaves no file.
 void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login = TRunDbLogin());

@@ -5,6 +5,7 @@
 #include "TFileAssociation.h"
 #include "TStringGrid.h"
 #include "TTiming.h"
+#include "TUserLocale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +14,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-
-QString AppFolder;
-QString DataFolder;
 
 namespace {
 
@@ -29,30 +27,6 @@ QString TrimControl(const QString& S) {
     while (e > b && S[e - 1].unicode() <= ' ')
         --e;
     return S.mid(b, e - b);
-}
-
-// The separator between the fields of one of the locale's short formats; Fallback when it has none.
-QChar FormatSeparator(const QString& Format, QChar Fallback) {
-    bool seenField = false;
-    bool quoted = false;
-    for (const QChar c : Format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c.isLetter())
-            seenField = true;
-        else if (seenField && !c.isSpace())
-            return c;
-    }
-    return Fallback;
-}
-
-QChar DateSeparator(const QLocale& L) {
-    return FormatSeparator(L.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-}
-QChar TimeSeparator(const QLocale& L) {
-    return FormatSeparator(L.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
 }
 
 // Two-digit years fall within the 100 years that start 50 years before the current one.
@@ -70,8 +44,8 @@ int ExpandYear(int Year, qsizetype Digits) {
 // with the locale's separators, fields in the order of its short date format.
 bool ParseLocaleDateTime(const QString& Text, QDateTime& Out) {
     const QLocale locale; // the user's locale: the system one unless the program set another default
-    const QString ds = QRegularExpression::escape(QString(DateSeparator(locale)));
-    const QString ts = QRegularExpression::escape(QString(TimeSeparator(locale)));
+    const QString ds = QRegularExpression::escape(QString(LocaleDateSeparator(locale)));
+    const QString ts = QRegularExpression::escape(QString(LocaleTimeSeparator(locale)));
     const QRegularExpression re(
         QStringLiteral("^\\s*(?:(\\d{1,4})\\s*%1\\s*(\\d{1,4})(?:\\s*%1\\s*(\\d{1,4}))?)?"
                        "\\s*(?:(\\d{1,2})\\s*%2\\s*(\\d{1,2})(?:\\s*%2\\s*(\\d{1,2})(?:\\.(\\d{1,3}))?)?"
@@ -163,11 +137,6 @@ QString WithSeparator(const QString& Folder) {
     return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
 }
 
-// Masks follow the Windows rules the stored names were made for: any case, and "*.*" is every name.
-QStringList MaskFilter(const QString& Mask) {
-    return {Mask == QStringLiteral("*.*") ? QStringLiteral("*") : Mask};
-}
-
 } // namespace
 
 QString FormatDateTimeText(const QString& Value) {
@@ -176,14 +145,7 @@ QString FormatDateTimeText(const QString& Value) {
         dt = QDateTime::currentDateTime();
     else if (!ParseLocaleDateTime(Value, dt) && !ParseLocaleFormats(Value, dt))
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Value));
-    const QLocale locale; // the user's locale: the system one unless the program set another default
-    const QChar ds = DateSeparator(locale);
-    const QChar ts = TimeSeparator(locale);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return QStringLiteral("%1%2%3%2%4 %5%6%7%6%8")
-        .arg(TwoDigits(d.month()), ds, TwoDigits(d.day()), QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')),
-             TwoDigits(t.hour()), ts, TwoDigits(t.minute()), TwoDigits(t.second()));
+    return LocaleDateTimeText(dt, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
 qint64 MilliSecondsOfDay(const QDateTime& Value) {
@@ -239,21 +201,8 @@ bool RangeHasEmptyCell(const TStringGrid& Grid, int FromCol, int ToCol, int Row)
     return false;
 }
 
-bool IsValidFileName(const QString& Name) {
-    if (Name.isEmpty())
-        return false;
-    static const QString refused = QStringLiteral("\"*/:<>?\\|");
-    for (const QChar c : Name)
-        if (refused.contains(c))
-            return false;
-    return true;
-}
-
 void ListFiles(const QString& Folder, const QString& Mask, QStringList& List) {
-    const QDir dir(WithSeparator(Folder));
-    if (!dir.exists())
-        return;
-    List += dir.entryList(MaskFilter(Mask), QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    List += ListFolderNames(Folder, Mask, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 bool RowIsEmpty(const TStringGrid& Grid, int Row) {
@@ -274,17 +223,14 @@ void ListDirectory(const QString& Folder, const QString& Mask, int Attr, bool Wi
                    QStringList& List) {
     if (ClearFirst)
         List.clear();
-    const QString folder = WithSeparator(Folder);
-    const QDir dir(folder);
-    if (!dir.exists())
-        return;
-    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
+    QDir::Filters filters = QDir::Files;
     if (Attr & faDirectory)
         filters |= QDir::Dirs;
     if (Attr & faHidden)
         filters |= QDir::Hidden;
     if (Attr & faSysFile)
         filters |= QDir::System;
-    for (const QString& name : dir.entryList(MaskFilter(Mask), filters, QDir::Name | QDir::IgnoreCase))
+    const QString folder = WithSeparator(Folder);
+    for (const QString& name : ListFolderNames(folder, Mask, filters))
         List << (WithPath ? folder + name : name);
 }

@@ -2,17 +2,15 @@
 // Small routines shared by the device links and the acquisition main window. None keeps state between calls.
 // Failures are thrown as the exception types of TExceptions.h.
 
-#include "TEventPump.h" // Delay
+#include "TEventPump.h"     // Delay
+#include "TFileNames.h"     // IsValidFileName
+#include "TProgramFolder.h" // AppFolder, DataFolder
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 class TStringGrid;
-
-// Program folder (ends with a separator; holds Config.ini) and data root (Data, Methods, Sequences, XLS).
-extern QString AppFolder;
-extern QString DataFolder;
 
 // File attributes of ListDirectory. Hidden entries are those whose name starts with a dot; system entries
 // are those that are neither files nor folders (devices, sockets, pipes, dangling links).
@@ -49,9 +47,6 @@ bool NextToken(QString& S, QString& Token, QChar Sep);
 
 // True when a cell of Row in columns FromCol to ToCol is empty.
 bool RangeHasEmptyCell(const TStringGrid& Grid, int FromCol, int ToCol, int Row);
-
-// False for an empty name or one holding any of  " * / : < > ? \ |
-bool IsValidFileName(const QString& Name);
 
 // Appends the names (without folder, sorted) of the files of Folder matching Mask, hidden ones included.
 void ListFiles(const QString& Folder, const QString& Mask, QStringList& List);

@@ -1,10 +1,8 @@
 #include "TComPort.h"
 
-#include "TDialogs.h"
-
 #include <QTimer>
 #include <array>
-#include <exception>
+#include <utility>
 
 namespace {
 
@@ -116,36 +114,32 @@ void TComPort::SendToport(const QString& Command) {
         ++FPumpTX;
 }
 
-int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
+TWaitState TComPort::ReadingPort() {
     // A wait may run inside a handler that runs inside another wait of this link: the outer one still reads the
     // port when the inner one ends.
-    const bool outerReading = FReadPort;
-    FReadPort = true;
-    QPointer<TComPort> self(this);
-    const int result = FLine->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);
-    if (!self)
-        return 0;
-    FReadPort = outerReading;
+    const bool outerReading = std::exchange(FReadPort, true);
+    return TWaitState(this, [this, outerReading] {
+        FReadPort = outerReading;
+        AfterOwnWait();
+    });
+}
+
+void TComPort::AfterOwnWait() {
+    // What arrived for nobody's wait is the receive handler's again, and so are the triggers held back meanwhile.
     if (!FReadPort && FLine->Waiting() > 0)
         QueueReceive();
     if (!AwaitingReply())
         ResumePostponedTriggers();
-    return result;
+}
+
+int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
+    const TWaitState reading = ReadingPort();
+    return FLine->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);
 }
 
 bool TComPort::WaitString(int Ticks, const QString& Text) {
-    const bool outerReading = FReadPort;
-    FReadPort = true;
-    QPointer<TComPort> self(this);
-    const int result = FLine->WaitFor({Text.toLatin1()}, Ticks, Qt::CaseInsensitive);
-    if (!self)
-        return false;
-    FReadPort = outerReading;
-    if (!FReadPort && FLine->Waiting() > 0)
-        QueueReceive();
-    if (!AwaitingReply())
-        ResumePostponedTriggers();
-    return result == 1;
+    const TWaitState reading = ReadingPort();
+    return FLine->WaitFor({Text.toLatin1()}, Ticks, Qt::CaseInsensitive) == 1;
 }
 
 void TComPort::TriggerComData(const QString& Packet, float Signal) {
@@ -162,14 +156,4 @@ void TComPort::TriggerPumpData(const QString& Packet, const QString& command) {
 void TComPort::DoInstrumentAction(TIActions IAction, bool Success) {
     if (FOnInstrumentAction)
         FOnInstrumentAction(this, IAction, Success);
-}
-
-void TComPort::Guarded(const std::function<void()>& Handler) {
-    // Nothing may be thrown through the event loop: an error of a notification handler is shown, as the
-    // program shows any error it does not catch, and the program goes on.
-    try {
-        Handler();
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromLocal8Bit(e.what()));
-    }
 }

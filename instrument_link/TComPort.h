@@ -3,7 +3,8 @@
 // pump). The core (this header, TComPort.cpp, TComPort_Receive.cpp, TComPort_Triggers.cpp) opens the port,
 // sends, waits for replies, decodes what arrives, runs the timer and modem-status watchdogs and reports every
 // outcome as an action code; each device's protocol lives in its own member file (TComPort_Detector.cpp,
-// TComPort_Pump.cpp, TComPort_Autosampler.cpp, TComPort_Dilutor.cpp).
+// TComPort_Pump.cpp, TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Relays.cpp, TComPort_Dilutor.cpp)
+// and its state in its own part below (TDetectorState, TPumpState, TAutosamplerState, TDilutorState).
 //
 // Time-outs and timer periods are in ticks of 1/18 s (18 ticks make one second).
 // Everything runs on the user-interface thread. Waits run a nested event loop, so handlers of this and other
@@ -12,6 +13,7 @@
 #include "TPortDevice.h"
 #include "TSerialLine.h"
 #include "TUsbAdapter.h"
+#include "TWait.h"
 
 #include <QHash>
 #include <QObject>
@@ -99,7 +101,184 @@ enum TModemStatusMask : quint16 {
     msDCDDelta = 2,
 };
 
-class TComPort : public QObject {
+// --- state, one part per device -----------------------------------------------------------------------------
+// TComPort is the link core and these four parts: a change to one device's protocol reads that device's part only.
+// Each part holds its device's fields under the names the link has always used; fields the main window reads or
+// writes are public, the rest are the link's own. A part exists only inside a TComPort.
+
+// The detector (TComPort_Detector.cpp, the detector lines of TComPort_Receive.cpp, the line watchdogs).
+struct TDetectorState {
+    // The last value had the over-range bit (version 70, itVastrel).
+    bool FOverRange = false;
+    // The detector sits on its own USB serial adapter.
+    bool FUsbModel = false;
+
+protected:
+    TDetectorState() = default;
+    ~TDetectorState() = default;
+
+    // The value of the data line being decoded, already scaled.
+    float FSignal = 0;
+    // Gain and mode codes of the last SetGainMode.
+    int FGain = 0;
+    int FMode = 0;
+    // Handles of the modem-status trigger, the DSR confirmation, the delayed boost current, the lamp-current check
+    // and the USB line watchdog; 0 until added.
+    quint16 TrigMS = 0;
+    quint16 TrigTimerDSR = 0;
+    quint16 TrigTimerBoost = 0;
+    quint16 TrigTimerLampCheck = 0;
+    quint16 TrigTimerComCheck = 0;
+    // Lamp current bytes last given to SetLampCurrent; the boost one is sent when its timer fires.
+    int FPCurrent = 0;
+    int FBCurrent = 0;
+    // Top of the signal scale (1996 or 3000) and firmware version (68 or 70).
+    int FTopSignal = 1996;
+    int FVersion = 68;
+    // Port A status: flame and gas flags.
+    bool gas1 = false;
+    bool gas2 = false;
+    bool flame = false;
+    // One-shot requests, cleared by the receive handler when their line arrives.
+    bool checkPortA = false;
+    bool readPrimary = false;
+    bool readBoost = false;
+    // Lamp currents read back, mA.
+    float b_Current = 0;
+    float p_Current = 0;
+    // Where the reset finds the USB strings of the link's adapter; empty: ask the system.
+    TUsbPortLister FUsbPortLister;
+};
+
+// The SSI pump (TComPort_Pump.cpp, the pump replies of TComPort_Receive.cpp).
+struct TPumpState {
+    // Commands sent and query replies received since the last reset.
+    int FPumpRX = 0;
+    int FPumpTX = 0;
+    bool FPumpStopped = false;
+    // Period of the status poll, ticks.
+    int PumpCheckTicks = 72;
+
+protected:
+    TPumpState() = default;
+    ~TPumpState() = default;
+
+    // A query's reply is awaited, and the query.
+    bool readPump = false;
+    QString FPumpCommand;
+    // Handle of the status poll trigger; 0 until the first reset.
+    quint16 TrigTimerPumpCheck = 0;
+    // Step of the poll cycle, 0 to 4.
+    int readIndex = 0;
+    // The last query reply contained "Er".
+    bool pumpError = false;
+    bool FGradientPump = false;
+    // Poll periods without any character received.
+    int pumpNoComCount = 0;
+    // The reply being collected outgrew any real reply.
+    bool FPumpReplyOverflow = false;
+};
+
+// The autosampler: moves and probe (TComPort_Autosampler.cpp), racks and the position table
+// (TComPort_Racks.cpp), relays and wash pump (TComPort_Relays.cpp).
+struct TAutosamplerState {
+    // Position table; entry 0 holds the probe depth.
+    QStringList ASamplerPos;
+    bool racksInUse = true;
+    bool washPumpInUse = false;
+    // The wash pump runs; stop it when the probe rises; its speed, rpm.
+    bool PumpActive = false;
+    bool TurnASpumpOff = false;
+    int ASpumpRPM = 50;
+    // Number of standard positions.
+    int StdHoles = 10;
+    // Tubes per rack, racks 0 to 8.
+    int _rack0 = 0;
+    int _rack1 = 0;
+    int _rack2 = 0;
+    int _rack3 = 0;
+    int _rack4 = 0;
+    int _rack5 = 0;
+    int _rack6 = 0;
+    int _rack7 = 0;
+    int _rack8 = 0;
+    // Probe depth for sampling.
+    QString zPosition;
+    TProbeSpeed ProbeSpeed = psFast;
+
+protected:
+    TAutosamplerState() = default;
+    ~TAutosamplerState() = default;
+
+    // Last relay read reply, and a relay read is in progress.
+    QString relayReply;
+    bool relayQuery = false;
+    // Last requested position and the move's re-issue counter.
+    int _pos = 0;
+    int counter = 0;
+    // CETAC tray last selected.
+    QString lastTray;
+};
+
+// The dilutor (TComPort_Dilutor.cpp; its pot ranges in TComPort_Racks.cpp).
+struct TDilutorState {
+    bool UseDilutor = false;
+    bool Primed = false;
+    // A dilution runs.
+    bool Running = false;
+    QString PrimingPos = QStringLiteral("10");
+    // Rack and tray of the dilution tubes, rack of the diluent pots.
+    QString DilutorRack = QStringLiteral("4");
+    QString DilutorTray = QStringLiteral("60");
+    QString DiluentRack = QStringLiteral("4");
+    // Syringe aspirate and dispense speeds.
+    QString SyringeSpeedA = QStringLiteral("50");
+    QString SyringeSpeedD = QStringLiteral("50");
+    int _nextEmptyPot = 0;
+    // Seconds the diluted sample stands.
+    int dilDelay = 20;
+    TDilutorTypes DilutorType = dtMultiPortValve;
+
+protected:
+    TDilutorState() = default;
+    ~TDilutorState() = default;
+
+    // The loaded dilution sequence and the set-up last sent.
+    int tmpSampleVolume = 0;
+    int tmpDiluentVolume = 0;
+    QString tmpPrimingPos = QStringLiteral("10");
+    QString tmpDilutorRack = QStringLiteral("4");
+    QString tmpDilutorTray = QStringLiteral("60");
+    QString tmpDiluentRack = QStringLiteral("4");
+    // Properties SampleVolume, SyringeSize, ExtraVolume, DiluentVolume, AuxComNumber.
+    float FSampleVolume = 0;
+    QString FSyringeSize;
+    int FExtraVolume = 2;
+    int FDiluentVolume = 0;
+    int FAuxComNumber = 0;
+    // Syringe steps of the sample share, of the diluent share and of the extra diluent; steps per volume unit.
+    QString DilutionSampleRatio;
+    QString DilutionDiluentRatio;
+    QString DilutionDiluentExtraVol;
+    int SyringeValue = 0;
+    bool DilTubeRangeSet = false;
+    bool DilSequenceLoaded = false;
+    // Dilution pot ranges and the next diluent pot.
+    int _lastEmptyPot = 0;
+    int _firstEmptyPot = 0;
+    int _lastDiluentPot = 0;
+    int _firstDiluentPot = 0;
+    int _nextDiluentPot = 0;
+    // Second port of a dilutor on its own line; owned.
+    std::unique_ptr<TSerialLine> FAuxComPort;
+    bool Aborted = false;
+};
+
+class TComPort : public QObject,
+                 public TDetectorState,
+                 public TPumpState,
+                 public TAutosamplerState,
+                 public TDilutorState {
     Q_OBJECT
 public:
     explicit TComPort(QObject* AOwner = nullptr);
@@ -274,10 +453,14 @@ protected:
     virtual void DoInstrumentAction(TIActions IAction, bool Success);
 
     // Wait at most Ticks ticks for one of the "^"-separated Alternatives (with letter case), or for Text (any
-    // letter case). 1-based position of the alternative that arrived first / True; 0 / False on time-out or
-    // with the port closed. While a wait reads the port, the receive handler leaves the characters alone.
+    // letter case). 1-based position of the alternative that arrived first / True; 0 / False on time-out, with the
+    // port closed and when the application quits. While a wait reads the port, the receive handler leaves the
+    // characters alone, also when a handler run inside the wait throws through it.
     int WaitReply(const QString& Alternatives, int Ticks);
     bool WaitString(int Ticks, const QString& Text);
+    // A wait of the link reads the port or awaits a data line. A trigger that sends a command meanwhile would
+    // discard the awaited reply (sending clears the input): it is run once the wait is over.
+    bool AwaitingReply() const { return FReadPort || FDataLineWaits > 0; }
 
     // Handlers of the port's notifications. Count: characters waiting in the link's receive buffer.
     void PortTriggerAvail(QObject* CP, quint16 Count);
@@ -286,117 +469,52 @@ protected:
 
     TSerialLine* Line() const { return FLine; }
 
-    // --- fields: internal state of the link -----------------------------------------------------------------
+    // --- the link core ---------------------------------------------------------------------------------------
+    // Receive buffer: the characters of the current line or reply.
     QString FPortString;
-    float FSignal = 0;
     TTriggerComDataEvent FOnTriggerComData;
     TTriggerPortAEvent FOnTriggerPortA;
     TInstActionEvent FOnInstrumentAction;
     TLampCheckEvent FOnCheckLampCurrent;
     TTriggerPumpDataEvent FOnTriggerPumpData;
-    int FGain = 0;
-    int FMode = 0;
+    // One of the link's own waits reads the port: the receive handler leaves the characters alone.
     bool FReadPort = false;
-    quint16 TrigMS = 0;
-    quint16 TrigTimerDSR = 0;
-    quint16 TrigTimerBoost = 0;
-    quint16 TrigTimerLampCheck = 0;
-    quint16 TrigTimerComCheck = 0;
-    int FPCurrent = 0;
-    int FBCurrent = 0;
-    int FTopSignal = 1996;
-    int FVersion = 68;
     TInstrumentType FInstrumentType = itTobrin;
-    bool gas1 = false;
-    bool gas2 = false;
-    bool flame = false;
-    bool checkPortA = false;
-    bool readPrimary = false;
-    bool readBoost = false;
-    float b_Current = 0;
-    float p_Current = 0;
+    // The reply alternatives of the current wait.
     QString PortReply;
-    QString relayReply;
-    int _pos = 0;
-    int counter = 0;
-    int tmpSampleVolume = 0;
-    int tmpDiluentVolume = 0;
-    QString tmpPrimingPos = QStringLiteral("10");
-    QString tmpDilutorRack = QStringLiteral("4");
-    QString tmpDilutorTray = QStringLiteral("60");
-    QString tmpDiluentRack = QStringLiteral("4");
-    float FSampleVolume = 0;
-    QString DilutionSampleRatio;
-    QString DilutionDiluentRatio;
-    QString DilutionDiluentExtraVol;
-    QString FSyringeSize;
-    QString lastTray;
-    int FExtraVolume = 2;
-    int FDiluentVolume = 0;
-    int SyringeValue = 0;
-    bool DilTubeRangeSet = false;
-    bool DilSequenceLoaded = false;
-    int _lastEmptyPot = 0;
-    int _firstEmptyPot = 0;
-    int _lastDiluentPot = 0;
-    int _firstDiluentPot = 0;
-    int _nextDiluentPot = 0;
-    // Second port of a dilutor on its own line; owned.
-    std::unique_ptr<TSerialLine> FAuxComPort;
-    int FAuxComNumber = 0;
-    bool Aborted = false;
-    bool relayQuery = false;
-    bool readPump = false;
-    QString FPumpCommand;
-    quint16 TrigTimerPumpCheck = 0;
-    int readIndex = 0;
-    bool pumpError = false;
-    bool FGradientPump = false;
-    int pumpNoComCount = 0;
 
 public:
-    // --- fields the main window reads and writes ---------------------------------------------------------
-    bool FOverRange = false;
-    bool FUsbModel = false;
+    // Characters arrived since the flag was last cleared (the USB watchdog and the pump poll clear it).
     bool FActive = false;
-    QStringList ASamplerPos;
-    bool racksInUse = true;
-    bool washPumpInUse = false;
-    bool PumpActive = false;
-    bool TurnASpumpOff = false;
-    int ASpumpRPM = 50;
-    bool UseDilutor = false;
-    bool Primed = false;
-    bool Running = false;
-    QString PrimingPos = QStringLiteral("10");
-    QString DilutorRack = QStringLiteral("4");
-    QString DilutorTray = QStringLiteral("60");
-    QString DiluentRack = QStringLiteral("4");
-    int StdHoles = 10;
-    int _rack0 = 0;
-    int _rack1 = 0;
-    int _rack2 = 0;
-    int _rack3 = 0;
-    int _rack4 = 0;
-    int _rack5 = 0;
-    int _rack6 = 0;
-    int _rack7 = 0;
-    int _rack8 = 0;
-    QString zPosition;
-    QString SyringeSpeedA = QStringLiteral("50");
-    QString SyringeSpeedD = QStringLiteral("50");
-    int _nextEmptyPot = 0;
-    int dilDelay = 20;
-    TDilutorTypes DilutorType = dtMultiPortValve;
-    TProbeSpeed ProbeSpeed = psFast;
     QString FDescription = QStringLiteral("Tobrin");
-    int FPumpRX = 0;
-    int FPumpTX = 0;
-    bool FPumpStopped = false;
-    int PumpCheckTicks = 72;
+
+signals:
+    // A receive pass has taken characters: a wait for what the receive handler sets looks again.
+    void ReceivePassDone(QPrivateSignal);
 
 protected:
-    // Autosampler internals (TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Dilutor.cpp).
+    // --- detector internals (TComPort_Detector.cpp) ------------------------------------------------------------
+    void GainCode(int g);
+    void ModeCode(TModeRange m);
+    void SetPrimaryCurrent(int value);
+    void SetBoostCurrent(int value);
+    void ReadPrimaryCurrent();
+    void ReadBoostCurrent();
+    void RecogniseUsbAdapter();
+    bool ResetDetector();
+    void AddLampTriggers();
+    // Waits at most Ticks ticks until the receive handler has taken the data line that clears Request: 1 when it
+    // did, 0 on time-out, when the port closes or when the application quits, -1 when the link was deleted
+    // meanwhile.
+    int WaitForDataLine(const bool& Request, int Ticks);
+
+    // --- SSI pump internals (TComPort_Pump.cpp) ----------------------------------------------------------------
+    // One step of the status poll; re-arms the poll trigger.
+    void PumpPollStep();
+    QByteArray PumpFrame(const QString& c) const;
+    void SkipPumpReplyTail();
+
+    // --- autosampler internals (TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Relays.cpp) --------------
     enum TMoveOutcome { moAccepted, moFailed, moStopped };
     bool IsAutosampler() const;
     bool IsOwnModel() const;
@@ -420,6 +538,8 @@ protected:
     // Size of rack Index as the table is built: the model's default size for one it cannot use.
     int CheckedRack(int Index, int Size) const;
     void StartPositionTable(std::span<int> Racks);
+
+    // --- dilutor internals (TComPort_Dilutor.cpp) --------------------------------------------------------------
     void DilutorHomeFollowUp();
     bool SendSyringeSize(const QString& Size);
     bool WaitSyringeIdle(int Ticks);
@@ -435,30 +555,14 @@ protected:
     bool DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
 
 private:
-    // Detector protocol steps.
-    void GainCode(int g);
-    void ModeCode(TModeRange m);
-    void SetPrimaryCurrent(int value);
-    void SetBoostCurrent(int value);
-    void ReadPrimaryCurrent();
-    void ReadBoostCurrent();
-    void RecogniseUsbAdapter();
-    bool ResetDetector();
-    void AddLampTriggers();
-    // Waits at most Ticks ticks until the receive handler has taken the data line that clears Request: 1 when it
-    // did, 0 on time-out, -1 when the link was deleted meanwhile.
-    int WaitForDataLine(const bool& Request, int Ticks);
-    // SSI pump protocol: one step of the status poll; re-arms the poll trigger.
-    void PumpPollStep();
-    QByteArray PumpFrame(const QString& c) const;
-    void SkipPumpReplyTail();
-
+    // --- the link core ---------------------------------------------------------------------------------------
     // Sends Command and waits for one of Alternatives: as WaitReply, and -1 when the link was deleted meanwhile.
     int Exchange(const QString& Command, const QString& Alternatives, int Ticks);
+    // Marks the port as read by a wait of the link until the returned guard goes, however the wait is left.
+    TWaitState ReadingPort();
+    // After a wait of the link: the receive handler and the held-back triggers get their turn.
+    void AfterOwnWait();
 
-    // A trigger that sends a command while a command of this link awaits its reply would discard that reply
-    // (sending clears the input): it is run once the wait is over.
-    bool AwaitingReply() const { return FReadPort || FDataLineWaits > 0; }
     void PostponeTrigger(quint16 Handle);
     void ResumePostponedTriggers();
 
@@ -467,8 +571,6 @@ private:
     void RunReceive();
     void ReceiveDetector(quint16 Count);
     void ReceivePump(quint16 Count);
-    // Reports what a handler run from the event loop threw, as an unhandled error would be.
-    void Guarded(const std::function<void()>& Handler);
 
     // Trigger side.
     struct TTimerTrigger {
@@ -481,8 +583,7 @@ private:
     // Characters the receive handler has taken from the buffer, and receive passes begun, since the link was made.
     quint64 FCharsTaken = 0;
     quint64 FReceivePasses = 0;
-    bool FPumpReplyOverflow = false;
-    TUsbPortLister FUsbPortLister;
+    // Data-line waits of the link in progress (nested ones included).
     int FDataLineWaits = 0;
     QList<quint16> FPostponedTriggers;
     bool FResumeQueued = false;

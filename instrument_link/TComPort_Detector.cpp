@@ -7,11 +7,10 @@
 #include "MyUtils.h"
 #include "TComPort.h"
 #include "TTiming.h"
+#include "TWait.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -143,22 +142,19 @@ int TComPort::Exchange(const QString& Command, const QString& Alternatives, int 
 int TComPort::WaitForDataLine(const bool& Request, int Ticks) {
     QPointer<TComPort> self(this);
     ++FDataLineWaits;
-    QDeadlineTimer deadline(Timing::TicksToMs(std::max(Ticks, 0)), Qt::PreciseTimer);
-    // The receive handler clears the request when it takes the line; look after each turn of the event loop.
-    while (Request && !deadline.hasExpired() && Open()) {
-        QEventLoop loop;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        connect(&beat, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        beat.start(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 2)));
-        loop.exec();
-        if (!self)
-            return -1;
-    }
-    --FDataLineWaits;
-    if (!AwaitingReply())
-        ResumePostponedTriggers();
+    const TWaitState counted(this, [this] {
+        --FDataLineWaits;
+        if (!AwaitingReply())
+            ResumePostponedTriggers();
+    });
+    TWait wait(QDeadlineTimer(Timing::TicksToMs(std::max(Ticks, 0)), Qt::PreciseTimer));
+    // The receive handler clears the request when it takes the line.
+    wait.WakeOn(this, &TComPort::ReceivePassDone);
+    wait.WakeOn(FLine, &TSerialLine::StateChanged);
+    wait.EndIfDeleted(this);
+    wait.Until([&] { return !Request || !Open(); });
+    if (!self)
+        return -1;
     return Request ? 0 : 1;
 }
 

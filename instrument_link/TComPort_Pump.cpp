@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -85,12 +86,13 @@ bool TComPort::ResetPump() {
         SendToport(QString::fromLatin1(PumpFrame(QString::fromLatin1(p.ResetFirst))));
         // The pump acknowledges the first command meanwhile; that acknowledgement is no reply to a query, so the
         // link keeps the characters from the receive handler until the next command discards them.
-        const bool outerReading = FReadPort;
-        FReadPort = true;
-        Delay(1, 0);
+        {
+            const bool outerReading = std::exchange(FReadPort, true);
+            const TWaitState reading(this, [this, outerReading] { FReadPort = outerReading; });
+            Delay(1, 0);
+        }
         if (!self)
             return false;
-        FReadPort = outerReading;
     }
     const int r = Exchange(QString::fromLatin1(PumpFrame(QString::fromLatin1(p.Reset))),
                            QString::fromLatin1(p.ResetReplies), ReplyTicks);

@@ -2,6 +2,7 @@
 
 #include "TComPort.h"
 #include "TDetectorLine.h"
+#include "TGuarded.h"
 #include "TPumpReply.h"
 
 #include <QMetaObject>
@@ -30,6 +31,11 @@ void TComPort::RunReceive() {
     Guarded([&] { PortTriggerAvail(this, count); });
     if (!self)
         return;
+    if (FCharsTaken != takenBefore) {
+        emit ReceivePassDone(QPrivateSignal());
+        if (!self)
+            return;
+    }
     // What the pass left (more than a count can hold, or what followed a malformed line) is taken at once rather
     // than when the next character happens to arrive. A pass that took nothing (a wait reads the port, or an
     // autosampler link) leaves the characters to their reader.

@@ -1,6 +1,7 @@
 // Timer and modem-status triggers of the link, and the watchdogs that run on them.
 
 #include "TComPort.h"
+#include "TGuarded.h"
 #include "TTiming.h"
 
 #include <QMetaObject>

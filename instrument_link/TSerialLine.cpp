@@ -2,13 +2,10 @@
 
 #include "TSerialPorts.h"
 #include "TTiming.h"
+#include "TWait.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
-#include <climits>
 
 TSerialLine::TSerialLine(QObject* Parent) : QObject(Parent) {
     SetDevice(std::make_unique<TSerialPortDevice>());
@@ -176,36 +173,28 @@ int TSerialLine::WaitFor(const QList<QByteArray>& Alternatives, int Ticks, Qt::C
     if (longest == 0)
         return 0;
 
-    QPointer<TSerialLine> self(this);
-    QDeadlineTimer deadline(Timing::TicksToMs(std::max(Ticks, 0)), Qt::PreciseTimer);
+    TWait wait(QDeadlineTimer(Timing::TicksToMs(std::max(Ticks, 0)), Qt::PreciseTimer));
+    wait.WakeOn(this, &TSerialLine::DataArrived);
+    wait.WakeOn(this, &TSerialLine::StateChanged);
+    wait.EndIfDeleted(this);
+    int found = 0;
     // Only the tail that can still complete an alternative is kept.
     QByteArray seen;
-    for (;;) {
+    wait.Until([&] {
         char c;
         while (ReadChar(c)) {
             seen.append(c);
             if (seen.size() > longest)
                 seen.remove(0, seen.size() - longest);
             for (qsizetype i = 0; i < Alternatives.size(); ++i)
-                if (EndsWith(seen, Alternatives.at(i), Case))
-                    return static_cast<int>(i + 1);
+                if (EndsWith(seen, Alternatives.at(i), Case)) {
+                    found = static_cast<int>(i + 1);
+                    return true;
+                }
         }
-        if (!IsOpen() || deadline.hasExpired())
-            return 0;
-
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        timeout.setTimerType(Qt::PreciseTimer);
-        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &TSerialLine::DataArrived, &loop, &QEventLoop::quit);
-        connect(this, &TSerialLine::StateChanged, &loop, &QEventLoop::quit);
-        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        timeout.start(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
-        loop.exec();
-        if (!self)
-            return 0;
-    }
+        return !IsOpen();
+    });
+    return found;
 }
 
 QList<QByteArray> SplitAlternatives(const QString& Alternatives) {

@@ -66,8 +66,8 @@ public:
 
     // Waits at most Ticks ticks for any of Alternatives in the incoming bytes, processing events meanwhile.
     // Returns the 1-based position of the alternative completed first (the earlier one in the list when two
-    // complete on the same byte), 0 on time-out or when the line is or becomes closed. Bytes up to the end of
-    // the match are consumed; those after it stay in the buffer.
+    // complete on the same byte), 0 on time-out, when the line is or becomes closed and when the application
+    // quits. Bytes up to the end of the match are consumed; those after it stay in the buffer.
     int WaitFor(const QList<QByteArray>& Alternatives, int Ticks, Qt::CaseSensitivity Case);
 
 signals:

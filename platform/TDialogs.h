@@ -36,6 +36,7 @@ struct TMessageRequest {
 // What a file dialog is set to before it is shown. Filter uses the "Description|*.ext|..." form.
 struct TFileDialogRequest {
     bool Save = false;
+    bool AllowMultiSelect = false; // an open dialog that takes several files
     QString Title;
     QString InitialDir;
     QString Filter;
@@ -55,8 +56,8 @@ class TDialogSeam {
 public:
     virtual ~TDialogSeam() = default;
     virtual TMsgDlgBtn Message(const TMessageRequest& Request) = 0;
-    // Returns the chosen path, or an empty string when the user cancelled.
-    virtual QString FileDialog(const TFileDialogRequest& Request) = 0;
+    // Returns the chosen paths (at most one unless the request allows several), none when the user cancelled.
+    virtual QStringList FileDialog(const TFileDialogRequest& Request) = 0;
     virtual QString SelectDirectory(const QString& Caption, const QString& InitialDir) = 0;
     // True with the edited value when the user pressed OK.
     virtual bool InputQuery(const TInputRequest& Request, QString& Value) = 0;
@@ -72,12 +73,27 @@ TMsgDlgBtn MessageDlg(const QString& Text, TMsgDlgType DlgType, TMsgDlgButtons B
 void ShowMessage(const QString& Text);
 void ErrorBox(const QString& Text, const QString& Caption = QString());
 void WarningBox(const QString& Text, const QString& Caption = QString());
+// The one chosen path, or an empty string when the user cancelled.
 QString PromptForFile(const TFileDialogRequest& Request);
+// Every chosen path, in the order given; none when the user cancelled.
+QStringList PromptForFiles(const TFileDialogRequest& Request);
 bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value);
 void Beep();
 
+// The names a scripted file dialog answers with: one name, several, or none (an empty name, a cancel).
+struct TFileAnswer {
+    QStringList Names;
+    TFileAnswer(const QString& Name) {
+        if (!Name.isEmpty())
+            Names << Name;
+    }
+    TFileAnswer(const char* Name) : TFileAnswer(QString::fromUtf8(Name)) {}
+    TFileAnswer(const QStringList& Several) : Names(Several) {}
+};
+
 // Test double: records every request in order and answers from queues. An empty queue gives the default
-// button, a cancelled file dialog and a cancelled input query.
+// button, a cancelled file dialog and a cancelled input query. A file dialog that allows one file gives only the
+// first of the names queued, as the real one can give no more.
 class TScriptedDialogs : public TDialogSeam {
 public:
     struct TRecord {
@@ -89,12 +105,12 @@ public:
 
     std::vector<TRecord> Records;
     std::deque<TMsgDlgBtn> MessageAnswers;
-    std::deque<QString> FileAnswers;
+    std::deque<TFileAnswer> FileAnswers;
     std::deque<QString> DirectoryAnswers;
     std::deque<QString> InputAnswers; // a null QString answers Cancel
 
     TMsgDlgBtn Message(const TMessageRequest& Request) override;
-    QString FileDialog(const TFileDialogRequest& Request) override;
+    QStringList FileDialog(const TFileDialogRequest& Request) override;
     QString SelectDirectory(const QString& Caption, const QString& InitialDir) override;
     bool InputQuery(const TInputRequest& Request, QString& Value) override;
     void Beep() override;

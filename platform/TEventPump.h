@@ -1,7 +1,8 @@
 #pragma once
 // A wait that keeps the program alive: until the deadline passes, window messages, timers and device
 // notifications are handled as usual, nested inside the wait. The thread sleeps between events instead
-// of spinning. Callers must expect any handler to have run when the wait returns.
+// of spinning. Callers must expect any handler to have run when the wait returns. Both return early when the
+// application quits (see TWait).
 
 #include <QDeadlineTimer>
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+QString AppFolder;
+QString DataFolder;
+
 QString ProgramFolder() {
     QString folder = qEnvironmentVariable("QUELBO_HOME");
     if (folder.isEmpty())
@@ -11,4 +14,9 @@ QString ProgramFolder() {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+void SetProgramFolders() {
+    AppFolder = ProgramFolder();
+    DataFolder = AppFolder;
 }

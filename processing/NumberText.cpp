@@ -1,15 +1,8 @@
 #include "NumberText.h"
 
-#include <QLocale>
-#include <cmath>
+#include "TUserLocale.h"
 
-namespace {
-QLocale UserLocale() {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
-} // namespace
+#include <cmath>
 
 QString FloatToText(double Value) {
     if (Value == 0.0)

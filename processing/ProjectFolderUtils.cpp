@@ -1,34 +1,13 @@
 #include "ProjectFolderUtils.h"
 
-#include "TTiming.h"
+#include "TUserLocale.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-bool IsForbiddenNameChar(QChar C) {
-    switch (C.unicode()) {
-    case 34:
-    case 42:
-    case 47:
-    case 58:
-    case 60:
-    case 62:
-    case 63:
-    case 92:
-    case 124:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -67,50 +46,21 @@ void EnsureFolder(const QString& Folder) {
 
 std::vector<TProjectEntry> ListProjects(const QString& Folder) {
     std::vector<TProjectEntry> list;
-    QDir d(Folder);
-    if (!d.exists())
-        return list;
-    const QFileInfoList entries = d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& fi : entries)
+    for (const QFileInfo& fi : ListFolder(Folder, QString(), QDir::Dirs | QDir::Hidden))
         list.push_back({fi.fileName(), fi.lastModified()});
     return list;
 }
 
 QString ProjectDateText(const QDateTime& Modified) {
-    const QLocale loc = QLocale::system();
-    QString dateSep = QStringLiteral("/");
-    QString timeSep = QStringLiteral(":");
-    // The separators the user's short formats use.
-    const QString df = loc.dateFormat(QLocale::ShortFormat);
-    for (QChar c : df)
-        if (!c.isLetter()) {
-            dateSep = c;
-            break;
-        }
-    const QString tf = loc.timeFormat(QLocale::ShortFormat);
-    for (QChar c : tf)
-        if (!c.isLetter() && !c.isSpace()) {
-            timeSep = c;
-            break;
-        }
-    const QDateTime t = Modified.toLocalTime();
-    return t.toString(QStringLiteral("dd'%1'MM'%1'yy hh'%2'mm").arg(dateSep, timeSep));
+    return LocaleDateTimeText(Modified.toLocalTime(), QStringLiteral("dd/MM/yy HH:mm"));
 }
 
 void ListRemovedRuns(const QString& Folder, QStringList& List) {
-    QDir d(Folder);
-    if (!d.exists())
-        return;
-    List += d.entryList({QStringLiteral("*.~fdbs")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    List += ListFolderNames(Folder, QStringLiteral("*.~fdbs"), QDir::Files | QDir::Hidden | QDir::System);
 }
 
 QStringList ListRunFiles(const QString& Folder) {
-    QDir d(Folder);
-    if (!d.exists())
-        return {};
-    // Masks match case-insensitively, as the runs' home system does.
-    d.setNameFilters({QStringLiteral("*.fdbs")});
-    return d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    return ListFolderNames(Folder, QStringLiteral("*.fdbs"), QDir::Files | QDir::Hidden | QDir::System);
 }
 
 bool CopyFolder(const QString& Source, const QString& Destination) {

@@ -3,14 +3,12 @@
 // message-processing wait of QuelboCalc+.
 
 #include "TEventPump.h" // Delay
+#include "TFileNames.h" // IsForbiddenNameChar
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-// The nine characters that file names may not hold; they are swallowed as they are typed.
-bool IsForbiddenNameChar(QChar C);
 
 // A project name that names exactly one folder directly under Projects: not empty, none of the nine characters,
 // no path separator or control character, not "." or "..".

@@ -3,6 +3,7 @@
 // The main window owns one (TMain derives from it); the project logic and the other windows work on it.
 
 #include "StreamRec.h"
+#include "TProgramFolder.h" // AppFolder, DataFolder: the roots of Config.ini and of Projects/, Data/, XLS/
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,6 @@ constexpr qint32 DefaultMaxItems = 100;
 enum TProjectMethod : qint32 { pmNumbered = 0, pmArsenic = 1, pmSelenium = 2, pmMercury = 3 };
 
 struct TProjectState {
-    // Folders end with '/'. DataFolder equals AppFolder and is the root of Projects/, Data/ and XLS/.
-    QString AppFolder;
-    QString DataFolder;
-
     QString ProjectName;      // folder name of the open project; empty: no project open
     qint32 ProjectMethod = 0; // TProjectMethod
     qint32 MaxSpecies = DefaultMaxItems;

@@ -62,8 +62,7 @@ void TMain::FormCreate() {
     setMinimumSize(785, 554);
 
     ResetProject();
-    AppFolder = ProgramFolder();
-    DataFolder = AppFolder;
+    SetProgramFolders();
     LoadSettings();
     SizeTables();
 
@@ -243,11 +242,9 @@ TFileDialogRequest DialogRequest(const TFileDialogSetup& Setup, bool Save) {
 } // namespace
 
 QStringList TMain::ExecuteOpenDialog() {
-    const QString answer = PromptForFile(DialogRequest(OpenDialog, false));
-    if (answer.isEmpty())
-        return {};
-    // A multi-selection comes back one path a line.
-    return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    TFileDialogRequest req = DialogRequest(OpenDialog, false);
+    req.AllowMultiSelect = (OpenDialog.Options & ofAllowMultiSelect) != 0;
+    return PromptForFiles(req);
 }
 
 QString TMain::ExecuteSaveDialog() {

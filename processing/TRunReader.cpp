@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <numeric>
 
-const std::array<const char*, MethodPropertyRows> MethodPropertyColumns = {
-    "MTH_GAIN",    "MTH_MODE",   "MTH_PUMP1SPEED",  "MTH_PUMP2SPEED",   "MTH_PRIMARY",
-    "MTH_BOOST",   "MTH_FILTER", "MTH_INJECTPORT",  "MTH_INJECTTWICE",  "MTH_LOADTIME",
-    "MTH_RUNTIME", "MTH_NAME",   "MTH_DATECREATED", "MTH_DATEMODIFIED", "NAME",
-    "ID",          "DILUTION"};
+const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns = {
+    scMthGain,    scMthMode,   scMthPump1Speed,  scMthPump2Speed,   scMthPrimary,
+    scMthBoost,   scMthFilter, scMthInjectPort,  scMthInjectTwice,  scMthLoadTime,
+    scMthRunTime, scMthName,   scMthDateCreated, scMthDateModified, scName,
+    scId,         scDilution};
 
 void TRunReader::OpenRunDatabase(const QString& Path) {
     FFile.Close();
@@ -21,9 +21,9 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     details.HasSample = true;
     Period = DefaultSmoothingPeriod;
     // A NULL filter factor reads as 0, as an unset integer field would.
-    const QString filter = Row.Text(QStringLiteral("MTH_FILTER")).trimmed();
+    const QString filter = Row.Text(SampleColumnName(scMthFilter)).trimmed();
     if (!filter.isEmpty()) {
-        const std::int64_t value = Row.Integer(QStringLiteral("MTH_FILTER"));
+        const std::int64_t value = Row.Integer(SampleColumnName(scMthFilter));
         if (value < INT32_MIN || value > INT32_MAX)
             throw ERunFileError(QStringLiteral("'%1' is not a valid integer value").arg(filter));
         Period = SmoothingPeriod(static_cast<int>(value));
@@ -31,10 +31,10 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     for (int r = 0; r < MethodPropertyRows; ++r) {
         if (r == InjectTwiceRow)
             continue;
-        details.Texts[r] = Row.Text(QLatin1String(MethodPropertyColumns[r]));
+        details.Texts[r] = Row.Text(SampleColumnName(MethodPropertyColumns[r]));
     }
     // Older run files have no inject-twice column; that alone does not make the run unreadable.
-    const QString injectTwice = QLatin1String(MethodPropertyColumns[InjectTwiceRow]);
+    const QString injectTwice = SampleColumnName(MethodPropertyColumns[InjectTwiceRow]);
     details.Texts[InjectTwiceRow] = Row.Has(injectTwice) ? Row.Text(injectTwice) : QStringLiteral("N/A");
     return details;
 }

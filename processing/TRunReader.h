@@ -13,7 +13,7 @@
 constexpr int MethodPropertyRows = 17;
 constexpr int InjectTwiceRow = 8;
 // The SAMPLE column shown in each row of the details grid.
-extern const std::array<const char*, MethodPropertyRows> MethodPropertyColumns;
+extern const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns;
 
 struct TRunDetails {
     bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows

@@ -98,16 +98,30 @@ TEST_F(RunDatabaseTest, NumberedFreeNames) {
         QDir(DataFolder + "Data").removeRecursively();
         for (const QString& f : c.Existing)
             Touch(f);
-        TRunDatabase db;
-        ASSERT_TRUE(db.CreateRunFile("Run1", {}, SomeSample(), SomeMethod(), "Ratio"));
-        EXPECT_EQ(db.FileName(), DataPath(c.Expected));
-        db.CloseRunDatabase();
-        QStringList after = c.Existing;
-        after << c.Expected;
-        after.sort();
-        EXPECT_EQ(DataFiles(), after);
+        EXPECT_EQ(FreeRunFilePath("Run1"), DataPath(c.Expected));
     }
     EXPECT_EQ(NextFreeRunFileName("Run %1"), DataPath("Run %1 [2].fdbs"));
+}
+
+TEST_F(RunDatabaseTest, ARunFileTakesItsNameOnlyWhenWholeAndLeftoversGo) {
+    Touch("Run1.fdbs");
+    Touch(".~4242.creating"); // left by a Quelbo+ killed while it created a run file
+    TRunDatabase db;
+    ASSERT_TRUE(db.CreateRunFile("Run1", {}, SomeSample(), SomeMethod(), "Ratio"));
+    EXPECT_EQ(db.FileName(), DataPath("Run1 [2].fdbs"));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(db.PressureTableOpen());
+    db.AddSignalPoint(12.5f, QTime(10, 0));
+    db.CloseRunDatabase();
+    EXPECT_EQ(QDir(DataFolder + "Data").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Run1 [2].fdbs", "Run1.fdbs"}));
+
+    TRunFileReader reader;
+    reader.Open(DataPath("Run1 [2].fdbs"));
+    TRunSampleRow row;
+    ASSERT_TRUE(reader.ReadSample(row));
+    EXPECT_EQ(row.Text("NAME").trimmed(), QStringLiteral("Soil 4"));
+    EXPECT_EQ(reader.ReadSignal().size(), 1u);
 }
 
 TEST_F(RunDatabaseTest, RepeatsAreNamedByCountAndTotal) {
@@ -296,7 +310,7 @@ TEST_F(RunDatabaseTest, DisplayedFileTakesMoreRowsAndOlderFilesNoPressure) {
         TFbDatabase raw;
         raw.Create(older, RunFileCreateOptions(TRunDbLogin()));
         raw.ExecuteImmediate(SqlCreateSignalTable);
-        raw.ExecuteImmediate(SqlCreateSampleTable);
+        raw.ExecuteImmediate(SqlCreateSampleTable());
     }
     db.OpenRunDatabase(older, false);
     EXPECT_FALSE(db.PressureTableOpen());

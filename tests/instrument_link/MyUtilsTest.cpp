@@ -180,17 +180,6 @@ TEST(NextTokenTest, SplitsAtEachSeparatorAndTrimsOnlyTheToken) {
     EXPECT_TRUE(s.isEmpty());
 }
 
-TEST(IsValidFileNameTest, RefusesEmptyNamesAndTheNineCharacters) {
-    EXPECT_FALSE(IsValidFileName(QString()));
-    for (const char c : QByteArray("\"*/:<>?\\|")) {
-        const QString name = QStringLiteral("run") + QLatin1Char(c) + QStringLiteral("1");
-        EXPECT_FALSE(IsValidFileName(name)) << name.toStdString();
-    }
-    for (const QString& good : {QStringLiteral("Sample 12.v2"), QStringLiteral("a"), QStringLiteral("Probe ÄÖ αβ 水"),
-                                QStringLiteral("x's (copy) #1")})
-        EXPECT_TRUE(IsValidFileName(good)) << good.toStdString();
-}
-
 namespace {
 // A sequence-table shape: title row, number column, four data columns.
 void Fill(TStringGrid& Grid, const QList<QStringList>& Rows) {

@@ -1,13 +1,23 @@
 // Sending and awaiting replies over a real pseudo-terminal.
 
+#include "TDetectorSim.h"
+#include "TDialogs.h"
 #include "TEventWait.h"
+#include "TExceptions.h"
+#include "TFakePortDevice.h"
 #include "TSimulator.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -171,4 +181,145 @@ TEST_F(TComPortWaitTest, LinkDeletedDuringItsWaitIsNoticed) {
     link->SetOpen(true);
     QTimer::singleShot(10, [link] { delete link; });
     EXPECT_EQ(link->WaitReply("OK", Generous), 0);
+}
+
+struct TQuitCase {
+    const char* Name;
+    TInstrumentType Kind;
+    std::function<bool(TTestLink&, int Ticks)> Wait; // true: something came
+};
+
+const TQuitCase QuitCases[] = {
+    {"WaitReply", itCetac, [](TTestLink& l, int Ticks) { return l.WaitReply("ERR^OK", Ticks) != 0; }},
+    {"WaitString", itCetac, [](TTestLink& l, int Ticks) { return l.WaitString(Ticks, "OK"); }},
+    {"data-line wait", itTobrin,
+     [](TTestLink& l, int Ticks) {
+         l.readPrimary = true;
+         return l.WaitForDataLine(l.readPrimary, Ticks) != 0;
+     }},
+};
+
+TEST_F(TComPortWaitTest, APendingWaitEndsWithNothingWhenTheApplicationQuits) {
+    for (const TQuitCase& c : QuitCases) {
+        SCOPED_TRACE(c.Name);
+        TSimulator sim; // says nothing
+        TTestLink link;
+        link.SetDeviceName(sim.DevicePath());
+        link.SetInstrumentType(c.Kind);
+        link.SetOpen(true);
+        const int ticks = 18 * 60;
+        bool got = true;
+        bool deadlineReached = true;
+        InApplicationLoop([&] {
+            QTimer::singleShot(20, qApp, [] { QCoreApplication::quit(); });
+            const QDeadlineTimer deadline(Timing::TicksToMs(ticks));
+            got = c.Wait(link, ticks);
+            deadlineReached = deadline.hasExpired();
+        });
+        EXPECT_FALSE(got);
+        EXPECT_FALSE(deadlineReached);
+        EXPECT_FALSE(link.FReadPort);
+    }
+}
+
+// What a handler of the link throws is shown once, whatever its type, and the link goes on.
+struct TThrowCase {
+    const char* Name;
+    std::function<void()> Throw;
+    QString Text;
+};
+
+const TThrowCase ThrowCases[] = {
+    {"our own type", [] { throw EConvertError(QStringLiteral("'1,5' is not a valid floating point value")); },
+     QStringLiteral("'1,5' is not a valid floating point value")},
+    {"a standard one", [] { throw std::runtime_error("Handler failed"); }, QStringLiteral("Handler failed")},
+    {"anything else", [] { throw 42; }, QStringLiteral("Unknown error")},
+};
+
+TEST(TComPortThrowingHandlerTest, ADetectorLineHandlerThatThrowsInsideAWaitIsShownOnceAndTheLinesGoOn) {
+    Timing::TScopedScale scale(0.1);
+    for (const TThrowCase& c : ThrowCases) {
+        SCOPED_TRACE(c.Name);
+        TDetectorSim sim;
+        sim.SetModel(TDetectorSim::dmVastrel);
+        TTestLink link;
+        link.SetDeviceName(sim.DevicePath());
+        ASSERT_EQ(link.GetInstrumentID(), 2);
+        TScopedScriptedDialogs dialogs;
+        int lines = 0;
+        bool thrown = false;
+        link.SetOnTriggerComData([&](QObject*, const QString&, float) {
+            ++lines;
+            if (!std::exchange(thrown, true))
+                c.Throw();
+        });
+        int checks = 0;
+        link.SetOnCheckLampCurrent([&](QObject*, float, float) { ++checks; });
+        sim.StreamValues({0x0100}, TDetectorSim::RealLineIntervalMs);
+
+        // The first line arrives while the check's waits are on the stack.
+        link.GetLampCurrent();
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(checks, 1);
+        const int before = lines;
+        EXPECT_TRUE(WaitUntil([&] { return lines >= before + 3; }));
+        EXPECT_EQ(dialogs.Script.Texts(), QStringList{c.Text});
+        sim.StopStream();
+    }
+}
+
+// A port device that fails once, when told to, at the next look at its state.
+class TFailingDevice : public TFakePortDevice {
+public:
+    mutable bool FailOnce = false;
+    bool IsOpen() const override {
+        if (std::exchange(FailOnce, false))
+            throw std::runtime_error("Device failed");
+        return TFakePortDevice::IsOpen();
+    }
+};
+
+struct TNestedWaitCase {
+    const char* Name;
+    std::function<void(TTestLink&, int Ticks)> Wait;
+};
+
+const TNestedWaitCase NestedWaitCases[] = {
+    {"WaitReply", [](TTestLink& l, int Ticks) { l.WaitReply("NEVER", Ticks); }},
+    {"data-line wait",
+     [](TTestLink& l, int Ticks) {
+         const bool never = true;
+         l.WaitForDataLine(never, Ticks);
+     }},
+};
+
+TEST(TComPortThrowingHandlerTest, AnErrorThatLeavesAWaitPutsTheLinksWaitStateBack) {
+    for (const TNestedWaitCase& c : NestedWaitCases) {
+        SCOPED_TRACE(c.Name);
+        TScopedScriptedDialogs dialogs;
+        TTestLink link;
+        auto* device = new TFailingDevice;
+        link.SetPortDevice(std::unique_ptr<TPortDevice>(device));
+        link.SetDeviceName("fake");
+        link.SetOpen(true);
+        int lines = 0;
+        link.SetOnTriggerComData([&](QObject*, const QString&, float) {
+            if (++lines > 1)
+                return;
+            // The line's handler waits on the link, and the wait is left by an error.
+            QTimer::singleShot(10, device, [device] {
+                device->FailOnce = true;
+                emit device->Lost();
+            });
+            c.Wait(link, 18 * 60);
+            ADD_FAILURE() << "the wait ended without the error";
+        });
+        device->Feed("0100,D00\r");
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs.Script.Records.empty(); }));
+        // Commands of the link's timers are no longer held back, and the receive handler reads the port again.
+        EXPECT_FALSE(link.AwaitingReply());
+        device->Feed("0200,D00\r0300,D00\r");
+        EXPECT_TRUE(WaitUntil([&] { return lines == 3; }));
+        EXPECT_EQ(dialogs.Script.Texts(), QStringList{QStringLiteral("Device failed")});
+    }
 }

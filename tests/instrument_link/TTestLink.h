@@ -44,7 +44,9 @@ public:
     QList<TActionRecord> Actions;
     QList<TPumpDataRecord> PumpData;
 
+    using TComPort::AwaitingReply;
     using TComPort::Line;
+    using TComPort::WaitForDataLine;
     using TComPort::WaitReply;
     using TComPort::WaitString;
 

@@ -1,5 +1,15 @@
-#include "TDialogs.h"
+// The dialog seam: its scripted double, and the real Qt dialogs on the offscreen platform.
 
+#include "TDialogs.h"
+#include "TEventWait.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(TDialogsTest, ScriptedSeamRecordsTextsAndGivesAnswersInOrder) {
@@ -27,10 +37,106 @@ TEST(TDialogsTest, ScriptedFileAndInputDialogsCancelWhenNoAnswerIsQueued) {
     EXPECT_EQ(PromptForFile(req), QStringLiteral("/tmp/a.fdbs"));
     EXPECT_EQ(guard.Script.Records[0].File.Filter, req.Filter);
 
+    // Several names come back whole only from a dialog that allows several, as from the real one.
+    const QStringList two{QStringLiteral("/tmp/a.fdbs"), QStringLiteral("/tmp/b.fdbs")};
+    guard.Script.FileAnswers = {two, two};
+    EXPECT_EQ(PromptForFiles(req), QStringList{QStringLiteral("/tmp/a.fdbs")});
+    req.AllowMultiSelect = true;
+    EXPECT_EQ(PromptForFiles(req), two);
+    EXPECT_TRUE(PromptForFiles(req).isEmpty());
+
     QString value = QStringLiteral("old");
     EXPECT_FALSE(InputQuery(QStringLiteral("Name"), QStringLiteral("Project"), value));
     EXPECT_EQ(value, QStringLiteral("old"));
     guard.Script.InputAnswers = {QStringLiteral("new")};
     EXPECT_TRUE(InputQuery(QStringLiteral("Name"), QStringLiteral("Project"), value));
     EXPECT_EQ(value, QStringLiteral("new"));
+}
+
+namespace {
+
+// Runs the real file dialog of Request; Act sees it while it is shown and closes it.
+QStringList ShowFileDialog(const TFileDialogRequest& Request, std::function<void(QFileDialog*)> Act) {
+    OnModal<QFileDialog>(std::move(Act));
+    return PromptForFiles(Request);
+}
+
+} // namespace
+
+TEST(QtDialogsTest, AnOpenDialogThatAllowsSeveralFilesReturnsThemAll) {
+    QTemporaryDir dir;
+    for (const char* name : {"A.fdbs", "B.fdbs", "C.fdbs"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TFileDialogRequest req;
+    req.Title = QStringLiteral("Open Chromatogram");
+    req.InitialDir = dir.path();
+    req.Filter = QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs");
+    req.AllowMultiSelect = true;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QSize size;
+    const QStringList files = ShowFileDialog(req, [&](QFileDialog* d) {
+        mode = d->fileMode();
+        size = d->size();
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"A.fdbs\" \"C.fdbs\""));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(files, (QStringList{dir.filePath("A.fdbs"), dir.filePath("C.fdbs")}));
+    // Large enough to show the folder: not the small default, yet within the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    EXPECT_GE(size.width(), std::min(860, screen.width() * 9 / 10)) << size.width();
+    EXPECT_GE(size.height(), std::min(540, screen.height() * 9 / 10)) << size.height();
+    EXPECT_LE(size.width(), screen.width());
+
+    req.AllowMultiSelect = false;
+    ShowFileDialog(req, [&](QFileDialog* d) {
+        mode = d->fileMode();
+        d->reject();
+    });
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+}
+
+TEST(QtDialogsTest, DelphiFiltersBecomeQtFilters) {
+    struct TCase {
+        const char* Filter;
+        QStringList Expected;
+    } cases[] = {
+        {"Chromatogram File (*.fdbs)|*.fdbs", {"Chromatogram File (*.fdbs)"}},
+        {"Quelbo+ Data File|*.fdbs", {"Quelbo+ Data File (*.fdbs)"}},
+        {"Text files|*.txt;*.log|All files (*.*)|*.*", {"Text files (*.txt *.log)", "All files (*.*)"}},
+        {"Excel (2003)|*.xls", {"Excel (2003) (*.xls)"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Filter);
+        TFileDialogRequest req;
+        req.Filter = QLatin1String(c.Filter);
+        QStringList shown;
+        ShowFileDialog(req, [&](QFileDialog* d) {
+            shown = d->nameFilters();
+            d->reject();
+        });
+        EXPECT_EQ(shown, c.Expected);
+    }
+}
+
+TEST(QtDialogsTest, ABoxIsShownAboveAWindowThatStaysOnTop) {
+    // Like the "Loading..." progress window, which stays on top of the main window.
+    QDialog progress(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    progress.setWindowTitle(QStringLiteral("Loading..."));
+    progress.show();
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    bool shown = false;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+        owner = box->parentWidget();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        shown = box->isVisible() && QApplication::activeModalWidget() == box;
+        box->accept();
+    });
+    ErrorBox(QStringLiteral("This File is already open!"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(owner, &progress);
+    EXPECT_TRUE(onTop);
 }

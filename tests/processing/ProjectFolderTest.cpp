@@ -64,7 +64,7 @@ protected:
     TProjectFolder Project{State, View};
 
     void SetUp() override {
-        State.DataFolder = Root.path() + "/";
+        DataFolder = Root.path() + "/";
         QDir(Root.path()).mkdir("Projects");
         State.SizeTables();
     }
@@ -72,7 +72,7 @@ protected:
     // Starts afresh on the same folders, as the program would after a restart.
     void Restart() {
         State = TProjectState();
-        State.DataFolder = Root.path() + "/";
+        DataFolder = Root.path() + "/";
         State.SizeTables();
         View.Standards.clear(), View.Samples.clear(), View.Loaded.clear(), View.Recreated.clear();
         View.Evaluated.clear(), View.Baselines.clear();

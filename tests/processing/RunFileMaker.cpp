@@ -1,32 +1,19 @@
 #include "RunFileMaker.h"
 
-#include <QRegularExpression>
-
 void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     const TRunDbLogin login;
     TFbDatabase db;
     db.Create(Path, RunFileCreateOptions(login));
     db.ExecuteImmediate(QString::fromLatin1(SqlCreateSignalTable));
     if (Fixture.WithSample) {
-        QString sample = QString::fromLatin1(SqlCreateSampleTable);
-        if (!Fixture.WithInjectTwice) {
-            // A run file of an older Quelbo+, made before the inject-twice column existed.
-            sample.remove(QRegularExpression(QStringLiteral(",\\s*MTH_INJECTTWICE\\s+CHAR\\(3\\) DEFAULT NULL")));
-        }
-        db.ExecuteImmediate(sample);
+        // A run file of an older Quelbo+ ends before the inject-twice column.
+        db.ExecuteImmediate(SqlCreateSampleTable(Fixture.WithInjectTwice ? SampleColumnCount : scMthInjectTwice));
     }
     db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 
     TFbTransaction t(db);
     if (Fixture.WithSample) {
-        QString sql = QStringLiteral(
-            "INSERT INTO SAMPLE (POS, REPEAT, ID, NAME, STD, DILUTION, NOTES, MTH_NAME, MTH_GAIN, MTH_MODE, "
-            "MTH_PUMP1SPEED, MTH_PUMP2SPEED, MTH_PRIMARY, MTH_BOOST, MTH_FILTER, MTH_INJECTPORT, MTH_LOADTIME, "
-            "MTH_RUNTIME, MTH_DATECREATED, MTH_DATEMODIFIED%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?%2)");
-        sql = sql.arg(Fixture.WithInjectTwice ? QStringLiteral(", MTH_INJECTTWICE") : QString(),
-                      Fixture.WithInjectTwice ? QStringLiteral(", ?") : QString());
-        TFbStatement s(db, t, sql);
+        TFbStatement s(db, t, SqlInsertSample(Fixture.WithInjectTwice ? SampleColumnCount : scMthInjectTwice));
         s.SetInteger(0, 3);
         s.SetInteger(1, 1);
         s.SetText(2, QStringLiteral("STD-1"));
@@ -57,8 +44,8 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     TFbStatement s(db, t, QStringLiteral("INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)"));
     for (int i = 0; i < Fixture.Rows; ++i) {
         s.SetInteger(0, Fixture.Hundredths(i), -2);
-        s.SetTime(
-            1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) % FbTicksPerDay));
+        s.SetTime(1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) %
+                                                FbTicksPerDay));
         s.Execute(t);
     }
     t.Commit();

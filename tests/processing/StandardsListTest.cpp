@@ -80,7 +80,7 @@ protected:
         QStringList paths;
         for (const char* n : Names)
             paths << Run(n);
-        Dialogs.Script.FileAnswers.push_back(paths.join(QLatin1Char('\n')));
+        Dialogs.Script.FileAnswers.push_back(paths);
         Main->OpenStandardClick();
     }
 };
@@ -95,7 +95,7 @@ TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
     const auto& open = Dialogs.Script.Records.at(0).File;
     EXPECT_EQ(open.Title, QStringLiteral("Open Chromatogram"));
     EXPECT_EQ(open.Filter, QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"));
-    EXPECT_EQ(open.InitialDir, Main->DataFolder + QStringLiteral("Data"));
+    EXPECT_EQ(open.InitialDir, DataFolder + QStringLiteral("Data"));
 
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));

@@ -106,7 +106,7 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
     EXPECT_EQ(main.s_Grid->rowCount(), 101);
     EXPECT_EQ(main.a_Grid->rowCount(), 101);
     EXPECT_EQ(main.c_Grid->rowCount(), 101);
-    EXPECT_EQ(main.AppFolder, QDir(Home.path()).absolutePath() + "/");
+    EXPECT_EQ(AppFolder, QDir(Home.path()).absolutePath() + "/");
     EXPECT_EQ(main.objectName(), QStringLiteral("Main"));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+"));
     EXPECT_TRUE(ReadConfig().isEmpty()); // nothing written

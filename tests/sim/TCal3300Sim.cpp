@@ -1,8 +1,9 @@
 #include "TCal3300Sim.h"
 
+#include "TWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -235,23 +236,13 @@ void TCal3300Sim::ClearLog() {
 }
 
 bool TCal3300Sim::WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
-    if (Condition())
-        return true;
-    // A nested loop that looks again every few milliseconds: the link's replies and timers run meanwhile. A
-    // handler of the link may itself be waiting when the condition comes true, so the first sight counts.
-    QEventLoop loop;
+    // The link's replies and timers run meanwhile. A handler of the link may itself be waiting when the condition
+    // comes true, so the first sight counts: a poll that runs inside such a nested wait remembers it.
+    bool seen = Condition();
     QTimer poll;
-    QDeadlineTimer deadline(TimeoutMs);
-    bool seen = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!seen && Condition())
-            seen = true;
-        if (seen || deadline.hasExpired()) {
-            poll.stop();
-            loop.quit();
-        }
-    });
+    QObject::connect(&poll, &QTimer::timeout, [&] { seen = seen || Condition(); });
+    TWait wait{QDeadlineTimer(TimeoutMs)};
+    wait.WakeOn(&poll, &QTimer::timeout);
     poll.start(5);
-    loop.exec();
-    return seen;
+    return wait.Until([&] { return seen; });
 }

@@ -1,5 +1,8 @@
 #include "TEventWait.h"
 
+#include "TEventPump.h"
+#include "TWait.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,34 +11,25 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-// Blocks in the event loop until something happens; the callers keep a timer beating so that it returns soon.
-void ProcessSome() {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-} // namespace
-
 bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
-    QDeadlineTimer deadline(TimeoutMs);
-    QTimer beat;
-    beat.start(2);
-    while (!Condition()) {
-        if (deadline.hasExpired())
-            return false;
-        ProcessSome();
-    }
-    return true;
+    TWait wait{QDeadlineTimer(TimeoutMs)};
+    // A test's condition is announced by no signal: look after whatever happened, and every few milliseconds for
+    // what other threads (a simulator's) change.
+    wait.LookAfterEveryEvent();
+    wait.LookEvery(2);
+    return wait.Until(Condition);
 }
 
 void ProcessEventsFor(int Ms) {
-    QDeadlineTimer deadline(Ms);
-    QTimer beat;
-    beat.start(2);
-    while (!deadline.hasExpired())
-        ProcessSome();
+    ProcessEventsUntil(QDeadlineTimer(Ms, Qt::PreciseTimer));
+}
+
+void InApplicationLoop(const std::function<void()>& Body) {
+    QTimer::singleShot(0, qApp, [&Body] {
+        Body();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
 }
 
 TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName) {

@@ -10,6 +10,10 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000);
 // for checks that something did NOT happen.
 void ProcessEventsFor(int Ms);
 
+// Runs Body inside the application's own event loop, as the programs' handlers run (QCoreApplication::quit acts
+// only on a running application loop), and returns once Body has returned and the loop has ended.
+void InApplicationLoop(const std::function<void()>& Body);
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>

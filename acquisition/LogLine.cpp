@@ -1,15 +1,13 @@
 #include "LogLine.h"
 
-#include "MyUtils.h"
+#include "TUserLocale.h"
 
 namespace {
 constexpr int ReplyColumn = 50;
 } // namespace
 
 QString LogTimeText() {
-    // The stored date-time text of now with the century left out of its four-digit year.
-    QString text = FormatDateTimeText(QStringLiteral("Now"));
-    return text.remove(6, 2);
+    return LocaleDateTimeText(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yy HH:mm:ss"));
 }
 
 QString LogLine(const QString& Text) {

@@ -278,7 +278,16 @@ void TRunController::IdleTimerTimer() {
         return;
     FIdleBusy = true;
     const quint64 generation = FRunGeneration;
-    auto done = [this] { FIdleBusy = false; };
+    // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
+    QPointer<QToolButton> start = FSequence ? FSequence->btnSeqStart : nullptr;
+    const bool startWasEnabled = start && start->isEnabled();
+    if (start)
+        start->setEnabled(false);
+    auto done = [this, start, startWasEnabled] {
+        FIdleBusy = false;
+        if (start)
+            start->setEnabled(startWasEnabled);
+    };
     statusFlag = QStringLiteral("Set Idle Mode");
     const TOffOptions& o = OffOptions;
     try {

@@ -248,8 +248,8 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         const bool wasRunning = RunActive();
         if (FSequenceActive)
             btnSeqStopClick();
-        else if (!stopped || loadTime)
-            StopAnalysis();
+        else if (!stopped || loadTime || FFlowDepth > 0)
+            StopAnalysis(); // a start under way goes no further either
         if (FDetector)
             FDetector->SetOpen(false);
         LogLine(text);

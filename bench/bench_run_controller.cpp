@@ -1,8 +1,9 @@
 // The recording path: detector values through the run controller's data handler into the run file and the live
-// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file
-// system (Arg 0 the temporary folder's disk, 1 a memory file system). The sides run in turn, in a random order
-// each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is
-// the floor; on the memory file system the chart's redraw per value shows against a commit that costs little.
+// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file system.
+// "memory" 0 writes on the temporary folder's disk, 1 on a memory file system; "chart" 0 leaves the charts out,
+// so that the chart's redraw per value shows apart from the recording. The sides run in turn, in a random order
+// each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the
+// floor; on the memory file system the work around the commit shows against a commit that costs little.
 
 #include "AlternateRuns.h"
 #include "MyUtils.h"
@@ -112,9 +113,10 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         return db.CreateRunFile(run.curFilename, run.Repeat, run.Sample, methods.MthProperties, methods.sMode,
                                 &refusal);
     };
-    run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
-        charts.AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
-    };
+    if (State.range(1) != 0)
+        run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
+            charts.AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
+        };
     run.menuSingleClick();
     if (run.stopped) {
         State.SkipWithError(("the single run did not start: " + refusal.toStdString()).c_str());
@@ -141,7 +143,15 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(BM_DetectorValueIntoRunFile)->ArgName("memory")->Arg(0)->Arg(1)->UseRealTime()->MinTime(4);
+// With and without the live charts, so that the chart's redraw per value shows apart from the recording itself.
+BENCHMARK(BM_DetectorValueIntoRunFile)
+    ->ArgNames({"memory", "chart"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->UseRealTime()
+    ->MinTime(4);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

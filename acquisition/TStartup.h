@@ -1,17 +1,12 @@
 #pragma once
-// What Quelbo+ decides at start-up and at close without a window: the program folders, the command line, whether
+// What Quelbo+ decides at start-up and at close without a window: the command line, whether
 // a close may go ahead, and what the instruments are told before the program ends. The main window calls these;
 // tests drive them directly.
 
 #include <QString>
 #include <QStringList>
 
-#include "TProgramFolder.h" // SetProgramFolders
-
 class TComPort;
-
-// The program folder as AppFolder holds it: a folder that does not end with a separator gets one.
-QString AppFolderOf(const QString& Folder);
 
 struct TCommandLine {
     bool Exit = false;  // "exit": end right after start-up

@@ -3,6 +3,7 @@
 #include "AutoSamplerPort.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSwitch.h"
 
 #include <QApplication>
@@ -117,7 +118,8 @@ void TfrmASamplerCtrl::ControlBtnClick(int Tag) {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetButtonsEnabled(false);
-    try {
+    // A port that cannot be opened or written ends the command with the error box; the dialog stays usable.
+    Guarded([&] {
         switch (Tag) {
         case 0:
             link->Initialise();
@@ -140,10 +142,7 @@ void TfrmASamplerCtrl::ControlBtnClick(int Tag) {
         default:
             break;
         }
-    } catch (const std::exception& e) {
-        // A port that cannot be opened or written ends the command with the platform's error box.
-        ErrorBox(QString::fromLocal8Bit(e.what()));
-    }
+    });
     QApplication::restoreOverrideCursor();
     if (self)
         SetButtonsEnabled(true);
@@ -158,7 +157,8 @@ void TfrmASamplerCtrl::RxSwitch1Changing(bool NewStateOn, bool& AllowChange) {
     if (AutoSamplerPort) {
         try {
             AutoSamplerPort->SetOpen(false);
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Switching off goes on whether or not the port closed cleanly.
         }
     }
     close();

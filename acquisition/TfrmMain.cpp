@@ -1,13 +1,14 @@
 #include "TfrmMain.h"
 
-#include "TRunFileDisplay.h"
-
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TIniFile.h"
+#include "TProgramFolder.h"
+#include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
@@ -178,8 +179,8 @@ void TfrmMain::OpenStartupFileMessage() {
     try {
         if (OnShowRunFile)
             OnShowRunFile(fileToOpen);
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ErrorBox(ExceptionText(std::current_exception()));
     }
 }
 
@@ -192,9 +193,9 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
             return;
         }
         FormClose();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Closing goes ahead whatever failed on the way.
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+        ErrorBox(ExceptionText(std::current_exception()));
     }
     Event->accept();
 }

@@ -4,11 +4,13 @@
 
 #include "TCal3300_Registers.h"
 #include "TEventPump.h"
+#include "TGuarded.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TTiming.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
@@ -78,7 +80,9 @@ bool ComPortExists(int Number) {
 }
 
 bool ComPortExists(const QString& DevicePath) {
-    if (DevicePath.isEmpty())
+    // Qt's lock file is named after the device's base name only, so a busy lock of another "tty" would make a
+    // missing device look held by another program.
+    if (DevicePath.isEmpty() || !QFileInfo::exists(DevicePath))
         return false;
     QSerialPort port;
     port.setPortName(DevicePath);
@@ -98,7 +102,7 @@ TCal3300::TCal3300(QWidget* AOwner) : QFrame(AOwner) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(Name));
         t->setInterval(1000);
-        connect(t, &QTimer::timeout, this, Tick);
+        connect(t, &QTimer::timeout, this, [this, Tick] { Guarded([&] { (this->*Tick)(); }); });
         return t;
     };
     AlternateTimer = makeTimer("AlternateTimer", &TCal3300::AlternateTimerTick);

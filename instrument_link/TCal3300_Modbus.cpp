@@ -2,6 +2,7 @@
 
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
+#include "TGuarded.h"
 #include "TSegmentDisplay.h"
 
 #include <QModbusDataUnit>
@@ -53,8 +54,8 @@ quint64 TCal3300::SendWrite(quint16 Register, quint16 Value) {
         reply->deleteLater();
     } else {
         connect(reply, &QModbusReply::finished, this, [this, reply, serial, Register, Value] {
-            ClientSingleRegisterWrite(reply, serial, Register, Value);
             reply->deleteLater();
+            Guarded([&] { ClientSingleRegisterWrite(reply, serial, Register, Value); });
         });
     }
     return serial;
@@ -82,8 +83,8 @@ void TCal3300::SendRead(quint16 Register) {
         reply->deleteLater();
     } else {
         connect(reply, &QModbusReply::finished, this, [this, reply, Register] {
-            ClientHoldingRegistersRead(reply, Register);
             reply->deleteLater();
+            Guarded([&] { ClientHoldingRegistersRead(reply, Register); });
         });
     }
 }

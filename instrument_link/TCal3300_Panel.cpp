@@ -4,6 +4,7 @@
 
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
+#include "TGuarded.h"
 #include "TSegmentDisplay.h"
 #include "TTiming.h"
 
@@ -101,7 +102,7 @@ void TCal3300::CreatePanel() {
     FDisplay->SetColumns(4);
     FDisplay->SetUnlitColor(QColor(0x32, 0x34, 0x0E));
     FDisplay->SetLitColor(QColor(0, 255, 0));
-    connect(FDisplay, &TSegmentDisplay::clicked, this, &TCal3300::DisplayClick);
+    connect(FDisplay, &TSegmentDisplay::clicked, this, [this] { Guarded([this] { DisplayClick(); }); });
 
     FGauge = new QProgressBar(this);
     FGauge->setObjectName(QStringLiteral("FGauge"));
@@ -124,13 +125,13 @@ void TCal3300::CreatePanel() {
     btnSelect = makeButton("btnSelect", 2, gkBurst);
     btnUp = makeButton("btnUp", 26, gkUp);
     btnDown = makeButton("btnDown", 50, gkDown);
-    connect(btnSelect, &QToolButton::clicked, this, &TCal3300::SelectButtonClick);
-    connect(btnUp, &QToolButton::clicked, this, &TCal3300::UpButtonClick);
-    connect(btnDown, &QToolButton::clicked, this, &TCal3300::DownButtonClick);
-    connect(btnUp, &QToolButton::pressed, this, &TCal3300::UpButtonMouseDown);
-    connect(btnUp, &QToolButton::released, this, &TCal3300::UpButtonMouseUp);
-    connect(btnDown, &QToolButton::pressed, this, &TCal3300::DownButtonMouseDown);
-    connect(btnDown, &QToolButton::released, this, &TCal3300::DownButtonMouseUp);
+    connect(btnSelect, &QToolButton::clicked, this, [this] { Guarded([this] { SelectButtonClick(); }); });
+    connect(btnUp, &QToolButton::clicked, this, [this] { Guarded([this] { UpButtonClick(); }); });
+    connect(btnDown, &QToolButton::clicked, this, [this] { Guarded([this] { DownButtonClick(); }); });
+    connect(btnUp, &QToolButton::pressed, this, [this] { Guarded([this] { UpButtonMouseDown(); }); });
+    connect(btnUp, &QToolButton::released, this, [this] { Guarded([this] { UpButtonMouseUp(); }); });
+    connect(btnDown, &QToolButton::pressed, this, [this] { Guarded([this] { DownButtonMouseDown(); }); });
+    connect(btnDown, &QToolButton::released, this, [this] { Guarded([this] { DownButtonMouseUp(); }); });
 }
 
 void TCal3300::ShowText(const QString& Text) {

@@ -134,12 +134,13 @@ public:
         const QRect device(0, 0, Size.width(), Size.height());
         const U_RECTL frame =
             rectl_set(pointl_set(0, 0), pointl_set(Size.width() * 2540 / Dpi, Size.height() * 2540 / Dpi));
-        size_t length = 0;
-        uint16_t* description = U_Utf8ToUtf16le("Quelbo+\1Chart\1", 0, &length);
-        Append(U_EMRHEADER_set(Bounds(device.adjusted(0, 0, -1, -1)), frame, nullptr, static_cast<U_CBSTR>(length),
-                               description, sizel_set(Size.width(), Size.height()),
+        // The program's name and the picture's, each ended by a zero, and one more zero after both.
+        const QString text = QStringLiteral("Quelbo+") + QChar(0) + QStringLiteral("Chart") + QChar(0) + QChar(0);
+        std::vector<uint16_t> description(text.utf16(), text.utf16() + text.size());
+        Append(U_EMRHEADER_set(Bounds(device.adjusted(0, 0, -1, -1)), frame, nullptr,
+                               static_cast<U_CBSTR>(description.size()), description.data(),
+                               sizel_set(Size.width(), Size.height()),
                                sizel_set(Size.width() * 254 / (Dpi * 10), Size.height() * 254 / (Dpi * 10)), 0));
-        std::free(description);
         Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
         Append(U_EMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
         Append(U_EMRSETPOLYFILLMODE_set(U_ALTERNATE));
@@ -155,8 +156,10 @@ public:
 protected:
     std::uint32_t CreatePen(const std::optional<TMfPen>& Pen) override {
         uint32_t handle = 0;
+        // A pen wider than a pixel is a geometric pen; readers draw a cosmetic one a pixel wide whatever its width.
+        const uint32_t type = Pen && Pen->Width > 1 ? U_PS_GEOMETRIC : U_PS_COSMETIC;
         const U_LOGPEN pen =
-            Pen ? logpen_set(PenStyle(Pen->Style), point32_set(std::max(1, Pen->Width), 0), ColorRef(Pen->Color))
+            Pen ? logpen_set(PenStyle(Pen->Style) | type, point32_set(std::max(1, Pen->Width), 0), ColorRef(Pen->Color))
                 : logpen_set(U_PS_NULL, point32_set(1, 0), colorref3_set(0, 0, 0));
         Append(createpen_set(&handle, FHandles, pen));
         return handle;

@@ -84,8 +84,9 @@ TEST_F(RunFileCrashTest, KilledWhileCreatingLeavesNoBrokenRunFile) {
         QByteArray out;
         ASSERT_TRUE(ReadPastLines(writer, out, 0)) << writer.readAllStandardError().toStdString();
         const int spanMs = kill % 2 == 0 ? random.bounded(400) : random.bounded(20);
-        if (kill % 2 == 1)
+        if (kill % 2 == 1) {
             ASSERT_TRUE(ReadPastLines(writer, out, out.count('\n')));
+        }
         const QDeadlineTimer moment(spanMs);
         while (!moment.hasExpired())
             writer.waitForReadyRead(static_cast<int>(std::max<qint64>(1, moment.remainingTime())));

@@ -550,3 +550,43 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
+
+TEST_F(ReportsExportsTest, CalibrationOverlayCopiesEachChosenSpecies) {
+    ThreeCalibratedStandards();
+    // A second species over points 45 to 60, calibrated on the same standards.
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(45);
+    Main->s_ReadingClick(60);
+    for (int i = 0; i < 3; ++i) {
+        Main->s_SampleListSelectCell(0, i);
+        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(10 * (i + 1))));
+    }
+    ShowTab(Main->TabCalibration);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 2);
+    TOverlayFrm::Execute = [](TOverlayFrm& Frm) {
+        EXPECT_EQ(Frm.List1->count(), 2);
+        Frm.BtnAddAllClick();
+        Frm.BtnOverlayClick();
+        return Frm.result();
+    };
+    int shown = 0;
+    TOverlayGraphFrm::Execute = [&](TOverlayGraphFrm& Frm) {
+        ++shown;
+        QCustomPlot* g = Frm.Graph;
+        EXPECT_EQ(g->graphCount(), 4); // a point and a line series for each species
+        EXPECT_EQ(g->graph(1)->name(), Main->SpeciesTable[0].Name);
+        EXPECT_EQ(g->graph(3)->name(), Main->SpeciesTable[1].Name);
+        EXPECT_EQ(g->graph(2)->dataCount(), 3); // the second species' three standards
+        EXPECT_EQ(g->legend->itemCount(), 4);
+        return int(QDialog::Accepted);
+    };
+    Main->c_BtnOverlayClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Main->_spcurrent, 1); // the tab shows the last species overlaid
+
+    // Print All on the calibration tab: one report per species, the tab back on its species afterwards.
+    Main->PrintAllClick();
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Previews[0].count("Calibration Report"), 2);
+    EXPECT_EQ(Main->_spcurrent, 1);
+}

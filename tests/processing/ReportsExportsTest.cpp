@@ -99,6 +99,15 @@ std::vector<QStringList> ParseCsv(const QString& Text) {
     return rows;
 }
 
+// Presses Cancel on the progress window of that caption as soon as it is shown and painting.
+void CancelProgressWhenShown(const QString& Caption) {
+    QTimer::singleShot(0, [Caption] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == Caption)
+                w->findChild<QPushButton*>("Button1")->click();
+    });
+}
+
 // A results grid as the standards tab lays it out: heading row, then one row per species.
 void FillStandardGrid(QTableWidget& Grid, int Rows) {
     Grid.setColumnCount(12);
@@ -316,11 +325,7 @@ TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     EXPECT_EQ(Main->_scurrent, 1); // the selected standard is shown again
 
     // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == "Generating Report...")
-                w->findChild<QPushButton*>("Button1")->click();
-    });
+    CancelProgressWhenShown("Generating Report...");
     Main->PrintAllClick();
     EXPECT_EQ(Previews.size(), 1u);
     EXPECT_EQ(Main->_scurrent, 1);
@@ -373,6 +378,14 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
         EXPECT_EQ(Main->_scurrent, 1);                      // the last exported entry stays shown
     }
+
+    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
+    const QString cancelled = SaveAnswer("cancelled.xlsx");
+    CancelProgressWhenShown("Exporting Data...");
+    Main->s_TBtnExportPlusClick();
+    const auto partial = LoadWorkbook(cancelled);
+    ASSERT_EQ(partial->SheetCount(), 1);
+    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
 
     // Names a workbook refuses are cleaned; two that clean alike stay apart, the same way every time.
     const QString path = Out.filePath("names.xlsx");

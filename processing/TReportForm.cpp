@@ -402,6 +402,6 @@ void TRptCalibration::DrawDetail(TReportCanvas& C, double Top, int Index) {
 }
 
 void TRptCalibration::DrawSummary(TReportCanvas& C, double Top) {
-    C.Frame(0, Top, Page.paintRect(QPageLayout::Millimeter).width(), SummaryHeight(), QColor(192, 192, 192)); // silver
+    C.Frame(0, Top, Page.paintRect(QPageLayout::Millimeter).width(), SummaryHeight(), QColor(192, 192, 192));
     DrawChart(C, 2.1, Top + 7.7, 188.6, 55.3);
 }

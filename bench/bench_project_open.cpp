@@ -100,6 +100,10 @@ void BM_OpenProjectAndCalibrate(benchmark::State& State) {
     std::vector<double> values;
     std::vector<std::uint32_t> times;
     TMain main;
+    const QString folder = Home->path() + QStringLiteral("/Projects/Big/Standards/");
+    QStringList standards;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.fdbs")}, QDir::Files, QDir::Name))
+        standards << folder + name;
     Bench::RunAlternately(
         State,
         [&] {
@@ -109,8 +113,8 @@ void BM_OpenProjectAndCalibrate(benchmark::State& State) {
             main.PageControl1->setCurrentWidget(main.TabCalibration);
         },
         [&] {
-            for (int i = 0; i < Standards; ++i)
-                BareCursorRead(main.StandardsFolder() + main.StandardTable[i].Filename, values, times);
+            for (const QString& run : standards)
+                BareCursorRead(run, values, times);
         });
     State.counters["cores"] = QThread::idealThreadCount();
     if (main.c_EdSlope->text().isEmpty())

@@ -10,6 +10,7 @@
 #include "TTiming.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
@@ -79,7 +80,9 @@ bool ComPortExists(int Number) {
 }
 
 bool ComPortExists(const QString& DevicePath) {
-    if (DevicePath.isEmpty())
+    // Qt's lock file is named after the device's base name only, so a busy lock of another "tty" would make a
+    // missing device look held by another program.
+    if (DevicePath.isEmpty() || !QFileInfo::exists(DevicePath))
         return false;
     QSerialPort port;
     port.setPortName(DevicePath);

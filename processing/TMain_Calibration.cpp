@@ -3,6 +3,8 @@
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
@@ -46,8 +48,9 @@ void RemoveLabels(QCustomPlot* Chart) {
 
 void TMain::WireCalibration() {
     connect(c_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { c_SampleListSelectCell(Column, Row); });
-    connect(c_CmboMeasuredBy, &QComboBox::activated, this, [this](int) { c_CmboMeasuredByChange(); });
+            [this](int Row, int Column, int, int) { Guarded([&] { c_SampleListSelectCell(Column, Row); }); });
+    connect(c_CmboMeasuredBy, &QComboBox::activated, this,
+            [this](int) { Guarded([this] { c_CmboMeasuredByChange(); }); });
 }
 
 void TMain::MarkCalibrationStale() {
@@ -64,9 +67,9 @@ void TMain::EvaluateAllStandards() {
         if (i != _scurrent && !RunCache.Find(path))
             toRead.append(path);
     }
-    // The runs not read yet are read on worker threads while the ones before them are evaluated here.
+    // The runs not read yet are read on worker threads; the first of them is read here meanwhile.
     if (toRead.size() > 1)
-        ReadAhead.Start(toRead);
+        ReadAhead.Start(toRead.mid(1));
     for (int i = 0; i < _s; ++i) {
         // The shown standard follows every change as it is made.
         if (i == _scurrent)

@@ -10,6 +10,7 @@
 #include "TOpenProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,11 +39,12 @@ void TMain::OpenProject(const QString& FileToOpen) {
     // Only the first standard and the first sample are read while the project opens; every run counts as
     // not yet evaluated with the project's species.
     FOpeningProject = true;
+    const auto opened = qScopeGuard([this] { FOpeningProject = false; });
+    FStandardResultsStale = true;
     ReadAhead.Clear();
     ReadFirstSampleAhead(FileToOpen);
     FProject.OpenProject(FileToOpen);
     FOpeningProject = false;
-    FStandardResultsStale = true;
     if (PageControl1->currentWidget() == TabSamples)
         TabSamplesShow();
 }

@@ -4,6 +4,8 @@
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "ProjectEvaluation.h"
 #include "TDialogs.h"
 
@@ -36,10 +38,11 @@ void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int 
 } // namespace
 
 void TMain::WireSamples() {
-    connect(a_TBtnAdd, &QToolButton::clicked, this, &TMain::a_TBtnAddClick);
-    connect(a_BtnRemoveSelected, &QPushButton::clicked, this, &TMain::a_BtnRemoveSelectedClick);
+    connect(a_TBtnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { a_TBtnAddClick(); }); });
+    connect(a_BtnRemoveSelected, &QPushButton::clicked, this,
+            [this] { Guarded([this] { a_BtnRemoveSelectedClick(); }); });
     connect(a_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { a_SampleListSelectCell(Column, Row); });
+            [this](int Row, int Column, int, int) { Guarded([&] { a_SampleListSelectCell(Column, Row); }); });
 }
 
 void TMain::RemoveAreaSeries() {

@@ -4,12 +4,16 @@
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "TDialogs.h"
+#include "TUserLocale.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -90,7 +94,15 @@ public:
             combo->addItems(FMain->s_BaselineChoices);
             return combo;
         }
-        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+        QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && Index.column() == 10) {
+            // Checked while typed: only what can still become a number in the user's locale is taken.
+            auto* validator = new QDoubleValidator(edit);
+            validator->setLocale(UserLocale());
+            validator->setNotation(QDoubleValidator::StandardNotation);
+            edit->setValidator(validator);
+        }
+        return editor;
     }
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
@@ -101,11 +113,11 @@ public:
     }
     void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            FMain->s_GridComboChange(Index.row(), combo->currentText());
+            Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Editor))
-            FMain->s_GridEditingDone(Index.row(), Index.column(), edit->text());
+            Guarded([&] { FMain->s_GridEditingDone(Index.row(), Index.column(), edit->text()); });
     }
 
 private:
@@ -121,20 +133,22 @@ void TMain::WireSpecies() {
     s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= _sp)
-            s_GridCheckBoxClick(Row);
+            Guarded([&] { s_GridCheckBoxClick(Row); });
     });
     connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
-        s_PopPointPopup();
-        s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+        Guarded([&] {
+            s_PopPointPopup();
+            s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+        });
     });
-    connect(s_PopPoint, &QMenu::aboutToShow, this, &TMain::s_PopPointPopup);
-    connect(s_DeleteSpecies, &QAction::triggered, this, &TMain::s_DeleteSpeciesClick);
-    connect(s_ChangeColour, &QAction::triggered, this, &TMain::s_ChangeColourClick);
-    connect(s_ConcApply, &QPushButton::clicked, this, &TMain::s_ConcApplyClick);
+    connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { Guarded([this] { s_PopPointPopup(); }); });
+    connect(s_DeleteSpecies, &QAction::triggered, this, [this] { Guarded([this] { s_DeleteSpeciesClick(); }); });
+    connect(s_ChangeColour, &QAction::triggered, this, [this] { Guarded([this] { s_ChangeColourClick(); }); });
+    connect(s_ConcApply, &QPushButton::clicked, this, [this] { Guarded([this] { s_ConcApplyClick(); }); });
     connect(s_Graph, &QCustomPlot::plottableClick, this,
             [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
                 if (Plottable == s_Reading && FDragSpecies < 0)
-                    s_ReadingClick(DataIndex);
+                    Guarded([&] { s_ReadingClick(DataIndex); });
             });
     s_Graph->installEventFilter(this);
 }
@@ -177,7 +191,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         const int p = NearestReadingPoint(s_Graph->xAxis->pixelToCoord(e->position().x()));
         if (p >= 0)
-            DragPointMoved(FDragSpecies, FDragEnd, p);
+            Guarded([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
         return true;
     }
     if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {
@@ -262,7 +276,8 @@ TBaselineChoice TMain::BaselineChoice(int k) {
 
 void TMain::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
     if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Finished || _scurrent < 0 ||
-        s_Curve.X.empty())
+        _scurrent >= static_cast<int>(StandardTable.size()) ||
+        k >= static_cast<int>(StandardTable[_scurrent].Species.size()) || s_Curve.X.empty())
         return;
     const TSpeciesRec& sp = SpeciesTable[k];
     EvaluateStandardPeakOn(*this, s_BaselineChoices, _scurrent, k, s_Curve.X, s_Curve.Y, StartIndex, FinishIndex,
@@ -382,7 +397,7 @@ bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
         ShowSpeciesRow(k);
     } else {
         // With no standard shown there is nowhere to store a concentration.
-        if (_scurrent < 0)
+        if (_scurrent < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
             return false;
         double value = 0;
         if (Text.trimmed().isEmpty())
@@ -441,7 +456,7 @@ void TMain::s_ConcApplyClick() {
     }
     const QSignalBlocker block(s_Grid);
     for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k) {
-        if (!SpeciesTable[k].Started)
+        if (!SpeciesTable[k].Started || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
             continue;
         StandardTable[_scurrent].Species[k].Conc = value;
         SetText(s_Grid, k + 1, 10, text);
@@ -462,7 +477,8 @@ void TMain::s_DeleteSpeciesClick() {
     const int d = s_Grid->currentRow() - 1;
     if (d < 0 || d > _sp || d >= static_cast<int>(SpeciesTable.size()))
         return;
-    const bool inProgress = _sppair == 1 && SpeciesTable[_sp].Started && !SpeciesTable[_sp].Finished;
+    const bool inProgress = _sppair == 1 && _sp < static_cast<int>(SpeciesTable.size()) && SpeciesTable[_sp].Started &&
+                            !SpeciesTable[_sp].Finished;
     if (d == _sp && !inProgress)
         return;
     if (d != _sp && inProgress) {
@@ -493,8 +509,10 @@ void TMain::s_DeleteSpeciesClick() {
             }
         ClearRow(s_Grid, lastRow);
     }
-    SpeciesTable[_sp].Started = false;
-    SpeciesTable[_sp].Finished = false;
+    if (_sp < static_cast<int>(SpeciesTable.size())) {
+        SpeciesTable[_sp].Started = false;
+        SpeciesTable[_sp].Finished = false;
+    }
     if (!inProgress)
         _sp -= 1;
     _spcurrent = -1;

@@ -4,6 +4,8 @@
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
@@ -41,18 +43,21 @@ void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
 } // namespace
 
 void TMain::WireStandardsList() {
-    connect(s_TBtnAdd, &QToolButton::clicked, this, &TMain::OpenStandardClick);
-    connect(s_BtnRemoveSelected, &QPushButton::clicked, this, &TMain::s_BtnRemoveSelectedClick);
+    connect(s_TBtnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { OpenStandardClick(); }); });
+    connect(s_BtnRemoveSelected, &QPushButton::clicked, this,
+            [this] { Guarded([this] { s_BtnRemoveSelectedClick(); }); });
     connect(s_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { s_SampleListSelectCell(Column, Row); });
+            [this](int Row, int Column, int, int) { Guarded([&] { s_SampleListSelectCell(Column, Row); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         QWidget* page = PageControl1->widget(Index);
-        if (page == TabStandards)
-            TabStandardsShow();
-        else if (page == TabCalibration)
-            TabCalibrationShow();
-        else if (page == TabSamples)
-            TabSamplesShow();
+        Guarded([&] {
+            if (page == TabStandards)
+                TabStandardsShow();
+            else if (page == TabCalibration)
+                TabCalibrationShow();
+            else if (page == TabSamples)
+                TabSamplesShow();
+        });
     });
 }
 

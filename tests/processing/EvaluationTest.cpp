@@ -3,6 +3,7 @@
 // concentrations with their dilution, and the texts the grids show, also under a decimal-comma locale.
 
 #include "Evaluation.h"
+#include "ProjectEvaluation.h"
 #include "TScopedLocale.h"
 
 #include <QLocale>
@@ -155,6 +156,50 @@ TEST(EvaluationTest, DecimalCommaLocale) {
     EXPECT_EQ(FixedText(fit.CC, 5), "0,99795");
     EXPECT_EQ(FixedText(12345.5), "12345,500"); // no group separator
     EXPECT_EQ(FixedText(-0.0001), "0,000");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProjectEvaluationTest, SamplesEvaluateOnlyTheIncludedFinishedSpecies) {
+    TProjectState st;
+    st.MaxSpecies = 4;
+    st.SizeTables();
+    st._sp = 3;
+    st._a = 1;
+    st.SampleTable[0].Species.resize(4);
+    for (int k = 0; k < 4; ++k) {
+        TSpeciesRec& sp = st.SpeciesTable[k];
+        sp.Started = true;
+        sp.Finished = k < 3; // the fourth waits for its finish point
+        sp.Start.X = 0;
+        sp.Finish.X = 3;
+        sp.Slope = 2;
+        sp.Intercept = 0.5;
+        sp.MeasuredBy = k == 2 ? 1 : 0;
+    }
+    st.SpeciesTable[1].Included = false;
+    const std::vector<double> X{0, 1, 2, 3}, Y{2, 6, 4, 2};
+    EXPECT_EQ(EvaluateSampleRun(st, 0, X, Y, 10), (std::vector<int>{0, 2}));
+    const TSampleSpeciesRec& area = st.SampleTable[0].Species[0];
+    EXPECT_EQ(area.Baseline, 2);
+    EXPECT_EQ(area.PeakArea, 1.5);
+    EXPECT_EQ(area.Conc, (1.5 - 0.5) / 2 * 10);
+    EXPECT_EQ(st.SampleTable[0].Species[2].Conc, (4 - 0.5) / 2 * 10); // by height
+    EXPECT_EQ(st.SampleTable[0].Species[1].Conc, 0);
+    // An empty curve evaluates nothing.
+    EXPECT_TRUE(EvaluateSampleRun(st, 0, {}, {}, 1).empty());
+}
+
+TEST(ProjectEvaluationTest, DefaultNamesAndColoursByMethod) {
+    EXPECT_EQ(DefaultSpeciesName(pmNumbered, 0), "0");
+    EXPECT_EQ(DefaultSpeciesName(pmArsenic, 4), "4");
+    EXPECT_EQ(DefaultSpeciesName(pmSelenium, 4), "SeVI");
+    EXPECT_EQ(DefaultSpeciesName(pmMercury, 0), "Hg2+");
+    EXPECT_EQ(DefaultSpeciesName(pmMercury, 7), "7");
+    EXPECT_EQ(SpeciesColour(1), 0x0000FF);
+    EXPECT_EQ(SpeciesColour(5), 0x00FF00);
 }
 
 } // namespace

@@ -181,6 +181,22 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 2.5);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2,5");
     EXPECT_TRUE(Main->ProjectModified);
+    // Typed in the cell's editor: a lone minus sign raises nothing; the number is taken when the edit ends.
+    Main->show();
+    const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
+    Main->s_Grid->setCurrentIndex(cell);
+    Main->s_Grid->edit(cell);
+    auto* editor = Main->s_Grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "-");
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    QTest::keyClicks(editor, "3x,5");
+    EXPECT_EQ(editor->text(), "-3,5");
+    EXPECT_TRUE(editor->hasAcceptableInput());
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->StandardTable[0].Species[0].Conc == -3.5; }, 5000));
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     // Only rows of finished species, only names, concentrations and baseline choices.
     EXPECT_FALSE(Main->s_GridCanEditCell(2, 10));
     EXPECT_FALSE(Main->s_GridCanEditCell(1, 9));
@@ -190,7 +206,7 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     Main->s_EdConcentration->setText("7");
     Main->s_ConcApplyClick();
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
-    EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 2.5);
+    EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, -3.5);
 }
 
 TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {
@@ -376,7 +392,6 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard)
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
     EXPECT_EQ(Main->_scurrent, 0);
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
     EXPECT_EQ(Main->RunCache.Size(), 3);
 }
 

@@ -214,12 +214,15 @@ void TLiveCharts::ClearSignal() {
     FRawY.clear();
     FHasSignal = false;
     FSignalDay = {};
+    // Queued: a display that fills the series at once draws only once.
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TLiveCharts::ClearPressure() {
     Series3->data()->clear();
     FHasPressure = false;
     FPressureDay = {};
+    Chart2->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TLiveCharts::AddSignal(double TimeOfDay, double Value) {

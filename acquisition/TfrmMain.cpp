@@ -1,13 +1,13 @@
 #include "TfrmMain.h"
 
-#include "TRunFileDisplay.h"
-
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TIniFile.h"
+#include "TProgramFolder.h"
+#include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"

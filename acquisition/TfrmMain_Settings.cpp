@@ -91,6 +91,9 @@ bool TfrmMain::ShowPortSetup() {
         return false;
     ApplyPortSetup(setup, Links());
     Settings.Setup = setup;
+    // Pressures read before may come from another pump.
+    if (Charts)
+        Charts->ClearPressure();
     ShowStation();
     return true;
 }

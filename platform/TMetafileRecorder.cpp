@@ -156,8 +156,10 @@ public:
 protected:
     std::uint32_t CreatePen(const std::optional<TMfPen>& Pen) override {
         uint32_t handle = 0;
+        // A pen wider than a pixel is a geometric pen; readers draw a cosmetic one a pixel wide whatever its width.
+        const uint32_t type = Pen && Pen->Width > 1 ? U_PS_GEOMETRIC : U_PS_COSMETIC;
         const U_LOGPEN pen =
-            Pen ? logpen_set(PenStyle(Pen->Style), point32_set(std::max(1, Pen->Width), 0), ColorRef(Pen->Color))
+            Pen ? logpen_set(PenStyle(Pen->Style) | type, point32_set(std::max(1, Pen->Width), 0), ColorRef(Pen->Color))
                 : logpen_set(U_PS_NULL, point32_set(1, 0), colorref3_set(0, 0, 0));
         Append(createpen_set(&handle, FHandles, pen));
         return handle;

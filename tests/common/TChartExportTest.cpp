@@ -103,6 +103,9 @@ TEST_F(ChartExportTest, MetafilesHoldTheLinesAndTexts) {
         EXPECT_TRUE(svg.contains(
             QRegularExpression("#0000FF|blue|rgb\\(0, *0, *255\\)", QRegularExpression::CaseInsensitiveOption)))
             << "the raw series' line";
+        if (c.Program == "emf2svg-conv") {
+            EXPECT_TRUE(svg.contains(QRegularExpression("stroke=\"#0000FF\" stroke-width=\"3"))) << "its width";
+        }
         // The point of 5000 lies far above the axis: no coordinate of the drawing may leave the picture.
         QRegularExpression number("(-?\\d+\\.?\\d*),(-?\\d+\\.?\\d*)");
         for (auto it = number.globalMatch(svg); it.hasNext();) {

@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -482,6 +483,23 @@ TEST_F(ReportsExportsTest, ChartImageInEveryFormatAndAnUnknownExtension) {
         }
     }
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    // On paper: as lines and text at the screen's resolution, as a picture at any other; never with fonts
+    // grown out of proportion (the axis title stays within the chart's height).
+    for (const int dpi : {96, 1200}) {
+        const QString pdf = Out.filePath(QStringLiteral("paper%1.pdf").arg(dpi));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(dpi);
+            PrintChart(*Main->s_Graph, writer, true);
+        }
+        const QString text = PdfText(pdf);
+        if (dpi == 96) {
+            EXPECT_TRUE(text.contains("Signal"));
+            EXPECT_TRUE(text.contains("Time"));
+        } else {
+            EXPECT_FALSE(text.contains("Time")) << "fonts scaled twice: " << text.toStdString();
+        }
+    }
     const QString jpeg = SaveAnswer("chart.jpeg");
     Main->GraphPopSaveImageClick();
     EXPECT_FALSE(QFile::exists(jpeg));

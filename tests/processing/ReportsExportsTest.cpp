@@ -545,6 +545,11 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
         EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
         EXPECT_TRUE(jpeg.contains("\xFF\xC2")); // progressive frame
         EXPECT_FALSE(Frm.SaveImage(Out.filePath("o.tif")));
+        // Through the save dialog: a bitmap under ".bmp".
+        Dialogs.Script.FileAnswers.push_back(Out.filePath("o.bmp"));
+        Frm.GraphPopSaveImageClick();
+        EXPECT_EQ(Dialogs.Script.Records.back().File.Filter, "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
+        EXPECT_TRUE(FileHead(Out.filePath("o.bmp"), 2) == "BM");
         return int(QDialog::Accepted);
     };
     Main->s_BtnOverlayClick();

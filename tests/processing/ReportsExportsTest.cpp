@@ -284,6 +284,8 @@ TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
 
     ShowTab(Main->TabCalibration);
     Main->PrintSelectedClick();
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("preview1.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
     ASSERT_EQ(Previews.size(), 2u);
     EXPECT_TRUE(Previews[1].contains("Calibration Report"));
     EXPECT_TRUE(Previews[1].contains("Peak Area"));

@@ -29,8 +29,14 @@ QString RackKey(int Rack) {
     return QStringLiteral("Rack%1").arg(Rack);
 }
 
-TDateTimeStep ReadStep(const TIniFile& Ini, const QString& Key, TDateTimeStep Default) {
-    return DateTimeStepFromName(Ini.ReadString(Chart, Key, DateTimeStepName(Default))).value_or(Default);
+// The step named by the stored text, letter case ignored as the names were always matched; Default when it
+// names no step.
+QString ReadStep(const TIniFile& Ini, const QString& Key, const QString& Default) {
+    const QString text = Ini.ReadString(Chart, Key, Default).trimmed();
+    for (const QString& name : ChartStepNames())
+        if (text.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    return Default;
 }
 
 TColor ReadColour(const TIniFile& Ini, const QString& Key, TColor Default) {
@@ -79,7 +85,7 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
 }
 
 void ReadThermogram(const TIniFile& Ini, TAppSettings& S) {
-    TThermogram& t = S.Setup.Thermogram;
+    TThermogramSetup& t = S.Setup.Thermogram;
     t.Address1 = Ini.ReadInteger(Thermogram, QStringLiteral("Address"), t.Address1);
     t.ComNumber = static_cast<uint16_t>(Ini.ReadInteger(Thermogram, QStringLiteral("ComNumber"), t.ComNumber));
     t.InitialTemp = Ini.ReadInteger(Thermogram, QStringLiteral("InitialTemperature"), t.InitialTemp);
@@ -173,9 +179,9 @@ bool SaveAppSettings(const QString& AppFolder, const TAppSettings& Settings, QSt
 
     const TChartProperties& c = Settings.ChtProperties;
     ini.WriteBool(Chart, QStringLiteral("DrawAll"), c.cpDrawAll);
-    ini.WriteString(Chart, QStringLiteral("ViewWindow"), DateTimeStepName(c.cpViewWindow));
-    ini.WriteString(Chart, QStringLiteral("Step"), DateTimeStepName(c.cpStep));
-    ini.WriteString(Chart, QStringLiteral("Scroll"), DateTimeStepName(c.cpScroll));
+    ini.WriteString(Chart, QStringLiteral("ViewWindow"), c.cpViewWindow);
+    ini.WriteString(Chart, QStringLiteral("Step"), c.cpStep);
+    ini.WriteString(Chart, QStringLiteral("Scroll"), c.cpScroll);
     ini.WriteString(Chart, QStringLiteral("Colour"), ColorToString(c.cpColour));
     ini.WriteString(Chart, QStringLiteral("BColour"), ColorToString(c.cpBcolour));
     ini.WriteInteger(Chart, QStringLiteral("ViewSeries"), c.cpViewSeries);
@@ -210,7 +216,7 @@ bool SaveAppSettings(const QString& AppFolder, const TAppSettings& Settings, QSt
     ini.WriteBool(Setup, QStringLiteral("Use_Thermogram"), s.thermogramInUse);
 
     if (s.thermogramInUse) {
-        const TThermogram& t = s.Thermogram;
+        const TThermogramSetup& t = s.Thermogram;
         ini.WriteInteger(Thermogram, QStringLiteral("Address"), t.Address1);
         ini.WriteInteger(Thermogram, QStringLiteral("ComNumber"), t.ComNumber);
         ini.WriteInteger(Thermogram, QStringLiteral("InitialTemperature"), t.InitialTemp);

@@ -9,6 +9,7 @@
 
 #include "TCal3300.h"
 #include "TChartProperties.h"
+#include "TColor.h"
 #include "TOffOptions.h"
 #include "TStationSetup.h"
 

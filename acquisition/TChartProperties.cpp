@@ -1,52 +1,59 @@
 #include "TChartProperties.h"
 
-#include <array>
-
 namespace {
 
-struct TStepEntry {
-    TDateTimeStep Step;
+struct TStep {
     const char* Name;
-    double Seconds;
+    int Seconds;
 };
 
-constexpr std::array<TStepEntry, 13> StepTable{{
-    {dtOneSecond, "OneSecond", 1},
-    {dtFiveSeconds, "FiveSeconds", 5},
-    {dtTenSeconds, "TenSeconds", 10},
-    {dtFifteenSeconds, "FifteenSeconds", 15},
-    {dtThirtySeconds, "ThirtySeconds", 30},
-    {dtOneMinute, "OneMinute", 60},
-    {dtFiveMinutes, "FiveMinutes", 5 * 60},
-    {dtTenMinutes, "TenMinutes", 10 * 60},
-    {dtFifteenMinutes, "FifteenMinutes", 15 * 60},
-    {dtThirtyMinutes, "ThirtyMinutes", 30 * 60},
-    {dtOneHour, "OneHour", 60 * 60},
-    {dtTwoHours, "TwoHours", 2 * 60 * 60},
-    {dtSixHours, "SixHours", 6 * 60 * 60},
-}};
+const TStep Steps[] = {
+    {"OneSecond", 1},  {"FiveSeconds", 5},   {"TenSeconds", 10},  {"FifteenSeconds", 15},  {"ThirtySeconds", 30},
+    {"OneMinute", 60}, {"FiveMinutes", 300}, {"TenMinutes", 600}, {"FifteenMinutes", 900}, {"ThirtyMinutes", 1800},
+    {"OneHour", 3600}, {"TwoHours", 7200},   {"SixHours", 21600},
+};
 
-} // namespace
-
-QString DateTimeStepName(TDateTimeStep Step) {
-    return QString::fromLatin1(StepTable.at(Step).Name);
-}
-
-std::optional<TDateTimeStep> DateTimeStepFromName(const QString& Name) {
-    for (const TStepEntry& e : StepTable)
-        if (Name.trimmed().compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0)
-            return e.Step;
-    return std::nullopt;
-}
-
-QStringList DateTimeStepNames() {
+QStringList Names(int From, int To) {
     QStringList names;
-    for (const TStepEntry& e : StepTable)
-        names << QString::fromLatin1(e.Name);
+    for (int i = From; i <= To; ++i)
+        names << QLatin1String(Steps[i].Name);
     return names;
 }
 
-double DateTimeStepLength(TDateTimeStep Step) {
-    // Times of day are fractions of a day, as the charts' time axes count them.
-    return StepTable.at(Step).Seconds / 86400.0;
+} // namespace
+
+QColor ColorFromTColor(TColor Value) {
+    return QColor(static_cast<int>(Value & 0xFF), static_cast<int>((Value >> 8) & 0xFF),
+                  static_cast<int>((Value >> 16) & 0xFF));
+}
+
+TColor TColorFromColor(const QColor& Value) {
+    return static_cast<TColor>(Value.red()) | static_cast<TColor>(Value.green()) << 8 |
+           static_cast<TColor>(Value.blue()) << 16;
+}
+
+const QStringList& ChartStepNames() {
+    static const QStringList names = Names(0, 12);
+    return names;
+}
+
+const QStringList& ViewWindowNames() {
+    static const QStringList names = Names(5, 12);
+    return names;
+}
+
+const QStringList& LabelStepNames() {
+    static const QStringList names = Names(0, 6);
+    return names;
+}
+
+std::optional<double> StepLength(const QString& Name) {
+    for (const TStep& s : Steps)
+        if (Name == QLatin1String(s.Name))
+            return s.Seconds / 86400.0;
+    return std::nullopt;
+}
+
+double StepLengthOr(const QString& Name, double Previous) {
+    return StepLength(Name).value_or(Previous);
 }

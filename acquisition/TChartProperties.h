@@ -1,53 +1,44 @@
 #pragma once
-// The live charts' settings: what Config.ini keeps in [Chart_Properties] and the Chart Properties dialog edits.
+// The chart settings of the live charts (Config.ini section [Chart_Properties]) and the step names that give
+// the time window's length, label step and scroll step.
 
-#include "TColor.h"
-
+#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
-// Lengths of time the chart's window, label step and scroll are chosen from, shortest first. Their names in
-// Config.ini and in the dialog are these names without "dt".
-enum TDateTimeStep {
-    dtOneSecond,
-    dtFiveSeconds,
-    dtTenSeconds,
-    dtFifteenSeconds,
-    dtThirtySeconds,
-    dtOneMinute,
-    dtFiveMinutes,
-    dtTenMinutes,
-    dtFifteenMinutes,
-    dtThirtyMinutes,
-    dtOneHour,
-    dtTwoHours,
-    dtSixHours,
-};
-
-// "TenMinutes" for dtTenMinutes.
-QString DateTimeStepName(TDateTimeStep Step);
-// The step of that name (letter case ignored); none when the name is not one of the list.
-std::optional<TDateTimeStep> DateTimeStepFromName(const QString& Name);
-// Every name, shortest step first.
-QStringList DateTimeStepNames();
-// The step's length as a fraction of a day (one minute is 1/1440).
-double DateTimeStepLength(TDateTimeStep Step);
+// A colour as stored: $00BBGGRR, red in the low byte.
+using TColor = std::uint32_t;
+QColor ColorFromTColor(TColor Value);
+TColor TColorFromColor(const QColor& Value);
 
 struct TChartProperties {
-    bool cpDrawAll = false; // draw every point, also points that fall on one screen column
-    TDateTimeStep cpViewWindow = dtTenMinutes;
-    TDateTimeStep cpStep = dtOneMinute;
-    TDateTimeStep cpScroll = dtThirtySeconds;
-    TColor cpColour = clBlue;      // raw signal line
-    TColor cpBcolour = 0x00D5FEFF; // back wall of the signal chart
+    bool cpDrawAll = false;
+    QString cpViewWindow = QStringLiteral("TenMinutes");
+    QString cpStep = QStringLiteral("OneMinute");
+    QString cpScroll = QStringLiteral("ThirtySeconds");
+    TColor cpColour = 0xFF0000;    // clBlue
+    TColor cpBcolour = 0x00D5FEFF; // a pale cream
     int cpViewSeries = 1;          // 0 raw data only, 1 filtered data only, 2 both
     bool cpXautoMin = false;
     bool cpXautoMax = false;
-    double cpXmaxValue = 0; // time of day as a fraction of a day; written, never read back
+    double cpXmaxValue = 0;
     double cpXminValue = 0;
     bool cpYautoMin = false;
     bool cpYautoMax = false;
     double cpYmaxValue = 2000;
     double cpYminValue = 0;
 };
+
+// Every step name, shortest first.
+const QStringList& ChartStepNames();
+// The names the Chart Properties dialog offers for the window, and for the label and scroll steps.
+const QStringList& ViewWindowNames();
+const QStringList& LabelStepNames();
+// The length a step name stands for, as a fraction of a day; nothing for a text that names no step (case
+// matters, as the names are stored).
+std::optional<double> StepLength(const QString& Name);
+// The length of Name, or Previous when Name names no step: a window or step of no length would stall the
+// scroll or break the axis.
+double StepLengthOr(const QString& Name, double Previous);

@@ -49,9 +49,3 @@ bool StringToColor(const QString& Text, TColor& Color) {
     Color = static_cast<TColor>(v);
     return true;
 }
-
-QColor ToQColor(TColor Color) {
-    if (Color > 0xFFFFFF)
-        return QColor();
-    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}

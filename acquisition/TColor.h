@@ -2,7 +2,6 @@
 // Colours as the settings store them: a Delphi TColor, $00BBGGRR (red in the low byte), written as a platform
 // colour name ("clBlue") when it has one and as "$" and eight hexadecimal digits otherwise.
 
-#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -18,6 +17,3 @@ constexpr TColor clWhite = 0xFFFFFF;
 QString ColorToString(TColor Color);
 // A colour name (any letter case) or a number ("$00D5FEFF", "0x...", decimal); false when the text is neither.
 bool StringToColor(const QString& Text, TColor& Color);
-
-// The colour to paint with (system colours such as clNone and clDefault give an invalid QColor).
-QColor ToQColor(TColor Color);

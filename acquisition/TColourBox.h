@@ -2,8 +2,7 @@
 // A drop-down list of named colours with a swatch beside each name, and a last item that lets the user pick any
 // colour. A colour that has no name is listed by its stored form, "$00BBGGRR".
 
-#include "TColor.h"
-
+#include <QColor>
 #include <QComboBox>
 
 class TColourBox : public QComboBox {
@@ -11,13 +10,13 @@ class TColourBox : public QComboBox {
 public:
     explicit TColourBox(QWidget* Parent = nullptr);
 
-    TColor Colour() const;
+    QColor Colour() const;
     // Selects the colour, adding it to the list when it has no name.
-    void SetColour(TColor Colour);
+    void SetColour(const QColor& Colour);
 
 private:
-    void AddColour(TColor Colour, int At);
+    void AddColour(const QString& Name, const QColor& Colour, int At);
     void Picked(int Index);
 
-    TColor FLast = clBlack;
+    QColor FLast;
 };

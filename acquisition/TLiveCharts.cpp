@@ -117,7 +117,7 @@ TLiveCharts::TLiveCharts(QWidget* Parent) : QObject(Parent), FParent(Parent) {
     Series2->setPen(QPen(Qt::red));
     Chart1->yAxis->setLabel(QStringLiteral("Signal"));
     Chart1->yAxis->setRange(0, 2000);
-    Chart1->axisRect()->setBackground(QBrush(ToQColor(TChartProperties().cpBcolour)));
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(TChartProperties().cpBcolour)));
     SetUpTimeAxis(Chart1, *this);
 
     Chart2 = new QCustomPlot(Parent);
@@ -157,11 +157,11 @@ void TLiveCharts::SetPressureVisible(bool Visible) {
 void TLiveCharts::ApplySettings(const TChartProperties& Properties, bool pumpInUse) {
     Series1->setAdaptiveSampling(!Properties.cpDrawAll);
     Series3->setAdaptiveSampling(!Properties.cpDrawAll);
-    Series1->setPen(QPen(ToQColor(Properties.cpColour)));
-    Chart1->axisRect()->setBackground(QBrush(ToQColor(Properties.cpBcolour)));
-    viewWindow = DateTimeStepLength(Properties.cpViewWindow);
-    Step = DateTimeStepLength(Properties.cpStep);
-    Scroll = DateTimeStepLength(Properties.cpScroll);
+    Series1->setPen(QPen(ColorFromTColor(Properties.cpColour)));
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(Properties.cpBcolour)));
+    viewWindow = StepLengthOr(Properties.cpViewWindow, viewWindow);
+    Step = StepLengthOr(Properties.cpStep, Step);
+    Scroll = StepLengthOr(Properties.cpScroll, Scroll);
     xMax = xMin + viewWindow;
     SetAxis(Chart1);
     SetAxis(Chart2);
@@ -171,13 +171,13 @@ void TLiveCharts::ApplySettings(const TChartProperties& Properties, bool pumpInU
 }
 
 void TLiveCharts::ApplyChartProperties(const TChartProperties& Properties) {
-    viewWindow = DateTimeStepLength(Properties.cpViewWindow);
-    Step = DateTimeStepLength(Properties.cpStep);
-    Scroll = DateTimeStepLength(Properties.cpScroll);
+    viewWindow = StepLengthOr(Properties.cpViewWindow, viewWindow);
+    Step = StepLengthOr(Properties.cpStep, Step);
+    Scroll = StepLengthOr(Properties.cpScroll, Scroll);
     xMax = xMin + viewWindow;
     Series1->setAdaptiveSampling(!Properties.cpDrawAll);
-    Series1->setPen(QPen(ToQColor(Properties.cpColour)));
-    Chart1->axisRect()->setBackground(QBrush(ToQColor(Properties.cpBcolour)));
+    Series1->setPen(QPen(ColorFromTColor(Properties.cpColour)));
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(Properties.cpBcolour)));
     SetAxis(Chart1);
     FYAutoMax = Properties.cpYautoMax;
     FYAutoMin = Properties.cpYautoMin;
@@ -197,14 +197,15 @@ void TLiveCharts::SetPeriod(int Period) {
     if (Period < 1 || Period == FPeriod)
         return;
     FPeriod = Period;
-    std::vector<double> x, y;
+    std::vector<double> x;
     x.reserve(FRawY.size());
     for (auto it = Series1->data()->constBegin(); it != Series1->data()->constEnd(); ++it)
         x.push_back(it->key);
     if (x.size() != FRawY.size())
         return;
-    MovingAverage(x, FRawY, FPeriod, x, y);
-    Series2->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()), true);
+    std::vector<double> ax, ay;
+    MovingAverage(x, FRawY, FPeriod, ax, ay);
+    Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
     Redraw(Chart1);
 }
 

@@ -51,8 +51,8 @@ public:
     double Step = 1.0 / 1440;
     double Scroll = 0.5 / 1440;
 
-    // Applies the settings at start-up: draw-all, signal colour, back wall, window lengths, both time axes, and
-    // the pressure chart shown with a pump only.
+    // Applies the settings at start-up: draw-all, signal colour, back wall, window lengths (a name that names no
+    // length keeps the length before), both time axes, and the pressure chart shown with a pump only.
     void ApplySettings(const TChartProperties& Properties, bool pumpInUse);
     // Applies the Chart Properties as confirmed: the above, the signal axis range, and which series show.
     void ApplyChartProperties(const TChartProperties& Properties);
@@ -94,7 +94,6 @@ private:
         double operator()(double TimeOfDay);
     };
     void SetAxis(QCustomPlot* Chart);
-    void ShowSeries();
     void Redraw(QCustomPlot* Chart);
 
     QWidget* FParent;
@@ -106,8 +105,6 @@ private:
     bool FHasPressure = false;
     TUnwrap FSignalDay;
     TUnwrap FPressureDay;
-    int FViewSeries = 2;
-    bool FSeriesChosen = false;
     bool FYAutoMin = false;
     bool FYAutoMax = false;
     double FYMin = 0;

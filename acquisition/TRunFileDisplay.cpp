@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TLiveCharts.h"
 #include "TRawDataWorkbook.h"
 #include "TRunDatabase.h"
@@ -63,8 +64,8 @@ void TRunFileDisplay::menuOpenClick() {
         return;
     try {
         DisplayRunFile(path);
-    } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    } catch (...) {
+        MessageDlg(ExceptionText(std::current_exception()), mtError, mbOK);
     }
 }
 
@@ -92,8 +93,8 @@ void TRunFileDisplay::menuExportToXlsClick() {
                             .arg(QDir::toNativeSeparators(QFileInfo(workbook).absolutePath()));
             else
                 ExportRunToWorkbook(path, workbook, Login);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = ExceptionText(std::current_exception());
         }
     }
     // Only a saved workbook is reported as done; a failure says so and leaves any earlier workbook as it was.

@@ -1,20 +1,11 @@
 #include "TStartup.h"
 
-#include "MyUtils.h"
 #include "TComPort.h"
-#include "TProgramFolder.h"
 
 #include <QDir>
 #include <QPointer>
 
 const char* const InstrumentInUseText = "Instrument in use. Please stop analysis";
-
-QString AppFolderOf(const QString& Folder) {
-    // Every other file name is the folder with a name appended, so the separator must be there.
-    if (Folder.endsWith(QLatin1Char('/')) || Folder.endsWith(QLatin1Char('\\')))
-        return Folder;
-    return Folder + QLatin1Char('/');
-}
 
 TCommandLine ParseCommandLine(const QStringList& Arguments) {
     TCommandLine result;

@@ -8,9 +8,6 @@
 
 class TComPort;
 
-// The program folder as AppFolder holds it: a folder that does not end with a separator gets one.
-QString AppFolderOf(const QString& Folder);
-
 struct TCommandLine {
     bool Exit = false;  // "exit": end right after start-up
     int Beeps = 0;      // one per "open"

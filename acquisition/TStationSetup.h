@@ -4,14 +4,22 @@
 // dialog edits it; the main window puts it into its links.
 
 #include "TComPort.h"
-#include "TThermogram.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class TCal3300;
+
+// The temperature controller's part of the set-up; the thermogram's record carries the same four fields.
+struct TThermogramSetup {
+    uint16_t ComNumber = 0;   // serial port number of the controller (0 = none)
+    int32_t Address1 = 37;    // Modbus address of the controller
+    int32_t InitialTemp = 40; // standby temperature, °C
+    int32_t MaxTemp = 600;    // highest set point allowed, °C
+};
 
 struct TStationSetup {
     int InstPort = 0;                      // detector link's port number (0 = none, n = COMn)
@@ -31,7 +39,7 @@ struct TStationSetup {
     int PcPumpPort = 0;        // pre-concentration pump link's port number
     bool pc_pumpInUse = false;
     bool thermogramInUse = false; // a temperature controller is part of the station
-    TThermogram Thermogram;       // only ComNumber, Address1, InitialTemp and MaxTemp belong to the set-up
+    TThermogramSetup Thermogram;
 };
 
 // --- autosampler models and their racks ------------------------------------------------------------------------

@@ -48,18 +48,12 @@ int RoundToEven(double Value) {
     return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
-// The window list offers one minute to six hours, the label and scroll lists one second to five minutes.
-QStringList StepNames(TDateTimeStep From, TDateTimeStep To) {
-    return DateTimeStepNames().mid(From, To - From + 1);
+void Select(QComboBox* List, const QString& Name) {
+    List->setCurrentIndex(List->findText(Name, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void Select(QComboBox* List, TDateTimeStep Step) {
-    List->setCurrentIndex(List->findText(DateTimeStepName(Step), Qt::MatchExactly));
-}
-
-// A list without a selection (the stored step is not one it offers) keeps the stored step.
-TDateTimeStep SelectedOr(const QComboBox* List, TDateTimeStep Stored) {
-    return List->currentIndex() >= 0 ? DateTimeStepFromName(List->currentText()).value_or(Stored) : Stored;
+QString SelectedOr(const QComboBox* List, const QString& Stored) {
+    return List->currentIndex() >= 0 ? List->currentText() : Stored;
 }
 
 } // namespace
@@ -69,15 +63,15 @@ TfrmChartProperties::TfrmChartProperties(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Chart Properties"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    cmdViewWin = NewList(this, "cmdViewWin", StepNames(dtOneMinute, dtSixHours));
-    cmbStep = NewList(this, "cmbStep", StepNames(dtOneSecond, dtFiveMinutes));
-    cmbScroll = NewList(this, "cmbScroll", StepNames(dtOneSecond, dtFiveMinutes));
+    cmdViewWin = NewList(this, "cmdViewWin", ViewWindowNames());
+    cmbStep = NewList(this, "cmbStep", LabelStepNames());
+    cmbScroll = NewList(this, "cmbScroll", LabelStepNames());
     cmbColour = new TColourBox(this);
     cmbColour->setObjectName(QStringLiteral("cmbColour"));
-    cmbColour->SetColour(TChartProperties().cpColour);
+    cmbColour->SetColour(ColorFromTColor(TChartProperties().cpColour));
     cmbBColour = new TColourBox(this);
     cmbBColour->setObjectName(QStringLiteral("cmbBColour"));
-    cmbBColour->SetColour(TChartProperties().cpBcolour);
+    cmbBColour->SetColour(ColorFromTColor(TChartProperties().cpBcolour));
     rgSeries = new TRadioGroup(
         {QStringLiteral("Raw data only"), QStringLiteral("Filtered data only"), QStringLiteral("Both")}, 3, this);
     rgSeries->setObjectName(QStringLiteral("rgSeries"));
@@ -149,8 +143,8 @@ void TfrmChartProperties::Fill(const TChartProperties& Properties, double xMin, 
     Select(cmdViewWin, Properties.cpViewWindow);
     Select(cmbStep, Properties.cpStep);
     Select(cmbScroll, Properties.cpScroll);
-    cmbColour->SetColour(Properties.cpColour);
-    cmbBColour->SetColour(Properties.cpBcolour);
+    cmbColour->SetColour(ColorFromTColor(Properties.cpColour));
+    cmbBColour->SetColour(ColorFromTColor(Properties.cpBcolour));
     rgSeries->SetItemIndex(Properties.cpViewSeries);
     ckbYAutoMin->setChecked(Properties.cpYautoMin);
     ckbYAutoMax->setChecked(Properties.cpYautoMax);
@@ -167,8 +161,8 @@ void TfrmChartProperties::Read(TChartProperties& Properties) const {
     Properties.cpViewWindow = SelectedOr(cmdViewWin, Properties.cpViewWindow);
     Properties.cpStep = SelectedOr(cmbStep, Properties.cpStep);
     Properties.cpScroll = SelectedOr(cmbScroll, Properties.cpScroll);
-    Properties.cpColour = cmbColour->Colour();
-    Properties.cpBcolour = cmbBColour->Colour();
+    Properties.cpColour = TColorFromColor(cmbColour->Colour());
+    Properties.cpBcolour = TColorFromColor(cmbBColour->Colour());
     if (rgSeries->ItemIndex() >= 0)
         Properties.cpViewSeries = rgSeries->ItemIndex();
     Properties.cpYautoMin = ckbYAutoMin->isChecked();

@@ -21,8 +21,8 @@ public:
 
     // xMin and xMax: the time window's ends (fractions of a day), shown rounded in the disabled X fields.
     void Fill(const TChartProperties& Properties, double xMin, double xMax);
-    // The settings as confirmed. A list left without a selection (a stored step it does not offer) keeps the
-    // stored step. Drawing of every point is turned off: the dialog has no control for it.
+    // The settings as confirmed. A list left without a selection (a stored name it does not offer) keeps the
+    // stored name. Drawing of every point is turned off: the dialog has no control for it.
     void Read(TChartProperties& Properties) const;
 
     QComboBox* cmdViewWin;

@@ -5,6 +5,7 @@
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TIniFile.h"
 #include "TProgramFolder.h"
 #include "TRunFileDisplay.h"
@@ -177,8 +178,8 @@ void TfrmMain::OpenStartupFileMessage() {
     try {
         if (OnShowRunFile)
             OnShowRunFile(fileToOpen);
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ErrorBox(ExceptionText(std::current_exception()));
     }
 }
 
@@ -191,9 +192,9 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
             return;
         }
         FormClose();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Closing goes ahead whatever failed on the way.
-        ErrorBox(QString::fromLocal8Bit(e.what()));
+        ErrorBox(ExceptionText(std::current_exception()));
     }
     Event->accept();
 }

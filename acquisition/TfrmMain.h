@@ -4,7 +4,8 @@
 //   TfrmMain.cpp          construction (FormCreate), first show, close and shutdown, status panels
 //   TfrmMain_Layout.cpp   the controls and their places
 //   TfrmMain_Menus.cpp    the menus, the View and Tools rules, the tabs
-//   TfrmMain_Connect.cpp  instrument connection, the method sent to the detector, the power switch, port set-up
+//   TfrmMain_Connect.cpp  instrument connection, the method sent to the detector, the power switch
+//   TfrmMain_Settings.cpp Config.ini at start-up and close, the port set-up dialog
 //   TfrmMain_Links.cpp    what the links report
 // Areas other units fill: the charts (pnlChart), the method inspector (InspectorBar1), the sequence grid
 // (AdvPanelSeq's grid place) and the side panel's data grid.
@@ -67,7 +68,7 @@ public:
     bool& pumpInUse = Settings.Setup.pumpInUse;
     bool& pc_pumpInUse = Settings.Setup.pc_pumpInUse;
     bool& thermogramInUse = Settings.Setup.thermogramInUse;
-    TThermogram& Thermogram = Settings.Setup.Thermogram;
+    bool ThermogramReady = false; // the temperature controller has reported ready
     TChartProperties& ChtProperties = Settings.ChtProperties;
     TOffOptions& OffOptions = Settings.OffOptions;
     bool systemReady = false;
@@ -93,6 +94,8 @@ public:
 
     TMethodStore Methods; // MthProperties, MthsFileList and the method files
     TRunDatabase RunDatabase;
+    TRunSample Sample; // sPos, sRepTotal, sID, sName, sSTD, sDil, sNotes of the run
+    TRunRepeat Repeat; // repeatRow, sRepCount, sRepTotal of the sequence row
 
     // The inspector rows whose state the connection and the settings set; the inspector shows them.
     struct TInspectorState {
@@ -197,6 +200,7 @@ public:
     void ViewLog1Click();
     void menuToolsClick();
     void menuExitClick();
+    void menuNewClick();
     void menuAboutClick();
     void menuCommsClick();
     void menuASControlClick();
@@ -262,8 +266,8 @@ private:
     bool OpenSampler();
     bool OpenPump();
     bool OpenThermogram();
-    // Runs a link operation that may throw (a port missing or held elsewhere): false and the error shown.
-    bool Guarded(const std::function<bool()>& Operation);
+    // Runs a link operation that may throw (a port missing or held elsewhere): false, the reason in the log.
+    bool GuardedStep(const std::function<bool()>& Operation);
 
     TComPort* FAutoSamplerPort = nullptr; // what AutoSamplerPort names while this window lives
     std::array<QString, 4> FPanelTexts;

@@ -6,6 +6,7 @@
 #include "AutoSamplerPort.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TLiveCharts.h"
 #include "TRunFileDisplay.h"
 #include "TfrmChartProperties.h"
@@ -19,13 +20,8 @@ namespace {
 
 // A menu command is an entry point from the event loop: what it throws is shown, never let out.
 template <typename F> void ConnectCommand(QAction* Action, TfrmMain* Window, F Handler) {
-    QObject::connect(Action, &QAction::triggered, Window, [Window, Handler] {
-        try {
-            (Window->*Handler)();
-        } catch (const std::exception& e) {
-            ErrorBox(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    QObject::connect(Action, &QAction::triggered, Window,
+                     [Window, Handler] { Guarded([&] { (Window->*Handler)(); }); });
 }
 
 } // namespace

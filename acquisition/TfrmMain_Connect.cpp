@@ -46,7 +46,7 @@ int TfrmMain::BoostLampValue(float mA) {
     return static_cast<int>(std::nearbyint(double(mA) / 60.0 * 256.0));
 }
 
-bool TfrmMain::Guarded(const std::function<bool()>& Operation) {
+bool TfrmMain::GuardedStep(const std::function<bool()>& Operation) {
     // A port that is missing or held by another program throws on opening; the step then fails like a device
     // that does not answer, and the reason goes to the log.
     try {
@@ -146,7 +146,7 @@ bool TfrmMain::OpenDetector() {
     if (ApdComPort_Inst->Open())
         return true;
     QPointer<TfrmMain> self(this);
-    const bool reset = Guarded([this] { return ApdComPort_Inst->ResetInstrument(); });
+    const bool reset = GuardedStep([this] { return ApdComPort_Inst->ResetInstrument(); });
     if (!self || FClosing)
         return false;
     if (!reset) {
@@ -163,7 +163,7 @@ bool TfrmMain::OpenDetector() {
     int id = 0;
     for (int i = 0; i < 2; ++i) {
         id = 0;
-        Guarded([this, &id] {
+        GuardedStep([this, &id] {
             id = ApdComPort_Inst->GetInstrumentID();
             return true;
         });
@@ -180,7 +180,7 @@ bool TfrmMain::OpenSampler() {
     if (AutoSamplerPort->Open())
         return true;
     QPointer<TfrmMain> self(this);
-    const bool home = Guarded([] { return AutoSamplerPort->GoHome(); });
+    const bool home = GuardedStep([] { return AutoSamplerPort->GoHome(); });
     if (!self || FClosing)
         return false;
     if (!home) {
@@ -197,7 +197,7 @@ bool TfrmMain::OpenPump() {
     if (ApdComPort_Pump->Open())
         return true;
     QPointer<TfrmMain> self(this);
-    const bool reset = Guarded([this] { return ApdComPort_Pump->ResetPump(); });
+    const bool reset = GuardedStep([this] { return ApdComPort_Pump->ResetPump(); });
     if (!self || FClosing)
         return false;
     if (!reset) {
@@ -322,7 +322,7 @@ void TfrmMain::btnOnOffClick() {
             }
         }
         if (samplerInUse && AutoSamplerPort->washPumpInUse) {
-            Guarded([] {
+            GuardedStep([] {
                 AutoSamplerPort->SetWashPump(0, AutoSamplerPort->ASpumpRPM);
                 return true;
             });
@@ -337,11 +337,11 @@ void TfrmMain::btnOnOffClick() {
         }
     } else {
         btnSeqStart->setEnabled(false);
-        Guarded([this] { return ApdComPort_Inst->ResetInstrument(); });
+        GuardedStep([this] { return ApdComPort_Inst->ResetInstrument(); });
         if (gone())
             return;
         if (samplerInUse && AutoSamplerPort->washPumpInUse) {
-            Guarded([] {
+            GuardedStep([] {
                 AutoSamplerPort->Relay_Write('a', 0);
                 return true;
             });

@@ -4,6 +4,7 @@
 
 #include "TCal3300.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSegmentDisplay.h"
 #include "TStatusHtml.h"
 #include "TStatusLight.h"
@@ -104,8 +105,8 @@ void TfrmMain::CreateLeftPanel() {
         // An entry point from the event loop: nothing it throws may end the program.
         try {
             btnOnOffClick();
-        } catch (const std::exception& e) {
-            ErrorBox(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ErrorBox(ExceptionText(std::current_exception()));
             SetSwitch(false);
             SetPowerLight();
         }

@@ -2,9 +2,11 @@
 
 #include "TfrmMain.h"
 
+#include "AskSampleProperties.h"
 #include "AutoSamplerPort.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSwitch.h"
 #include "TfrmASamplerCtrl.h"
 #include "TfrmAbout.h"
@@ -38,13 +40,8 @@ QMenu* Menu(QMenuBar* Bar, const char* Name, const char* Caption) {
 
 // Every menu command is an entry point from the event loop: what it throws is shown, never let out.
 template <typename F> static void Connect(QAction* Action, TfrmMain* Window, F Handler) {
-    QObject::connect(Action, &QAction::triggered, Window, [Window, Handler] {
-        try {
-            (Window->*Handler)();
-        } catch (const std::exception& e) {
-            ErrorBox(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    QObject::connect(Action, &QAction::triggered, Window,
+                     [Window, Handler] { Guarded([&] { (Window->*Handler)(); }); });
 }
 
 void TfrmMain::CreateMenus() {
@@ -96,6 +93,7 @@ void TfrmMain::CreateMenus() {
     connect(menuView, &QMenu::aboutToShow, this, &TfrmMain::menuViewClick);
     connect(menuTools, &QMenu::aboutToShow, this, &TfrmMain::menuToolsClick);
     Connect(menuExit, this, &TfrmMain::menuExitClick);
+    Connect(menuNew, this, &TfrmMain::menuNewClick);
     Connect(menuSequence, this, &TfrmMain::menuSequenceClick);
     Connect(menuMthOpen, this, &TfrmMain::menuMthOpenClick);
     Connect(menuMthSave, this, &TfrmMain::menuMthSaveClick);
@@ -113,6 +111,15 @@ void TfrmMain::CreateMenus() {
 
 void TfrmMain::menuExitClick() {
     close();
+}
+
+// Prepares the next single run's file ahead of time; Analysis > Single then records into it.
+void TfrmMain::menuNewClick() {
+    AskSampleProperties(this, RunDatabase, {curFilename, Sample, Repeat, Methods.MthProperties, Methods.sMode},
+                        [this](const QString& Path) {
+                            Methods.LoadMethod(Path);
+                            ApplyMethod();
+                        });
 }
 
 void TfrmMain::menuAboutClick() {
@@ -146,7 +153,7 @@ bool TfrmMain::DemoMode() const {
 void TfrmMain::menuToolsClick() {
     const bool comms = menuComms->isEnabled();
     menuBinaryPump->setEnabled(pumpInUse && ApdComPort_Pump->GradientPump() && comms);
-    menuTuneThermogram->setEnabled(thermogramInUse && Thermogram.Ready && comms);
+    menuTuneThermogram->setEnabled(thermogramInUse && ThermogramReady && comms);
     menuASControl->setEnabled(samplerInUse && comms);
 }
 

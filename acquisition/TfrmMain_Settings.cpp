@@ -47,9 +47,9 @@ void TfrmMain::LoadAppSettings() {
     ShowStation();
 
     ChtProperties.cpXminValue = xMin;
-    viewWindow = DateTimeStepLength(ChtProperties.cpViewWindow);
-    Step = DateTimeStepLength(ChtProperties.cpStep);
-    Scroll = DateTimeStepLength(ChtProperties.cpScroll);
+    viewWindow = StepLengthOr(ChtProperties.cpViewWindow, viewWindow);
+    Step = StepLengthOr(ChtProperties.cpStep, Step);
+    Scroll = StepLengthOr(ChtProperties.cpScroll, Scroll);
     xMax = xMin + viewWindow;
     ChtProperties.cpXmaxValue = xMax;
 

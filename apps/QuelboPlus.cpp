@@ -1,5 +1,4 @@
 #include "ProgramVersion.h"
-#include "TProgramFolder.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
@@ -9,8 +8,6 @@ int main(int argc, char* argv[]) {
     // The name captions boxes that give none. No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Quelbo+"));
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
-    // Before the window: everything it reads and writes (Config.ini, Data, Methods) lies under these folders.
-    SetProgramFolders();
     // The window lives on the stack: it and its links are destroyed only after the message loop has ended,
     // never from inside a device wait.
     TfrmMain frmMain(QApplication::arguments().mid(1));

@@ -121,11 +121,25 @@ TEST(OffOptionsTest, OptionsOfDevicesNotInUseKeepTheirValues) {
     EXPECT_TRUE(o.ooWashPump);
 }
 
+TEST(ChartPropertiesTest, StepNamesAndTheirLengths) {
+    struct TCase {
+        const char* Name;
+        double Seconds;
+    } const cases[] = {{"OneSecond", 1}, {"ThirtySeconds", 30}, {"TenMinutes", 600}, {"SixHours", 21600}};
+    for (const TCase& c : cases)
+        EXPECT_DOUBLE_EQ(*StepLength(c.Name) * 86400, c.Seconds) << c.Name;
+    EXPECT_EQ(StepLength("tenminutes"), std::nullopt);
+    EXPECT_EQ(StepLength(""), std::nullopt);
+    EXPECT_DOUBLE_EQ(StepLengthOr("Fortnight", 0.25), 0.25) << "an unknown name keeps the previous length";
+    EXPECT_EQ(ViewWindowNames().size(), 8);
+    EXPECT_EQ(LabelStepNames().size(), 7);
+}
+
 TEST(ChartPropertiesTest, FillAndReadBack) {
     TChartProperties stored;
     stored.cpDrawAll = true;
-    stored.cpViewWindow = dtOneSecond; // a step, but not one the window list offers
-    stored.cpStep = dtFiveSeconds;
+    stored.cpViewWindow = "Fortnight"; // not offered
+    stored.cpStep = "FiveSeconds";
     stored.cpColour = 0x0000FF;    // clRed
     stored.cpBcolour = 0x00123456; // no name
     stored.cpViewSeries = 2;
@@ -134,10 +148,6 @@ TEST(ChartPropertiesTest, FillAndReadBack) {
     TfrmChartProperties d;
     d.Fill(stored, 0.5, 1.5);
     EXPECT_EQ(d.cmdViewWin->currentIndex(), -1);
-    EXPECT_EQ(d.cmdViewWin->count(), 8);
-    EXPECT_EQ(d.cmdViewWin->itemText(0), "OneMinute");
-    EXPECT_EQ(d.cmbScroll->count(), 7);
-    EXPECT_EQ(d.cmbScroll->itemText(6), "FiveMinutes");
     EXPECT_EQ(d.cmbStep->currentText(), "FiveSeconds");
     EXPECT_EQ(d.cmbColour->currentText(), "clRed");
     EXPECT_EQ(d.cmbBColour->currentText(), "$00123456");
@@ -152,9 +162,8 @@ TEST(ChartPropertiesTest, FillAndReadBack) {
     TChartProperties o = stored;
     d.Read(o);
     EXPECT_FALSE(o.cpDrawAll);
-    EXPECT_EQ(o.cpViewWindow, dtOneSecond) << "a list without a selection keeps the stored step";
-    EXPECT_EQ(o.cpStep, dtFiveSeconds);
-    EXPECT_EQ(o.cpScroll, dtOneMinute);
+    EXPECT_EQ(o.cpViewWindow, "Fortnight") << "a list without a selection keeps the stored name";
+    EXPECT_EQ(o.cpScroll, "OneMinute");
     EXPECT_EQ(o.cpColour, 0x0000FFu);
     EXPECT_EQ(o.cpBcolour, 0x00123456u);
     EXPECT_EQ(o.cpViewSeries, 2);

@@ -63,9 +63,9 @@ TAppSettings ChangedSettings() {
     s.ThermogramRows[1] = QStringList{"S2", "600", "3", "1"};
     TChartProperties& c = s.ChtProperties;
     c.cpDrawAll = true;
-    c.cpViewWindow = dtSixHours;
-    c.cpStep = dtFiveMinutes;
-    c.cpScroll = dtOneSecond;
+    c.cpViewWindow = "SixHours";
+    c.cpStep = "FiveMinutes";
+    c.cpScroll = "OneSecond";
     c.cpColour = clRed;
     c.cpBcolour = 0x00123456;
     c.cpViewSeries = 2;
@@ -227,9 +227,9 @@ TEST_F(TAppSettingsTest, WithoutConfigIniEverySettingHasItsDefault) {
     EXPECT_DOUBLE_EQ(s.mpFlowrate, 0.01);
     EXPECT_EQ(s.mpUPlimit, 2500);
     EXPECT_EQ(s.mpLPlimit, 0);
-    EXPECT_EQ(s.ChtProperties.cpViewWindow, dtTenMinutes);
-    EXPECT_EQ(s.ChtProperties.cpStep, dtOneMinute);
-    EXPECT_EQ(s.ChtProperties.cpScroll, dtThirtySeconds);
+    EXPECT_EQ(s.ChtProperties.cpViewWindow, "TenMinutes");
+    EXPECT_EQ(s.ChtProperties.cpStep, "OneMinute");
+    EXPECT_EQ(s.ChtProperties.cpScroll, "ThirtySeconds");
     EXPECT_EQ(s.ChtProperties.cpColour, clBlue);
     EXPECT_EQ(s.ChtProperties.cpBcolour, 0x00D5FEFFu);
     EXPECT_EQ(s.ChtProperties.cpViewSeries, 1);
@@ -312,6 +312,7 @@ TEST_F(TAppSettingsTest, StoredValuesAsOtherProgramsAndOlderFilesWriteThem) {
                 "[Chart_Properties]\r\n"
                 "Colour=$000000FF\r\n"
                 "BColour=clwhite\r\n"
+                "ViewWindow=onehour\r\n"
                 "[SerialPorts]\r\n"
                 "COM3=/dev/ttyUSB0\r\n");
     TAppSettings s = LoadAppSettings(Folder);
@@ -329,6 +330,7 @@ TEST_F(TAppSettingsTest, StoredValuesAsOtherProgramsAndOlderFilesWriteThem) {
     EXPECT_DOUBLE_EQ(s.OffOptions.ooSsiIdlePumpFlow, 0.5);
     EXPECT_EQ(s.ChtProperties.cpColour, clRed);
     EXPECT_EQ(s.ChtProperties.cpBcolour, clWhite);
+    EXPECT_EQ(s.ChtProperties.cpViewWindow, "OneHour");
 
     // The links get them as the main window's links would.
     TComPort inst, sampler, pump, pcPump;
@@ -374,10 +376,10 @@ TEST_F(TAppSettingsTest, ValuesThatNameNothingKeepTheirDefaults) {
         {"[Setup]\nPort_I=COM3", [](const TAppSettings& s) { return s.Setup.InstPort == 0; }},
         {"[Setup]\nPump_FlowRate=fast", [](const TAppSettings& s) { return s.mpFlowrate == 0.01; }},
         {"[Chart_Properties]\nViewWindow=TwoDays",
-         [](const TAppSettings& s) { return s.ChtProperties.cpViewWindow == dtTenMinutes; }},
-        {"[Chart_Properties]\nStep=", [](const TAppSettings& s) { return s.ChtProperties.cpStep == dtOneMinute; }},
+         [](const TAppSettings& s) { return s.ChtProperties.cpViewWindow == "TenMinutes"; }},
+        {"[Chart_Properties]\nStep=", [](const TAppSettings& s) { return s.ChtProperties.cpStep == "OneMinute"; }},
         {"[Chart_Properties]\nScroll=dtOneHour",
-         [](const TAppSettings& s) { return s.ChtProperties.cpScroll == dtThirtySeconds; }},
+         [](const TAppSettings& s) { return s.ChtProperties.cpScroll == "ThirtySeconds"; }},
         {"[Chart_Properties]\nColour=clBluish",
          [](const TAppSettings& s) { return s.ChtProperties.cpColour == clBlue; }},
         {"[Chart_Properties]\nBColour=$00GG0000",

@@ -5,11 +5,13 @@
 
 #include "MovingAverage.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TTestFiles.h"
 
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -97,6 +99,15 @@ TEST_F(LiveChartsTest, WindowFollowsThePointsOneScrollStepAtATime) {
         EXPECT_NEAR(Charts.xMax, start + c.ExpectedStart + 10 * Minute, 1e-12);
         EXPECT_NEAR(Charts.Chart1->xAxis->range().lower, Charts.xMin, 1e-12);
     }
+    // The scroll handles no pending events: a detector value waiting in the queue must not be appended inside
+    // the append of the one before.
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    Charts.AddSignal(start + 2 * 60 * Minute, 100);
+    EXPECT_FALSE(ran);
+    ProcessEventsFor(20);
+    EXPECT_TRUE(ran);
+
     // After the scroll the first label stands at the new start and reads 00:00.
     Charts.ClearSignal();
     Charts.SetWindowStart(start);
@@ -119,8 +130,8 @@ TEST_F(LiveChartsTest, ARunPastMidnightKeepsCounting) {
 
 TEST_F(LiveChartsTest, SixHoursOfSecondLabelsAreThinned) {
     TChartProperties cp;
-    cp.cpViewWindow = dtSixHours;
-    cp.cpStep = dtOneSecond;
+    cp.cpViewWindow = "SixHours";
+    cp.cpStep = "OneSecond";
     Charts.ApplyChartProperties(cp);
     const QStringList labels = Labels();
     EXPECT_GT(labels.size(), 5);
@@ -160,8 +171,14 @@ TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {
         ASSERT_EQ(Charts.Series2->data()->at(static_cast<int>(i))->value, ay[i]) << i;
         ASSERT_EQ(Charts.Series2->data()->at(static_cast<int>(i))->key, ax[i]) << i;
     }
+    // A new filter factor: the average of the whole run again, each point at the time of its window's last.
     Charts.SetPeriod(5);
-    EXPECT_EQ(Charts.Series2->data()->size(), 196);
+    MovingAverage(x, y, 5, ax, ay);
+    ASSERT_EQ(Charts.Series2->data()->size(), 196);
+    for (int i : {0, 100, 195}) {
+        EXPECT_EQ(Charts.Series2->data()->at(i)->key, ax[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(Charts.Series2->data()->at(i)->value, ay[static_cast<std::size_t>(i)]) << i;
+    }
     Charts.AddSignal(At(8, 3, 20), 1);
     EXPECT_EQ(Charts.Series2->data()->size(), 197);
 }
@@ -170,7 +187,7 @@ TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
     const double start = At(12, 0, 0);
     Charts.SetWindowStart(start);
     TChartProperties cp;
-    cp.cpViewWindow = dtFiveMinutes;
+    cp.cpViewWindow = "FiveMinutes";
     cp.cpViewSeries = 0;
     Charts.ApplyChartProperties(cp);
     EXPECT_NEAR(Charts.Chart1->xAxis->range().upper - Charts.Chart1->xAxis->range().lower, 5 * Minute, 1e-12);
@@ -181,6 +198,10 @@ TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
     Charts.ApplyChartProperties(cp);
     EXPECT_TRUE(Charts.Series1->visible());
     EXPECT_FALSE(Charts.Series2->visible());
+
+    cp.cpViewWindow = "Fortnight";
+    Charts.ApplyChartProperties(cp);
+    EXPECT_NEAR(Charts.viewWindow, 5 * Minute, 1e-12) << "a name of no length keeps the window";
 
     cp.cpYautoMax = true;
     Charts.AddSignal(start + Second, 3000);

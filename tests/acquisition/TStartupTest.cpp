@@ -1,4 +1,4 @@
-// Start-up and shutdown decisions without a window: the program folder, the command line, the close decision and
+// Start-up and shutdown decisions without a window: the command line, the close decision and
 // what the instruments are told before the program ends (real links against the simulators).
 
 #include "TStartup.h"
@@ -11,17 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-TEST(TStartupTest, AppFolderAlwaysEndsWithOneSeparator) {
-    const struct {
-        const char* Folder;
-        const char* Expected;
-    } cases[] = {{"/", "/"}, {"/opt/quelbo", "/opt/quelbo/"}, {"/opt/quelbo/", "/opt/quelbo/"}, {"/ab", "/ab/"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Folder);
-        EXPECT_EQ(AppFolderOf(QString::fromLatin1(c.Folder)), QString::fromLatin1(c.Expected));
-    }
-}
 
 TEST(TStartupTest, CommandLineArguments) {
     const struct {

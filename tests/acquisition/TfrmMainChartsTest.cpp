@@ -83,7 +83,7 @@ TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
         d->btnOK->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, dtFiveMinutes);
+    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes");
     EXPECT_FALSE(window.ChtProperties.cpDrawAll);
     EXPECT_NEAR(window.xMax - window.xMin, 5.0 / 1440, 1e-12);
     EXPECT_NEAR(window.Charts->Chart1->xAxis->range().size(), 5.0 / 1440, 1e-12);
@@ -93,7 +93,7 @@ TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
         d->btnCancel->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, dtFiveMinutes) << "Cancel changes nothing";
+    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
 }
 
 TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {

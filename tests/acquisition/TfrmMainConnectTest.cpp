@@ -4,6 +4,8 @@
 
 #include "AutoSamplerPort.h"
 #include "TAutosamplerSim.h"
+#include "TCal3300.h"
+#include "TCal3300Sim.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
@@ -285,7 +287,11 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheConnectionWaitStopsIt) {
     Window->show();
     // The detector takes its time with the reset; the window is closed meanwhile.
     Detector.SetMode(TSimulator::smSilent);
-    QTimer::singleShot(30, Window.get(), [this] {
+    bool closed = false;
+    QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [&](const QByteArray& Command) {
+        if (Command != "!Z00" || closed)
+            return;
+        closed = true;
         Window->close();
         Window->close(); // a second request while the first is handled
     });
@@ -303,20 +309,27 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheConnectionWaitStopsIt) {
     EXPECT_FALSE(Window->Connecting());
 }
 
-TEST_F(TfrmMainConnectTest, CommunicationIsRefusedWhileAConnectionRuns) {
+TEST_F(TfrmMainConnectTest, CommunicationAndTheSwitchAreRefusedWhileAConnectionRuns) {
     Configure(false, false);
     Detector.SetMode(TSimulator::smLate);
-    Detector.SetLateTicks(9);
+    Detector.SetLateTicks(18);
     bool secondResult = true;
     bool commsRan = false;
-    QTimer::singleShot(10, Window.get(), [&] {
+    bool switched = true;
+    // Inside the first connection's reset wait.
+    QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [&](const QByteArray& Command) {
+        if (Command != "!Z00" || commsRan)
+            return;
+        commsRan = true;
         secondResult = Window->ConnectInstruments();
         Window->menuCommsClick(); // would show the port dialog: none is shown
-        commsRan = true;
+        switched = Window->btnOnOff->SetOn(true);
+        EXPECT_TRUE(Window->Connecting());
     });
     Window->ConnectInstruments();
     ASSERT_TRUE(WaitUntil([&] { return commsRan; }));
     EXPECT_FALSE(secondResult);
+    EXPECT_FALSE(switched);
     EXPECT_EQ(Devices("D:").count("D:!Z00"), 1);
 }
 
@@ -414,4 +427,42 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
     EXPECT_TRUE(Window->Closing());
     EXPECT_EQ(Detector.Commands(), (QList<QByteArray>{"!B40", "!Z00"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+TEST_F(TfrmMainConnectTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
+    Configure(false, false);
+    ASSERT_TRUE(Window->ConnectInstruments());
+    Window->btnOnOff->SetOn(true);
+    Window->DetectorDataHandler(Window->ApdComPort_Inst, QString(), 1234.56f);
+    EXPECT_EQ(Window->vpLED1->Text(), "1235.0");
+    Window->LinkActionHandler(Window->ApdComPort_Inst, iaLostCom, false);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument Communication Error: iaLostCom"});
+    EXPECT_FALSE(Window->btnOnOff->StateOn());
+    EXPECT_FALSE(Window->ApdComPort_Inst->Open());
+    EXPECT_TRUE(Window->vpLED1->Text().isEmpty());
+    // Reports of the other links show no box; once closing, none at all.
+    Window->LinkActionHandler(Window->ApdComPort_Pump, iaLostCom, false);
+    Window->show();
+    Window->close();
+    Window->LinkActionHandler(Window->ApdComPort_Inst, iaDeltaDSR, false);
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(TfrmMainConnectTest, TheTemperatureControllerIsOpenedAndInitialisedAsStored) {
+    Timing::TScopedScale controllerPace(0.5); // the controller's replies and pauses as its own tests run them
+    TCal3300Sim controller(12);
+    ASSERT_TRUE(controller.Start()) << controller.ErrorText().toStdString();
+    controller.SetTemperature(25.0);
+    WriteAll(ConfigPath(), "[SerialPorts]\nCOM1=" + Detector.DevicePath().toLocal8Bit() +
+                               "\nCOM5=" + controller.DevicePath().toLocal8Bit() +
+                               "\n[Setup]\nPort_I=1\nUse_Thermogram=1\n[Thermogram]\nAddress=12\nComNumber=5\n"
+                               "InitialTemperature=40\n");
+    Window.reset();
+    Window = std::make_unique<TfrmMain>();
+    ASSERT_TRUE(Window->ConnectInstruments());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(Window->Label1->text(), "Thermogram Temp");
+    EXPECT_TRUE(Window->Cal33001->Connected());
+    // Set point 2, the initial temperature, in tenths of a degree.
+    EXPECT_TRUE(controller.Writes().contains(TModbusRequest{6, 127, 400}));
 }

@@ -12,13 +12,16 @@
 #include "TStringGrid.h"
 #include "TSwitch.h"
 #include "TfrmLog.h"
+#include "TfrmSampleProperties.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -365,4 +368,29 @@ TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLink) {
     });
     window.menuASControl->trigger();
     EXPECT_EQ(title, "AutoSampler Control");
+}
+
+TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Blank.xml", "<Configuration/>");
+    TfrmMain window;
+    window.Methods.BuildMthsFileList();
+    window.Methods.MthProperties.mpFileName = Home.path() + "/Methods/Blank.xml";
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText("Soil");
+        d->ebtSampID->setText("S-1");
+        d->edtFileName->setText("Soil 4");
+        d->BitBtn1->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog refused OK";
+            d->reject();
+        }
+    });
+    window.menuNew->trigger();
+    EXPECT_EQ(window.curFilename, "Soil 4");
+    EXPECT_TRUE(window.RunDatabase.IsOpen());
+    EXPECT_EQ(window.RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
+    EXPECT_EQ(window.Sample.sName, "Soil");
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    window.RunDatabase.CloseRunDatabase();
 }

@@ -248,8 +248,8 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         const bool wasRunning = RunActive();
         if (FSequenceActive)
             btnSeqStopClick();
-        else if (!stopped || loadTime)
-            StopAnalysis();
+        else if (!stopped || loadTime || FFlowDepth > 0)
+            StopAnalysis(); // a start under way goes no further either
         if (FDetector)
             FDetector->SetOpen(false);
         LogLine(text);
@@ -278,7 +278,16 @@ void TRunController::IdleTimerTimer() {
         return;
     FIdleBusy = true;
     const quint64 generation = FRunGeneration;
-    auto done = [this] { FIdleBusy = false; };
+    // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
+    QPointer<QToolButton> start = FSequence ? FSequence->btnSeqStart : nullptr;
+    const bool startWasEnabled = start && start->isEnabled();
+    if (start)
+        start->setEnabled(false);
+    auto done = [this, start, startWasEnabled] {
+        FIdleBusy = false;
+        if (start)
+            start->setEnabled(startWasEnabled);
+    };
     statusFlag = QStringLiteral("Set Idle Mode");
     const TOffOptions& o = OffOptions;
     try {

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -30,6 +31,23 @@ QString Escaped(const QString& Chars) {
     return QRegularExpression::escape(Chars);
 }
 
+// The pop-up memo of the Notes column: as wide as the column, 100 pixels high, at most 255 characters; Enter
+// ends the edit instead of adding a line.
+class TNotesEditor : public QPlainTextEdit {
+public:
+    explicit TNotesEditor(QWidget* Parent) : QPlainTextEdit(Parent) {
+        setObjectName(QStringLiteral("MemoEditLink1"));
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            const QString text = toPlainText();
+            if (text.size() > NotesMaxLength) {
+                const QSignalBlocker block(this);
+                setPlainText(text.left(NotesMaxLength));
+                moveCursor(QTextCursor::End);
+            }
+        });
+    }
+};
+
 // Editors of the columns, the centred cells, the float format of the Dilution Factor and the fixed look of the
 // title row; the Run box cannot be toggled while the table is read-only.
 class TSequenceDelegate : public QStyledItemDelegate {
@@ -46,6 +64,8 @@ public:
                                                   : (FGrid->MethodNames ? FGrid->MethodNames() : FGrid->MthsFileList));
             return box;
         }
+        case sqNotes:
+            return new TNotesEditor(Parent);
         default:
             break;
         }
@@ -81,9 +101,6 @@ public:
                 QRegularExpression(QStringLiteral("[") + Escaped(TSequenceGrid::ValidChars) + QStringLiteral("]*")),
                 edit));
             break;
-        case sqNotes:
-            edit->setMaxLength(NotesMaxLength);
-            break;
         default:
             break;
         }
@@ -109,6 +126,28 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(Editor, Model, Index);
+    }
+
+    void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
+                              const QModelIndex& Index) const override {
+        if (Index.column() == sqNotes) {
+            Editor->setGeometry(Option.rect.x(), Option.rect.y(), FGrid->columnWidth(sqNotes), 100);
+            return;
+        }
+        QStyledItemDelegate::updateEditorGeometry(Editor, Option, Index);
+    }
+
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        auto* notes = dynamic_cast<TNotesEditor*>(Object);
+        if (notes && Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(notes);
+                emit closeEditor(notes, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(Object, Event);
     }
 
     bool editorEvent(QEvent* Event, QAbstractItemModel* Model, const QStyleOptionViewItem& Option,

@@ -1,20 +1,25 @@
-// The recording path: detector values through the run controller's data handler into the run file and a live
-// chart already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same disk.
-// The two sides alternate value by value, so a busy moment of the shared disk slows both alike; the result is
-// the median of the per-value time ratios. Goal: at most 1.2 (the commit per row is the floor).
+// The recording path: detector values through the run controller's data handler into the run file and the live
+// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file system.
+// "memory" 0 writes on the temporary folder's disk, 1 on a memory file system; "chart" 0 leaves the charts out,
+// so that the chart's redraw per value shows apart from the recording. The sides run in turn, in a random order
+// each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the
+// floor; on the memory file system the work around the commit shows against a commit that costs little.
 
+#include "AlternateRuns.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
 #include "TDialogs.h"
 #include "TFbDatabase.h"
+#include "TLiveCharts.h"
 #include "TMethodStore.h"
 #include "TRunController.h"
+#include "TRunFileReader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
-#include <algorithm>
+#include <QWidget>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -51,12 +56,20 @@ const unsigned char Tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_commi
                              isc_tpb_wait};
 
 void BM_DetectorValueIntoRunFile(benchmark::State& State) {
-    QTemporaryDir dir;
+    static QTemporaryDir disk;
+    static QTemporaryDir memory(QStringLiteral("/dev/shm/bench_run_controller-XXXXXX"));
+    const QTemporaryDir& dir = State.range(0) == 0 ? disk : memory;
+    if (!dir.isValid()) {
+        State.SkipWithError("no folder to write in");
+        return;
+    }
     DataFolder = dir.path() + QLatin1Char('/');
+    QDir(DataFolder + "Data").removeRecursively();
     TScopedScriptedDialogs dialogs;
 
     // The bare side: one attachment, one prepared insert, a commit per row.
     const QString barePath = dir.filePath("bare.fdbs");
+    QFile::remove(barePath);
     CreateEmptyRunFile(barePath);
     TBare bare(barePath);
     IMetadataBuilder* builder = bare.Master->getMetadataBuilder(&bare.Status, 2);
@@ -75,20 +88,24 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     prepare->commit(&bare.Status);
 
-    // The controller's side: a single run recording, its chart holding a long run already.
-    QCustomPlot chart;
-    QCPGraph* series = chart.addGraph();
+    // The controller's side: a single run recording, its charts holding a long run already.
+    QWidget window;
+    window.resize(900, 800);
+    TLiveCharts charts(&window);
+    charts.Chart1->setGeometry(0, 0, 900, 560);
     {
-        QVector<double> x(360000), y(360000);
-        for (int i = 0; i < 360000; ++i) {
-            x[i] = i / 345600.0;
-            y[i] = (i * 37) % 2000;
+        // 25 hours at four values a second, ending now.
+        const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
+        std::vector<TRunSignalRow> rows(360000);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].Value = 500 + static_cast<double>((i * 37) % 997) / 10;
+            rows[i].Ticks = now - static_cast<std::int64_t>(rows.size() - i) * 2500;
         }
-        series->setData(x, y, true);
+        charts.ShowRun(rows, {});
     }
     TRunDatabase db;
     TMethodStore methods;
-    methods.MthProperties.mpRunTime = 30000; // minutes: the recording never ends here
+    methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
     TRunController run(db, methods);
     QString refusal;
     run.Window.AskSampleProperties = [&] {
@@ -96,45 +113,45 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         return db.CreateRunFile(run.curFilename, run.Repeat, run.Sample, methods.MthProperties, methods.sMode,
                                 &refusal);
     };
-    run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
-        series->addData(Time.msecsSinceStartOfDay() / 86400000.0, Value);
-    };
+    if (State.range(1) != 0)
+        run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
+            charts.AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
+        };
     run.menuSingleClick();
     if (run.stopped) {
         State.SkipWithError(("the single run did not start: " + refusal.toStdString()).c_str());
         return;
     }
 
-    using TClock = std::chrono::steady_clock;
-    std::vector<double> ratios;
     std::int64_t i = 0;
-    for (auto _ : State) {
-        const ISC_INT64 value = (i * 37) % 99999;
-        const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
-        const auto t0 = TClock::now();
-        std::memcpy(message.data() + valueOffset, &value, sizeof value);
-        std::memcpy(message.data() + timeOffset, &time, sizeof time);
-        ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
-        insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
-        row->commit(&bare.Status);
-        const auto t1 = TClock::now();
-        run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100);
-        const auto t2 = TClock::now();
-        ratios.push_back(std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0));
-        ++i;
-    }
+    ISC_INT64 value = 0;
+    Bench::RunAlternately(
+        State, [&] { run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100); },
+        [&] {
+            const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
+            std::memcpy(message.data() + valueOffset, &value, sizeof value);
+            std::memcpy(message.data() + timeOffset, &time, sizeof time);
+            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+            insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
+            row->commit(&bare.Status);
+            value = (++i * 37) % 99999;
+        });
     run.StopAnalysis();
     insert->free(&bare.Status);
     meta->release();
-    if (!ratios.empty()) {
-        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-        State.counters["median_time_ratio"] = ratios[ratios.size() / 2];
-    }
 }
 
 } // namespace
 
-BENCHMARK(BM_DetectorValueIntoRunFile)->UseRealTime()->MinTime(4);
+// With and without the live charts, so that the chart's redraw per value shows apart from the recording itself.
+BENCHMARK(BM_DetectorValueIntoRunFile)
+    ->ArgNames({"memory", "chart"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->UseRealTime()
+    ->MinTime(4);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

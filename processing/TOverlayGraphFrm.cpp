@@ -1,6 +1,7 @@
 #include "TOverlayGraphFrm.h"
 
 #include "TDialogs.h"
+#include "TProgramFolder.h"
 #include "TReportDocument.h"
 
 #include <QBuffer>
@@ -65,7 +66,7 @@ void TOverlayGraphFrm::GraphPopSaveImageClick() {
     req.Save = true;
     req.DefaultExt = QStringLiteral("bmp");
     req.Filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
-    req.InitialDir = QCoreApplication::applicationDirPath();
+    req.InitialDir = AppFolder;
     req.Title = QStringLiteral("Save as Image");
     req.OverwritePrompt = true;
     const QString file = PromptForFile(req);

@@ -12,7 +12,15 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 #include <qcustomplot.h>
+
+namespace {
+
+constexpr int ScreenDpi = 96;
+
+} // namespace
 
 QPageLayout TReportDocument::Page() const {
     if (Reports.empty())
@@ -74,12 +82,19 @@ void DrawChartOnPage(QCustomPlot& Chart, QCPPainter& Painter, const QRectF& Area
         QSizeF fitted = QSizeF(size).scaled(Area.size(), Qt::KeepAspectRatio);
         target = QRectF(Area.topLeft(), fitted);
     }
-    // The chart is laid out at its size on screen and scaled onto the page, so its fonts keep their proportion.
-    Painter.save();
-    Painter.translate(target.topLeft());
-    Painter.scale(target.width() / size.width(), target.height() / size.height());
-    Chart.toPainter(&Painter, size.width(), size.height());
-    Painter.restore();
+    // The chart is laid out at its size on screen and scaled onto the page. Its fonts are sized for the device
+    // they are drawn on: on a device of the screen's resolution the scaling keeps them in proportion and the
+    // chart stays lines and text; on any other it is drawn as a picture of the page's resolution.
+    if (std::abs(Painter.device()->logicalDpiY() - ScreenDpi) <= 1) {
+        Painter.save();
+        Painter.translate(target.topLeft());
+        Painter.scale(target.width() / size.width(), target.height() / size.height());
+        Chart.toPainter(&Painter, size.width(), size.height());
+        Painter.restore();
+        return;
+    }
+    const double scale = std::clamp(target.width() / size.width(), 1.0, 4.0);
+    Painter.drawPixmap(target, Chart.toPixmap(size.width(), size.height(), scale), QRectF());
 }
 
 void PrintChart(QCustomPlot& Chart, QPagedPaintDevice& Device, bool Proportional) {
@@ -91,7 +106,8 @@ void PrintChart(QCustomPlot& Chart, QPagedPaintDevice& Device, bool Proportional
 }
 
 void PreviewChart(QCustomPlot& Chart, QWidget* Parent) {
-    QPrinter printer(QPrinter::HighResolution);
+    // At the screen's resolution the chart goes to paper as lines and text.
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, Parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -101,7 +117,7 @@ void PreviewChart(QCustomPlot& Chart, QWidget* Parent) {
 }
 
 void PrintChartDirect(QCustomPlot& Chart, QWidget* Parent) {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (QPrinterInfo::defaultPrinter().isNull()) {
         QPrintDialog dialog(&printer, Parent);

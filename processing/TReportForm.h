@@ -32,6 +32,9 @@ public:
     // A blank caption of Blanks spaces, underlined: a line to write on.
     void BlankLine(double X, double Y, int Blanks, const QFont& Font);
     void HLine(double X1, double X2, double Y);
+    // Where a caption following one at X in Font goes: at Designed, or further right where the first is wider
+    // in the font at hand than the layout allowed.
+    double After(double X, const QString& First, const QFont& Font, double Designed) const;
     void Frame(double X, double Y, double Width, double Height, const QColor& Colour);
     void Picture(double X, double Y, double Width, double Height, const QPicture& Picture, QSizeF PictureSize);
 
@@ -103,6 +106,8 @@ protected:
     // Draws the chart copy into the rectangle, or nothing when no chart was copied.
     void DrawChart(TReportCanvas& C, double X, double Y, double Width, double Height);
     void DrawMethodBlock(TReportCanvas& C, double Top, double ValueLeft);
+    // "Sample Name:", "Sample ID:" and "Dilution Factor:" with their values.
+    void DrawSampleLine(TReportCanvas& C, double Y);
 
 private:
     int Generate(QPainter* Painter, QPagedPaintDevice* Device);
@@ -129,7 +134,6 @@ public:
 protected:
     explicit TRptStandard(int Cells) : TReportForm(Cells) {}
     void SetRunCaptions(const TRunReportTexts& Texts);
-    double FileLeft(TReportCanvas& C, double Designed, double Top) const;
     double PageHeaderHeight() const override { return 18.2; }
     double TitleHeight() const override { return 55.0; }
     double SummaryHeight() const override { return 88.9; }

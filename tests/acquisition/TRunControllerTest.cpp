@@ -451,7 +451,15 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         ASSERT_TRUE(WaitUntil([&] { return Detector.FActive; }));
         Run->StopAnalysis();
         ASSERT_TRUE(Run->IdleTimer->isActive());
+        // While the idle routine runs, no start is offered.
+        bool startOffered = false;
+        const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Run.get(), [&] {
+            startOffered |= Panel.btnSeqStart->isEnabled() || Run->menuAnalysisClick().Sequence;
+        });
         ASSERT_TRUE(WaitUntil([&] { return PowerOffs == 1; }));
+        QObject::disconnect(watch);
+        EXPECT_FALSE(startOffered);
+        EXPECT_TRUE(Panel.btnSeqStart->isEnabled());
         EXPECT_EQ(PumpSim.Commands(), c.Commands);
         EXPECT_EQ(SamplerSim.Commands(), QList<QByteArray>({"move_z(0)"}));
         EXPECT_EQ(button, "Run");

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -127,6 +128,21 @@ TEST_F(SequenceGridTest, RepeatEditorKeepsTwoDigits) {
     EXPECT_EQ(g.Cells(sqRepeat, 1), "12");
     // Enter went on to the next cell.
     EXPECT_EQ(g.currentColumn(), sqSampleID);
+}
+
+TEST_F(SequenceGridTest, NotesPopUpTakes255CharactersAndEnterEndsIt) {
+    TSequenceGrid g;
+    g.resize(1600, 600);
+    g.show();
+    g.EditSequenceCell(sqNotes, 1);
+    auto* memo = g.findChild<QPlainTextEdit*>("MemoEditLink1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->height(), 100);
+    EXPECT_EQ(memo->width(), g.columnWidth(sqNotes));
+    QTest::keyClicks(memo, QString(300, 'n'));
+    QTest::keyClick(memo, Qt::Key_Return);
+    ProcessEventsFor(20);
+    EXPECT_EQ(g.Cells(sqNotes, 1), QString(255, 'n'));
 }
 
 TEST_F(SequenceGridTest, DeletingRowOneKeepsTheNewRowOneTicked) {

@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -97,6 +98,15 @@ std::vector<QStringList> ParseCsv(const QString& Text) {
         rows.push_back(row);
     }
     return rows;
+}
+
+// Presses Cancel on the progress window of that caption as soon as it is shown and painting.
+void CancelProgressWhenShown(const QString& Caption) {
+    QTimer::singleShot(0, [Caption] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == Caption)
+                w->findChild<QPushButton*>("Button1")->click();
+    });
 }
 
 // A results grid as the standards tab lays it out: heading row, then one row per species.
@@ -274,6 +284,8 @@ TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
 
     ShowTab(Main->TabCalibration);
     Main->PrintSelectedClick();
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("preview1.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
     ASSERT_EQ(Previews.size(), 2u);
     EXPECT_TRUE(Previews[1].contains("Calibration Report"));
     EXPECT_TRUE(Previews[1].contains("Peak Area"));
@@ -316,11 +328,7 @@ TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     EXPECT_EQ(Main->_scurrent, 1); // the selected standard is shown again
 
     // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == "Generating Report...")
-                w->findChild<QPushButton*>("Button1")->click();
-    });
+    CancelProgressWhenShown("Generating Report...");
     Main->PrintAllClick();
     EXPECT_EQ(Previews.size(), 1u);
     EXPECT_EQ(Main->_scurrent, 1);
@@ -373,6 +381,14 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
         EXPECT_EQ(Main->_scurrent, 1);                      // the last exported entry stays shown
     }
+
+    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
+    const QString cancelled = SaveAnswer("cancelled.xlsx");
+    CancelProgressWhenShown("Exporting Data...");
+    Main->s_TBtnExportPlusClick();
+    const auto partial = LoadWorkbook(cancelled);
+    ASSERT_EQ(partial->SheetCount(), 1);
+    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
 
     // Names a workbook refuses are cleaned; two that clean alike stay apart, the same way every time.
     const QString path = Out.filePath("names.xlsx");
@@ -469,6 +485,23 @@ TEST_F(ReportsExportsTest, ChartImageInEveryFormatAndAnUnknownExtension) {
         }
     }
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    // On paper: as lines and text at the screen's resolution, as a picture at any other; never with fonts
+    // grown out of proportion (the axis title stays within the chart's height).
+    for (const int dpi : {96, 1200}) {
+        const QString pdf = Out.filePath(QStringLiteral("paper%1.pdf").arg(dpi));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(dpi);
+            PrintChart(*Main->s_Graph, writer, true);
+        }
+        const QString text = PdfText(pdf);
+        if (dpi == 96) {
+            EXPECT_TRUE(text.contains("Signal"));
+            EXPECT_TRUE(text.contains("Time"));
+        } else {
+            EXPECT_FALSE(text.contains("Time")) << "fonts scaled twice: " << text.toStdString();
+        }
+    }
     const QString jpeg = SaveAnswer("chart.jpeg");
     Main->GraphPopSaveImageClick();
     EXPECT_FALSE(QFile::exists(jpeg));
@@ -514,6 +547,11 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
         EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
         EXPECT_TRUE(jpeg.contains("\xFF\xC2")); // progressive frame
         EXPECT_FALSE(Frm.SaveImage(Out.filePath("o.tif")));
+        // Through the save dialog: a bitmap under ".bmp".
+        Dialogs.Script.FileAnswers.push_back(Out.filePath("o.bmp"));
+        Frm.GraphPopSaveImageClick();
+        EXPECT_EQ(Dialogs.Script.Records.back().File.Filter, "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
+        EXPECT_TRUE(FileHead(Out.filePath("o.bmp"), 2) == "BM");
         return int(QDialog::Accepted);
     };
     Main->s_BtnOverlayClick();
@@ -549,4 +587,44 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
     Main->a_BtnOverlayClick();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(ReportsExportsTest, CalibrationOverlayCopiesEachChosenSpecies) {
+    ThreeCalibratedStandards();
+    // A second species over points 45 to 60, calibrated on the same standards.
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(45);
+    Main->s_ReadingClick(60);
+    for (int i = 0; i < 3; ++i) {
+        Main->s_SampleListSelectCell(0, i);
+        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(10 * (i + 1))));
+    }
+    ShowTab(Main->TabCalibration);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 2);
+    TOverlayFrm::Execute = [](TOverlayFrm& Frm) {
+        EXPECT_EQ(Frm.List1->count(), 2);
+        Frm.BtnAddAllClick();
+        Frm.BtnOverlayClick();
+        return Frm.result();
+    };
+    int shown = 0;
+    TOverlayGraphFrm::Execute = [&](TOverlayGraphFrm& Frm) {
+        ++shown;
+        QCustomPlot* g = Frm.Graph;
+        EXPECT_EQ(g->graphCount(), 4); // a point and a line series for each species
+        EXPECT_EQ(g->graph(1)->name(), Main->SpeciesTable[0].Name);
+        EXPECT_EQ(g->graph(3)->name(), Main->SpeciesTable[1].Name);
+        EXPECT_EQ(g->graph(2)->dataCount(), 3); // the second species' three standards
+        EXPECT_EQ(g->legend->itemCount(), 4);
+        return int(QDialog::Accepted);
+    };
+    Main->c_BtnOverlayClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Main->_spcurrent, 1); // the tab shows the last species overlaid
+
+    // Print All on the calibration tab: one report per species, the tab back on its species afterwards.
+    Main->PrintAllClick();
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Previews[0].count("Calibration Report"), 2);
+    EXPECT_EQ(Main->_spcurrent, 1);
 }

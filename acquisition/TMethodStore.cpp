@@ -101,8 +101,9 @@ void TMethodStore::ReadMethodFile(const QString& Path, TMethodProperties& Method
     method.mpInjectPort = config.ReadChar(SecProperties, QStringLiteral("Inject_Port"), u'B');
     method.mpInjectTwice = config.ReadBoolean(SecProperties, QStringLiteral("Inject_Twice"), false);
     method.mpLoadTime = ReadCount(config, QStringLiteral("Load_Time"), 60, 0, MethodBounds::MaxLoadTime);
-    method.mpRunTime =
-        ReadCount(config, QStringLiteral("Run_Time"), 5, MethodBounds::MinRunTime, MethodBounds::MaxRunTime);
+    // A file may hold a run time of 0 (the recording ends at its first value): it fits the column, and the
+    // editors' lower bound is theirs.
+    method.mpRunTime = ReadCount(config, QStringLiteral("Run_Time"), 5, 0, MethodBounds::MaxRunTime);
     Method = method;
     ModeText = mode;
 }

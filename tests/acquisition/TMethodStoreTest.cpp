@@ -274,8 +274,8 @@ TEST_F(TMethodStoreTest, SavedDatesUseTheUsersSeparatorsInNineteenCharacters) {
 }
 
 TEST_F(TMethodStoreTest, ValuesOutsideTheirBoundsOrAnOversizedFileAreRefused) {
-    const char* attributes[] = {R"(Primary="40.5")", R"(Boost="61")",   R"(Primary="-1")",    R"(Load_Time="32768")",
-                                R"(Load_Time="-1")", R"(Run_Time="0")", R"(Run_Time="40000")"};
+    const char* attributes[] = {R"(Primary="40.5")", R"(Boost="61")",    R"(Primary="-1")",    R"(Load_Time="32768")",
+                                R"(Load_Time="-1")", R"(Run_Time="-1")", R"(Run_Time="40000")"};
     for (const char* attribute : attributes) {
         SCOPED_TRACE(attribute);
         WriteAll(Method("Bad.xml"),
@@ -284,9 +284,10 @@ TEST_F(TMethodStoreTest, ValuesOutsideTheirBoundsOrAnOversizedFileAreRefused) {
         EXPECT_EQ(Store.MthProperties.mpGain, 10);
     }
     WriteAll(Method("Edge.xml"), R"(<Configuration><Method_Properties Primary="40" Boost="60" Load_Time="32767"
-        Run_Time="1"/></Configuration>)");
+        Run_Time="0"/></Configuration>)");
     Store.LoadMethod(Method("Edge.xml"));
     EXPECT_EQ(Store.MthProperties.mpLoadTime, 32767u);
+    EXPECT_EQ(Store.MthProperties.mpRunTime, 0u);
 
     QByteArray huge = "<Configuration><Method_Properties Mode=\"";
     huge.append(QByteArray(TMethodStore::MaxMethodFileSize, 'R'));

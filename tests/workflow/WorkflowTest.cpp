@@ -167,7 +167,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return DataFiles().size() == 6 && !window.Run->RunActive(); }, 120000))
             << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
-        EXPECT_EQ(Injected, Demo ? Injected : 6);
+        // Demo Mode replaces the detector's values, not the autosampler: every sample is still injected.
+        EXPECT_EQ(Injected, 6);
         window.close();
     }
 

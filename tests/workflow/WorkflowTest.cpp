@@ -11,6 +11,7 @@
 // first standard shows it.
 
 #include "AutoSamplerPort.h"
+#include "RunFileFormat.h"
 #include "TAutosamplerSim.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
@@ -21,6 +22,7 @@
 #include "TProjectFrm.h"
 #include "TReportDocument.h"
 #include "TRunController.h"
+#include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -256,6 +258,21 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     RunSequence(false);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(DataFilesStartingWith("Lake").size(), 2) << DataFiles().join(", ").toStdString();
+    // Each run file carries its row's sample values, which QuelboCalc+ shows and quantifies with.
+    for (const TSeqRow& r : Rows)
+        for (const QString& path : DataFilesStartingWith(r.FileName)) {
+            SCOPED_TRACE(path.toStdString());
+            TRunFileReader reader;
+            reader.Open(path);
+            TRunSampleRow sample;
+            ASSERT_TRUE(reader.ReadSample(sample));
+            EXPECT_EQ(sample.Text(SampleColumnName(scName)).trimmed(),
+                      QLatin1String(r.Name)); // a CHAR column: blank-padded
+            EXPECT_EQ(sample.Integer(SampleColumnName(scPos)), QByteArray(r.Position).toInt());
+            EXPECT_EQ(sample.Integer(SampleColumnName(scStd)), QByteArray(r.Std) == "Yes" ? 1 : 0);
+            EXPECT_DOUBLE_EQ(sample.Text(SampleColumnName(scDilution)).toDouble(), QByteArray(r.Dilution).toDouble());
+            EXPECT_GT(reader.ReadSignal().size(), 90u);
+        }
 
     TMain main;
     NewProject(main, "Day1");

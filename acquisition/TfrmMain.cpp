@@ -7,6 +7,8 @@
 #include "TDialogs.h"
 #include "TGuarded.h"
 #include "TIniFile.h"
+#include "TProgramFolder.h"
+#include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
@@ -69,6 +71,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     vpLED1->SetText(QString());
 
     LoadAppSettings();
+    CreateCharts();
 
     const TCommandLine commandLine = ParseCommandLine(Arguments);
     for (int i = 0; i < commandLine.Beeps; ++i)

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDockWidget;
@@ -41,6 +42,8 @@ class TStatusLight;
 class TStringGrid;
 class TSwitch;
 class TfrmLog;
+class TLiveCharts;
+class TRunFileDisplay;
 
 // The window message that shows the command line's run file once the window is on screen.
 constexpr int WM_OPENSTARTUPFILE = 0x0400 + 300;
@@ -164,6 +167,19 @@ public:
     // Shows a run file in the charts and the side panel (set by the run-file view).
     std::function<void(const QString& Path)> OnShowRunFile;
 
+    // --- live charts, run-file view, chart and idle dialogs (TfrmMain_Charts.cpp) ---------------------------
+    TLiveCharts* Charts = nullptr;
+    std::unique_ptr<TRunFileDisplay> RunFileView;
+    // Shows a stored run; the next single run still records into a new file of its own.
+    void DisplayRunFile(const QString& Path);
+    void menuOpenClick();
+    void menuExportToXlsClick();
+    void menuSaveChartAsClick();
+    void menuPrintPreviewClick();
+    void menuPrintClick();
+    void menuChartClick();
+    void menuShutdownOptClick();
+
     // --- operations -----------------------------------------------------------------------------------------
     bool ConnectInstruments();
     void ApplyMethod();
@@ -227,6 +243,9 @@ private:
     void CreateStatusBar();
     void CreateMenus();
     void CreateThermogramGrid();
+    void CreateCharts();
+    // The window's copy of the charts' time window, for the units that read it here.
+    void SyncChartWindow();
     void ShowSequencePanel(bool Show);
     void SelectTab(int Index);
     void RefreshTabs();

@@ -7,6 +7,7 @@
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
+#include "TLiveCharts.h"
 #include "TStatusLight.h"
 #include "TStringGrid.h"
 #include "TfrmComSelect.h"
@@ -27,6 +28,8 @@ void TfrmMain::ShowStation() {
     Inspector.InjectionVisible = !thermogramInUse;
     Inspector.RunTimeReadOnly = thermogramInUse;
     Inspector.PumpItemsVisible = pumpInUse;
+    if (Charts)
+        Charts->SetPressureVisible(pumpInUse);
     if (OnInspectorChanged)
         OnInspectorChanged();
 }
@@ -88,6 +91,9 @@ bool TfrmMain::ShowPortSetup() {
         return false;
     ApplyPortSetup(setup, Links());
     Settings.Setup = setup;
+    // Pressures read before may come from another pump.
+    if (Charts)
+        Charts->ClearPressure();
     ShowStation();
     return true;
 }

@@ -104,6 +104,9 @@ void TMain::FormCreate() {
     WireSpecies();
     WireCalibration();
     WireSamples();
+    WireReports();
+    WireExports();
+    WireOverlays();
     // No project is open yet: nothing that acts on a run may be used.
     EnableStandardControls(false);
     EnableCalibrationControls(false);

@@ -341,6 +341,30 @@ public:
     void a_EdXMinKeyDown(int Key), a_EdXMaxKeyDown(int Key), a_EdYMinKeyDown(int Key), a_EdYMaxKeyDown(int Key);
     void a_XApplyClick(), a_YApplyClick(), a_TBtnZoomInClick(), a_TBtnZoomOutClick();
 
+    // Reports, exports and overlays (TMain_Reports.cpp, TMain_Exports.cpp, TMain_Overlays.cpp).
+    void PrintSelectedClick();
+    void PrintAllClick();
+    void PrintAllStandards();
+    void PrintAllCalibrations();
+    void PrintAllSamples();
+    void s_TBtnExportClick();
+    void s_TBtnExportPlusClick();
+    void ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List);
+    void s_TBtnExportXlsClick();
+    void a_TBtnExportXlsPlusClick();
+    void ExportRawDataBatch(QTableWidget* List);
+    void GraphPopSaveImageClick();
+    void GraphPopCopyClick();
+    void GraphPopPrintPrevClick();
+    void GraphPopPrintClick();
+    void s_BtnOverlayClick();
+    void a_BtnOverlayClick();
+    void c_BtnOverlayClick();
+    // Adds the run's raw signal to the chart as a series; false, with the message shown, when it cannot be read.
+    bool AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path);
+    // The full path of the run shown on the standards or analysis tab; empty when none is shown.
+    QString ShownRunPath(QWidget* Tab) const;
+
 public slots:
     void NewProject1Click();
     void OpenProject1Click();
@@ -377,6 +401,9 @@ private:
     void WireSpecies();
     void WireCalibration();
     void WireSamples();
+    void WireReports();
+    void WireExports();
+    void WireOverlays();
     QCPGraph* WindowSeries(int k) const;
     QCPGraph* AddWindowSeries(int k);
     void SetWindowPoints(QCPGraph* Series, const TSpeciesRec& Species);

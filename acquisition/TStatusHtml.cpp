@@ -1,32 +1,9 @@
 #include "TStatusHtml.h"
 
+#include "TChartProperties.h"
+#include "TColor.h"
+
 #include <QRegularExpression>
-#include <array>
-#include <utility>
-
-namespace {
-
-// The sixteen named colours of the original colour set.
-const std::array<std::pair<const char*, QRgb>, 16> Colours{{
-    {"clBlack", 0x000000},
-    {"clMaroon", 0x800000},
-    {"clGreen", 0x008000},
-    {"clOlive", 0x808000},
-    {"clNavy", 0x000080},
-    {"clPurple", 0x800080},
-    {"clTeal", 0x008080},
-    {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},
-    {"clRed", 0xFF0000},
-    {"clLime", 0x00FF00},
-    {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},
-    {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0x00FFFF},
-    {"clWhite", 0xFFFFFF},
-}};
-
-} // namespace
 
 QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size) {
     return QStringLiteral("<p align=\"left\"><B><FONT SIZE=\"%1\" COLOR=\"%2\">%3</FONT></b></p>")
@@ -41,10 +18,11 @@ QString ItalicStatusFragment(const QString& Text, const QString& Colour, int Siz
 }
 
 QColor NamedColour(const QString& Name) {
-    for (const auto& [name, rgb] : Colours)
-        if (Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QColor::fromRgb(rgb);
-    return QColor();
+    // The settings' colour-name table; numbers and the system colours (clNone, clDefault) name nothing here.
+    TColor colour = 0;
+    if (!Name.startsWith(QLatin1String("cl"), Qt::CaseInsensitive) || !StringToColor(Name, colour) || colour > 0xFFFFFF)
+        return QColor();
+    return ColorFromTColor(colour);
 }
 
 QString DisplayHtml(const QString& Fragment) {

@@ -11,7 +11,8 @@ QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size 
 // The same in italics (the message panel's first text).
 QString ItalicStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
 
-// The colour of a colour name ("clRed", "clMaroon", ...); an invalid colour for a name it does not know.
+// The colour of a colour name ("clRed", "clMaroon", ..., as the settings name them); an invalid colour for a
+// name it does not know.
 QColor NamedColour(const QString& Name);
 
 // Fragment with every COLOR="clName" replaced by its #rrggbb and every FONT SIZE="n" by a point size, for display.

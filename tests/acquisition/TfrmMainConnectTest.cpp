@@ -466,3 +466,21 @@ TEST_F(TfrmMainConnectTest, TheTemperatureControllerIsOpenedAndInitialisedAsStor
     // Set point 2, the initial temperature, in tenths of a degree.
     EXPECT_TRUE(controller.Writes().contains(TModbusRequest{6, 127, 400}));
 }
+
+TEST_F(TfrmMainConnectTest, SwitchingOffStopsThePumpOnlyWhileItRuns) {
+    Configure(false, true);
+    Window->systemReady = true;
+    Window->show();
+    for (const char* caption : {"Run", "Stop"}) {
+        SCOPED_TRACE(caption);
+        int stops = 0;
+        Window->PumpButtonCaption = [caption] { return QString::fromLatin1(caption); };
+        Window->PumpButtonClick = [&] { ++stops; };
+        ClickSwitch(Window->btnOnOff);
+        ASSERT_TRUE(Window->btnOnOff->StateOn());
+        ClickSwitch(Window->btnOnOff);
+        ASSERT_FALSE(Window->btnOnOff->StateOn());
+        EXPECT_EQ(stops, QLatin1String(caption) == QLatin1String("Stop") ? 1 : 0);
+    }
+    Window->hide();
+}

@@ -253,9 +253,12 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         if (FDetector)
             FDetector->SetOpen(false);
         LogLine(text);
+        // During a run or sequence the loss is told in the status bar and the log, not in a box that would hold
+        // an unattended station until someone answers it.
         if (wasRunning)
             Status(1, RedText(text));
-        ErrorBox(text);
+        else
+            ErrorBox(text);
         return;
     }
     if (Sender && Sender == FPump) {

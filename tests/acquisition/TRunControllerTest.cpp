@@ -397,7 +397,12 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithItsMessage) {
     Detector.SetTimerTrigger(Detector.TrigTimerComCheck, 54, true);
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return !Run->RunActive(); }));
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Communication Error: iaLostCom"}));
+    // No box holds the station: the status bar and the log tell it.
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    bool shown = false;
+    for (const TStatus& s : Statuses)
+        shown |= s.Panel == 1 && s.Text == "Instrument Communication Error: iaLostCom";
+    EXPECT_TRUE(shown);
     EXPECT_FALSE(Detector.Open());
     EXPECT_EQ(Logs, QStringList({"Instrument Communication Error: iaLostCom"}));
     EXPECT_EQ(PowerOffs, 1);

@@ -109,10 +109,12 @@ protected:
         qputenv("QUELBO_HOME", Home.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/xdg")).toLocal8Bit());
         SetSerialPortLister([] { return QList<TListedSerialPort>(); });
-        // The simulators' pseudo-terminals are the station's COM1 to COM3.
-        WriteAll(Home.path() + "/Config.ini", "[SerialPorts]\nCOM1=" + Detector.DevicePath().toLocal8Bit() +
-                                                  "\nCOM2=" + Sampler.DevicePath().toLocal8Bit() +
-                                                  "\nCOM3=" + Pump.DevicePath().toLocal8Bit() + "\n");
+        // The station as the port dialog saves it: detector, autosampler and an isocratic pump on COM1 to COM3,
+        // which are the simulators' pseudo-terminals.
+        WriteAll(Home.path() + "/Config.ini",
+                 "[Setup]\nPort_I=1\nPort_AS=2\nPort_PUMP=3\nUse_PUMP=1\nPUMP_Type=0\n[SerialPorts]\nCOM1=" +
+                     Detector.DevicePath().toLocal8Bit() + "\nCOM2=" + Sampler.DevicePath().toLocal8Bit() +
+                     "\nCOM3=" + Pump.DevicePath().toLocal8Bit() + "\n");
         QDir().mkpath(Home.path() + "/Methods");
         WriteAll(
             Home.path() + "/Methods/Arsenic.xml",
@@ -138,15 +140,12 @@ protected:
         qunsetenv("XDG_DATA_HOME");
     }
 
-    // Quelbo+: the station set up, the sequence typed into the table, Start pressed; back when the last row has
-    // recorded and the window is closed.
+    // Quelbo+: started on the program folder, the sequence typed into the table, Start pressed; back when the last
+    // row has recorded and the window is closed.
     void RunSequence(bool Demo) {
         TfrmMain window;
-        window.ApdComPort_Inst->SetComNumber(1);
-        window.samplerInUse = true;
-        AutoSamplerPort->SetComNumber(2);
-        window.pumpInUse = true;
-        window.ApdComPort_Pump->SetComNumber(3);
+        ASSERT_TRUE(window.samplerInUse);
+        ASSERT_TRUE(window.pumpInUse);
         window.show();
         if (Demo) {
             // A demo sequence still moves the autosampler: the station is switched on first.
@@ -171,6 +170,7 @@ protected:
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
         // Demo Mode replaces the detector's values, not the autosampler: every sample is still injected.
         EXPECT_EQ(Injected, 6);
+        EXPECT_FALSE(Pump.Commands().isEmpty()) << "the pump took no part";
         window.close();
     }
 

@@ -1,5 +1,6 @@
 #include "TXMLConfig.h"
 
+#include "TColor.h"
 #include "TUserLocale.h"
 
 #include <QCoreApplication>
@@ -48,19 +49,6 @@ bool ParseInteger(const QString& Text, int32_t& Value) {
     Value = static_cast<int32_t>(v);
     return true;
 }
-
-struct TColourName {
-    const char* Name;
-    uint32_t Value;
-};
-const TColourName ColourNames[] = {
-    {"clBlack", 0x000000},      {"clMaroon", 0x000080},    {"clGreen", 0x008000}, {"clOlive", 0x008080},
-    {"clNavy", 0x800000},       {"clPurple", 0x800080},    {"clTeal", 0x808000},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},     {"clRed", 0x0000FF},       {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},   {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},   {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
-    {"clNone", 0x1FFFFFFF},     {"clDefault", 0x20000000},
-};
 
 } // namespace
 
@@ -221,13 +209,10 @@ uint32_t TXMLConfig::ReadColour(const QString& Section, const QString& Key, uint
     const QString text = ReadString(Section, Key, QString());
     if (text.isEmpty())
         return Default;
-    for (const TColourName& c : ColourNames)
-        if (text.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
-            return c.Value;
-    int32_t value = 0;
-    if (!ParseInteger(text, value))
+    TColor colour = Default;
+    if (!StringToColor(text, colour))
         throw EXMLConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return static_cast<uint32_t>(value);
+    return colour;
 }
 
 void TXMLConfig::WriteString(const QString& Section, const QString& Key, const QString& Value) {

@@ -1,16 +1,16 @@
 #include "ProgramVersion.h"
-#include "TProgramFolder.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quelbo+"));
+    // The name captions boxes that give none. No display name: Qt would append it to every window title.
+    QApplication::setApplicationName(QStringLiteral("Quelbo+"));
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
-    // Before the window: everything it reads and writes (Config.ini, Data, Methods) lies under these folders.
-    SetProgramFolders();
-    TfrmMain frmMain;
+    // The window lives on the stack: it and its links are destroyed only after the message loop has ended,
+    // never from inside a device wait.
+    TfrmMain frmMain(QApplication::arguments().mid(1));
     frmMain.showMaximized();
     return app.exec();
 }

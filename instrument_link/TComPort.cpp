@@ -95,10 +95,18 @@ void TComPort::SetStopBits(int Value) {
 }
 
 void TComPort::SetOpen(bool Value) {
-    if (Value)
+    if (Value) {
         FLine->Open();
-    else
-        FLine->Close();
+        return;
+    }
+    FLine->Close();
+    // A closed link watches nothing: a watchdog left running would report a lost device, and a poll would try
+    // to reopen a port that may no longer exist. The operation that opens the link again arms what it needs.
+    for (const TTimerTrigger& trigger : std::as_const(FTimerTriggers))
+        trigger.Timer->stop();
+    FPostponedTriggers.clear();
+    FStatusMask = 0;
+    FModemPoll->stop();
 }
 
 void TComPort::SendToport(const QString& Command) {

@@ -37,7 +37,7 @@ QString TWorkbook::DefaultName() const {
     }
 }
 
-QString TWorkbook::ValidName(const QString& Name, int Except) const {
+QString TWorkbook::CleanSheetName(const QString& Name) {
     QString name = Name;
     for (QChar& c : name)
         if (QStringLiteral(":\\/?*[]").contains(c) || c.unicode() < 0x20)
@@ -47,6 +47,11 @@ QString TWorkbook::ValidName(const QString& Name, int Except) const {
     name.truncate(MaxSheetName);
     if (name.endsWith(QLatin1Char('\'')))
         name[name.size() - 1] = QLatin1Char('_');
+    return name;
+}
+
+QString TWorkbook::ValidName(const QString& Name, int Except) const {
+    const QString name = CleanSheetName(Name);
     if (name.isEmpty())
         return DefaultName();
     const auto taken = [&](const QString& n) {

@@ -51,6 +51,8 @@ public:
     // Names are made valid for both formats: at most 31 characters, none of : \ / ? * [ ], not beginning or ending
     // with an apostrophe, unique without regard to case. SheetName gives the name as stored.
     void SetSheetName(int Sheet, const QString& Name);
+    // The name as either format takes it, before it is made unique.
+    static QString CleanSheetName(const QString& Name);
     QString SheetName(int Sheet) const;
     // The sheet with that name (case ignored), or -1.
     int FindSheet(const QString& Name) const;

@@ -29,6 +29,10 @@ struct TSpeciesRec {
     double CC = 0;
     double Slope = 0;
     double Intercept = 0;
+    // What the species grid shows in its "Baseline Type" column and include box, kept here so that the
+    // evaluation, the project files and the reports read them without the window.
+    QString BaselineType;
+    bool Included = true;
 };
 
 // Results of one species on one calibration standard; only Conc is saved.

@@ -1,5 +1,6 @@
 #include "TMain.h"
 
+#include "Evaluation.h"
 #include "ProcessingSettings.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
@@ -92,7 +93,7 @@ void TMain::FormCreate() {
     a_Grid->setRowCount(MaxSpecies + 1);
     c_Grid->setRowCount(MaxStandards + 1);
     PageControl1->setCurrentIndex(0);
-    s_BaselineChoices = {QStringLiteral("Average"), QStringLiteral("Start Point"), QStringLiteral("Finish Point")};
+    s_BaselineChoices = FixedBaselineChoices();
     for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
         for (int r = 0; r < MethodPropertyLabels.size(); ++r)
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
@@ -100,6 +101,16 @@ void TMain::FormCreate() {
     LoadGridWidths();
     CreateChartViewControls();
     WireStandardsList();
+    WireSpecies();
+    WireCalibration();
+    WireSamples();
+    WireReports();
+    WireExports();
+    WireOverlays();
+    // No project is open yet: nothing that acts on a run may be used.
+    EnableStandardControls(false);
+    EnableCalibrationControls(false);
+    EnableSampleControls(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -306,14 +317,12 @@ void TMain::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
 }
 
 void TMain::SetGraphTitle(QCustomPlot* Graph, const QString& Title) {
-    if (auto* t = qobject_cast<QCPTextElement*>(Graph->plotLayout()->element(0, 0))) {
-        t->setText(Title);
-        Graph->replot();
-    }
+    // The full title is kept (other commands find the shown run's file by it); the chart shows it elided in the
+    // middle, so that a long path keeps its file name in view.
+    Graph->setProperty("FullTitle", Title);
+    Graph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 QString TMain::GraphTitle(QCustomPlot* Graph) {
-    if (auto* t = qobject_cast<QCPTextElement*>(Graph->plotLayout()->element(0, 0)))
-        return t->text();
-    return {};
+    return Graph->property("FullTitle").toString();
 }

@@ -7,8 +7,12 @@
 #include "ProjectState.h"
 #include "TChartViewControls.h"
 #include "TProjectFolder.h"
+#include "TRunCache.h"
+#include "TRunList.h"
+#include "TRunReadAhead.h"
 #include "TRunReader.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -64,6 +68,37 @@ struct TAxisControls {
     QToolButton* TBtnZoomOut = nullptr;
 };
 
+// The controls of a chromatogram tab (standards or samples), built by one builder with the tab's prefix.
+struct TChromatogramTab {
+    QToolButton *TBtnAdd = nullptr, *TBtnSaveProject = nullptr, *TBtnPrint = nullptr;
+    QToolButton *TBtnExportXls = nullptr, *TBtnExportXlsPlus = nullptr;
+    TAxisControls Axis;
+    QCustomPlot* Graph = nullptr;
+    QCPGraph *RawReading = nullptr, *Reading = nullptr;
+    QToolButton *TBtnCopy = nullptr, *TBtnSaveImage = nullptr, *TBtnPrintGraph = nullptr;
+    QToolButton *TBtnPoints = nullptr, *TBtnExport = nullptr, *TBtnExportPlus = nullptr;
+    QTableWidget* Grid = nullptr;
+    QGroupBox* PanelRuns = nullptr;
+    QWidget* LowerPanel = nullptr;
+    QTableWidget* SampleList = nullptr;
+    QLineEdit* EdConcentration = nullptr;
+    QPushButton *ConcApply = nullptr, *BtnRemoveSelected = nullptr, *BtnOverlay = nullptr;
+    QGroupBox* PanelDetails = nullptr;
+    QTableWidget* MethodProperty = nullptr;
+};
+
+// What differs between the two chromatogram tabs.
+struct TChromatogramTabSetup {
+    QString Prefix;         // "s_" or "a_"
+    QString ListTitle;      // "Standards" or "Samples"
+    QString LowerPanelName; // the lower part of the side panel
+    QString AddHint;
+    QString ChartTitle;
+    QStringList GridHeaders;
+    bool WithConcentration = false; // "Concentration:" and "Apply to All"
+    bool WithSpeciesMenu = false;   // the "Modify species" drop-down
+};
+
 class TMain : public QMainWindow, public TProjectState, public TProjectView {
     Q_OBJECT
 public:
@@ -88,6 +123,7 @@ public:
 
     // Project operations.
     void OpenProject(const QString& FileToOpen);
+    void ReadFirstSampleAhead(const QString& FileToOpen);
     bool SaveProject(); // false, with the error shown, when a file could not be written
     bool ConfirmSaveChanges();
     void RevertProjectFolder();
@@ -232,14 +268,26 @@ public:
 
     // Run reader, standards list and chart view controls (TMain_Standards.cpp, TMain_ChartView.cpp).
     TRunReader EmbeddedConnection; // the run copy being read; open only while a run is read
+    TRunCache RunCache;            // runs read before, by path, size and modification time
+    TRunReadAhead ReadAhead;       // runs being read on worker threads for the window to take
     TChartViewControls* s_View = nullptr;
     TChartViewControls* a_View = nullptr;
-    TRunCurve s_Curve; // the shown standard's points, as s_RawReading and s_Reading hold them
+    TRunCurve s_Curve;       // the shown standard's points, as s_RawReading and s_Reading hold them
+    TRunCurve a_Curve;       // the shown sample's points
+    double a_Dilution = 1.0; // the shown sample's dilution factor
+    TRunList& Standards() { return FStandards; }
+    TRunList& Samples() { return FSamples; }
     void OpenRunDatabase(const QString& Path);
+    // Reads a run copy (or takes it from the cache); false with the error shown when it cannot be read.
+    bool ReadRunCurve(const QString& Path, TRunDetails& Details, TRunCurve& Curve);
     // Reads a run copy into a chromatogram tab: details grid, chart title, raw and smoothed series. Nothing on
     // the tab changes when the run cannot be read; the error is shown and false returned.
     bool ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* Raw, QCPGraph* Reading,
-                          QTableWidget* Details, TRunCurve& Curve);
+                          QTableWidget* Details, TRunCurve& Curve, TRunDetails* RunDetails = nullptr);
+    // Shows a run list with the given current row without raising its selection handling.
+    static void ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow);
+    // Copies, loads and lists the chosen files behind a progress window.
+    TRunList::TAddResult AddRuns(TRunList& Runs, const QStringList& Files);
     // LoadStandard that reports whether the run could be read.
     bool LoadStandardRun(const QString& Name, int Index);
     void OpenStandardClick();
@@ -247,12 +295,75 @@ public:
     void TabStandardsShow();
     void s_BtnRemoveSelectedClick();
     bool RemoveStandard(int Row);
+
+    // Species (TMain_Species.cpp). Rows are grid rows: species k is row k + 1.
+    void s_ReadingClick(int v);
+    // Moves end m (0 start, 1 finish) of species k's window onto point p of the shown curve.
+    void DragPointMoved(int k, int m, int p);
+    // The point of the shown curve nearest to X (minutes); -1 on an empty curve.
+    int NearestReadingPoint(double X) const;
+    bool s_GridCanEditCell(int Row, int Column) const;
+    // The end of an edit of a name (column 2) or a concentration (column 10); false when refused.
+    bool s_GridEditingDone(int Row, int Column, const QString& Text);
+    void s_GridComboChange(int Row, const QString& Text);
+    void s_GridCheckBoxClick(int Row);
+    void s_ConcApplyClick();
+    void s_PopPointPopup();
+    void s_DeleteSpeciesClick();
+    void s_ChangeColourClick();
+    void ShowSpeciesRow(int k);
+    // Picks a colour for a species; tests replace it.
+    static std::function<bool(QColor& Colour)> ColourPicker;
+
+    // Calibration (TMain_Calibration.cpp).
+    void MarkCalibrationStale();
+    // Brings every open standard's results up to date with the species as they stand.
+    void EvaluateAllStandards();
+    void TabCalibrationShow();
+    void ClearCalibrationTab();
+    void ShowCalibration(int k);
+    void ComputeCalibration(int k);
+    void c_SampleListSelectCell(int Column, int Row);
+    void c_CmboMeasuredByChange();
+
+    // Samples (TMain_Samples.cpp).
+    void a_TBtnAddClick();
+    bool LoadSampleRun(const QString& Name, int Index);
+    void EvaluateSample(int p);
+    void a_SampleListSelectCell(int Column, int Row);
+    void TabSamplesShow();
+    void a_BtnRemoveSelectedClick();
+    bool RemoveSample(int Row);
     void s_ChkXMinClick(), s_ChkXMaxClick(), s_ChkYMinClick(), s_ChkYMaxClick();
     void s_EdXMinKeyDown(int Key), s_EdXMaxKeyDown(int Key), s_EdYMinKeyDown(int Key), s_EdYMaxKeyDown(int Key);
     void s_XApplyClick(), s_YApplyClick(), s_TBtnZoomInClick(), s_TBtnZoomOutClick();
     void a_ChkXMinClick(), a_ChkXMaxClick(), a_ChkYMinClick(), a_ChkYMaxClick();
     void a_EdXMinKeyDown(int Key), a_EdXMaxKeyDown(int Key), a_EdYMinKeyDown(int Key), a_EdYMaxKeyDown(int Key);
     void a_XApplyClick(), a_YApplyClick(), a_TBtnZoomInClick(), a_TBtnZoomOutClick();
+
+    // Reports, exports and overlays (TMain_Reports.cpp, TMain_Exports.cpp, TMain_Overlays.cpp).
+    void PrintSelectedClick();
+    void PrintAllClick();
+    void PrintAllStandards();
+    void PrintAllCalibrations();
+    void PrintAllSamples();
+    void s_TBtnExportClick();
+    void s_TBtnExportPlusClick();
+    void ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List);
+    void s_TBtnExportXlsClick();
+    void a_TBtnExportXlsPlusClick();
+    void ExportRawDataBatch(QTableWidget* List);
+    void GraphPopSaveImageClick();
+    void GraphPopCopyClick();
+    void GraphPopPrintPrevClick();
+    void GraphPopPrintClick();
+    void s_BtnOverlayClick();
+    void a_BtnOverlayClick();
+    void c_BtnOverlayClick();
+    // Adds the run's raw signal to the chart as a series; false, with the message shown, when it cannot be read.
+    bool AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path);
+    // The full path of the run shown on the standards or analysis tab; empty when none is shown.
+    QString ShownRunPath(QWidget* Tab) const;
 
 public slots:
     void NewProject1Click();
@@ -278,6 +389,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void CreateMenus();
+    void CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Setup, TChromatogramTab& Tab);
     void CreateStandardsTab();
     void CreateCalibrationTab();
     void CreateSamplesTab();
@@ -286,9 +398,25 @@ private:
     void SaveGridWidths();
     void CreateChartViewControls();
     void WireStandardsList();
+    void WireSpecies();
+    void WireCalibration();
+    void WireSamples();
+    void WireReports();
+    void WireExports();
+    void WireOverlays();
     QCPGraph* WindowSeries(int k) const;
+    QCPGraph* AddWindowSeries(int k);
+    void SetWindowPoints(QCPGraph* Series, const TSpeciesRec& Species);
+    void RemoveAreaSeries();
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TProjectFolder FProject;
+    TRunList FStandards{*this, rkStandards};
+    TRunList FSamples{*this, rkSamples};
+    bool FOpeningProject = false;
+    bool FStandardResultsStale = false; // some standard's results do not follow the species as they stand
+    int FDragSpecies = -1;              // the window end being dragged on the chart
+    int FDragEnd = -1;
     bool FShown = false;
     bool FStartupDone = false;
 };

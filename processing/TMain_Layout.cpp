@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,10 +52,18 @@ QPushButton* AddButton(QLayout* Layout, QWidget* Parent, const QString& Name, co
 
 // A grid whose row 0 and column 0 act as the fixed header row and column, so that cell (column, row) of the
 // grid routines is item(row, column) here.
+// Row 0 keeps the column titles for the code that reads the grid row by row, hidden; the header shows them and
+// stays in place when the rows scroll.
 QTableWidget* CreateGrid(QWidget* Parent, const QString& Name, int Cols, const QStringList& Headers) {
     auto* g = Named(new QTableWidget(1, Cols, Parent), Name);
-    g->horizontalHeader()->setVisible(false);
+    QStringList labels = Headers;
+    while (labels.size() < Cols)
+        labels.append(QString());
+    g->setHorizontalHeaderLabels(labels);
+    g->horizontalHeader()->setVisible(true);
+    g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setVisible(false);
+    g->setRowHidden(0, true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < Headers.size() && c < Cols; ++c) {
@@ -91,7 +100,14 @@ QCustomPlot* CreateChart(QWidget* Parent, const QString& Name, const QString& Ti
     chart->yAxis->setLabel(YTitle);
     chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    chart->setMinimumSize(200, 150);
+    // Readable down to a 1024 x 768 screen.
+    chart->setMinimumSize(300, 220);
+    chart->setProperty("FullTitle", Title);
+    QObject::connect(chart, &QCustomPlot::beforeReplot, title, [chart, title] {
+        const QString full = chart->property("FullTitle").toString();
+        const QFontMetrics metrics(title->font());
+        title->setText(metrics.elidedText(full, Qt::ElideMiddle, std::max(chart->width() - 20, 100)));
+    });
     return chart;
 }
 
@@ -160,7 +176,8 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
     const auto group = [&](const QString& Title, const QString& A, QCheckBox*& ChkMin, QCheckBox*& ChkMax,
                            QLineEdit*& EdMin, QLineEdit*& EdMax, QPushButton*& Apply, bool Hints) {
         auto* box = Named(new QGroupBox(Title, panel), P + QStringLiteral("Grp") + A + QStringLiteral("Axis"));
-        auto* lay = new QHBoxLayout(box);
+        // Two rows (minimum, maximum) keep every control at its full size down to a 1024-pixel wide window.
+        auto* lay = new QGridLayout(box);
         ChkMin = Named(new QCheckBox(QStringLiteral("Auto Min"), box), P + QStringLiteral("Chk") + A + "Min");
         ChkMax = Named(new QCheckBox(QStringLiteral("Auto Max"), box), P + QStringLiteral("Chk") + A + "Max");
         ChkMin->setChecked(true);
@@ -172,13 +189,20 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
         EdMin = Named(new QLineEdit(QStringLiteral("0"), box), P + QStringLiteral("Ed") + A + "Min");
         EdMax = Named(new QLineEdit(QStringLiteral("0"), box), P + QStringLiteral("Ed") + A + "Max");
         for (QLineEdit* e : {EdMin, EdMax}) {
+            // Wide enough for a value like "-1234.56" at any window size.
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
             e->setEnabled(false);
             e->setToolTip(QStringLiteral("Press Enter to submit changes"));
         }
         Apply = Named(new QPushButton(QStringLiteral("Apply"), box), P + A + QStringLiteral("Apply"));
         Apply->setEnabled(false);
-        for (QWidget* w : std::initializer_list<QWidget*>{ChkMin, EdMin, ChkMax, EdMax, Apply})
-            lay->addWidget(w);
+        for (QCheckBox* c : {ChkMin, ChkMax})
+            c->setMinimumWidth(c->sizeHint().width());
+        lay->addWidget(ChkMin, 0, 0);
+        lay->addWidget(EdMin, 0, 1);
+        lay->addWidget(ChkMax, 1, 0);
+        lay->addWidget(EdMax, 1, 1);
+        lay->addWidget(Apply, 0, 2, 2, 1);
         row->addWidget(box);
     };
     const bool hints = P == QStringLiteral("s_");
@@ -190,88 +214,115 @@ QWidget* TMain::CreateAxisPanel(const QString& P, TAxisControls& Axis) {
     return panel;
 }
 
-void TMain::CreateStandardsTab() {
-    auto* page = new QHBoxLayout(TabStandards);
-    auto* split = new QSplitter(Qt::Horizontal, TabStandards);
+void TMain::CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Setup, TChromatogramTab& Tab) {
+    const QString& P = Setup.Prefix;
+    const auto name = [&P](const char* Rest) { return P + QLatin1String(Rest); };
+    auto* page = new QHBoxLayout(Page);
+    auto* split = new QSplitter(Qt::Horizontal, Page);
     page->addWidget(split);
 
-    // Side panel: the standards list, then the method and sample details.
-    auto* side = Named(new QWidget(split), QStringLiteral("s_SidePanel"));
+    // Side panel: the run list with its buttons, then the method and sample details.
+    auto* side = Named(new QWidget(split), name("SidePanel"));
     auto* sideLay = new QVBoxLayout(side);
-    s_PanelStandards = Named(new QGroupBox(QStringLiteral("Standards"), side), QStringLiteral("s_PanelStandards"));
-    auto* stdLay = new QVBoxLayout(s_PanelStandards);
-    s_SampleList = CreateRunList(s_PanelStandards, QStringLiteral("s_SampleList"));
-    s_SampleList->setEnabled(false);
-    stdLay->addWidget(s_SampleList);
-    Panel12 = Named(new QWidget(s_PanelStandards), QStringLiteral("Panel12"));
-    auto* lower = new QVBoxLayout(Panel12);
-    lower->addWidget(new QLabel(QStringLiteral("Concentration:"), Panel12));
-    s_EdConcentration = Named(new QLineEdit(Panel12), QStringLiteral("s_EdConcentration"));
-    lower->addWidget(s_EdConcentration);
-    s_ConcApply = AddButton(lower, Panel12, QStringLiteral("s_ConcApply"), QStringLiteral("Apply to All"));
-    s_BtnRemoveSelected =
-        AddButton(lower, Panel12, QStringLiteral("s_BtnRemoveSelected"), QStringLiteral("Remove Selected"));
-    s_BtnOverlay = AddButton(lower, Panel12, QStringLiteral("s_BtnOverlay"), QStringLiteral("Overlay Chromatograms"));
-    stdLay->addWidget(Panel12);
-    sideLay->addWidget(s_PanelStandards);
-    s_PanelDetails =
-        Named(new QGroupBox(QStringLiteral("Method && Sample Details"), side), QStringLiteral("s_PanelDetails"));
-    auto* detLay = new QVBoxLayout(s_PanelDetails);
-    s_MethodProperty = CreateMethodProperty(s_PanelDetails, QStringLiteral("s_MethodProperty"));
-    detLay->addWidget(s_MethodProperty);
-    sideLay->addWidget(s_PanelDetails);
+    Tab.PanelRuns = Named(new QGroupBox(Setup.ListTitle, side), name("Panel") + Setup.ListTitle);
+    auto* runLay = new QVBoxLayout(Tab.PanelRuns);
+    Tab.SampleList = CreateRunList(Tab.PanelRuns, name("SampleList"));
+    runLay->addWidget(Tab.SampleList);
+    Tab.LowerPanel = Named(new QWidget(Tab.PanelRuns), Setup.LowerPanelName);
+    auto* lower = new QVBoxLayout(Tab.LowerPanel);
+    if (Setup.WithConcentration) {
+        lower->addWidget(new QLabel(QStringLiteral("Concentration:"), Tab.LowerPanel));
+        Tab.EdConcentration = Named(new QLineEdit(Tab.LowerPanel), name("EdConcentration"));
+        lower->addWidget(Tab.EdConcentration);
+        Tab.ConcApply = AddButton(lower, Tab.LowerPanel, name("ConcApply"), QStringLiteral("Apply to All"));
+    }
+    Tab.BtnRemoveSelected =
+        AddButton(lower, Tab.LowerPanel, name("BtnRemoveSelected"), QStringLiteral("Remove Selected"));
+    Tab.BtnOverlay = AddButton(lower, Tab.LowerPanel, name("BtnOverlay"), QStringLiteral("Overlay Chromatograms"));
+    runLay->addWidget(Tab.LowerPanel);
+    sideLay->addWidget(Tab.PanelRuns);
+    Tab.PanelDetails = Named(new QGroupBox(QStringLiteral("Method && Sample Details"), side), name("PanelDetails"));
+    auto* detLay = new QVBoxLayout(Tab.PanelDetails);
+    Tab.MethodProperty = CreateMethodProperty(Tab.PanelDetails, name("MethodProperty"));
+    detLay->addWidget(Tab.MethodProperty);
+    sideLay->addWidget(Tab.PanelDetails);
 
     auto* main = new QWidget(split);
     auto* lay = new QVBoxLayout(main);
-    auto* bar = Named(new QToolBar(main), QStringLiteral("s_ToolBar"));
-    s_TBtnAdd = AddToolButton(bar, QStringLiteral("s_TBtnAdd"), QStringLiteral("Add"),
-                              QStringLiteral("Add a new standard to the calibration"));
-    s_TBtnSaveProject = AddToolButton(bar, QStringLiteral("s_TBtnSaveProject"), QStringLiteral("Save Project"));
-    s_TBtnPrint =
-        AddToolButton(bar, QStringLiteral("s_TBtnPrint"), QStringLiteral("Print"), QStringLiteral("Print Report"));
-    s_TBtnPrint->setMenu(PopPrint);
-    s_TBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    s_TBtnExportXls = AddToolButton(bar, QStringLiteral("s_TBtnExportXls"), QStringLiteral("Export to Excel"));
-    s_TBtnExportXlsPlus =
-        AddToolButton(bar, QStringLiteral("s_TBtnExportXlsPlus"), QStringLiteral("Batch Export to Excel"));
+    auto* bar = Named(new QToolBar(main), name("ToolBar"));
+    Tab.TBtnAdd = AddToolButton(bar, name("TBtnAdd"), QStringLiteral("Add"), Setup.AddHint);
+    Tab.TBtnSaveProject = AddToolButton(bar, name("TBtnSaveProject"), QStringLiteral("Save Project"));
+    Tab.TBtnPrint = AddToolButton(bar, name("TBtnPrint"), QStringLiteral("Print"), QStringLiteral("Print Report"));
+    Tab.TBtnPrint->setMenu(PopPrint);
+    Tab.TBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    Tab.TBtnExportXls = AddToolButton(bar, name("TBtnExportXls"), QStringLiteral("Export to Excel"));
+    Tab.TBtnExportXlsPlus = AddToolButton(bar, name("TBtnExportXlsPlus"), QStringLiteral("Batch Export to Excel"));
     lay->addWidget(bar);
-    lay->addWidget(CreateAxisPanel(QStringLiteral("s_"), s_Axis));
+    lay->addWidget(CreateAxisPanel(P, Tab.Axis));
 
     auto* vsplit = new QSplitter(Qt::Vertical, main);
-    s_Graph =
-        CreateChart(vsplit, QStringLiteral("s_Graph"), QString(), QStringLiteral("Time"), QStringLiteral("Signal"));
-    s_RawReading = AddLineSeries(s_Graph, QStringLiteral("s_RawReading"), Qt::blue, false);
-    s_Reading = AddLineSeries(s_Graph, QStringLiteral("s_Reading"), Qt::red, true);
-    s_Graph->setCursor(Qt::CrossCursor);
+    Tab.Graph = CreateChart(vsplit, name("Graph"), Setup.ChartTitle, QStringLiteral("Time"), QStringLiteral("Signal"));
+    Tab.RawReading = AddLineSeries(Tab.Graph, name("RawReading"), Qt::blue, false);
+    Tab.Reading = AddLineSeries(Tab.Graph, name("Reading"), Qt::red, true);
+    Tab.Graph->setCursor(Qt::CrossCursor);
     auto* gridPart = new QWidget(vsplit);
     auto* gridLay = new QVBoxLayout(gridPart);
-    auto* gbar = Named(new QToolBar(gridPart), QStringLiteral("s_GridToolBar"));
-    s_TBtnCopy = AddToolButton(gbar, QStringLiteral("s_TBtnCopy"), QStringLiteral("Copy to Clipboard"));
-    s_TBtnSaveImage = AddToolButton(gbar, QStringLiteral("s_TBtnSaveImage"), QStringLiteral("Save as Image"));
-    s_TBtnPrintGraph = AddToolButton(gbar, QStringLiteral("s_TBtnPrintGraph"), QStringLiteral("Print"));
-    s_Axis.TBtnZoomIn = AddToolButton(gbar, QStringLiteral("s_TBtnZoomIn"), QStringLiteral("Zoom In"),
-                                      QStringLiteral("Zoom in on the chromatogram"));
-    s_Axis.TBtnZoomOut = AddToolButton(gbar, QStringLiteral("s_TBtnZoomOut"), QStringLiteral("Zoom Out"),
-                                       QStringLiteral("Zoom out from the chromatogram"));
-    s_TBtnPoints = AddToolButton(gbar, QStringLiteral("s_TBtnPoints"), QStringLiteral("Modify species"));
-    s_TBtnPoints->setMenu(s_PopPoint);
-    s_TBtnPoints->setPopupMode(QToolButton::InstantPopup);
-    s_TBtnPoints->setEnabled(false);
-    s_TBtnExport = AddToolButton(gbar, QStringLiteral("s_TBtnExport"), QStringLiteral("Export Results to CSV"));
-    s_TBtnExportPlus =
-        AddToolButton(gbar, QStringLiteral("s_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
+    auto* gbar = Named(new QToolBar(gridPart), name("GridToolBar"));
+    Tab.TBtnCopy = AddToolButton(gbar, name("TBtnCopy"), QStringLiteral("Copy to Clipboard"));
+    Tab.TBtnSaveImage = AddToolButton(gbar, name("TBtnSaveImage"), QStringLiteral("Save as Image"));
+    Tab.TBtnPrintGraph = AddToolButton(gbar, name("TBtnPrintGraph"), QStringLiteral("Print"));
+    Tab.Axis.TBtnZoomIn = AddToolButton(gbar, name("TBtnZoomIn"), QStringLiteral("Zoom In"),
+                                        QStringLiteral("Zoom in on the chromatogram"));
+    Tab.Axis.TBtnZoomOut = AddToolButton(gbar, name("TBtnZoomOut"), QStringLiteral("Zoom Out"),
+                                         QStringLiteral("Zoom out from the chromatogram"));
+    if (Setup.WithSpeciesMenu) {
+        Tab.TBtnPoints = AddToolButton(gbar, name("TBtnPoints"), QStringLiteral("Modify species"));
+        Tab.TBtnPoints->setMenu(s_PopPoint);
+        Tab.TBtnPoints->setPopupMode(QToolButton::InstantPopup);
+        Tab.TBtnPoints->setEnabled(false);
+    }
+    Tab.TBtnExport = AddToolButton(gbar, name("TBtnExport"), QStringLiteral("Export Results to CSV"));
+    Tab.TBtnExportPlus = AddToolButton(gbar, name("TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
     gridLay->addWidget(gbar);
-    s_Grid = CreateGrid(gridPart, QStringLiteral("s_Grid"), 12,
-                        {QString(), QString(), QStringLiteral("Species"), QStringLiteral("Start"),
-                         QStringLiteral("Finish"), QStringLiteral("Retention"), QStringLiteral("Baseline"),
-                         QStringLiteral("Signal"), QStringLiteral("Peak Height"), QStringLiteral("Peak Area"),
-                         QStringLiteral("Concentration"), QStringLiteral("Baseline Type")});
-    s_Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    gridLay->addWidget(s_Grid);
+    Tab.Grid = CreateGrid(gridPart, name("Grid"), static_cast<int>(Setup.GridHeaders.size()), Setup.GridHeaders);
+    Tab.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridLay->addWidget(Tab.Grid);
     vsplit->setStretchFactor(0, 3);
     vsplit->setStretchFactor(1, 2);
     lay->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
+}
+
+void TMain::CreateStandardsTab() {
+    TChromatogramTabSetup setup;
+    setup.Prefix = QStringLiteral("s_");
+    setup.ListTitle = QStringLiteral("Standards");
+    setup.LowerPanelName = QStringLiteral("Panel12");
+    setup.AddHint = QStringLiteral("Add a new standard to the calibration");
+    setup.GridHeaders = {QString(),
+                         QString(),
+                         QStringLiteral("Species"),
+                         QStringLiteral("Start"),
+                         QStringLiteral("Finish"),
+                         QStringLiteral("Retention"),
+                         QStringLiteral("Baseline"),
+                         QStringLiteral("Signal"),
+                         QStringLiteral("Peak Height"),
+                         QStringLiteral("Peak Area"),
+                         QStringLiteral("Concentration"),
+                         QStringLiteral("Baseline Type")};
+    setup.WithConcentration = true;
+    setup.WithSpeciesMenu = true;
+    TChromatogramTab t;
+    CreateChromatogramTab(TabStandards, setup, t);
+    s_TBtnAdd = t.TBtnAdd, s_TBtnSaveProject = t.TBtnSaveProject, s_TBtnPrint = t.TBtnPrint;
+    s_TBtnExportXls = t.TBtnExportXls, s_TBtnExportXlsPlus = t.TBtnExportXlsPlus, s_Axis = t.Axis;
+    s_Graph = t.Graph, s_RawReading = t.RawReading, s_Reading = t.Reading;
+    s_TBtnCopy = t.TBtnCopy, s_TBtnSaveImage = t.TBtnSaveImage, s_TBtnPrintGraph = t.TBtnPrintGraph;
+    s_TBtnPoints = t.TBtnPoints, s_TBtnExport = t.TBtnExport, s_TBtnExportPlus = t.TBtnExportPlus;
+    s_Grid = t.Grid, s_PanelStandards = t.PanelRuns, Panel12 = t.LowerPanel, s_SampleList = t.SampleList;
+    s_EdConcentration = t.EdConcentration, s_ConcApply = t.ConcApply, s_BtnRemoveSelected = t.BtnRemoveSelected;
+    s_BtnOverlay = t.BtnOverlay, s_PanelDetails = t.PanelDetails, s_MethodProperty = t.MethodProperty;
 }
 
 void TMain::CreateCalibrationTab() {
@@ -282,6 +333,9 @@ void TMain::CreateCalibrationTab() {
     auto* left = Named(new QWidget(split), QStringLiteral("c_LeftPanel"));
     auto* leftLay = new QVBoxLayout(left);
     c_SampleList = CreateRunList(left, QStringLiteral("c_SampleList"));
+    // Column 1 holds the species number a selection reads.
+    c_SampleList->setColumnCount(2);
+    c_SampleList->setColumnHidden(1, true);
     leftLay->addWidget(c_SampleList);
     auto* form = new QFormLayout();
     c_CmboMeasuredBy = Named(new QComboBox(left), QStringLiteral("c_CmboMeasuredBy"));
@@ -328,7 +382,9 @@ void TMain::CreateCalibrationTab() {
     c_TBtnExportPlus =
         AddToolButton(gbar, QStringLiteral("c_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
     gridLay->addWidget(gbar);
-    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 1, {});
+    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 6,
+                        {QString(), QStringLiteral("Conc"), QStringLiteral("Peak Height"), QStringLiteral("Peak Area"),
+                         QStringLiteral("Res %"), QStringLiteral("Res Conc")});
     gridLay->addWidget(c_Grid);
     vsplit->setStretchFactor(0, 3);
     vsplit->setStretchFactor(1, 2);
@@ -337,72 +393,30 @@ void TMain::CreateCalibrationTab() {
 }
 
 void TMain::CreateSamplesTab() {
-    auto* page = new QHBoxLayout(TabSamples);
-    auto* split = new QSplitter(Qt::Horizontal, TabSamples);
-    page->addWidget(split);
-
-    auto* side = Named(new QWidget(split), QStringLiteral("a_SidePanel"));
-    auto* sideLay = new QVBoxLayout(side);
-    a_PanelSamples = Named(new QGroupBox(QStringLiteral("Samples"), side), QStringLiteral("a_PanelSamples"));
-    auto* smpLay = new QVBoxLayout(a_PanelSamples);
-    a_SampleList = CreateRunList(a_PanelSamples, QStringLiteral("a_SampleList"));
-    smpLay->addWidget(a_SampleList);
-    Panel6 = Named(new QWidget(a_PanelSamples), QStringLiteral("Panel6"));
-    auto* lower = new QVBoxLayout(Panel6);
-    a_BtnRemoveSelected =
-        AddButton(lower, Panel6, QStringLiteral("a_BtnRemoveSelected"), QStringLiteral("Remove Selected"));
-    a_BtnOverlay = AddButton(lower, Panel6, QStringLiteral("a_BtnOverlay"), QStringLiteral("Overlay Chromatograms"));
-    smpLay->addWidget(Panel6);
-    sideLay->addWidget(a_PanelSamples);
-    a_PanelDetails =
-        Named(new QGroupBox(QStringLiteral("Method && Sample Details"), side), QStringLiteral("a_PanelDetails"));
-    auto* detLay = new QVBoxLayout(a_PanelDetails);
-    a_MethodProperty = CreateMethodProperty(a_PanelDetails, QStringLiteral("a_MethodProperty"));
-    detLay->addWidget(a_MethodProperty);
-    sideLay->addWidget(a_PanelDetails);
-
-    auto* main = new QWidget(split);
-    auto* lay = new QVBoxLayout(main);
-    auto* bar = Named(new QToolBar(main), QStringLiteral("a_ToolBar"));
-    a_TBtnAdd = AddToolButton(bar, QStringLiteral("a_TBtnAdd"), QStringLiteral("Add"),
-                              QStringLiteral("Add a new sample for analysis"));
-    a_TBtnSaveProject = AddToolButton(bar, QStringLiteral("a_TBtnSaveProject"), QStringLiteral("Save Project"));
-    a_TBtnPrint =
-        AddToolButton(bar, QStringLiteral("a_TBtnPrint"), QStringLiteral("Print"), QStringLiteral("Print Report"));
-    a_TBtnPrint->setMenu(PopPrint);
-    a_TBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    a_TBtnExportXls = AddToolButton(bar, QStringLiteral("a_TBtnExportXls"), QStringLiteral("Export to Excel"));
-    a_TBtnExportXlsPlus =
-        AddToolButton(bar, QStringLiteral("a_TBtnExportXlsPlus"), QStringLiteral("Batch Export to Excel"));
-    lay->addWidget(bar);
-    lay->addWidget(CreateAxisPanel(QStringLiteral("a_"), a_Axis));
-
-    auto* vsplit = new QSplitter(Qt::Vertical, main);
-    a_Graph = CreateChart(vsplit, QStringLiteral("a_Graph"), QStringLiteral("Chromatogram"), QStringLiteral("Time"),
-                          QStringLiteral("Signal"));
-    a_RawReading = AddLineSeries(a_Graph, QStringLiteral("a_RawReading"), Qt::blue, false);
-    a_Reading = AddLineSeries(a_Graph, QStringLiteral("a_Reading"), Qt::red, true);
-    auto* gridPart = new QWidget(vsplit);
-    auto* gridLay = new QVBoxLayout(gridPart);
-    auto* gbar = Named(new QToolBar(gridPart), QStringLiteral("a_GridToolBar"));
-    a_TBtnCopy = AddToolButton(gbar, QStringLiteral("a_TBtnCopy"), QStringLiteral("Copy to Clipboard"));
-    a_TBtnSaveImage = AddToolButton(gbar, QStringLiteral("a_TBtnSaveImage"), QStringLiteral("Save as Image"));
-    a_TBtnPrintGraph = AddToolButton(gbar, QStringLiteral("a_TBtnPrintGraph"), QStringLiteral("Print"));
-    a_Axis.TBtnZoomIn = AddToolButton(gbar, QStringLiteral("a_TBtnZoomIn"), QStringLiteral("Zoom In"),
-                                      QStringLiteral("Zoom in on the chromatogram"));
-    a_Axis.TBtnZoomOut = AddToolButton(gbar, QStringLiteral("a_TBtnZoomOut"), QStringLiteral("Zoom Out"),
-                                       QStringLiteral("Zoom out from the chromatogram"));
-    a_TBtnExport = AddToolButton(gbar, QStringLiteral("a_TBtnExport"), QStringLiteral("Export Results to CSV"));
-    a_TBtnExportPlus =
-        AddToolButton(gbar, QStringLiteral("a_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
-    gridLay->addWidget(gbar);
-    a_Grid = CreateGrid(gridPart, QStringLiteral("a_Grid"), 10,
-                        {QString(), QStringLiteral("Species"), QStringLiteral("Start"), QStringLiteral("Finish"),
-                         QStringLiteral("Retention"), QStringLiteral("Baseline"), QStringLiteral("Signal"),
-                         QStringLiteral("Peak Height"), QStringLiteral("Peak Area"), QStringLiteral("Concentration")});
-    gridLay->addWidget(a_Grid);
-    vsplit->setStretchFactor(0, 3);
-    vsplit->setStretchFactor(1, 2);
-    lay->addWidget(vsplit, 1);
-    split->setStretchFactor(1, 1);
+    TChromatogramTabSetup setup;
+    setup.Prefix = QStringLiteral("a_");
+    setup.ListTitle = QStringLiteral("Samples");
+    setup.LowerPanelName = QStringLiteral("Panel6");
+    setup.AddHint = QStringLiteral("Add a new sample for analysis");
+    setup.ChartTitle = QStringLiteral("Chromatogram");
+    setup.GridHeaders = {QString(),
+                         QStringLiteral("Species"),
+                         QStringLiteral("Start"),
+                         QStringLiteral("Finish"),
+                         QStringLiteral("Retention"),
+                         QStringLiteral("Baseline"),
+                         QStringLiteral("Signal"),
+                         QStringLiteral("Peak Height"),
+                         QStringLiteral("Peak Area"),
+                         QStringLiteral("Concentration")};
+    TChromatogramTab t;
+    CreateChromatogramTab(TabSamples, setup, t);
+    a_TBtnAdd = t.TBtnAdd, a_TBtnSaveProject = t.TBtnSaveProject, a_TBtnPrint = t.TBtnPrint;
+    a_TBtnExportXls = t.TBtnExportXls, a_TBtnExportXlsPlus = t.TBtnExportXlsPlus, a_Axis = t.Axis;
+    a_Graph = t.Graph, a_RawReading = t.RawReading, a_Reading = t.Reading;
+    a_TBtnCopy = t.TBtnCopy, a_TBtnSaveImage = t.TBtnSaveImage, a_TBtnPrintGraph = t.TBtnPrintGraph;
+    a_TBtnExport = t.TBtnExport, a_TBtnExportPlus = t.TBtnExportPlus, a_Grid = t.Grid;
+    a_PanelSamples = t.PanelRuns, Panel6 = t.LowerPanel, a_SampleList = t.SampleList;
+    a_BtnRemoveSelected = t.BtnRemoveSelected, a_BtnOverlay = t.BtnOverlay, a_PanelDetails = t.PanelDetails;
+    a_MethodProperty = t.MethodProperty;
 }

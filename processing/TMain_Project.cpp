@@ -3,18 +3,50 @@
 #include "TMain.h"
 
 #include "ProjectFolderUtils.h"
+#include "ProjectRecordFiles.h"
+
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
 #include "TOpenProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 
+// The first sample is read on a worker thread while the first standard is read here.
+void TMain::ReadFirstSampleAhead(const QString& FileToOpen) {
+    if (!IsValidProjectName(FileToOpen))
+        return;
+    const QString p = ProjectsFolder() + FileToOpen + QLatin1Char('/');
+    try {
+        if (!QFileInfo::exists(p + QStringLiteral("Analysis.sc")) ||
+            !QFileInfo::exists(p + QStringLiteral("Calibration.sc")))
+            return;
+        const QStringList samples = ReadRunList(p + QStringLiteral("Analysis.sc"), true, 1);
+        if (!samples.isEmpty() && IsPlainRunName(samples.first()) &&
+            QFileInfo::exists(p + QStringLiteral("Samples/") + samples.first()))
+            ReadAhead.Start({p + QStringLiteral("Samples/") + samples.first()});
+    } catch (const ERecordStreamError&) {
+        // The open reports the damaged list itself.
+    }
+}
+
 void TMain::OpenProject(const QString& FileToOpen) {
+    // Only the first standard and the first sample are read while the project opens; every run counts as
+    // not yet evaluated with the project's species.
+    FOpeningProject = true;
+    const auto opened = qScopeGuard([this] { FOpeningProject = false; });
+    FStandardResultsStale = true;
+    ReadAhead.Clear();
+    ReadFirstSampleAhead(FileToOpen);
     FProject.OpenProject(FileToOpen);
+    FOpeningProject = false;
+    if (PageControl1->currentWidget() == TabSamples)
+        TabSamplesShow();
 }
 
 bool TMain::SaveProject() {
@@ -100,40 +132,18 @@ void TMain::SetCaption(const QString& Caption) {
     setWindowTitle(Caption);
 }
 
-namespace {
-
-void ListRun(QTableWidget* List, int Index, const QString& Name) {
-    if (Index > 0)
-        List->setRowCount(Index + 1);
-    List->setItem(Index, 0, new QTableWidgetItem(Name));
-    List->setCurrentCell(Index, 0);
-}
-
-} // namespace
-
+// Listing a run while a project opens selects nothing: the current row follows the run shown.
 void TMain::StandardListed(int Index) {
-    ListRun(s_SampleList, Index, StandardTable[Index].Filename);
+    (void)Index;
+    ShowRunList(s_SampleList, FStandards, _scurrent);
 }
 
 void TMain::SampleListed(int Index) {
-    ListRun(a_SampleList, Index, SampleTable[Index].Filename);
+    (void)Index;
+    ShowRunList(a_SampleList, FSamples, _acurrent);
 }
 
 void TMain::EnableSpeciesControls() {
     EnableCalibrationControls(true);
     s_TBtnPoints->setEnabled(true);
-}
-
-void TMain::SetBaselineChoice(int k, const TBaselineChoice& Choice) {
-    s_Grid->setItem(k + 1, 11, new QTableWidgetItem(Choice.Text));
-    s_Grid->setItem(k + 1, 1, new QTableWidgetItem(Choice.Included ? QStringLiteral("Y") : QStringLiteral("N")));
-}
-
-TBaselineChoice TMain::BaselineChoice(int k) {
-    TBaselineChoice c;
-    const QTableWidgetItem* text = s_Grid->item(k + 1, 11);
-    const QTableWidgetItem* box = s_Grid->item(k + 1, 1);
-    c.Text = text ? text->text() : QString();
-    c.Included = !box || box->text() != QStringLiteral("N");
-    return c;
 }

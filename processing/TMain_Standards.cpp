@@ -1,15 +1,17 @@
-// The run reader on the chromatogram tabs and the list of open calibration standards: adding runs (copied into
-// the project's Standards folder and read from there), showing, removing and clearing them, and bringing every
-// species window onto the curve of the standard shown.
+// The run reader on the chromatogram tabs and the list of open calibration standards: the list itself is a
+// TRunList; here the window shows it, reads runs into the chart and brings every species window onto the curve
+// of the standard shown.
 
 #include "TMain.h"
 
+#include "TGuarded.h"
+
 #include "NumberText.h"
+#include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
 #include "TDialogs.h"
 #include "TProgressFrm.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -38,29 +40,42 @@ void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
         delete Grid->takeItem(r, Column);
 }
 
-bool IncludeBoxTicked(const QTableWidget* Grid, int Row) {
-    const QTableWidgetItem* box = Grid->item(Row, 1);
-    return box && box->text() != QStringLiteral("N");
-}
-
-// Moves the window point at X to the height Y.
-void SetWindowPointY(QCPGraph* Series, double X, double Y) {
-    for (auto it = Series->data()->begin(); it != Series->data()->end(); ++it)
-        if (it->key == X)
-            it->value = Y;
-}
-
 } // namespace
 
 void TMain::WireStandardsList() {
-    connect(s_TBtnAdd, &QToolButton::clicked, this, &TMain::OpenStandardClick);
-    connect(s_BtnRemoveSelected, &QPushButton::clicked, this, &TMain::s_BtnRemoveSelectedClick);
+    connect(s_TBtnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { OpenStandardClick(); }); });
+    connect(s_BtnRemoveSelected, &QPushButton::clicked, this,
+            [this] { Guarded([this] { s_BtnRemoveSelectedClick(); }); });
     connect(s_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { s_SampleListSelectCell(Column, Row); });
+            [this](int Row, int Column, int, int) { Guarded([&] { s_SampleListSelectCell(Column, Row); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
-        if (PageControl1->widget(Index) == TabStandards)
-            TabStandardsShow();
+        QWidget* page = PageControl1->widget(Index);
+        Guarded([&] {
+            if (page == TabStandards)
+                TabStandardsShow();
+            else if (page == TabCalibration)
+                TabCalibrationShow();
+            else if (page == TabSamples)
+                TabSamplesShow();
+        });
     });
+}
+
+void TMain::ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow) {
+    // Filling the list is no selection by the user: nothing is loaded.
+    const QSignalBlocker block(List);
+    const QStringList names = Runs.Names();
+    List->setRowCount(std::max<int>(static_cast<int>(names.size()), 1));
+    for (int r = 0; r < List->rowCount(); ++r) {
+        if (r < names.size())
+            List->setItem(r, 0, new QTableWidgetItem(names[r]));
+        else
+            delete List->takeItem(r, 0);
+    }
+    if (CurrentRow >= 0 && CurrentRow < List->rowCount())
+        List->setCurrentCell(CurrentRow, 0);
+    else
+        List->setCurrentCell(-1, -1);
 }
 
 void TMain::OpenRunDatabase(const QString& Path) {
@@ -71,18 +86,38 @@ void TMain::CloseRunDatabase() {
     EmbeddedConnection.CloseRunDatabase();
 }
 
-bool TMain::ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* Raw, QCPGraph* Reading,
-                             QTableWidget* Details, TRunCurve& Curve) {
-    TRunDetails details;
-    TRunCurve curve;
+bool TMain::ReadRunCurve(const QString& Path, TRunDetails& Details, TRunCurve& Curve) {
+    if (const TRunCurve* kept = RunCache.Find(Path, &Details)) {
+        Curve = *kept;
+        return true;
+    }
+    // A run read ahead is taken as it was read; one that failed there is read here, which reports the failure.
+    TReadAheadRun ahead;
+    if (ReadAhead.Take(Path, ahead) && ahead.Ok) {
+        Details = std::move(ahead.Details);
+        Curve = std::move(ahead.Curve);
+        RunCache.Store(Path, Details, Curve);
+        return true;
+    }
     try {
         OpenRunDatabase(Path);
-        EmbeddedConnection.ReadRun(details, curve);
+        EmbeddedConnection.ReadRun(Details, Curve);
     } catch (const std::exception& e) {
         CloseRunDatabase();
         ErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
+    CloseRunDatabase();
+    RunCache.Store(Path, Details, Curve);
+    return true;
+}
+
+bool TMain::ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* Raw, QCPGraph* Reading,
+                             QTableWidget* Details, TRunCurve& Curve, TRunDetails* RunDetails) {
+    TRunDetails details;
+    TRunCurve curve;
+    if (!ReadRunCurve(Path, details, curve))
+        return false;
     // A run without a SAMPLE table leaves the details of the run shown before.
     if (details.HasSample)
         for (int r = 0; r < MethodPropertyRows; ++r)
@@ -92,6 +127,8 @@ bool TMain::ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* 
     SetCurveData(Reading, curve.X, curve.Y);
     Raw->setVisible(false);
     Curve = std::move(curve);
+    if (RunDetails)
+        *RunDetails = details;
     return true;
 }
 
@@ -116,10 +153,8 @@ bool TMain::LoadStandardRun(const QString& Name, int Index) {
     if (entry >= static_cast<int>(StandardTable.size()))
         StandardTable.resize(entry + 1);
     TStandardRec& standard = StandardTable[entry];
-    if (Index == -1) {
-        standard = TStandardRec();
+    if (Index == -1)
         standard.Filename = Name;
-    }
     if (standard.Species.size() < static_cast<std::size_t>(MaxSpecies))
         standard.Species.resize(MaxSpecies);
     _scurrent = entry;
@@ -132,7 +167,7 @@ bool TMain::LoadStandardRun(const QString& Name, int Index) {
 
     const std::vector<double>& X = s_Curve.X;
     const std::vector<double>& Y = s_Curve.Y;
-    if (_sp > 0 && !s_Curve.RawX.empty()) {
+    if (_sp > 0 && s_Curve.SignalRows > 0) {
         for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k) {
             TSpeciesRec& species = SpeciesTable[k];
             if (!species.Started)
@@ -146,95 +181,74 @@ bool TMain::LoadStandardRun(const QString& Name, int Index) {
             // A run shorter than the smoothing period has no curve to place the window on.
             if (X.empty())
                 continue;
-            QCPGraph* series = WindowSeries(k);
-            if (series)
-                SetWindowPointY(series, species.Start.X, Y[s]);
             species.Start.Y = Y[s];
             if (species.Finished) {
-                if (series)
-                    SetWindowPointY(series, species.Finish.X, Y[f]);
                 species.Finish.Y = Y[f];
                 EvaluateStandardPeak(k, s, f);
             }
-            if (series && !series->visible() && IncludeBoxTicked(s_Grid, k + 1))
-                series->setVisible(true);
+            QCPGraph* series = WindowSeries(k);
+            if (series) {
+                SetWindowPoints(series, species);
+                if (!series->visible() && species.Included)
+                    series->setVisible(true);
+            }
         }
     } else {
         for (int i = FirstWindowSeries; i < s_Graph->graphCount(); ++i)
             s_Graph->graph(i)->setVisible(false);
-        for (int c = 3; c <= 11; ++c)
+        // The baseline choices (column 11) belong to the species, not to this run: they stay.
+        for (int c = 3; c <= 10; ++c)
             ClearCells(s_Grid, c, 1, _sp);
     }
     CloseRunDatabase();
+    if (Index != -1)
+        ShowRunList(s_SampleList, FStandards, _scurrent);
     s_Graph->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }
 
 void TMain::OpenStandardClick() {
-    if (ProjectName.isEmpty()) {
-        ErrorBox(QStringLiteral("This task cannot be performed\rPlease create a new project or open an existing one"));
+    if (!FStandards.CanAdd())
         return;
-    }
-    if (_s >= MaxStandards) {
-        ErrorBox(QStringLiteral("Unable to open any more standards because the maximum number have been opened.\r"
-                                "You can change the maximum amount in the Settings."));
-        return;
-    }
     SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
                     DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),
                     ofAllowMultiSelect | ofFileMustExist);
     const QStringList files = ExecuteOpenDialog();
     if (files.isEmpty())
         return;
-    const int c = static_cast<int>(files.size());
-    if (MaxStandards < _s + c) {
-        ErrorBox(QStringLiteral("You can only open ") + QString::number(MaxStandards - _s) +
-                 QStringLiteral(" standards because the maximum allowed open will be reached\r"
-                                "You can change the maximum amount in the Settings."));
-        return;
-    }
+    AddRuns(FStandards, files);
+}
 
+TRunList::TAddResult TMain::AddRuns(TRunList& Runs, const QStringList& Files) {
+    const int c = static_cast<int>(Files.size());
+    if (Runs.Limit() < Runs.Count() + c)
+        return Runs.Add(Files, {});
     Delay(0, 50);
     TProgressFrm progress(this);
     progress.setWindowTitle(QStringLiteral("Loading..."));
     progress.show();
-    bool added = false;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        const QString target = StandardsFolder() + name;
-        if (QFileInfo::exists(target)) {
-            ErrorBox(QStringLiteral("This File is already open!"));
-            continue;
-        }
-        QFile source(file);
-        if (!source.copy(target)) {
-            ErrorBox(QStringLiteral("Could not copy %1: %2").arg(file, source.errorString()));
-            break;
-        }
-        if (!LoadStandardRun(name, -1)) {
-            // The copy is this adding's own: a run that cannot be read must not stay in the project unlisted.
-            QFile::remove(target);
-            break;
-        }
-        if (_s > 0)
-            s_SampleList->setRowCount(_s + 1);
-        s_SampleList->setItem(_s, 0, new QTableWidgetItem(name));
-        _s += 1;
-        s_SampleList->setCurrentCell(_s - 1, 0);
-        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / c);
-        added = true;
-    }
+    QTableWidget* list = Runs.Kind() == rkStandards ? s_SampleList : a_SampleList;
+    const TRunList::TAddResult result = Runs.Add(
+        Files,
+        [this, &Runs](const QString& Name, int Index) {
+            return Runs.Kind() == rkStandards ? LoadStandardRun(Name, Index) : LoadSampleRun(Name, Index);
+        },
+        [&] {
+            ShowRunList(list, Runs, Runs.Count() - 1);
+            progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / c);
+        });
     progress.close();
     // Standards added before a failure stay listed and their copies stay: the project has changed.
-    if (added) {
-        CalibrationStale = true;
+    if (result.Added > 0 && Runs.Kind() == rkStandards) {
+        MarkCalibrationStale();
         SetModified(true);
     }
+    return result;
 }
 
 void TMain::s_SampleListSelectCell(int Column, int Row) {
     (void)Column;
-    if (Row < 0 || Row >= static_cast<int>(StandardTable.size()))
+    if (Row < 0 || Row >= _s)
         return;
     const QTableWidgetItem* cell = s_SampleList->item(Row, 0);
     if (!cell || cell->text().isEmpty())
@@ -246,7 +260,7 @@ void TMain::s_SampleListSelectCell(int Column, int Row) {
 
 void TMain::TabStandardsShow() {
     if (_scurrent >= 0)
-        s_SampleList->setCurrentCell(_scurrent, 0);
+        ShowRunList(s_SampleList, FStandards, _scurrent);
 }
 
 void TMain::s_BtnRemoveSelectedClick() {
@@ -263,42 +277,18 @@ void TMain::s_BtnRemoveSelectedClick() {
         if (RemoveStandard(r))
             ClearSpecies();
     }
-    CalibrationStale = true;
+    MarkCalibrationStale();
     SetModified(true);
 }
 
 bool TMain::RemoveStandard(int Row) {
-    if (Row < 0 || Row >= _s)
+    int newRow = -1;
+    if (!FStandards.Remove(Row, newRow))
         return false;
-    const QString path = StandardsFolder() + StandardTable[Row].Filename;
-    if (!RenameFile(path, ChangeFileExt(path, QStringLiteral(".~fdbs")))) {
-        ErrorBox(QStringLiteral("Could not remove this standard."));
-        return false;
-    }
-    const QString concFile = path + QStringLiteral(".sc");
-    RenameFile(concFile, ChangeFileExt(concFile, QStringLiteral(".~sc")));
-    _scurrent = -1;
     s_Reading->data()->clear();
-    s_Curve.X.clear();
-    s_Curve.Y.clear();
-
-    {
-        // The list is rebuilt as a whole; the standard to show is chosen once it is consistent again.
-        const QSignalBlocker block(s_SampleList);
-        for (int i = Row; i < _s; ++i) {
-            if (i == _s - 1) {
-                delete s_SampleList->takeItem(i, 0);
-                StandardTable[i] = TStandardRec();
-            } else {
-                StandardTable[i] = std::move(StandardTable[i + 1]);
-                const QTableWidgetItem* next = s_SampleList->item(i + 1, 0);
-                s_SampleList->setItem(i, 0, new QTableWidgetItem(next ? next->text() : QString()));
-            }
-        }
-        _s -= 1;
-        s_SampleList->setRowCount(std::max(_s, 1));
-        s_SampleList->setCurrentCell(Row == s_SampleList->rowCount() ? Row - 1 : Row, 0);
-    }
+    s_RawReading->data()->clear();
+    s_Curve = TRunCurve();
+    ShowRunList(s_SampleList, FStandards, newRow);
 
     if (_s == 0) {
         EnableStandardControls(false);
@@ -307,8 +297,13 @@ bool TMain::RemoveStandard(int Row) {
         ClearCells(s_MethodProperty, 1, 0, 11);
         ClearCells(s_MethodProperty, 1, 14, 16);
         SetGraphTitle(s_Graph, QString());
+        for (int c = 3; c <= 10; ++c)
+            ClearCells(s_Grid, c, 1, _sp);
+        s_View->ShowExtremesOfTickedBoxes();
+        s_View->Rescale();
     } else {
-        s_SampleListSelectCell(0, s_SampleList->currentRow());
+        // The standard now at the current row is shown at once, so that the list and the chart agree.
+        s_SampleListSelectCell(0, newRow);
     }
     s_Graph->replot(QCustomPlot::rpQueuedReplot);
     return true;
@@ -321,17 +316,13 @@ void TMain::ClearStandards() {
     s_RawReading->data()->clear();
     s_Curve = TRunCurve();
     for (int c = 0; c < s_Grid->columnCount(); ++c)
-        ClearCells(s_Grid, c, 1, _sp);
-    {
-        const QSignalBlocker block(s_SampleList);
-        s_SampleList->setRowCount(1);
-        for (int c = 0; c < s_SampleList->columnCount(); ++c)
-            delete s_SampleList->takeItem(0, c);
-    }
+        ClearCells(s_Grid, c, 1, _sp + _sppair);
+    FStandards.Clear();
+    ShowRunList(s_SampleList, FStandards, -1);
     s_EdConcentration->clear();
     ClearCells(s_MethodProperty, 1, 0, 16);
-    _s = 0;
-    _scurrent = -1;
+    s_View->ShowExtremesOfTickedBoxes();
+    s_View->Rescale();
 }
 
 void TMain::EnableStandardControls(bool Value) {

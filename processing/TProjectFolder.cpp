@@ -1,7 +1,9 @@
 #include "TProjectFolder.h"
 
+#include "Evaluation.h"
 #include "ProjectFolderUtils.h"
 #include "TDialogs.h"
+#include "TRunList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,12 @@ bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
 }
 
+// Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
+bool LooksLikeRunName(const QString& Name) {
+    const bool control = std::any_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return !control && IsPlainRunName(Name) && Name.endsWith(QStringLiteral(".fdbs"), Qt::CaseInsensitive);
+}
+
 // Adds the runs named in ListFile, or, when that list cannot be read, every run file of Folder; the names the
 // list holds are checked before they reach a path. Add says whether there was room and is told whether the run
 // came from the list. Returns whether the list was read.
@@ -38,15 +46,26 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
     }
     int surplus = 0;
     if (listed) {
+        // A list cut inside a record is said, so that the user knows before a save writes the shorter list.
+        if (QFileInfo(ListFile).size() % RunListRecSize != 0)
+            ErrorBox(QStringLiteral("The file \"%1\" is damaged: it ends inside a record.").arg(ListFile));
+        bool garbage = false;
         for (const QString& r : names) {
-            // A name that is not a plain file name never reaches a path.
-            if (!IsPlainRunName(r) || !Exists(Folder + r)) {
+            // A name that is not a plain file name never reaches a path; a file of such names is reported once.
+            if (!LooksLikeRunName(r)) {
+                garbage = true;
+                continue;
+            }
+            if (!Exists(Folder + r)) {
                 ErrorBox(RunNotOpened(r));
                 continue;
             }
             if (!Add(r, true))
                 ++surplus;
         }
+        if (garbage)
+            ErrorBox(
+                QStringLiteral("The file \"%1\" is damaged: it holds names that are not run files.").arg(ListFile));
     } else {
         ErrorBox(ListMissing);
         for (const QString& r : ListRunFiles(Folder))
@@ -56,15 +75,6 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
     if (surplus > 0)
         ErrorBox(NoRoom + LimitAdvice);
     return listed;
-}
-
-// Index of the last point whose X is at or below Value; 0 when there is none.
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
-    int found = 0;
-    for (int i = 0; i < static_cast<int>(X.size()); ++i)
-        if (X[i] <= Value)
-            found = i;
-    return found;
 }
 
 // Project methods outside the four known ones name species as numbered.
@@ -119,11 +129,11 @@ void TProjectFolder::ClearAll() {
 
 bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
     TProjectState& st = FState;
-    if (st._s >= st.MaxStandards || st._s >= static_cast<qint32>(st.StandardTable.size()))
+    TRunList standards(st, rkStandards);
+    if (!standards.Append(Name))
         return false;
-    TStandardRec& rec = st.StandardTable[st._s];
-    rec.Filename = Name;
-    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TStandardSpeciesRec{});
+    const int index = standards.Count() - 1;
+    TStandardRec& rec = st.StandardTable[index];
     const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
     if (WithConcentrations && Exists(concFile)) {
         try {
@@ -134,22 +144,15 @@ bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
             ErrorBox(e.Message());
         }
     }
-    const int index = st._s;
-    ++st._s;
     FView.StandardListed(index);
     return true;
 }
 
 bool TProjectFolder::AddSample(const QString& Name) {
-    TProjectState& st = FState;
-    if (st._a >= st.MaxSamples || st._a >= static_cast<qint32>(st.SampleTable.size()))
+    TRunList samples(FState, rkSamples);
+    if (!samples.Append(Name))
         return false;
-    TSampleRec& rec = st.SampleTable[st._a];
-    rec.Filename = Name;
-    rec.Species.assign(static_cast<size_t>(std::max(st.MaxSpecies, 0)), TSampleSpeciesRec{});
-    const int index = st._a;
-    ++st._a;
-    FView.SampleListed(index);
+    FView.SampleListed(samples.Count() - 1);
     return true;
 }
 

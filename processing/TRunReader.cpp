@@ -13,6 +13,7 @@ const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns = {
 
 void TRunReader::OpenRunDatabase(const QString& Path) {
     FFile.Close();
+    ++FOpenCount;
     FFile.Open(Path);
 }
 
@@ -36,12 +37,14 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     // Older run files have no inject-twice column; that alone does not make the run unreadable.
     const QString injectTwice = SampleColumnName(MethodPropertyColumns[InjectTwiceRow]);
     details.Texts[InjectTwiceRow] = Row.Has(injectTwice) ? Row.Text(injectTwice) : QStringLiteral("N/A");
+    details.Dilution = DilutionOf(details.Texts[MethodPropertyRows - 1]);
     return details;
 }
 
 void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve) {
     const std::size_t n = Rows.size();
     Curve.Period = Period;
+    Curve.SignalRows = n;
     Curve.RawX.resize(n);
     Curve.RawY.resize(n);
     const bool ascending = std::is_sorted(
@@ -67,15 +70,11 @@ void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve
 void TRunReader::ReadRun(TRunDetails& Details, TRunCurve& Curve) {
     int period = DefaultSmoothingPeriod;
     Details = TRunDetails();
-    // No SAMPLE table (or no row in it): the details shown stay, the period stays 16.
+    // No SAMPLE table: the details shown stay, the period stays 16. A table without a row has empty details.
     TRunSampleRow row;
     if (FFile.ReadSample(row))
         Details = DetailsOfSample(row, period);
+    else if (FFile.HasTable(QStringLiteral("SAMPLE")))
+        Details.HasSample = true;
     CurveOfSignal(FFile.ReadSignal(), period, Curve);
-}
-
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value) {
-    // X ascends: the first point above Value ends the search.
-    const auto above = std::upper_bound(X.begin(), X.end(), Value);
-    return above == X.begin() ? 0 : static_cast<int>(above - X.begin()) - 1;
 }

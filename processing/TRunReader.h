@@ -3,6 +3,7 @@
 // the SIGNAL rows as minutes since the first row against the signal, and the smoothed curve the user works on.
 // Built on the shared run-file reader; the processing program never writes to a run file.
 
+#include "Evaluation.h"
 #include "TRunFileReader.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ extern const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns
 struct TRunDetails {
     bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows
     std::array<QString, MethodPropertyRows> Texts;
+    double Dilution = 1.0; // the run's DILUTION as a number; 1 when absent or not a number
 };
 
 struct TRunCurve {
@@ -26,6 +28,7 @@ struct TRunCurve {
     // The smoothed curve: every point index of the evaluation is an index into these.
     std::vector<double> X, Y;
     int Period = 16;
+    std::size_t SignalRows = 0; // SIGNAL rows read (the raw points may be left out where only the curve is kept)
 };
 
 class TRunReader {
@@ -34,6 +37,8 @@ public:
 
     // Closes any run open before, then opens the file. Throws ERunFileError.
     void OpenRunDatabase(const QString& Path);
+    // How many times a run file was attached through this reader.
+    int OpenCount() const { return FOpenCount; }
     void CloseRunDatabase() noexcept { FFile.Close(); }
     bool Connected() const { return FFile.IsOpen(); }
     TRunFileReader& File() { return FFile; }
@@ -45,6 +50,7 @@ public:
 
 private:
     TRunFileReader FFile;
+    int FOpenCount = 0;
 };
 
 // The details of a SAMPLE row and the smoothing period it asks for (16 unless MTH_FILTER is set and not 0).
@@ -53,6 +59,3 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period);
 // Raw points of the SIGNAL rows in ascending minutes (equal minutes keep their stored order), then the
 // smoothed curve of the given period.
 void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve);
-
-// The index of the last point whose X is at or below Value; 0 when there is none.
-int LastIndexAtOrBelow(const std::vector<double>& X, double Value);

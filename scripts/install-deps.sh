@@ -14,10 +14,12 @@ packages=(
     libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
     # workbooks, settings, XML, images
     libxlsxwriter-dev libgsf-1-dev libfreexl-dev libminizip-dev libsimpleini-dev libpugixml-dev libgif-dev
+    # chart metafiles (EMF, WMF)
+    libuemf-dev
     # file association
     shared-mime-info desktop-file-utils
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev socat poppler-utils
+    libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev socat poppler-utils emf2svg libwmf-bin
 )
 
 missing=()

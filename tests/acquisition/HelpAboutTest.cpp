@@ -1,11 +1,15 @@
 #include "TEventWait.h"
+#include "TMainWindowRig.h"
 #include "TVersionBlock.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-TEST(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
+// The window starts in a program folder of its own.
+class HelpAboutTest : public TMainWindowRig {};
+
+TEST_F(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
     TVersionRecord r;
     const quint16 number[4] = {1, 0, 0, 1};
     std::copy(std::begin(number), std::end(number), r.FileVersion);

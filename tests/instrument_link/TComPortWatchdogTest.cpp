@@ -130,3 +130,20 @@ TEST_F(TComPortWatchdogTest, ErrorInAHandlerIsShownAndTheLinkGoesOn) {
     Fake->Feed("1234,B40\r");
     EXPECT_TRUE(WaitUntil([&] { return !Link.ComData.isEmpty(); }));
 }
+
+TEST_F(TComPortWatchdogTest, AClosedLinkStopsItsWatchdogsAndPolls) {
+    // A USB detector's communication check, the modem watchdog and another timer, all armed; then the link closes.
+    Link.TrigTimerComCheck = Link.AddTimerTrigger();
+    Link.SetTimerTrigger(Link.TrigTimerComCheck, 2, true);
+    const quint16 other = Link.AddTimerTrigger();
+    Link.SetTimerTrigger(other, 2, true);
+    ArmModemWatchdog();
+    Link.SetOpen(false);
+    Fake->Lines = {mlOff, mlOff};
+    ProcessEventsFor(300);
+    EXPECT_TRUE(Link.Actions.isEmpty());
+    EXPECT_TRUE(Fake->Written.isEmpty());
+    EXPECT_FALSE(Link.TimerTriggerArmed(Link.TrigTimerComCheck));
+    EXPECT_FALSE(Link.TimerTriggerArmed(other));
+    EXPECT_FALSE(Link.StatusTriggerArmed(Link.TrigMS));
+}

@@ -282,10 +282,34 @@ TEST_F(ProjectFolderTest, RunNamesThatAreNotPlainFileNamesAreRefused) {
     WriteRunList(p + "Calibration.sc", false, {"../../../outside.fdbs", "sub/x.fdbs", "..", "A.fdbs"});
     Restart();
     Project.OpenProject("Unsafe");
-    EXPECT_EQ(Dialogs.Script.Texts(), (QStringList{"The Chromatogram: \"../../../outside.fdbs\" could not be opened.",
-                                                   "The Chromatogram: \"sub/x.fdbs\" could not be opened.",
-                                                   "The Chromatogram: \"..\" could not be opened."}));
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The file \"" + p + "Calibration.sc\" is damaged: it holds names that are not run files."});
     EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+}
+
+TEST_F(ProjectFolderTest, DamagedRunListsAreReportedOnceByName) {
+    CreateSavedProject("Damaged");
+    const QString p = State.ProjectFolder();
+    // Cut inside the second record: the first still opens, the cut is said.
+    QFile list(p + "Calibration.sc");
+    ASSERT_TRUE(list.resize(256 + 100));
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The file \"" + p + "Calibration.sc\" is damaged: it ends inside a record."});
+    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+
+    // A megabyte of garbage: one message for the file, not one per record.
+    QByteArray garbage(1 << 20, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7 + 3) % 251);
+    Touch(p + "Analysis.sc", garbage);
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 2);
+    EXPECT_EQ(Dialogs.Script.Texts().last(),
+              "The file \"" + p + "Analysis.sc\" is damaged: it holds names that are not run files.");
+    EXPECT_TRUE(View.Samples.isEmpty());
 }
 
 TEST_F(ProjectFolderTest, OpeningNeverLoadsMoreThanTheLimits) {

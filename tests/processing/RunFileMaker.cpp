@@ -12,7 +12,7 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     db.ExecuteImmediate(QString::fromLatin1(SqlCreatePressureTable));
 
     TFbTransaction t(db);
-    if (Fixture.WithSample) {
+    if (Fixture.WithSample && Fixture.WithSampleRow) {
         TFbStatement s(db, t, SqlInsertSample(Fixture.WithInjectTwice ? SampleColumnCount : scMthInjectTwice));
         s.SetInteger(0, 3);
         s.SetInteger(1, 1);

@@ -16,6 +16,7 @@ struct TRunFixture {
     // SIGNAL_1 x 100 of row i.
     std::function<std::int64_t(int)> Hundredths = [](int i) { return 100 * (i % 50); };
     bool WithSample = true;
+    bool WithSampleRow = true; // false: the SAMPLE table exists but holds no row
     bool WithInjectTwice = true;
     std::optional<int> Filter = 0; // nullopt: MTH_FILTER left NULL
 };

@@ -29,7 +29,10 @@
 #include <QToolButton>
 #include <functional>
 
+#include <QCheckBox>
+#include <QHeaderView>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 static void PrintTo(const QString& Text, std::ostream* Out) {
     *Out << '"' << Text.toStdString() << '"';
@@ -128,6 +131,38 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
     EXPECT_FALSE(main.s_TBtnSaveProject->isEnabled());
     main.SetModified(true);
     EXPECT_TRUE(main.SaveProject1->isEnabled() && main.a_TBtnSaveProject->isEnabled());
+    // Nothing that acts on a run can be used before one is open.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{main.s_EdConcentration, main.s_ConcApply, main.s_BtnRemoveSelected,
+                                         main.s_BtnOverlay, main.a_BtnRemoveSelected, main.c_CmboMeasuredBy})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // The species grid's titles are its header, which does not scroll away.
+    EXPECT_FALSE(main.s_Grid->horizontalHeader()->isHidden());
+    EXPECT_EQ(main.s_Grid->horizontalHeaderItem(11)->text(), QStringLiteral("Baseline Type"));
+    EXPECT_TRUE(main.s_Grid->isRowHidden(0));
+}
+
+TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {
+    TMain main;
+    main.show();
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        main.resize(size);
+        QCoreApplication::processEvents();
+        const int needed = main.s_Axis.EdXMin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00"));
+        EXPECT_GE(main.s_Axis.EdXMin->width(), needed);
+        EXPECT_GE(main.s_Axis.ChkXMin->width(), main.s_Axis.ChkXMin->sizeHint().width());
+        EXPECT_GE(main.s_Graph->height(), 200);
+    }
+    // A long path is elided in the middle: the file name stays in view, the full path stays the title.
+    const QString path = QStringLiteral("/") + QString(300, QLatin1Char('p')) + QStringLiteral("/Run 12.fdbs");
+    TMain::SetGraphTitle(main.s_Graph, path);
+    main.s_Graph->replot();
+    EXPECT_EQ(TMain::GraphTitle(main.s_Graph), path);
+    const auto* title = qobject_cast<QCPTextElement*>(main.s_Graph->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("Run 12.fdbs"))) << title->text().toStdString();
+    EXPECT_LT(title->text().size(), path.size());
 }
 
 TEST_F(TMainTest, LimitsComeFromTheLengthSection) {
@@ -316,7 +351,7 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "DMA", "MMA"}));
 
     // A save writes the baseline choices the grid shows.
-    main.s_Grid->item(3, 11)->setText("Start Point");
+    main.s_GridComboChange(3, "Start Point");
     main.SaveProjectClick();
     const auto choices = ReadBaselines(main.ProjectFolder() + "Baselines.sc", 10);
     ASSERT_EQ(choices.size(), 3u);

@@ -1,5 +1,6 @@
 #pragma once
-// Smoothing of a run's signal: a simple moving average aligned to the last point of each window.
+// Smoothing of a run's signal: a simple moving average aligned to the last point of each window. Both programs
+// use it: QuelboCalc+ over a whole run, Quelbo+ one new point at a time while a run records.
 
 #include <span>
 #include <stdexcept>
@@ -21,3 +22,8 @@ public:
 // Fewer input points than the period give an empty result. X and Y must be of the same length.
 void MovingAverage(std::span<const double> X, std::span<const double> Y, int Period, std::vector<double>& OutX,
                    std::vector<double>& OutY);
+
+// The mean of the window of Period points that ends at point Last of Y, summed left to right exactly as
+// MovingAverage sums it, so a live chart shows the values the processing program computes later. Costs Period
+// additions whatever the length of Y. Last must be at least Period - 1 and inside Y.
+double MovingAverageAt(std::span<const double> Y, std::size_t Last, int Period);

@@ -76,7 +76,18 @@ TEST(MovingAverageTest, EachPointIsSummedFromItsOwnWindow) {
         for (std::size_t i = j; i < j + 16; ++i)
             sum += y[i];
         ASSERT_EQ(sy[j], sum / 16) << "point " << j;
+        // The live chart computes one point at a time; it must show exactly what the whole-run pass gives.
+        ASSERT_EQ(MovingAverageAt(y, j + 15, 16), sy[j]) << "point " << j;
     }
+}
+
+TEST(MovingAverageTest, OnePointNeedsAWholeWindowInsideTheSeries) {
+    const std::vector<double> y{3, 6, 0, 3, 9};
+    EXPECT_EQ(MovingAverageAt(y, 2, 3), 3);
+    EXPECT_EQ(MovingAverageAt(y, 4, 3), 4);
+    EXPECT_THROW(MovingAverageAt(y, 1, 3), std::out_of_range) << "window starts before the series";
+    EXPECT_THROW(MovingAverageAt(y, 5, 3), std::out_of_range) << "window ends past the series";
+    EXPECT_THROW(MovingAverageAt(y, 4, 0), ESmoothingError);
 }
 
 TEST(MovingAverageTest, PeriodBelowOneIsRefused) {

@@ -1,0 +1,393 @@
+#include "TLiveCharts.h"
+
+#include "MovingAverage.h"
+#include "TChartExport.h"
+#include "TDialogs.h"
+#include "TRunFileReader.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTime>
+#include <cmath>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr double SecondsPerDay = 86400;
+
+// Whole seconds of a time given as a fraction of a day; the small allowance keeps a tick computed as start plus
+// steps from falling a hair below its second.
+std::int64_t WholeSeconds(double T) {
+    return static_cast<std::int64_t>(std::floor(T * SecondsPerDay + 1e-6));
+}
+
+// Ticks every label step from the shared window's start, labelled with the time elapsed since it.
+class TElapsedTicker : public QCPAxisTicker {
+public:
+    TElapsedTicker(const TLiveCharts& Charts, QCPAxis* Axis) : FCharts(Charts), FAxis(Axis) {}
+
+    void generate(const QCPRange& Range, const QLocale&, QChar, int, QVector<double>& Ticks, QVector<double>* SubTicks,
+                  QVector<QString>* TickLabels) override {
+        Ticks.clear();
+        if (SubTicks)
+            SubTicks->clear();
+        if (TickLabels)
+            TickLabels->clear();
+        // Turned labels stand side by side along the axis: each takes one line's height.
+        const int labelPixels = QFontMetrics(FAxis->tickLabelFont()).height() + 4;
+        const double step = FittingLabelStep(FCharts.Step, Range.size(), FAxis->axisRect()->width(), labelPixels);
+        if (!(step > 0) || !(Range.size() > 0))
+            return;
+        const double start = FCharts.xMin;
+        const double first = std::ceil((Range.lower - start) / step - 1e-9);
+        for (double k = first; Ticks.size() < 2000; ++k) {
+            const double t = start + k * step;
+            if (t > Range.upper + 1e-12)
+                break;
+            Ticks << t;
+            if (TickLabels)
+                *TickLabels << ElapsedTimeLabel(t, start);
+        }
+    }
+
+private:
+    const TLiveCharts& FCharts;
+    QCPAxis* FAxis;
+};
+
+void SetUpTimeAxis(QCustomPlot* Chart, const TLiveCharts& Charts) {
+    Chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TElapsedTicker(Charts, Chart->xAxis)));
+    Chart->xAxis->setTickLabelRotation(-90);
+    Chart->xAxis->setLabel(QStringLiteral("Time (min)"));
+    Chart->xAxis->setSubTicks(false);
+    Chart->legend->setVisible(false);
+    Chart->setInteractions({});
+}
+
+QString TimeOfDayText(double T) {
+    const double day = T - std::floor(T);
+    return QTime(0, 0)
+        .addMSecs(static_cast<int>(std::lround(day * SecondsPerDay * 1000)) % 86400000)
+        .toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+QString ElapsedTimeLabel(double T, double xMin) {
+    const std::int64_t s = WholeSeconds(T) - WholeSeconds(xMin);
+    const std::int64_t a = s < 0 ? -s : s;
+    return (s < 0 ? QStringLiteral("-") : QString()) +
+           QString::asprintf("%.2lld:%.2lld", static_cast<long long>(a / 60), static_cast<long long>(a % 60));
+}
+
+double FittingLabelStep(double Step, double Range, int Pixels, int LabelPixels) {
+    if (!(Step > 0) || !(Range > 0) || Pixels <= 0 || LabelPixels <= 0)
+        return Step;
+    const double fits = std::max(1, Pixels / LabelPixels);
+    const double count = Range / Step;
+    if (count <= fits)
+        return Step;
+    // A multiple that reads well (every 2, 5, 10, 15, 30 seconds, minutes or hours) when the step divides it.
+    static const int nice[] = {1,   2,   5,    10,   15,   30,    60,    120,   300,
+                               600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    const double stepSeconds = std::round(Step * SecondsPerDay);
+    const double needed = stepSeconds * count / fits;
+    for (int n : nice)
+        if (n >= needed && stepSeconds >= 1 && std::fmod(n, stepSeconds) == 0)
+            return n / SecondsPerDay;
+    return std::ceil(count / fits) * Step;
+}
+
+double TLiveCharts::TUnwrap::operator()(double TimeOfDay) {
+    // A time of day earlier than the one before is the next day, as the run-file readers count it.
+    if (Last >= 0 && TimeOfDay < Last)
+        Days += 1;
+    Last = TimeOfDay;
+    return TimeOfDay + Days;
+}
+
+TLiveCharts::TLiveCharts(QWidget* Parent) : QObject(Parent), FParent(Parent) {
+    Chart1 = new QCustomPlot(Parent);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Series1 = Chart1->addGraph();
+    Series1->setName(QStringLiteral("Detector"));
+    Series1->setPen(QPen(Qt::blue));
+    Series2 = Chart1->addGraph();
+    Series2->setName(QStringLiteral("MovingAve"));
+    Series2->setPen(QPen(Qt::red));
+    Chart1->yAxis->setLabel(QStringLiteral("Signal"));
+    Chart1->yAxis->setRange(0, 2000);
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(TChartProperties().cpBcolour)));
+    SetUpTimeAxis(Chart1, *this);
+
+    Chart2 = new QCustomPlot(Parent);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setFixedHeight(184);
+    Series3 = Chart2->addGraph();
+    Series3->setName(QStringLiteral("PumpPsi"));
+    Series3->setPen(QPen(QColor(0, 255, 0)));
+    Chart2->yAxis->setLabel(QStringLiteral("Pressure (psi)"));
+    Chart2->yAxis->setRange(0, 2600);
+    SetUpTimeAxis(Chart2, *this);
+    Chart2->setVisible(false);
+
+    // Points on the same screen column are drawn once unless the settings ask for every point.
+    for (QCPGraph* series : {Series1, Series3})
+        series->setAdaptiveSampling(true);
+    SetWindowStart(QTime::currentTime().msecsSinceStartOfDay() / (SecondsPerDay * 1000));
+}
+
+TLiveCharts::~TLiveCharts() = default;
+
+void TLiveCharts::SetAxis(QCustomPlot* Chart) {
+    Chart->xAxis->setRange(xMin, xMax);
+}
+
+void TLiveCharts::SetWindowStart(double Start) {
+    xMin = Start;
+    xMax = xMin + viewWindow;
+    SetAxis(Chart1);
+    SetAxis(Chart2);
+}
+
+void TLiveCharts::SetPressureVisible(bool Visible) {
+    Chart2->setVisible(Visible);
+}
+
+void TLiveCharts::ApplySettings(const TChartProperties& Properties, bool pumpInUse) {
+    Series1->setAdaptiveSampling(!Properties.cpDrawAll);
+    Series3->setAdaptiveSampling(!Properties.cpDrawAll);
+    Series1->setPen(QPen(ColorFromTColor(Properties.cpColour)));
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(Properties.cpBcolour)));
+    viewWindow = StepLengthOr(Properties.cpViewWindow, viewWindow);
+    Step = StepLengthOr(Properties.cpStep, Step);
+    Scroll = StepLengthOr(Properties.cpScroll, Scroll);
+    xMax = xMin + viewWindow;
+    SetAxis(Chart1);
+    SetAxis(Chart2);
+    SetPressureVisible(pumpInUse);
+    Redraw(Chart1);
+    Redraw(Chart2);
+}
+
+void TLiveCharts::ApplyChartProperties(const TChartProperties& Properties) {
+    viewWindow = StepLengthOr(Properties.cpViewWindow, viewWindow);
+    Step = StepLengthOr(Properties.cpStep, Step);
+    Scroll = StepLengthOr(Properties.cpScroll, Scroll);
+    xMax = xMin + viewWindow;
+    Series1->setAdaptiveSampling(!Properties.cpDrawAll);
+    Series1->setPen(QPen(ColorFromTColor(Properties.cpColour)));
+    Chart1->axisRect()->setBackground(QBrush(ColorFromTColor(Properties.cpBcolour)));
+    SetAxis(Chart1);
+    FYAutoMax = Properties.cpYautoMax;
+    FYAutoMin = Properties.cpYautoMin;
+    FYMax = Properties.cpYmaxValue;
+    FYMin = Properties.cpYminValue;
+    Series3->setAdaptiveSampling(!Properties.cpDrawAll);
+    SetAxis(Chart2);
+    if (!Series1->data()->isEmpty()) {
+        Series1->setVisible(Properties.cpViewSeries == 0 || Properties.cpViewSeries == 2);
+        Series2->setVisible(Properties.cpViewSeries == 1 || Properties.cpViewSeries == 2);
+    }
+    Redraw(Chart1);
+    Redraw(Chart2);
+}
+
+void TLiveCharts::SetPeriod(int Period) {
+    if (Period < 1 || Period == FPeriod)
+        return;
+    FPeriod = Period;
+    std::vector<double> x;
+    x.reserve(FRawY.size());
+    for (auto it = Series1->data()->constBegin(); it != Series1->data()->constEnd(); ++it)
+        x.push_back(it->key);
+    if (x.size() != FRawY.size())
+        return;
+    std::vector<double> ax, ay;
+    MovingAverage(x, FRawY, FPeriod, ax, ay);
+    Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
+    Redraw(Chart1);
+}
+
+void TLiveCharts::ClearSignal() {
+    Series1->data()->clear();
+    Series2->data()->clear();
+    FRawY.clear();
+    FHasSignal = false;
+    FSignalDay = {};
+    // Queued: a display that fills the series at once draws only once.
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TLiveCharts::ClearPressure() {
+    Series3->data()->clear();
+    FHasPressure = false;
+    FPressureDay = {};
+    Chart2->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TLiveCharts::AddSignal(double TimeOfDay, double Value) {
+    const double x = FSignalDay(TimeOfDay);
+    Series1->addData(x, Value);
+    FRawY.push_back(Value);
+    // Only the new point's own window is summed: the cost per point does not grow with the run.
+    if (FRawY.size() >= static_cast<std::size_t>(FPeriod))
+        Series2->addData(x, MovingAverageAt(FRawY, FRawY.size() - 1, FPeriod));
+    if (!FHasSignal || x > FMaxSignalX)
+        FMaxSignalX = x;
+    FHasSignal = true;
+    if (FMaxSignalX > xMax)
+        ScrollSignalChart();
+    Redraw(Chart1);
+}
+
+void TLiveCharts::AddPressure(double TimeOfDay, double Psi) {
+    const double x = FPressureDay(TimeOfDay);
+    Series3->addData(x, Psi);
+    if (!FHasPressure || x > FMaxPressureX)
+        FMaxPressureX = x;
+    FHasPressure = true;
+    if (FMaxPressureX > xMax)
+        ScrollPressureChart();
+    Redraw(Chart2);
+}
+
+void TLiveCharts::ShowRun(const std::vector<TRunSignalRow>& Signal, const std::vector<TRunPressureRow>& Pressure) {
+    ClearSignal();
+    ClearPressure();
+    QVector<double> x, y;
+    x.reserve(static_cast<qsizetype>(Signal.size()));
+    y.reserve(static_cast<qsizetype>(Signal.size()));
+    FRawY.reserve(Signal.size());
+    for (const TRunSignalRow& row : Signal) {
+        x << static_cast<double>(row.Ticks) / FbTicksPerDay;
+        y << row.Value;
+        FRawY.push_back(row.Value);
+    }
+    // Unwrapped times only grow, so the points are already in order.
+    Series1->setData(x, y, true);
+    std::vector<double> ax, ay;
+    MovingAverage(std::span<const double>(x.constData(), static_cast<std::size_t>(x.size())), FRawY, FPeriod, ax, ay);
+    Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
+    QVector<double> px, py;
+    for (const TRunPressureRow& row : Pressure) {
+        px << static_cast<double>(row.Ticks) / FbTicksPerDay;
+        py << static_cast<double>(row.Psi);
+    }
+    Series3->setData(px, py, true);
+    if (!x.isEmpty()) {
+        FHasSignal = true;
+        FMaxSignalX = x.back();
+        SetWindowStart(x.front());
+    }
+    if (!px.isEmpty()) {
+        FHasPressure = true;
+        FMaxPressureX = px.back();
+    }
+    Redraw(Chart1);
+    Redraw(Chart2);
+}
+
+void TLiveCharts::ScrollSignalChart() {
+    // No pending events are handled here: a detector value arriving meanwhile would re-enter the append.
+    xMin += Scroll;
+    xMax += Scroll;
+    SetAxis(Chart1);
+}
+
+void TLiveCharts::ScrollPressureChart() {
+    xMin += Scroll;
+    xMax += Scroll;
+    SetAxis(Chart2);
+}
+
+QRect TLiveCharts::SeriesAxisRect(const QCPGraph* Series) {
+    const QCPAxis* x = Series->keyAxis();
+    const QCPAxis* y = Series->valueAxis();
+    return x && y ? x->axisRect()->rect() : QRect();
+}
+
+void TLiveCharts::Redraw(QCustomPlot* Chart) {
+    if (Chart == Chart1 && (FYAutoMin || FYAutoMax)) {
+        // Automatic ends follow the points in the window only, so the cost stays that of the visible part.
+        QCPRange range(FYMin, FYMax);
+        bool any = false;
+        for (QCPGraph* series : {Series1, Series2}) {
+            if (!series->visible())
+                continue;
+            bool found = false;
+            const QCPRange r = series->getValueRange(found, QCP::sdBoth, QCPRange(xMin, xMax));
+            if (!found)
+                continue;
+            if (!any) {
+                if (FYAutoMin)
+                    range.lower = r.lower;
+                if (FYAutoMax)
+                    range.upper = r.upper;
+            } else {
+                if (FYAutoMin)
+                    range.lower = std::min(range.lower, r.lower);
+                if (FYAutoMax)
+                    range.upper = std::max(range.upper, r.upper);
+            }
+            any = true;
+        }
+        if (range.upper <= range.lower)
+            range.upper = range.lower + 1;
+        Chart1->yAxis->setRange(range);
+    } else if (Chart == Chart1) {
+        Chart1->yAxis->setRange(FYMin, FYMax);
+    }
+    Chart->replot();
+}
+
+void TLiveCharts::menuSaveChartAsClick() {
+    TFileDialogRequest request;
+    request.Save = true;
+    request.Title = QStringLiteral("Save Chart As");
+    request.Filter = ChartExportFilter();
+    request.DefaultExt = QStringLiteral("png");
+    request.OverwritePrompt = true;
+    const QString path = PromptForFile(request);
+    if (path.isEmpty())
+        return;
+    TChartExportOptions options;
+    options.KeyText = TimeOfDayText;
+    try {
+        ExportChart(*Chart1, path, options);
+    } catch (const EChartExportError& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+    }
+}
+
+void TLiveCharts::PrintChart(QPrinter& Printer) {
+    Printer.setFullPage(true);
+    QCPPainter painter;
+    if (!painter.begin(&Printer)) {
+        MessageDlg(QStringLiteral("The chart cannot be printed: no printer is ready."), mtError, mbOK);
+        return;
+    }
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    const QRect page = painter.viewport();
+    const QRectF area(page.left() + page.width() * 0.15, page.top() + page.height() * 0.30, page.width() * 0.70,
+                      page.height() * 0.40);
+    // The chart is laid out anew for the area, a point of the page to a pixel, so that its text keeps its shape.
+    const double scale = Printer.resolution() / 72.0;
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    Chart1->toPainter(&painter, static_cast<int>(area.width() / scale), static_cast<int>(area.height() / scale));
+    painter.end();
+}
+
+void TLiveCharts::menuPrintPreviewClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, FParent);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Printer) { PrintChart(*Printer); });
+    preview.exec();
+}
+
+void TLiveCharts::menuPrintClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    PrintChart(printer);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The live charts of the main window: Chart1 with the detector signal ("Detector") and its moving average
+// ("MovingAve"), Chart2 with the pump pressure ("PumpPsi", shown only when a pump is in use). Both show one
+// shared time window of viewWindow that moves on by Scroll when a point passes its end; the time axes are
+// labelled every Step with the minutes and seconds since the window's start ("75:00" after 75 minutes).
+//
+// Times are fractions of a day since the midnight before the run: a run past midnight goes on at 1 and more, so
+// the window and its labels keep counting up. Appending a point costs the same however long the run is.
+
+#include "TChartProperties.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+class QCPGraph;
+class QCustomPlot;
+class QPrinter;
+class QWidget;
+struct TRunSignalRow;
+struct TRunPressureRow;
+
+// The label of a time-axis tick at time T (fraction of a day) in a window starting at xMin: whole seconds of T
+// less whole seconds of xMin, as minutes and seconds of at least two digits each; minutes do not stop at 59.
+// A tick before the start (a chart whose axis lags the shared window) shows the difference with a minus sign.
+QString ElapsedTimeLabel(double T, double xMin);
+
+// The label step that keeps the labels of a time axis apart: Step itself when every label fits beside the
+// next, else the smallest whole multiple of Step that fits. Pixels is the axis length, LabelPixels the room one
+// label takes along the axis.
+double FittingLabelStep(double Step, double Range, int Pixels, int LabelPixels);
+
+class TLiveCharts : public QObject {
+    Q_OBJECT
+public:
+    // Chart1 and Chart2 are children of Parent, for the main window to place.
+    explicit TLiveCharts(QWidget* Parent);
+    ~TLiveCharts() override;
+
+    QCustomPlot* Chart1;
+    QCustomPlot* Chart2;
+    QCPGraph* Series1; // "Detector"
+    QCPGraph* Series2; // "MovingAve"
+    QCPGraph* Series3; // "PumpPsi"
+
+    // The shared time window, as fractions of a day.
+    double xMin = 0;
+    double xMax = 0;
+    double viewWindow = 10.0 / 1440;
+    double Step = 1.0 / 1440;
+    double Scroll = 0.5 / 1440;
+
+    // Applies the settings at start-up: draw-all, signal colour, back wall, window lengths (a name that names no
+    // length keeps the length before), both time axes, and the pressure chart shown with a pump only.
+    void ApplySettings(const TChartProperties& Properties, bool pumpInUse);
+    // Applies the Chart Properties as confirmed: the above, the signal axis range, and which series show.
+    void ApplyChartProperties(const TChartProperties& Properties);
+    void SetPressureVisible(bool Visible);
+
+    // xMin := Start (a time of day), xMax := xMin + viewWindow; both axes.
+    void SetWindowStart(double Start);
+    // The moving average's period (the method's filter factor); the average is computed again for the run.
+    void SetPeriod(int Period);
+    int Period() const { return FPeriod; }
+
+    void ClearSignal();
+    void ClearPressure();
+    // One point at a time of day (a fraction of a day, midnight unwrapped here); scrolls the window one step
+    // when the point lies past its end, then redraws the chart.
+    void AddSignal(double TimeOfDay, double Value);
+    void AddPressure(double TimeOfDay, double Psi);
+    // A stored run: every signal and pressure row, the window from the first signal time on.
+    void ShowRun(const std::vector<TRunSignalRow>& Signal, const std::vector<TRunPressureRow>& Pressure);
+
+    void ScrollSignalChart();
+    void ScrollPressureChart();
+    // The area a series may draw in: its axes' rectangle. The chart clips every series' drawing to it, so a
+    // value beyond the axis range never draws over the axes or the labels.
+    static QRect SeriesAxisRect(const QCPGraph* Series);
+
+    // File > Save Chart As, Print Preview, Print: the signal chart only.
+    void menuSaveChartAsClick();
+    void menuPrintPreviewClick();
+    void menuPrintClick();
+    // Draws the signal chart on the printer's page inside margins of 15, 30, 15 and 30 percent (left, top, right,
+    // bottom).
+    void PrintChart(QPrinter& Printer);
+
+private:
+    struct TUnwrap {
+        double Last = -1;
+        double Days = 0;
+        double operator()(double TimeOfDay);
+    };
+    void SetAxis(QCustomPlot* Chart);
+    void Redraw(QCustomPlot* Chart);
+
+    QWidget* FParent;
+    int FPeriod = 16;
+    std::vector<double> FRawY;
+    double FMaxSignalX = 0;
+    double FMaxPressureX = 0;
+    bool FHasSignal = false;
+    bool FHasPressure = false;
+    TUnwrap FSignalDay;
+    TUnwrap FPressureDay;
+    bool FYAutoMin = false;
+    bool FYAutoMax = false;
+    double FYMin = 0;
+    double FYMax = 2000;
+};

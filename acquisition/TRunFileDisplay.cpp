@@ -1,0 +1,106 @@
+#include "TRunFileDisplay.h"
+
+#include "MyUtils.h"
+#include "TDialogs.h"
+#include "TGuarded.h"
+#include "TLiveCharts.h"
+#include "TRawDataWorkbook.h"
+#include "TRunDatabase.h"
+#include "TRunFileReader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+TFileDialogRequest RunFileRequest(const QString& Title) {
+    TFileDialogRequest request;
+    request.Title = Title;
+    request.InitialDir = DataFolder + QStringLiteral("Data");
+    request.DefaultExt = QStringLiteral("*.fdbs");
+    request.Filter = QStringLiteral("Quelbo+ Data File|*.fdbs");
+    return request;
+}
+
+// The hourglass for as long as the export runs, however it ends.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QString RawDataWorkbookPath(const QString& RunPath) {
+    return DataFolder + QStringLiteral("XLS/") + QFileInfo(RunPath).completeBaseName() + QStringLiteral(".xls");
+}
+
+QString BlackStatusText(const QString& Text) {
+    return QStringLiteral("<p align=\"left\"><B><FONT COLOR=\"clBlack\">") + Text + QStringLiteral("</FONT></b></p>");
+}
+
+TRunFileDisplay::TRunFileDisplay(TRunDatabase& Database, TLiveCharts& Charts) : FDatabase(Database), FCharts(Charts) {}
+
+void TRunFileDisplay::Status(const QString& Html) const {
+    if (OnStatus)
+        OnStatus(Html);
+}
+
+void TRunFileDisplay::DisplayRunFile(const QString& Path) {
+    FDatabase.OpenRunDatabase(Path, false);
+    Status(RunFileStatusText(Path));
+    TRunFileReader reader(Login);
+    reader.Open(Path);
+    const std::vector<TRunSignalRow> signal = reader.ReadSignal();
+    const std::vector<TRunPressureRow> pressure = reader.ReadPressure();
+    reader.Close();
+    FCharts.ShowRun(signal, pressure);
+}
+
+void TRunFileDisplay::menuOpenClick() {
+    const QString path = PromptForFile(RunFileRequest(QStringLiteral("Open")));
+    if (path.isEmpty())
+        return;
+    try {
+        DisplayRunFile(path);
+    } catch (...) {
+        MessageDlg(ExceptionText(std::current_exception()), mtError, mbOK);
+    }
+}
+
+void TRunFileDisplay::menuExportToXlsClick() {
+    const QString path = PromptForFile(RunFileRequest(QStringLiteral("Select File To Export")));
+    if (path.isEmpty())
+        return;
+    // The connection keeps the name of the file it had open last, also after closing it.
+    if (path == FDatabase.FileName()) {
+        MessageDlg(QStringLiteral("The filename: ") + path + QStringLiteral(" is in use\n\r") +
+                       QStringLiteral("Please select a different filename"),
+                   mtError, mbOK);
+        return;
+    }
+    if (OnSetControlsEnabled)
+        OnSetControlsEnabled(false);
+    Status(BlackStatusText(QStringLiteral("Exporting, please wait ...")));
+    QString error;
+    {
+        TWaitCursor hourglass;
+        const QString workbook = RawDataWorkbookPath(path);
+        try {
+            if (!QFileInfo(QFileInfo(workbook).absolutePath()).isDir())
+                error = QStringLiteral("The folder %1 does not exist")
+                            .arg(QDir::toNativeSeparators(QFileInfo(workbook).absolutePath()));
+            else
+                ExportRunToWorkbook(path, workbook, Login);
+        } catch (...) {
+            error = ExceptionText(std::current_exception());
+        }
+    }
+    // Only a saved workbook is reported as done; a failure says so and leaves any earlier workbook as it was.
+    Status(BlackStatusText(error.isEmpty() ? QStringLiteral("Export completed ...") : QStringLiteral("Export failed")));
+    if (OnSetControlsEnabled)
+        OnSetControlsEnabled(true);
+    if (!error.isEmpty())
+        MessageDlg(error, mtError, mbOK);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The status bar's texts are small HTML fragments in the form the run controller and the pump control write
+// them: <p align="left"><B><FONT SIZE="12" COLOR="clRed">Idle</FONT></b></p>. The fragments are kept as written;
+// one helper turns the colour names and the font size into what Qt's rich text shows.
+
+#include <QColor>
+#include <QString>
+
+// A left-aligned bold fragment of Text in the named colour and size, as the status panels take them.
+QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
+// The same in italics (the message panel's first text).
+QString ItalicStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
+
+// The colour of a colour name ("clRed", "clMaroon", ..., as the settings name them); an invalid colour for a
+// name it does not know.
+QColor NamedColour(const QString& Name);
+
+// Fragment with every COLOR="clName" replaced by its #rrggbb and every FONT SIZE="n" by a point size, for display.
+QString DisplayHtml(const QString& Fragment);

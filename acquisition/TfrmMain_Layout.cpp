@@ -1,0 +1,241 @@
+// The main window's controls and their places. Behaviour is wired elsewhere; this file only builds.
+
+#include "TfrmMain.h"
+
+#include "TCal3300.h"
+#include "TDialogs.h"
+#include "TGuarded.h"
+#include "TSegmentDisplay.h"
+#include "TStatusHtml.h"
+#include "TStatusLight.h"
+#include "TStringGrid.h"
+#include "TSwitch.h"
+#include "TfrmLog.h"
+
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Widths of the status panels 0, 2 and 3; panel 1 takes the window's width less 550.
+constexpr int ActivePanelWidth = 120;
+constexpr int StatePanelWidth = 290;
+constexpr int CountdownPanelWidth = 50;
+
+template <typename T> T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
+} // namespace
+
+void TfrmMain::CreateLayout() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlMain = Named(new QWidget(central), "pnlMain");
+    auto* mainLayout = new QHBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(2, 2, 2, 2);
+    CreateLeftPanel();
+    mainLayout->addWidget(pnlMth);
+    pnlChart = Named(new QWidget(pnlMain), "pnlChart");
+    ChartPlace = new QVBoxLayout(pnlChart);
+    ChartPlace->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(pnlChart, 1);
+
+    CreateSequencePanel();
+    MainArea = Named(new QStackedWidget(central), "MainArea");
+    MainArea->addWidget(pnlMain);
+    MainArea->addWidget(AdvPanelSeq);
+    layout->addWidget(MainArea, 1);
+
+    TabSet1 = Named(new QTabBar(central), "TabSet1");
+    TabSet1->addTab(QStringLiteral("Method"));
+    TabSet1->addTab(QStringLiteral("Sequence"));
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    TabSet1->setDrawBase(false);
+    connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int Index) {
+        bool allow = true;
+        TabSet1Change(Index, allow);
+    });
+    layout->addWidget(TabSet1, 0, Qt::AlignLeft);
+
+    setCentralWidget(central);
+    CreateStatusBar();
+
+    CreateSidePanel();
+    CreateMenus();
+
+    // The log window lives until the program ends; it is a window of its own, hidden until asked for.
+    frmLog = new TfrmLog(this);
+    frmLog->hide();
+    frmLog->SetMainWindow(this);
+    frmLog->OnShownChanged = [this](bool Shown) { LogShown = Shown; };
+    connect(Cal33001, &TCal3300::OnLog, this, [this](const QString& Line) {
+        if (frmLog)
+            frmLog->AddLine(Line);
+    });
+
+    resize(1200, 800);
+}
+
+void TfrmMain::CreateLeftPanel() {
+    pnlMth = Named(new QWidget(pnlMain), "pnlMth");
+    pnlMth->setFixedWidth(300);
+    auto* layout = new QVBoxLayout(pnlMth);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto* power = new QHBoxLayout;
+    btnOnOff = Named(new TSwitch(pnlMth), "btnOnOff");
+    btnOnOff->SetTag(1);
+    btnOnOff->OnChanging = [this](TSwitch*, bool StateOn, bool& CanChange) { btnOnOffChanging(StateOn, CanChange); };
+    btnOnOff->OnClick = [this](TSwitch*) {
+        // An entry point from the event loop: nothing it throws may end the program.
+        try {
+            btnOnOffClick();
+        } catch (...) {
+            ErrorBox(ExceptionText(std::current_exception()));
+            SetSwitch(false);
+            SetPowerLight();
+        }
+    };
+    aslOnOff = Named(new TStatusLight(Qt::green, pnlMth), "aslOnOff");
+    power->addWidget(btnOnOff);
+    power->addWidget(aslOnOff);
+    power->addStretch();
+    layout->addLayout(power);
+
+    auto* gradient = new QHBoxLayout;
+    aslGradient = Named(new TStatusLight(Qt::yellow, pnlMth), "aslGradient");
+    Label1 = Named(new QLabel(QStringLiteral("Gradient Pump"), pnlMth), "Label1");
+    gradient->addWidget(aslGradient);
+    gradient->addWidget(Label1);
+    gradient->addStretch();
+    layout->addLayout(gradient);
+
+    layout->addWidget(new QLabel(QStringLiteral("SIGNAL"), pnlMth));
+    vpLED1 = Named(new TSegmentDisplay(pnlMth), "vpLED1");
+    vpLED1->SetColumns(5);
+    layout->addWidget(vpLED1);
+
+    Cal33001 = Named(new TCal3300(pnlMth), "Cal33001");
+    Cal33001->SetDataBits(E81);
+    Cal33001->SetSetPoint(450);
+    Cal33001->hide();
+    layout->addWidget(Cal33001);
+
+    auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
+    InspectorBar1 = Named(inspector, "InspectorBar1");
+    InspectorPlace = new QVBoxLayout(inspector);
+    InspectorPlace->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(InspectorBar1, 1);
+
+    CreateThermogramGrid();
+    layout->addWidget(sgrThermogramSeq);
+}
+
+void TfrmMain::CreateThermogramGrid() {
+    sgrThermogramSeq = Named(new TStringGrid(4, 6, pnlMth), "sgrThermogramSeq");
+    const char* titles[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
+    for (int c = 0; c < 4; ++c)
+        sgrThermogramSeq->SetCells(c, 0, QString::fromLatin1(titles[c]));
+    for (int r = 1; r <= 5; ++r)
+        sgrThermogramSeq->SetCells(0, r, QStringLiteral("S%1").arg(r));
+    sgrThermogramSeq->setFixedHeight(170);
+    sgrThermogramSeq->hide();
+}
+
+void TfrmMain::CreateSequencePanel() {
+    AdvPanelSeq = Named(new QWidget(this), "AdvPanelSeq");
+    auto* layout = new QVBoxLayout(AdvPanelSeq);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new QLabel(QStringLiteral("<b>Sequence</b>"), AdvPanelSeq));
+
+    auto* tools = Named(new QToolBar(AdvPanelSeq), "ToolBar1");
+    auto button = [tools](const char* Name, const char* Text) {
+        auto* b = Named(new QToolButton(tools), Name);
+        b->setText(QString::fromLatin1(Text));
+        tools->addWidget(b);
+        return b;
+    };
+    button("btnSeqOpen", "Open");
+    button("btnSeqSave", "Save");
+    button("btnSeqClear", "Clear");
+    tools->addSeparator();
+    button("btnSeqCut", "Cut");
+    button("btnSeqCopy", "Copy");
+    button("btnSeqPaste", "Paste");
+    tools->addSeparator();
+    for (const char* name : {"ToolButton7", "ToolButton8", "ToolButton9"})
+        button(name, "")->setEnabled(false);
+    tools->addSeparator();
+    btnSeqStart = button("btnSeqStart", "Start");
+    btnSeqStop = button("btnSeqStop", "Stop");
+    btnSeqStop->setEnabled(false);
+    btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Several");
+    layout->addWidget(tools);
+
+    auto* gridArea = Named(new QWidget(AdvPanelSeq), "SequenceArea");
+    SequencePlace = new QVBoxLayout(gridArea);
+    SequencePlace->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gridArea, 1);
+}
+
+void TfrmMain::CreateSidePanel() {
+    AdvToolPanelTab1 = Named(new QDockWidget(QStringLiteral("Data"), this), "AdvToolPanelTab1");
+    AdvToolPanelTab1->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    DataGrid = Named(new QTableView(AdvToolPanelTab1), "DataGrid");
+    DataGrid->verticalHeader()->hide();
+    AdvToolPanelTab1->setWidget(DataGrid);
+    addDockWidget(Qt::RightDockWidgetArea, AdvToolPanelTab1);
+}
+
+void TfrmMain::CreateStatusBar() {
+    // The bar spans the whole window, under the side panel too.
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    AdvOfficeStatusBar1 = Named(bar, "AdvOfficeStatusBar1");
+    auto* panels = new QWidget(bar);
+    bar->addWidget(panels, 1);
+    auto* layout = new QHBoxLayout(panels);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    const int widths[] = {ActivePanelWidth, 0, StatePanelWidth, CountdownPanelWidth};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(panels);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setTextFormat(Qt::RichText);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        // The countdown's bold text is wider than its panel in most fonts: the panel may grow to fit it.
+        if (i == 3)
+            panel->setMinimumWidth(widths[i]);
+        else if (widths[i] > 0)
+            panel->setFixedWidth(widths[i]);
+        StatusPanels[i] = panel;
+        layout->addWidget(panel);
+    }
+    layout->addStretch();
+    aslActive = Named(new TStatusLight(Qt::green, StatusPanels[0]), "aslActive");
+    auto* activeLayout = new QHBoxLayout(StatusPanels[0]);
+    activeLayout->setContentsMargins(4, 0, 0, 0);
+    activeLayout->addWidget(aslActive, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    SetPanelText(0, QString());
+    SetPanelText(1, ItalicStatusFragment(QStringLiteral("StatusBar"), QStringLiteral("clBlack")));
+    SetPanelText(2, BoldStatusFragment(QStringLiteral("Idle"), QStringLiteral("clRed")));
+    SetPanelText(3, BoldStatusFragment(QStringLiteral("00:00:00"), QStringLiteral("clMaroon")));
+    AdvOfficeStatusBar1Resize();
+}

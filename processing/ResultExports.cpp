@@ -1,0 +1,110 @@
+#include "ResultExports.h"
+
+#include "NumberText.h"
+#include "TReportForm.h"
+#include "TWorkbook.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTableWidget>
+
+QString CsvLine(const QStringList& Fields) {
+    QStringList out;
+    out.reserve(Fields.size());
+    for (const QString& f : Fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) ||
+            f.contains(QLatin1Char('\r'))) {
+            QString q = f;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            out << QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            out << f;
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+std::vector<QStringList> GridRows(const QTableWidget& Grid) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < Grid.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c < Grid.columnCount(); ++c)
+            row << GridCellText(Grid, r, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void WriteCsvFile(const QString& FileName, const std::vector<QStringList>& Rows) {
+    QString text;
+    for (const QStringList& row : Rows)
+        text += CsvLine(row) + QLatin1String("\r\n");
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+}
+
+void WriteGridSheet(TWorkbook& Book, int Sheet, const QTableWidget& Grid) {
+    const int rows = std::min(Grid.rowCount(), Book.MaxRows());
+    const int cols = std::min(Grid.columnCount(), Book.MaxCols());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString text = GridCellText(Grid, r, c);
+            if (text.isEmpty())
+                continue;
+            double value = 0;
+            if (r > 0 && TryTextToFloat(text, value))
+                Book.SetNumber(Sheet, r, c, value);
+            else
+                Book.SetText(Sheet, r, c, text.left(TWorkbook::MaxTextLength));
+        }
+}
+
+TResultsWorkbook::TResultsWorkbook(const QString& FileName) : FFileName(FileName) {
+    const std::optional<TWorkbookFormat> format = WorkbookFormatOf(FileName);
+    if (!format)
+        throw EExportError(
+            QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(FileName).toStdString());
+    try {
+        if (QFile::exists(FileName)) {
+            FBook = LoadWorkbook(FileName);
+        } else {
+            FBook = NewWorkbook(*format);
+            FFresh = true;
+        }
+    } catch (const EWorkbookError& e) {
+        throw EExportError(
+            QStringLiteral("Cannot add to \"%1\": %2").arg(FileName, QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+TResultsWorkbook::~TResultsWorkbook() = default;
+
+int TResultsWorkbook::SheetFor(const QString& EntryName) {
+    const QString clean = TWorkbook::CleanSheetName(EntryName);
+    int sheet = -1;
+    if (FFresh) {
+        sheet = 0;
+        FFresh = false;
+        FBook->SetSheetName(0, EntryName);
+    } else if (!FWritten.contains(clean, Qt::CaseInsensitive) && (sheet = FBook->FindSheet(clean)) >= 0) {
+        FBook->ClearSheet(sheet);
+    } else {
+        // Two entries whose names clean to one name each get a sheet: the later one a numbered name.
+        sheet = FBook->AddSheet(clean.isEmpty() ? QStringLiteral("_") : clean);
+    }
+    FWritten << FBook->SheetName(sheet);
+    return sheet;
+}
+
+void TResultsWorkbook::Save() {
+    try {
+        FBook->Save(FFileName);
+    } catch (const EWorkbookError& e) {
+        throw EExportError(e.what());
+    }
+}

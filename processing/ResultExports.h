@@ -1,0 +1,54 @@
+#pragma once
+// Results and raw data handed to other programs: a results grid as CSV text, a results grid as a workbook sheet,
+// and the sheets of several runs' raw data in one workbook. Every file is written whole under a temporary name
+// and put in place at once, so a failure leaves a file that was there before as it was.
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+class QTableWidget;
+class TWorkbook;
+
+class EExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// One record of CSV text: fields joined by commas; a field holding a comma, a quote or a line break is quoted,
+// its quotes doubled.
+QString CsvLine(const QStringList& Fields);
+
+// The grid's heading row and every row below it, without the fixed first column, each cell as the grid shows it.
+std::vector<QStringList> GridRows(const QTableWidget& Grid);
+// Writes records as UTF-8 CSV (with the byte-order mark spreadsheet programs look for, lines ended by CR LF).
+// Throws EExportError.
+void WriteCsvFile(const QString& FileName, const std::vector<QStringList>& Rows);
+
+// Writes the whole grid, heading row and first column included, into the sheet: cells that read as numbers in
+// the user's locale as numbers, the rest as text.
+void WriteGridSheet(TWorkbook& Book, int Sheet, const QTableWidget& Grid);
+
+// The sheets of one results workbook export: an existing workbook's sheets are kept; a sheet named like an
+// entry is cleared and written again, unless an earlier entry of the same export took that name, in which case
+// the entry gets a sheet of its own under a unique name.
+class TResultsWorkbook {
+public:
+    // Opens the workbook to add to: the file when it exists, else a new one of the kind its extension names.
+    // Throws EExportError (an unknown extension, a file that is no workbook).
+    explicit TResultsWorkbook(const QString& FileName);
+    ~TResultsWorkbook();
+    // The sheet to write the entry of that name into, emptied.
+    int SheetFor(const QString& EntryName);
+    TWorkbook& Book() { return *FBook; }
+    // Throws EExportError.
+    void Save();
+
+private:
+    QString FFileName;
+    std::unique_ptr<TWorkbook> FBook;
+    bool FFresh = false; // the new workbook's own first sheet is still unused
+    QStringList FWritten;
+};

@@ -1,0 +1,183 @@
+// Overlays: the chosen runs of the standards or analysis tab drawn over one another with the species windows, or
+// the calibrations of the chosen species in one chart.
+
+#include "TMain.h"
+
+#include "Evaluation.h"
+#include "TDialogs.h"
+#include "TEventPump.h"
+#include "TOverlayFrm.h"
+#include "TOverlayGraphFrm.h"
+#include "TProgressFrm.h"
+#include "TReportForm.h"
+#include "TRunFileReader.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <qcustomplot.h>
+
+namespace {
+
+QColor SpeciesColour(qint32 Color) {
+    const auto c = static_cast<quint32>(Color);
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The species that are finished and ticked in the standards grid.
+std::vector<int> OverlaidSpecies(const TMain& M) {
+    std::vector<int> species;
+    for (int k = 0; k < static_cast<int>(M.SpeciesTable.size()) && k < M._sp; ++k)
+        if (M.SpeciesTable[k].Finished && GridCellText(*M.s_Grid, k + 1, 1) == QLatin1String("Y"))
+            species.push_back(k);
+    return species;
+}
+
+// Runs the choice dialog over the texts; the chosen texts, none when the user cancelled.
+QStringList ChooseEntries(const QStringList& Texts) {
+    TOverlayFrm frm;
+    for (const QString& t : Texts)
+        frm.List1->addItem(t);
+    if (TOverlayFrm::Execute(frm) != QDialog::Accepted)
+        return {};
+    return frm.Chosen();
+}
+
+QStringList ListTexts(const QTableWidget* List, int Count) {
+    QStringList texts;
+    for (int r = 0; r < Count && r < List->rowCount(); ++r) {
+        const QTableWidgetItem* item = List->item(r, 0);
+        texts << (item ? item->text() : QString());
+    }
+    return texts;
+}
+
+} // namespace
+
+void TMain::WireOverlays() {
+    connect(s_BtnOverlay, &QPushButton::clicked, this, [this] { s_BtnOverlayClick(); });
+    connect(a_BtnOverlay, &QPushButton::clicked, this, [this] { a_BtnOverlayClick(); });
+    connect(c_BtnOverlay, &QPushButton::clicked, this, [this] { c_BtnOverlayClick(); });
+}
+
+bool TMain::AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path) {
+    if (!QFileInfo::exists(Path)) {
+        ErrorBox(QStringLiteral("The run file \"%1\" was not found.").arg(Path));
+        return false;
+    }
+    std::vector<TRunSignalRow> rows;
+    try {
+        TRunFileReader reader;
+        reader.Open(Path);
+        rows = reader.ReadSignal();
+        reader.Close();
+    } catch (const std::exception& e) {
+        ErrorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
+    QCPGraph* series = Chart->addGraph();
+    series->setName(QFileInfo(Path).completeBaseName());
+    series->setPen(QPen(OverlayColour(Chart->graphCount() - 1)));
+    QVector<QCPGraphData> points;
+    points.reserve(static_cast<qsizetype>(rows.size()));
+    // Minutes go on increasing past midnight, as the reader counts them.
+    for (const TRunSignalRow& row : rows)
+        points.append(QCPGraphData(row.Minutes, row.Value));
+    series->data()->set(points, true);
+    return true;
+}
+
+void TMain::s_BtnOverlayClick() {
+    const QStringList chosen = ChooseEntries(ListTexts(s_SampleList, FStandards.Count()));
+    if (chosen.isEmpty())
+        return;
+    TOverlayGraphFrm overlay(this);
+    TProgressFrm progress(this);
+    progress.show();
+    Delay(0, 50);
+    for (const QString& item : chosen) {
+        if (!AddOverlayChromatogram(overlay.Graph, StandardsFolder() + item))
+            return;
+        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
+    }
+    for (const int k : OverlaidSpecies(*this)) {
+        const TSpeciesRec& sp = SpeciesTable[k];
+        QCPGraph* line = overlay.Graph->addGraph();
+        line->setPen(QPen(SpeciesColour(sp.Color)));
+        line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, SpeciesColour(sp.Color), 2));
+        line->addData(sp.Start.X, sp.Start.Y);
+        line->addData(sp.Finish.X, sp.Finish.Y);
+        line->removeFromLegend();
+    }
+    overlay.Graph->rescaleAxes();
+    TOverlayGraphFrm::Execute(overlay);
+}
+
+void TMain::a_BtnOverlayClick() {
+    const QStringList chosen = ChooseEntries(ListTexts(a_SampleList, FSamples.Count()));
+    if (chosen.isEmpty())
+        return;
+    TOverlayGraphFrm overlay(this);
+    for (const QString& item : chosen)
+        if (!AddOverlayChromatogram(overlay.Graph, SamplesFolder() + item))
+            return;
+    // The areas are those of the sample shown on the tab, whichever samples are overlaid.
+    const std::vector<double>& X = a_Curve.X;
+    const std::vector<double>& Y = a_Curve.Y;
+    for (const int k : OverlaidSpecies(*this)) {
+        const TSpeciesRec& sp = SpeciesTable[k];
+        const QColor colour = SpeciesColour(sp.Color);
+        QCPGraph* area = overlay.Graph->addGraph();
+        area->setPen(QPen(colour));
+        QColor fill = colour;
+        fill.setAlphaF(0.5);
+        area->setBrush(fill);
+        area->removeFromLegend();
+        if (X.empty())
+            continue;
+        const int start = LastIndexAtOrBelow(X, sp.Start.X);
+        const int finish = LastIndexAtOrBelow(X, sp.Finish.X);
+        for (int i = start; i <= finish; ++i)
+            area->addData(X[i], Y[i]);
+    }
+    overlay.Graph->rescaleAxes();
+    TOverlayGraphFrm::Execute(overlay);
+}
+
+void TMain::c_BtnOverlayClick() {
+    const int rows = c_SampleList->item(0, 0) ? c_SampleList->rowCount() : 0;
+    const QStringList chosen = ChooseEntries(ListTexts(c_SampleList, rows));
+    if (chosen.isEmpty())
+        return;
+    TOverlayGraphFrm overlay(this);
+    TProgressFrm progress(this);
+    progress.show();
+    Delay(0, 50);
+    overlay.Graph->xAxis->setLabel(c_Graph->xAxis->label());
+    overlay.Graph->yAxis->setLabel(c_Graph->yAxis->label());
+    for (const QString& item : chosen) {
+        for (int r = 0; r < rows; ++r) {
+            const QTableWidgetItem* cell = c_SampleList->item(r, 0);
+            if (!cell || cell->text() != item)
+                continue;
+            {
+                const QSignalBlocker block(c_SampleList);
+                c_SampleList->setCurrentCell(r, 0);
+            }
+            c_SampleListSelectCell(0, r);
+            for (QCPGraph* from : {c_PointSeries, c_Trend}) {
+                QCPGraph* to = overlay.Graph->addGraph();
+                to->setPen(from->pen());
+                to->setLineStyle(from->lineStyle());
+                to->setScatterStyle(from->scatterStyle());
+                to->data()->set(*from->data());
+                to->setName(item);
+            }
+        }
+        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
+    }
+    overlay.Graph->rescaleAxes();
+    TOverlayGraphFrm::Execute(overlay);
+}

@@ -1,0 +1,132 @@
+#include "TReportDocument.h"
+
+#include "TReportForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int ScreenDpi = 96;
+
+} // namespace
+
+QPageLayout TReportDocument::Page() const {
+    if (Reports.empty())
+        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    return Reports.front()->Page;
+}
+
+int TReportDocument::Print(QPagedPaintDevice& Device) const {
+    Device.setPageLayout(Page());
+    QPainter painter;
+    if (!painter.begin(&Device))
+        return 0;
+    int pages = 0;
+    for (std::size_t i = 0; i < Reports.size(); ++i) {
+        if (i > 0)
+            Device.newPage();
+        pages += Reports[i]->Print(painter, Device);
+    }
+    painter.end();
+    return pages;
+}
+
+bool TReportDocument::PrintToPdf(const QString& FileName) const {
+    // Written beside the target and put in its place only when whole.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("QuelboCalc+"));
+        if (Print(writer) == 0) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+std::function<void(const TReportDocument&, QWidget*)> TReportDocument::Previewer = [](const TReportDocument& Doc,
+                                                                                      QWidget* Parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(Doc.Page());
+    QPrintPreviewDialog preview(&printer, Parent);
+    preview.resize(500, 500);
+    // Opens showing the whole page.
+    if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
+        widget->fitInView();
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&Doc](QPrinter* Printer) { Doc.Print(*Printer); });
+    preview.exec();
+};
+
+void DrawChartOnPage(QCustomPlot& Chart, QCPPainter& Painter, const QRectF& Area, bool Proportional) {
+    QRectF target = Area;
+    const QSize size = Chart.size().isEmpty() ? QSize(800, 500) : Chart.size();
+    if (Proportional) {
+        QSizeF fitted = QSizeF(size).scaled(Area.size(), Qt::KeepAspectRatio);
+        target = QRectF(Area.topLeft(), fitted);
+    }
+    // The chart is laid out at its size on screen and scaled onto the page. Its fonts are sized for the device
+    // they are drawn on: on a device of the screen's resolution the scaling keeps them in proportion and the
+    // chart stays lines and text; on any other it is drawn as a picture of the page's resolution.
+    if (std::abs(Painter.device()->logicalDpiY() - ScreenDpi) <= 1) {
+        Painter.save();
+        Painter.translate(target.topLeft());
+        Painter.scale(target.width() / size.width(), target.height() / size.height());
+        Chart.toPainter(&Painter, size.width(), size.height());
+        Painter.restore();
+        return;
+    }
+    const double scale = std::clamp(target.width() / size.width(), 1.0, 4.0);
+    Painter.drawPixmap(target, Chart.toPixmap(size.width(), size.height(), scale), QRectF());
+}
+
+void PrintChart(QCustomPlot& Chart, QPagedPaintDevice& Device, bool Proportional) {
+    const double w = Device.width();
+    const double h = Device.height();
+    const QRectF area(w * 0.15, h * 0.22, w * 0.70, h * 0.56);
+    QCPPainter painter(&Device);
+    DrawChartOnPage(Chart, painter, area, Proportional);
+}
+
+void PreviewChart(QCustomPlot& Chart, QWidget* Parent) {
+    // At the screen's resolution the chart goes to paper as lines and text.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, Parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&Chart](QPrinter* Printer) { PrintChart(Chart, *Printer, true); });
+    preview.exec();
+    Chart.replot();
+}
+
+void PrintChartDirect(QCustomPlot& Chart, QWidget* Parent) {
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QPrintDialog dialog(&printer, Parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintChart(Chart, printer, true);
+}
+
+void CopyChartToClipboard(QCustomPlot& Chart) {
+    QApplication::clipboard()->setPixmap(Chart.toPixmap());
+}

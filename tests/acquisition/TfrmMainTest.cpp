@@ -1,0 +1,396 @@
+// The main window on the offscreen platform: start-up, layout, menus, tabs, status bar and the command line's
+// run file.
+
+#include "TfrmMain.h"
+#include "AutoSamplerPort.h"
+#include "MyUtils.h"
+#include "TCal3300.h"
+#include "TComPort.h"
+#include "TEventWait.h"
+#include "TMainWindowRig.h"
+#include "TStatusHtml.h"
+#include "TStringGrid.h"
+#include "TSwitch.h"
+#include "TfrmLog.h"
+#include "TfrmSampleProperties.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TfrmMainTest : public TMainWindowRig {};
+
+QStringList Captions(const QMenu* Menu) {
+    QStringList list;
+    for (const QAction* a : Menu->actions())
+        list << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+    return list;
+}
+
+} // namespace
+
+TEST_F(TfrmMainTest, StartsWithoutConfigIni) {
+    TfrmMain window;
+    EXPECT_EQ(window.windowTitle(), "Quelbo+");
+    EXPECT_EQ(AppFolder, Home.path() + "/");
+    EXPECT_EQ(DataFolder, AppFolder);
+    // Nothing reaches a device or the user before the user acts.
+    EXPECT_TRUE(Dialogs.Script.Records.empty());
+    for (const TComPort* link :
+         {window.ApdComPort_Inst, AutoSamplerPort, window.ApdComPort_Pump, window.ApdComPort_PcPump}) {
+        ASSERT_NE(link, nullptr);
+        EXPECT_FALSE(link->Open());
+    }
+    EXPECT_EQ(window.ApdComPort_Inst->InstrumentType(), itTobrin);
+    EXPECT_EQ(AutoSamplerPort->InstrumentType(), it73100);
+    EXPECT_EQ(window.ApdComPort_Pump->InstrumentType(), itSSIpump);
+    EXPECT_FALSE(window.systemReady || window.samplerInUse || window.pumpInUse || window.thermogramInUse);
+    EXPECT_TRUE(window.stopped);
+    EXPECT_EQ(window.statusFlag, "Idle");
+    EXPECT_EQ(window.Methods.MthProperties.mpGain, 10);
+    EXPECT_NEAR(window.xMax - window.xMin, 10.0 / 1440, 1e-12);
+    // The log window exists from the start, hidden, and belongs to the main window.
+    ASSERT_NE(window.frmLog, nullptr);
+    EXPECT_EQ(window.frmLog->parent(), &window);
+    EXPECT_FALSE(window.frmLog->isVisible());
+    EXPECT_EQ(window.frmLog->windowTitle(), "Log");
+    EXPECT_EQ(window.sgrThermogramSeq->isHidden(), true);
+    EXPECT_EQ(window.Label1->text(), "Gradient Pump");
+    EXPECT_EQ(window.AdvToolPanelTab1->windowTitle(), "Data");
+    EXPECT_TRUE(window.Cal33001->isHidden());
+    EXPECT_EQ(window.Cal33001->DataBits(), E81);
+    EXPECT_EQ(window.Cal33001->SetPoint(), 450.0f);
+}
+
+TEST_F(TfrmMainTest, MenusInTheirOrderWithTheirStartState) {
+    TfrmMain window;
+    const struct {
+        QMenu* Menu;
+        QStringList Items;
+    } menus[] = {
+        {window.menuFile,
+         {"New", "Open", "-", "Export To Excel ...", "Save Chart As ...", "-", "Print Preview", "Print", "-", "Exit"}},
+        {window.menuAnalysis, {"Single (off)", "Sequence", "Stop (off)"}},
+        {window.menuMethod, {"Open", "Save", "Save As ...", "Print", "-", "Editor"}},
+        {window.menuTools,
+         {"Communication", "Chart Properties", "Shutdown Options", "Binary Pump Configuration (off)",
+          "Tune Thermogram (off)", "AutoSampler Control (off)", "-", "Demo Mode"}},
+        {window.menuView, {"Side Panel", "Sequence Table", "View Pump Log"}},
+        {window.menuHelp, {"About"}},
+    };
+    QStringList titles;
+    for (const QAction* a : window.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Analysis", "&Method", "&Tools", "&View", "&Help"}));
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.Menu->objectName().toStdString());
+        EXPECT_EQ(Captions(m.Menu), m.Items);
+    }
+    EXPECT_TRUE(window.menuUnhidePanel->isChecked());
+    EXPECT_TRUE(window.menuDemoMode->isCheckable());
+}
+
+TEST_F(TfrmMainTest, ToolsAndViewItemsFollowTheStation) {
+    TfrmMain window;
+    const struct {
+        bool Sampler, Ready, Pump, Gradient, Comms;
+        bool ASControl, BinaryPump, SequenceTable;
+    } cases[] = {
+        {false, false, false, false, true, false, false, false},
+        {true, false, false, false, true, true, false, false},
+        {true, true, false, false, true, true, false, true},
+        {true, true, true, true, true, true, true, true},
+        {false, true, true, false, true, false, false, false},
+        // A run has the controls disabled.
+        {true, true, true, true, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Sampler << c.Ready << c.Pump << c.Gradient << c.Comms);
+        window.samplerInUse = c.Sampler;
+        window.systemReady = c.Ready;
+        window.pumpInUse = c.Pump;
+        window.ApdComPort_Pump->SetGradientPump(c.Gradient);
+        window.SetControlsEnabled(c.Comms);
+        window.menuToolsClick();
+        window.menuViewClick();
+        EXPECT_EQ(window.menuASControl->isEnabled(), c.ASControl);
+        EXPECT_EQ(window.menuBinaryPump->isEnabled(), c.BinaryPump);
+        EXPECT_FALSE(window.menuTuneThermogram->isEnabled());
+        EXPECT_EQ(window.menuSequenceTbl->isEnabled(), c.SequenceTable);
+        EXPECT_EQ(window.btnOnOff->Tag(), c.Comms ? 1 : 0);
+        EXPECT_EQ(window.menuStop->isEnabled(), !c.Comms);
+    }
+}
+
+TEST_F(TfrmMainTest, SequenceTabIsRefusedWhileThePanelIsHidden) {
+    TfrmMain window;
+    EXPECT_EQ(window.TabSet1->count(), 2);
+    EXPECT_EQ(window.TabSet1->tabText(0), "Method");
+    EXPECT_EQ(window.TabSet1->tabText(1), "Sequence");
+    EXPECT_EQ(window.indexOfDisabledTab, 1);
+    EXPECT_EQ(window.TabSet1->tabTextColor(1), QColor(0x808080));
+    bool allow = true;
+    window.TabSet1Change(1, allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(window.MainArea->currentWidget(), window.pnlMain);
+
+    window.menuSequence->trigger();
+    EXPECT_EQ(window.indexOfDisabledTab, -1);
+    EXPECT_EQ(window.TabSet1->currentIndex(), 1);
+    EXPECT_EQ(window.MainArea->currentWidget(), window.AdvPanelSeq);
+    EXPECT_EQ(window.TabSet1->tabTextColor(1), QColor(Qt::black));
+    window.TabSet1Change(0, allow);
+    EXPECT_TRUE(allow);
+    EXPECT_EQ(window.MainArea->currentWidget(), window.pnlMain);
+
+    // View > Sequence Table unchecked hides it again and goes back to the Method tab.
+    window.menuSequenceTbl->setChecked(false);
+    window.menuSequenceTblClick();
+    EXPECT_EQ(window.indexOfDisabledTab, 1);
+    EXPECT_EQ(window.TabSet1->currentIndex(), 0);
+    window.menuSequenceTbl->setChecked(true);
+    window.menuSequenceTblClick();
+    EXPECT_EQ(window.TabSet1->currentIndex(), 1);
+}
+
+TEST_F(TfrmMainTest, StatusPanelsAndTheirWidths) {
+    TfrmMain window;
+    EXPECT_EQ(window.PanelText(1), "<p align=\"left\"><i><FONT SIZE=\"12\" COLOR=\"clBlack\">StatusBar</FONT></i></p>");
+    EXPECT_EQ(window.PanelText(2), "<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clRed\">Idle</FONT></b></p>");
+    EXPECT_EQ(window.PanelText(3), "<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clMaroon\">00:00:00</FONT></b></p>");
+    // What is displayed has real colours.
+    EXPECT_TRUE(window.StatusPanels[2]->text().contains("#ff0000"));
+    EXPECT_TRUE(window.StatusPanels[3]->text().contains("#800000"));
+    EXPECT_EQ(window.StatusPanels[0]->width(), 120);
+    EXPECT_EQ(window.StatusPanels[2]->width(), 290);
+    EXPECT_GE(window.StatusPanels[3]->width(), 50);
+    EXPECT_EQ(window.AdvOfficeStatusBar1->height(), 28);
+    for (const int width : {1200, 551, 550, 400}) {
+        SCOPED_TRACE(width);
+        window.setMinimumWidth(0);
+        window.resize(width, 600);
+        window.AdvOfficeStatusBar1Resize();
+        EXPECT_EQ(window.StatusPanels[1]->maximumWidth(), std::max(0, window.width() - 550));
+    }
+}
+
+TEST_F(TfrmMainTest, StatusFragmentsKeepTheirTextAndMapTheirColours) {
+    EXPECT_EQ(DisplayHtml(BoldStatusFragment("Recording", "clRed")),
+              "<p align=\"left\"><B><FONT style=\"font-size:12pt\" COLOR=\"#ff0000\">Recording</FONT></b></p>");
+    // A colour name it does not know stays as written.
+    EXPECT_EQ(DisplayHtml("<FONT COLOR=\"clNoSuch\">x</FONT>"), "<FONT COLOR=\"clNoSuch\">x</FONT>");
+    EXPECT_EQ(NamedColour("clMaroon"), QColor(0x80, 0, 0));
+    EXPECT_FALSE(NamedColour("Maroon").isValid());
+}
+
+TEST_F(TfrmMainTest, CommandLineOpenBeepsAndItsRunFileShowsOnceOnTheFirstShow) {
+    TfrmMain window({"open", "/data/First.fdbs", "/data/Second.fdbs"});
+    EXPECT_EQ(Dialogs.Script.BeepCount(), 1);
+    EXPECT_FALSE(window.ExitRequested());
+    QStringList shown;
+    window.OnShowRunFile = [&](const QString& Path) { shown << Path; };
+    ProcessEventsFor(20);
+    EXPECT_TRUE(shown.isEmpty()); // not before the window is on screen
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    // Minimised and restored: another show, which must not open the file again.
+    window.showMinimized();
+    window.showNormal();
+    window.hide();
+    window.show();
+    ProcessEventsFor(50);
+    EXPECT_EQ(shown, QStringList{"/data/Second.fdbs"});
+    window.hide();
+}
+
+TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
+    {
+        TfrmMain window;
+        window.show();
+        window.menuUnhidePanel->trigger(); // unchecks itself
+        EXPECT_TRUE(window.AdvToolPanelTab1->isHidden());
+        window.menuViewClick();
+        EXPECT_FALSE(window.menuUnhidePanel->isChecked());
+
+        window.ViewLog1->trigger();
+        EXPECT_TRUE(window.frmLog->isVisible());
+        EXPECT_TRUE(window.LogShown);
+        window.frmLog->close(); // closing only hides it
+        EXPECT_FALSE(window.LogShown);
+        window.menuViewClick();
+        EXPECT_FALSE(window.ViewLog1->isChecked());
+        window.close();
+    }
+    // The side panel's state comes back at the next start.
+    TfrmMain again;
+    EXPECT_TRUE(again.AdvToolPanelTab1->isHidden());
+}
+
+TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecording) {
+    TfrmMain window;
+    window.show();
+    window.stopped = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument in use. Please stop analysis"});
+    EXPECT_TRUE(window.isVisible());
+    window.stopped = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(window.Closing());
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
+    const struct {
+        float Primary, Boost;
+        int P, B;
+    } cases[] = {{27.5f, 35.0f, 176, 149},
+                 {40, 60, 256, 256},
+                 {0, 0, 0, 0},
+                 {0.078125f, 0.1171875f, 0, 0},
+                 {0.234375f, 0.3515625f, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Primary);
+        EXPECT_EQ(TfrmMain::PrimaryLampValue(c.Primary), c.P);
+        EXPECT_EQ(TfrmMain::BoostLampValue(c.Boost), c.B);
+    }
+}
+
+TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
+    WriteAll(ConfigPath(), "[Setup]\nPort_I=1\nPort_AS=2\nAS_Type=cetac\nPort_PUMP=3\nUse_PUMP=1\nPUMP_Type=1\n"
+                           "Pump_CheckTicks=10\nUse_Thermogram=1\n[Thermogram]\nAddress=12\nComNumber=3\n"
+                           "S1=S1,450,5,2\n[Chart_Properties]\nViewWindow=OneHour\n");
+    {
+        TfrmMain window;
+        EXPECT_TRUE(Dialogs.Script.Records.empty());
+        EXPECT_EQ(window.ApdComPort_Inst->ComNumber(), 1);
+        EXPECT_EQ(AutoSamplerPort->ComNumber(), 2);
+        EXPECT_EQ(AutoSamplerPort->InstrumentType(), itCetac);
+        EXPECT_TRUE(window.samplerInUse);
+        EXPECT_TRUE(window.pumpInUse);
+        EXPECT_TRUE(window.ApdComPort_Pump->GradientPump());
+        EXPECT_EQ(window.ApdComPort_Pump->PumpCheckTicks, 180);
+        EXPECT_TRUE(window.thermogramInUse);
+        EXPECT_EQ(window.Cal33001->Address(), 12);
+        EXPECT_EQ(window.Cal33001->ComNumber(), 3);
+        EXPECT_FALSE(window.Cal33001->isHidden());
+        EXPECT_FALSE(window.sgrThermogramSeq->isHidden());
+        EXPECT_EQ(window.sgrThermogramSeq->Cells(1, 1), "450");
+        EXPECT_EQ(window.Label1->text(), "Thermogram Temp");
+        EXPECT_FALSE(window.Inspector.InjectionVisible);
+        EXPECT_TRUE(window.Inspector.RunTimeReadOnly);
+        EXPECT_TRUE(window.Inspector.PumpItemsVisible);
+        EXPECT_NEAR(window.viewWindow, 1.0 / 24, 1e-12);
+        EXPECT_NEAR(window.xMax - window.xMin, 1.0 / 24, 1e-12);
+        EXPECT_FALSE(window.ApdComPort_Inst->Open()); // nothing opened at start-up
+        window.ApdComPort_Inst->SetComNumber(5);
+        window.sgrThermogramSeq->SetCells(1, 1, QString());
+        window.close();
+    }
+    const QByteArray ini = ReadAll(ConfigPath());
+    EXPECT_TRUE(ini.contains("Port_I=5")) << ini.constData();
+    EXPECT_TRUE(ini.contains("AS_Type=CETAC"));
+    EXPECT_TRUE(ini.contains("Pump_CheckTicks=10")); // read, never written: the old line stays
+    EXPECT_FALSE(ini.contains("S1="));               // removed rows do not come back as heating steps
+}
+
+TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses) {
+    TfrmMain window;
+    TRunSample sample;
+    sample.sID = "ID";
+    sample.sName = "Sample";
+    ASSERT_TRUE(window.RunDatabase.CreateRunFile("Closing", {}, sample, window.Methods.MthProperties, "Ratio"));
+    ASSERT_TRUE(window.RunDatabase.IsOpen());
+    // A folder where the file should be: nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(ConfigPath()));
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_FALSE(window.RunDatabase.IsOpen());
+}
+
+TEST_F(TfrmMainTest, ABadMethodFileInTheSettingsLeavesTheDefaults) {
+    const QString method = Home.path() + "/Broken.xml";
+    WriteAll(method, "<Configuration><Method_Properties Gain=\"ten\"");
+    WriteAll(ConfigPath(), "[Filename]\nMethod=" + method.toLocal8Bit() + "\n");
+    TfrmMain window;
+    EXPECT_TRUE(Dialogs.Script.Records.empty());
+    EXPECT_EQ(window.Methods.MthProperties.mpGain, 10);
+    EXPECT_TRUE(window.Methods.MthProperties.mpFileName.isEmpty());
+}
+
+TEST_F(TfrmMainTest, ControllerEventsGoToTheLogWindow) {
+    TfrmMain window;
+    emit window.Cal33001->OnLog("12/14/26 12:00:00\tCal3300Ready Event");
+    EXPECT_EQ(window.frmLog->Lines(), QStringList{"12/14/26 12:00:00\tCal3300Ready Event"});
+}
+
+TEST_F(TfrmMainTest, MethodMenuSavesAndOpensMethodFiles) {
+    TfrmMain window;
+    const QString path = Home.path() + "/Methods/Gain100.xml";
+    QDir().mkpath(Home.path() + "/Methods");
+    window.Methods.MthProperties.mpGain = 100;
+    Dialogs.Script.FileAnswers.push_back(path);
+    window.menuMthSaveAs->trigger();
+    ASSERT_EQ(Dialogs.Script.Records.size(), 1u);
+    EXPECT_EQ(Dialogs.Script.Records[0].File.InitialDir, Home.path() + "/Methods");
+    EXPECT_TRUE(ReadAll(path).contains("Tobrin")); // the detector link's kind goes into the file
+
+    window.Methods.MthProperties.mpGain = 10;
+    Dialogs.Script.FileAnswers.push_back(path);
+    window.menuMthOpen->trigger();
+    EXPECT_EQ(window.Methods.MthProperties.mpGain, 100);
+    EXPECT_EQ(window.Methods.MthProperties.mpFileName, path);
+    // Closing keeps the method for the next start.
+    window.close();
+    TfrmMain again;
+    EXPECT_EQ(again.Methods.MthProperties.mpGain, 100);
+}
+
+TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLink) {
+    TfrmMain window;
+    window.samplerInUse = true;
+    window.menuToolsClick();
+    ASSERT_TRUE(window.menuASControl->isEnabled());
+    QString title;
+    OnModal<QDialog>([&](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    window.menuASControl->trigger();
+    EXPECT_EQ(title, "AutoSampler Control");
+}
+
+TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Blank.xml", "<Configuration/>");
+    TfrmMain window;
+    window.Methods.BuildMthsFileList();
+    window.Methods.MthProperties.mpFileName = Home.path() + "/Methods/Blank.xml";
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText("Soil");
+        d->ebtSampID->setText("S-1");
+        d->edtFileName->setText("Soil 4");
+        d->BitBtn1->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog refused OK";
+            d->reject();
+        }
+    });
+    window.menuNew->trigger();
+    EXPECT_EQ(window.curFilename, "Soil 4");
+    EXPECT_TRUE(window.RunDatabase.IsOpen());
+    EXPECT_EQ(window.RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
+    EXPECT_EQ(window.Sample.sName, "Soil");
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    window.RunDatabase.CloseRunDatabase();
+}

@@ -1,0 +1,630 @@
+// Reports, exports and overlays through the main window on real run files: reports printed to PDF and read back
+// with pdftotext, every export read back with its own reader, overlays through the choice dialog.
+//
+// The runs are those of the species tests: period 1, 100 points half a second apart, a triangle of height
+// Amount over points 20 to 40.
+
+#include "ResultExports.h"
+#include "RunFileMaker.h"
+#include "TChartExport.h"
+#include "TDialogs.h"
+#include "TMain.h"
+#include "TOverlayFrm.h"
+#include "TOverlayGraphFrm.h"
+#include "TReportDocument.h"
+#include "TReportForm.h"
+#include "TWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+namespace {
+
+QString PdfText(const QString& Pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    // Ligatures back to letters, and the layout's runs of blanks to one.
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+    return text;
+}
+
+QByteArray FileHead(const QString& Path, int Bytes) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.read(Bytes) : QByteArray();
+}
+
+// A small CSV reader, as a spreadsheet program reads the files: quoted fields may hold commas, doubled quotes
+// and line breaks.
+std::vector<QStringList> ParseCsv(const QString& Text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool any = false;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && Text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+            any = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            row << field;
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        row << field;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Presses Cancel on the progress window of that caption as soon as it is shown and painting.
+void CancelProgressWhenShown(const QString& Caption) {
+    QTimer::singleShot(0, [Caption] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == Caption)
+                w->findChild<QPushButton*>("Button1")->click();
+    });
+}
+
+// A results grid as the standards tab lays it out: heading row, then one row per species.
+void FillStandardGrid(QTableWidget& Grid, int Rows) {
+    Grid.setColumnCount(12);
+    Grid.setRowCount(Rows + 1);
+    for (int r = 1; r <= Rows; ++r) {
+        auto* box = new QTableWidgetItem();
+        box->setFlags(box->flags() | Qt::ItemIsUserCheckable);
+        box->setCheckState(r == 2 ? Qt::Unchecked : Qt::Checked);
+        Grid.setItem(r, 1, box);
+        for (int c = 2; c <= 11; ++c)
+            Grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("r%1c%2").arg(r).arg(c)));
+    }
+}
+
+class ReportsExportsTest : public ::testing::Test {
+protected:
+    QTemporaryDir Home;
+    QTemporaryDir Runs;
+    QTemporaryDir Out;
+    std::unique_ptr<TMain> Main;
+    TScopedScriptedDialogs Dialogs;
+    std::vector<QString> Previews; // the text of every previewed document
+    std::function<void(const TReportDocument&, QWidget*)> SavedPreviewer = TReportDocument::Previewer;
+
+    void SetUp() override {
+        qputenv("QUELBO_HOME", Home.path().toUtf8());
+        Main = std::make_unique<TMain>();
+        Main->ProjectName = QStringLiteral("Proj");
+        QDir().mkpath(Main->StandardsFolder());
+        QDir().mkpath(Main->SamplesFolder());
+        TReportDocument::Previewer = [this](const TReportDocument& Doc, QWidget*) {
+            const QString pdf = Out.filePath(QStringLiteral("preview%1.pdf").arg(Previews.size()));
+            ASSERT_TRUE(Doc.PrintToPdf(pdf));
+            Previews.push_back(PdfText(pdf));
+        };
+    }
+    void TearDown() override {
+        TReportDocument::Previewer = SavedPreviewer;
+        TOverlayFrm::Execute = [](TOverlayFrm& Frm) { return Frm.exec(); };
+        TOverlayGraphFrm::Execute = [](TOverlayGraphFrm& Frm) { return Frm.exec(); };
+        Main.reset();
+        qunsetenv("QUELBO_HOME");
+    }
+
+    QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
+        const QString path = Runs.filePath(Name);
+        Fixture.Filter = 1;
+        Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
+        MakeRunFile(path, Fixture);
+        return path;
+    }
+    void AddStandards(const QStringList& Paths) {
+        Dialogs.Script.FileAnswers.push_back(Paths);
+        Main->OpenStandardClick();
+    }
+    void AddSamples(const QStringList& Paths) {
+        Dialogs.Script.FileAnswers.push_back(Paths);
+        Main->a_TBtnAddClick();
+    }
+    // Standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
+    void ThreeCalibratedStandards() {
+        AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("C.fdbs", 3)});
+        Main->s_SampleListSelectCell(0, 0);
+        Main->s_ReadingClick(20);
+        Main->s_ReadingClick(40);
+        for (int i = 0; i < 3; ++i) {
+            Main->s_SampleListSelectCell(0, i);
+            ASSERT_TRUE(Main->s_GridEditingDone(1, 10, QString::number(i + 1)));
+        }
+    }
+    void ShowTab(QWidget* Tab) { Main->PageControl1->setCurrentWidget(Tab); }
+    QString SaveAnswer(const QString& Name) {
+        const QString path = Out.filePath(Name);
+        Dialogs.Script.FileAnswers.push_back(path);
+        return path;
+    }
+};
+
+} // namespace
+
+// Report layout, on its own: page totals, fields, the check box column, several pages.
+
+TEST(ReportFormTest, PageTotalsComeFromThePreparePassAndRecordsFlowOntoAnotherPage) {
+    QTemporaryDir out;
+    QTableWidget grid;
+    FillStandardGrid(grid, 30);
+    TRunReportTexts texts;
+    texts.Project = "Proj";
+    texts.Filename = "Std 1.fdbs";
+    texts.Gain = "GainText";
+    texts.SName = "Name, with comma";
+    texts.Dilution = "2.5";
+    TRptStandard rpt;
+    rpt.BuildReport(texts, grid);
+    EXPECT_EQ(rpt.SomeList.size(), 300);
+    EXPECT_EQ(rpt.SomeList.mid(10, 2), (QStringList{"N", "r2c2"}));
+
+    rpt.PageNumber = rpt.Prepare();
+    EXPECT_EQ(rpt.PageNumber, 2);
+    TReportDocument doc;
+    doc.Reports.push_back(&rpt);
+    const QString pdf = out.filePath("std.pdf");
+    ASSERT_TRUE(doc.PrintToPdf(pdf));
+    const QString text = PdfText(pdf);
+    for (const char* s : {"Project:", "Proj", "Calibration Standard Report -", "Std 1.fdbs", "GainText",
+                          "Name, with comma", "Dilution Factor:", "Definition of Standards", "Peak Height", "r30c10",
+                          "Printed:", "Generated by:", "Signature:", "Page 1 of 2", "Page 2 of 2"})
+        EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
+    // The title band is on the first page only; the page header on both.
+    EXPECT_EQ(text.count("Method Settings"), 1);
+    EXPECT_EQ(text.count("Calibration Standard Report -"), 2);
+    // Without a prepare pass the footers carry no total.
+    rpt.PageNumber = 0;
+    ASSERT_TRUE(doc.PrintToPdf(pdf));
+    const QString bare = PdfText(pdf);
+    EXPECT_TRUE(bare.contains("Page 2")) << bare.toStdString();
+    EXPECT_FALSE(bare.contains("Page 1 of"));
+    EXPECT_FALSE(text.contains("r30c11")); // the baseline type is not printed
+}
+
+TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
+    QTemporaryDir out;
+    const auto saved = TReportForm::DefaultPaper;
+    TReportForm::DefaultPaper = [] { return QPageSize(QPageSize::A4); };
+    QTableWidget grid(4, 6);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("v%1%2").arg(r).arg(c)));
+    TRptCalibration cal;
+    cal.BuildReport("Proj", "AsIII", 3, 1, 1.23456, -0.5, 0.99876, grid);
+    TReportForm::DefaultPaper = saved;
+    EXPECT_EQ(cal.Page.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(cal.Page.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+    EXPECT_EQ(cal.Caption("qrlSpMeasuredBy"), "Peak Height");
+    EXPECT_EQ(cal.Caption("qrlSpSlope"), "1.235");
+    EXPECT_EQ(cal.Caption("qrlSpCC"), "0.99876");
+    cal.PageNumber = cal.Prepare();
+    TReportDocument doc;
+    doc.Reports.push_back(&cal);
+    ASSERT_TRUE(doc.PrintToPdf(out.filePath("cal.pdf")));
+    const QString text = PdfText(out.filePath("cal.pdf"));
+    for (const char* s : {"Calibration Report", "AsIII", "Correlation Coeffitient:", "Sample No.", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
+    // Records numbered from 0 beside their cells.
+    EXPECT_TRUE(QRegularExpression("\\b0\\s+v11\\b").match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\b2\\s+v31\\b").match(text).hasMatch());
+
+    // A grid without species rows still prints header, title band and footer.
+    QTableWidget empty(1, 10);
+    TRptSample sample;
+    sample.BuildReport(TRunReportTexts{"Proj", "S.fdbs", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+                       empty);
+    EXPECT_TRUE(sample.SomeList.isEmpty());
+    sample.PageNumber = sample.Prepare();
+    doc.Reports = {&sample};
+    ASSERT_TRUE(doc.PrintToPdf(out.filePath("s.pdf")));
+    const QString s = PdfText(out.filePath("s.pdf"));
+    EXPECT_TRUE(s.contains("Analysis Sample Report -"));
+    EXPECT_TRUE(s.contains("Results"));
+    EXPECT_TRUE(s.contains("Page 1 of 1"));
+}
+
+TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
+    ThreeCalibratedStandards();
+    ShowTab(Main->TabStandards);
+    Main->s_SampleListSelectCell(0, 1);
+    Main->PrintSelectedClick();
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("preview0.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
+    ASSERT_EQ(Previews.size(), 1u);
+    for (const char* s : {"Proj", "B.fdbs", "Page 1 of 1", "Y", "5.000", "2"})
+        EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
+
+    ShowTab(Main->TabCalibration);
+    Main->PrintSelectedClick();
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("preview1.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
+    ASSERT_EQ(Previews.size(), 2u);
+    EXPECT_TRUE(Previews[1].contains("Calibration Report"));
+    EXPECT_TRUE(Previews[1].contains("Peak Area"));
+    EXPECT_TRUE(Previews[1].contains("7.500")); // peak area of the third standard
+
+    AddSamples({Run("S.fdbs", 2)});
+    ShowTab(Main->TabSamples);
+    Main->PrintSelectedClick();
+    ASSERT_EQ(Previews.size(), 3u);
+    EXPECT_TRUE(Previews[2].contains("Analysis Sample Report -"));
+    EXPECT_TRUE(Previews[2].contains("S.fdbs"));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(ReportsExportsTest, PrintSelectedRefusesWithoutSpeciesOrShownEntry) {
+    AddStandards({Run("A.fdbs", 1)});
+    ShowTab(Main->TabStandards);
+    Main->PrintSelectedClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"This task cannot be performed\rPlease define your species"});
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    Dialogs.Script.Clear();
+    // After a removal no entry is shown: a message, never entry -1.
+    Main->_scurrent = -1;
+    Main->PrintSelectedClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Please select a standard to print."});
+    EXPECT_TRUE(Previews.empty());
+}
+
+TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
+    ThreeCalibratedStandards();
+    ShowTab(Main->TabStandards);
+    Main->s_SampleListSelectCell(0, 1);
+    Main->PrintAllClick();
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Previews[0].count("Calibration Standard Report"), 3);
+    for (const char* s : {"A.fdbs", "B.fdbs", "C.fdbs"})
+        EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
+    EXPECT_FALSE(Previews[0].contains("Page 1 of"));
+    EXPECT_EQ(Main->_scurrent, 1); // the selected standard is shown again
+
+    // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
+    CancelProgressWhenShown("Generating Report...");
+    Main->PrintAllClick();
+    EXPECT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Main->_scurrent, 1);
+
+    ShowTab(Main->TabCalibration);
+    Main->PrintAllClick(); // one species: nothing
+    EXPECT_EQ(Previews.size(), 1u);
+}
+
+TEST_F(ReportsExportsTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
+    ThreeCalibratedStandards();
+    ShowTab(Main->TabStandards);
+    ASSERT_TRUE(Main->s_GridEditingDone(1, 2, "As \"III\", total"));
+    const QString path = SaveAnswer("r.csv");
+    Main->s_TBtnExportClick();
+    const QByteArray bytes = FileHead(path, 1 << 20);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mid(1, 2), (QStringList{"Species", "Start"}));
+    EXPECT_EQ(rows[1].mid(0, 2), (QStringList{"Y", "As \"III\", total"}));
+    EXPECT_EQ(rows[1].size(), 11);
+    EXPECT_EQ(ParseCsv(CsvLine({"a\r\nb", ""})), (std::vector<QStringList>{{"a\r\nb", ""}}));
+}
+
+TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
+    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2)});
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    ShowTab(Main->TabStandards);
+    for (const char* ext : {"xls", "xlsx"}) {
+        const QString path = Out.filePath(QStringLiteral("res.%1").arg(ext));
+        auto old = NewWorkbook(*WorkbookFormatOf(path));
+        old->SetSheetName(0, "Other");
+        old->SetText(0, 0, 0, "keep me");
+        old->AddSheet("B.fdbs");
+        old->SetText(1, 40, 0, "stale");
+        old->Save(path);
+        Dialogs.Script.FileAnswers.push_back(path);
+        Main->s_TBtnExportPlusClick();
+        const auto book = LoadWorkbook(path);
+        ASSERT_EQ(book->SheetCount(), 3) << ext;
+        EXPECT_EQ(book->SheetName(0), "Other");
+        EXPECT_EQ(book->Cell(0, 0, 0)->Text, "keep me");
+        EXPECT_EQ(book->SheetName(1), "B.fdbs");
+        EXPECT_FALSE(book->Cell(1, 40, 0)); // rewritten whole
+        EXPECT_EQ(book->SheetName(2), "A.fdbs");
+        EXPECT_EQ(book->Cell(2, 0, 2)->Text, "Species");
+        EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
+        EXPECT_EQ(Main->_scurrent, 1);                      // the last exported entry stays shown
+    }
+
+    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
+    const QString cancelled = SaveAnswer("cancelled.xlsx");
+    CancelProgressWhenShown("Exporting Data...");
+    Main->s_TBtnExportPlusClick();
+    const auto partial = LoadWorkbook(cancelled);
+    ASSERT_EQ(partial->SheetCount(), 1);
+    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
+
+    // Names a workbook refuses are cleaned; two that clean alike stay apart, the same way every time.
+    const QString path = Out.filePath("names.xlsx");
+    for (int pass = 0; pass < 2; ++pass) {
+        QFile::remove(path);
+        TResultsWorkbook names(path);
+        names.SheetFor("a:b");
+        names.SheetFor("a/b");
+        names.SheetFor(QString(40, 'x') + "[1]");
+        names.Save();
+        const auto book = LoadWorkbook(path);
+        EXPECT_EQ(book->SheetName(0), "a_b");
+        EXPECT_EQ(book->SheetName(1), "a_b_2");
+        EXPECT_EQ(book->SheetName(2), QString(31, 'x'));
+    }
+    // A file that is no workbook is left as it was.
+    QFile bad(Out.filePath("bad.xls"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    Dialogs.Script.Clear();
+    Dialogs.Script.FileAnswers.push_back(bad.fileName());
+    Main->s_TBtnExportPlusClick();
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
+}
+
+TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
+    TRunFixture exact;
+    exact.Rows = 65535;
+    TRunFixture longer;
+    longer.Rows = 65536;
+    // The long run passes midnight: its minutes keep increasing.
+    longer.FirstTime = 24u * 3600u * FbTicksPerSecond - 10u * FbTicksPerSecond;
+    AddStandards({Run("Exact.fdbs", 1, exact), Run("Long.fdbs", 1, longer), Run("Short.fdbs", 1)});
+    ShowTab(Main->TabStandards);
+
+    Main->s_SampleListSelectCell(0, 0);
+    const QString one = SaveAnswer("one.xlsx");
+    Main->s_TBtnExportXlsClick();
+    auto book = LoadWorkbook(one);
+    ASSERT_EQ(book->SheetCount(), 1);
+    EXPECT_EQ(book->Cell(0, 0, 0)->Text, "SIGNAL_TIME");
+    EXPECT_EQ(book->Cell(0, 0, 1)->Text, "SIGNAL_1");
+    EXPECT_TRUE(book->Cell(0, 65535, 0));
+    EXPECT_NEAR(book->Cell(0, 65535, 0)->Number, 65534 * 0.5 / 60, 1e-9);
+
+    const QString batch = SaveAnswer("batch.xls");
+    Main->a_TBtnExportXlsPlusClick();
+    book = LoadWorkbook(batch);
+    ASSERT_EQ(book->SheetCount(), 4);
+    EXPECT_EQ(book->SheetName(0), "Exact.fdbs");
+    EXPECT_EQ(book->SheetName(1), "Long.fdbs");
+    EXPECT_EQ(book->SheetName(2), "Long.fdbs(3)");
+    EXPECT_EQ(book->SheetName(3), "Short.fdbs");
+    EXPECT_EQ(book->Cell(2, 0, 0)->Text, "SIGNAL_TIME");
+    EXPECT_NEAR(book->Cell(2, 1, 0)->Number, 65535 * 0.5 / 60, 1e-9);
+    EXPECT_FALSE(book->Cell(2, 2, 0));
+    // Past midnight (row 21 of the long run) the minutes go on from 10 s.
+    EXPECT_NEAR(book->Cell(1, 22, 0)->Number, 21 * 0.5 / 60, 1e-9);
+    EXPECT_EQ(Main->_scurrent, 2);
+
+    // A shown run whose copy is gone: a message and no file.
+    QFile::remove(Main->StandardsFolder() + "Short.fdbs");
+    Dialogs.Script.Clear();
+    Main->s_TBtnExportXlsClick();
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Records.back().Kind == TScriptedDialogs::TRecord::kMessage);
+}
+
+TEST_F(ReportsExportsTest, ChartImageInEveryFormatAndAnUnknownExtension) {
+    AddStandards({Run("A.fdbs", 1)});
+    ShowTab(Main->TabStandards);
+    Main->s_Graph->resize(400, 300);
+    for (const char* ext : {"bmp", "JPG", "gif", "png", "pdf", "wmf", "emf"}) {
+        const QString path = SaveAnswer(QStringLiteral("chart.%1").arg(ext));
+        Main->GraphPopSaveImageClick();
+        ASSERT_TRUE(QFile::exists(path)) << ext;
+        const QString lower = QString::fromLatin1(ext).toLower();
+        if (lower == "pdf") {
+            EXPECT_TRUE(FileHead(path, 5) == "%PDF-");
+        } else if (lower == "wmf" || lower == "emf") {
+            QProcess p;
+            p.start(lower == "emf" ? "emf2svg-conv" : "wmf2svg", lower == "emf"
+                                                                     ? QStringList{"-i", path, "-o", path + ".svg"}
+                                                                     : QStringList{"-o", path + ".svg", path});
+            p.waitForFinished(60000);
+            EXPECT_EQ(p.exitCode(), 0) << ext;
+            EXPECT_TRUE(FileHead(path + ".svg", 4096).contains("svg")) << ext;
+        } else {
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            EXPECT_EQ(image.size(), QSize(400, 300)) << ext << reader.errorString().toStdString();
+        }
+    }
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    // On paper: as lines and text at the screen's resolution, as a picture at any other; never with fonts
+    // grown out of proportion (the axis title stays within the chart's height).
+    for (const int dpi : {96, 1200}) {
+        const QString pdf = Out.filePath(QStringLiteral("paper%1.pdf").arg(dpi));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(dpi);
+            PrintChart(*Main->s_Graph, writer, true);
+        }
+        const QString text = PdfText(pdf);
+        if (dpi == 96) {
+            EXPECT_TRUE(text.contains("Signal"));
+            EXPECT_TRUE(text.contains("Time"));
+        } else {
+            EXPECT_FALSE(text.contains("Time")) << "fonts scaled twice: " << text.toStdString();
+        }
+    }
+    const QString jpeg = SaveAnswer("chart.jpeg");
+    Main->GraphPopSaveImageClick();
+    EXPECT_FALSE(QFile::exists(jpeg));
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
+    ThreeCalibratedStandards();
+    TRunFixture midnight;
+    midnight.FirstTime = 24u * 3600u * FbTicksPerSecond - 5u * FbTicksPerSecond;
+    AddSamples({Run("S1.fdbs", 1, midnight), Run("S2.fdbs", 2)});
+
+    // One chosen entry is not enough: the message, and the dialog stays open.
+    QStringList messages;
+    TOverlayFrm::Execute = [&](TOverlayFrm& Frm) {
+        Frm.List1->item(0)->setSelected(true);
+        Frm.BtnAddClick();
+        Frm.BtnOverlayClick();
+        EXPECT_EQ(Frm.result(), QDialog::Rejected);
+        messages = Dialogs.Script.Texts();
+        Frm.BtnRemoveAllClick();
+        Frm.BtnAddAllClick();
+        // Removed entries go back after those still available.
+        EXPECT_EQ(Frm.Chosen(), (QStringList{"B.fdbs", "C.fdbs", "A.fdbs"}));
+        Frm.BtnOverlayClick();
+        return Frm.result();
+    };
+    int shown = 0;
+    TOverlayGraphFrm::Execute = [&](TOverlayGraphFrm& Frm) {
+        ++shown;
+        QCustomPlot* g = Frm.Graph;
+        EXPECT_EQ(g->legend->itemCount(), 3);
+        EXPECT_EQ(g->graph(0)->name(), "B");
+        EXPECT_EQ(g->graph(0)->data()->begin()->key, 0.0);
+        EXPECT_EQ(g->graphCount(), 4); // three runs and the species' window line
+        EXPECT_FALSE(g->legend->hasItemWithPlottable(g->graph(3)));
+        // Saved as .png it is a PNG; the JPEG encoding is progressive.
+        Frm.resize(300, 200);
+        g->resize(300, 200);
+        EXPECT_TRUE(Frm.SaveImage(Out.filePath("o.png")));
+        EXPECT_TRUE(FileHead(Out.filePath("o.png"), 8).startsWith("\x89PNG"));
+        const QByteArray jpeg = ChartToJpeg(*g);
+        EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+        EXPECT_TRUE(jpeg.contains("\xFF\xC2")); // progressive frame
+        EXPECT_FALSE(Frm.SaveImage(Out.filePath("o.tif")));
+        // Through the save dialog: a bitmap under ".bmp".
+        Dialogs.Script.FileAnswers.push_back(Out.filePath("o.bmp"));
+        Frm.GraphPopSaveImageClick();
+        EXPECT_EQ(Dialogs.Script.Records.back().File.Filter, "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg");
+        EXPECT_TRUE(FileHead(Out.filePath("o.bmp"), 2) == "BM");
+        return int(QDialog::Accepted);
+    };
+    Main->s_BtnOverlayClick();
+    EXPECT_EQ(shown, 1);
+    ASSERT_GE(messages.size(), 1);
+    EXPECT_EQ(messages[0], "You need atleast 2 chromatograms selected to be overlayed.");
+
+    // Samples across midnight keep increasing minutes; the areas are the shown sample's.
+    TOverlayFrm::Execute = [](TOverlayFrm& Frm) {
+        Frm.BtnAddAllClick();
+        Frm.BtnOverlayClick();
+        return Frm.result();
+    };
+    TOverlayGraphFrm::Execute = [&](TOverlayGraphFrm& Frm) {
+        ++shown;
+        QCustomPlot* g = Frm.Graph;
+        EXPECT_EQ(g->graph(0)->name(), "S1");
+        double previous = -1;
+        for (auto it = g->graph(0)->data()->constBegin(); it != g->graph(0)->data()->constEnd(); ++it) {
+            EXPECT_GT(it->key, previous);
+            previous = it->key;
+        }
+        EXPECT_NEAR(previous, 99 * 0.5 / 60, 1e-9);
+        EXPECT_EQ(g->graph(2)->dataCount(), 21); // points 20 to 40
+        return int(QDialog::Accepted);
+    };
+    Main->a_BtnOverlayClick();
+    EXPECT_EQ(shown, 2);
+
+    // A missing run: a message and no overlay window.
+    QFile::remove(Main->SamplesFolder() + "S2.fdbs");
+    Dialogs.Script.Clear();
+    Main->a_BtnOverlayClick();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+}
+
+TEST_F(ReportsExportsTest, CalibrationOverlayCopiesEachChosenSpecies) {
+    ThreeCalibratedStandards();
+    // A second species over points 45 to 60, calibrated on the same standards.
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(45);
+    Main->s_ReadingClick(60);
+    for (int i = 0; i < 3; ++i) {
+        Main->s_SampleListSelectCell(0, i);
+        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(10 * (i + 1))));
+    }
+    ShowTab(Main->TabCalibration);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 2);
+    TOverlayFrm::Execute = [](TOverlayFrm& Frm) {
+        EXPECT_EQ(Frm.List1->count(), 2);
+        Frm.BtnAddAllClick();
+        Frm.BtnOverlayClick();
+        return Frm.result();
+    };
+    int shown = 0;
+    TOverlayGraphFrm::Execute = [&](TOverlayGraphFrm& Frm) {
+        ++shown;
+        QCustomPlot* g = Frm.Graph;
+        EXPECT_EQ(g->graphCount(), 4); // a point and a line series for each species
+        EXPECT_EQ(g->graph(1)->name(), Main->SpeciesTable[0].Name);
+        EXPECT_EQ(g->graph(3)->name(), Main->SpeciesTable[1].Name);
+        EXPECT_EQ(g->graph(2)->dataCount(), 3); // the second species' three standards
+        EXPECT_EQ(g->legend->itemCount(), 4);
+        return int(QDialog::Accepted);
+    };
+    Main->c_BtnOverlayClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Main->_spcurrent, 1); // the tab shows the last species overlaid
+
+    // Print All on the calibration tab: one report per species, the tab back on its species afterwards.
+    Main->PrintAllClick();
+    ASSERT_EQ(Previews.size(), 1u);
+    EXPECT_EQ(Previews[0].count("Calibration Report"), 2);
+    EXPECT_EQ(Main->_spcurrent, 1);
+}

@@ -60,15 +60,3 @@ void TfrmMain::LinkActionHandler(QObject* Sender, TIActions IAction, bool Succes
             AddLogLine(QStringLiteral("Pre-Conc Pump Communication Error: iaLostCom"));
     }
 }
-
-void TfrmMain::PumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
-    Q_UNUSED(Sender);
-    Q_UNUSED(Packet);
-    Q_UNUSED(Command);
-}
-
-void TfrmMain::PreConcPumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
-    Q_UNUSED(Sender);
-    Q_UNUSED(Packet);
-    Q_UNUSED(Command);
-}

@@ -144,6 +144,7 @@ void TfrmMain::FormDestroy() {
     ApdComPort_Pump = nullptr;
     delete ApdComPort_PcPump;
     ApdComPort_PcPump = nullptr;
+    DestroyPumpParts();
     stopped = true;
     loadTime = false;
 }

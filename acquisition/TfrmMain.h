@@ -252,6 +252,8 @@ private:
     void CreateMenus();
     void CreateThermogramGrid();
     void CreatePumpParts();
+    // Before the window's members go: nothing the inspector's editors report may reach the method store after.
+    void DestroyPumpParts();
     // The pump fields the window shares with the pump control, before and after it runs.
     void SyncPumpIn();
     void SyncPumpOut();

@@ -53,13 +53,14 @@ void TfrmMain::CreatePumpParts() {
         if (Charts)
             Charts->SetPeriod(Period);
     };
-    connect(bar, &TInspectorBar::EditComboChange, this,
+    // The parts receive, so that these connections end with them.
+    connect(bar, &TInspectorBar::EditComboChange, FPumpParts,
             [this](int Item, int Index) { FPumpParts->Inspector.InspectorBar1EditComboChange(Item, Index); });
-    connect(bar, &TInspectorBar::EditText, this, [this](int Item, const QString& Text) {
+    connect(bar, &TInspectorBar::EditText, FPumpParts, [this](int Item, const QString& Text) {
         QString text = Text;
         FPumpParts->Inspector.SetEditText(Item, text);
     });
-    connect(bar, &TInspectorBar::ButtonClick, this, [this](int) { InspectorBar1ButtonClick(); });
+    connect(bar, &TInspectorBar::ButtonClick, FPumpParts, [this](int) { InspectorBar1ButtonClick(); });
     Methods.OnItemsChanged = [this] { FPumpParts->Inspector.ShowMethod(); };
     Methods.OnInspectorEnabled = [this](bool Enabled) { InspectorBar1->setEnabled(Enabled); };
     OnInspectorChanged = [this] {
@@ -115,7 +116,7 @@ void TfrmMain::CreatePumpParts() {
     h.StopSequence = [this] { btnSeqStop->click(); };
     h.StopAnalysis = [this] { menuStop->trigger(); };
 
-    connect(menuBinaryPump, &QAction::triggered, this, [this] {
+    connect(menuBinaryPump, &QAction::triggered, FPumpParts, [this] {
         SyncPumpIn();
         menuBinaryPumpConfigClick(this, FPumpParts->Pump);
         SyncPumpOut();
@@ -139,10 +140,20 @@ void TfrmMain::CreatePumpParts() {
     };
     thermogram->OnRunTime = [this](int Minutes) { FPumpParts->Inspector.ShowRunTime(Minutes); };
     connect(Cal33001, &TCal3300::OnReady, this, [this] { ThermogramReady = true; });
-    connect(sgrThermogramSeq, &QTableWidget::cellChanged, this, [this] {
-        if (FPumpParts && FPumpParts->Thermogram)
-            FPumpParts->Thermogram->ThermogramTotalMinutes();
-    });
+    connect(sgrThermogramSeq, &QTableWidget::cellChanged, FPumpParts,
+            [this] { FPumpParts->Thermogram->ThermogramTotalMinutes(); });
+}
+
+void TfrmMain::DestroyPumpParts() {
+    Methods.OnItemsChanged = nullptr;
+    Methods.OnInspectorEnabled = nullptr;
+    OnInspectorChanged = nullptr;
+    PumpButtonCaption = nullptr;
+    PumpButtonClick = nullptr;
+    if (FPumpParts)
+        FPumpParts->Bar->SetItems(nullptr);
+    delete FPumpParts;
+    FPumpParts = nullptr;
 }
 
 TMainPumpParts* TfrmMain::PumpParts() const {
@@ -150,6 +161,8 @@ TMainPumpParts* TfrmMain::PumpParts() const {
 }
 
 void TfrmMain::SyncPumpIn() {
+    if (!FPumpParts)
+        return;
     TPumpControl& pump = FPumpParts->Pump;
     pump.pumpInit = pumpInit;
     pump.pumpErCount = pumpErCount;
@@ -157,6 +170,8 @@ void TfrmMain::SyncPumpIn() {
 }
 
 void TfrmMain::SyncPumpOut() {
+    if (!FPumpParts)
+        return;
     const TPumpControl& pump = FPumpParts->Pump;
     pumpInit = pump.pumpInit;
     pumpErCount = pump.pumpErCount;
@@ -166,6 +181,8 @@ void TfrmMain::SyncPumpOut() {
 }
 
 void TfrmMain::InspectorBar1ButtonClick() {
+    if (!FPumpParts)
+        return;
     QPointer<TfrmMain> self(this);
     SyncPumpIn();
     try {

@@ -1,5 +1,6 @@
 #include "TGradientTable.h"
 
+#include "TAppSettings.h"
 #include "TUserLocale.h"
 
 #include <QLocale>
@@ -159,7 +160,7 @@ QString TGradientTable::FileText(const QDateTime& Now) const {
         QStringList cells;
         for (int c = 0; c < ColCount; ++c)
             cells << Cell(c, r);
-        lines << CommaText(cells);
+        lines << ListToCommaText(cells);
     }
     if (filled < RowCount)
         lines << EndLine;
@@ -177,7 +178,7 @@ std::optional<QString> TGradientTable::LoadFileText(const QString& Text) {
         const int index = RowLineOffset + r - 1;
         if (index >= lines.size() || lines[index] == EndLine)
             break;
-        const QStringList cells = FromCommaText(lines[index]);
+        const QStringList cells = CommaTextToList(lines[index]);
         if (cells.size() != ColCount)
             return QStringLiteral("Line %1 of the file is not a row of the table.").arg(index + 1);
         // The row number is the row's place, whatever the file says.
@@ -207,62 +208,4 @@ QStringList TGradientTable::DownloadCommands() const {
                              Cell(gcType, r) == Linear ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return commands;
-}
-
-QString CommaText(const QStringList& Cells) {
-    QStringList fields;
-    for (const QString& cell : Cells) {
-        if (cell.contains(QLatin1Char(' ')) || cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))) {
-            QString quoted = cell;
-            quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-            fields << QLatin1Char('"') + quoted + QLatin1Char('"');
-        } else {
-            fields << cell;
-        }
-    }
-    return fields.join(QLatin1Char(','));
-}
-
-QStringList FromCommaText(const QString& Text) {
-    QStringList cells;
-    qsizetype i = 0;
-    const qsizetype n = Text.size();
-    auto skipBlanks = [&] {
-        while (i < n && Text[i].unicode() <= ' ')
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString cell;
-        if (Text[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (Text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && Text[i + 1] == QLatin1Char('"')) {
-                        cell += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                cell += Text[i++];
-            }
-            // Anything after the closing quote up to the separator belongs to the cell.
-            while (i < n && Text[i].unicode() > ' ' && Text[i] != QLatin1Char(','))
-                cell += Text[i++];
-        } else {
-            while (i < n && Text[i].unicode() > ' ' && Text[i] != QLatin1Char(','))
-                cell += Text[i++];
-        }
-        cells << cell;
-        skipBlanks();
-        if (i < n && Text[i] == QLatin1Char(',')) {
-            ++i;
-            skipBlanks();
-            if (i == n)
-                cells << QString();
-        }
-    }
-    return cells;
 }

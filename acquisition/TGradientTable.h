@@ -56,8 +56,3 @@ public:
 private:
     std::array<std::array<QString, ColCount>, RowCount + 1> FCells;
 };
-
-// Delphi's comma-text of a list of cells, and its reading: a cell holding a space, a comma or a double quote is
-// quoted, inner quotes doubled; unquoted fields end at a comma or a space.
-QString CommaText(const QStringList& Cells);
-QStringList FromCommaText(const QString& Text);

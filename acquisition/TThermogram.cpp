@@ -2,8 +2,8 @@
 
 #include "LogLine.h"
 #include "MyUtils.h"
+#include "TAppSettings.h"
 #include "TDialogs.h"
-#include "TIniFile.h"
 #include "TStringGrid.h"
 #include "TUserLocale.h"
 
@@ -19,19 +19,6 @@ namespace {
 enum TThermogramColumn { tcLabel, tcTemperature, tcRampTime, tcHoldTime };
 
 const char* const Headers[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
-
-// Tune values by step temperature, and their defaults.
-struct TTuneKey {
-    const char* Key;
-    qint32 TTuneRec::*Field;
-    int Default;
-};
-const TTuneKey TuneKeys[] = {
-    {"Sp_Band", &TTuneRec::Band, 140},
-    {"Sp_Intt", &TTuneRec::Intt, 11},
-    {"Sp_Dert", &TTuneRec::Dert, 5},
-    {"Sp_Cyct", &TTuneRec::Cyct, 43},
-};
 
 const QString NotReady = QStringLiteral("Thermogram not ready or Invalid Sequence");
 
@@ -127,7 +114,7 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
 }
 
 TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid, TThermogram* Record)
-    : Thermogram(Record ? *Record : FOwnRecord), TuneFile(AppFolder + QStringLiteral("chrom.ini")), FCal(Cal) {
+    : Thermogram(Record ? *Record : FOwnRecord), TuneFolder(AppFolder), FCal(Cal) {
     sgrThermogramSeq = Grid ? Grid : new TStringGrid(4, ThermogramSteps + 1, GridParent);
     sgrThermogramSeq->SetColCount(4);
     sgrThermogramSeq->SetRowCount(ThermogramSteps + 1);
@@ -186,11 +173,8 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     cal->SetSoakTime(program->SoakTime);
     cal->SetRampRate(program->RampRate);
     cal->SetRampOn(cal->RampRate() != 0);
-    const TIniFile tune(TuneFile);
     // The section is the temperature exactly as typed: "450.0" and "450" are different sections.
-    const QString section = rows[Row - 1].Temperature;
-    for (const TTuneKey& key : TuneKeys)
-        cal->Sp1TuneVals.*key.Field = tune.ReadInteger(section, QString::fromLatin1(key.Key), key.Default);
+    cal->Sp1TuneVals = ReadChromTuneValues(TuneFolder, rows[Row - 1].Temperature);
     Thermogram.SeqCurrentRow = Row;
     sgrThermogramSeq->setCurrentCell(Row, tcTemperature);
     cal->StartSequence();

@@ -73,8 +73,8 @@ public:
 
     TThermogram& Thermogram;
     TStringGrid* sgrThermogramSeq = nullptr;
-    // The tuning file; the program folder's "chrom.ini" by default.
-    QString TuneFile;
+    // The folder of the tuning file "chrom.ini"; the program folder by default.
+    QString TuneFolder;
 
     // A line for the log window (the time, a tab and the text).
     std::function<void(const QString& Line)> OnLog;

@@ -85,7 +85,8 @@ TEST_F(TGradientTableTest, BadRowsRefuseTheWholeFileAndKeepTheTable) {
 
 TEST_F(TGradientTableTest, AShortFileEndsTheTableWhereItEnds) {
     TGradientTable table = Filled(5);
-    ASSERT_FALSE(table.LoadFileText(Head + "1,0.5,20,80,3,Linear\r\n2,1,40,60,2,Step").has_value());
+    // Cells may be quoted, as a cell holding a blank is written.
+    ASSERT_FALSE(table.LoadFileText(Head + "1,\"0.5\",20,80,3,Linear\r\n2,1,40,60,2,Step").has_value());
     EXPECT_EQ(table.FilledRows(), 2);
     EXPECT_EQ(table.Cell(TGradientTable::gcType, 1), "Linear");
     EXPECT_TRUE(table.RowIsBlank(3));
@@ -107,14 +108,6 @@ TEST_F(TGradientTableTest, BlankCellsAndDownloadStopAtTheFirstBlankRow) {
     EXPECT_EQ(empty.TableHasBlank(), QString("Flow (ml/min) in record number 1 is blank."));
     table.SetCell(TGradientTable::gcTime, 2, "");
     EXPECT_EQ(table.TableHasBlank(), QString("Time (min) in record number 2 is blank."));
-}
-
-TEST_F(TGradientTableTest, CommaTextQuotesWhatWouldSplit) {
-    const QStringList cells = {"1", "a b", "x,y", "say \"hi\"", "", "Step"};
-    const QString text = CommaText(cells);
-    EXPECT_EQ(text, R"(1,"a b","x,y","say ""hi""",,Step)");
-    EXPECT_EQ(FromCommaText(text), cells);
-    EXPECT_EQ(FromCommaText("a b,c"), (QStringList{"a", "b", "c"}));
 }
 
 TEST_F(TGradientTableTest, TypeLettersCompleteAndBFollowsA) {

@@ -112,7 +112,7 @@ protected:
         Cal.SetDevicePath(Sim.DevicePath());
         Cal.SetDataBits(E81);
         ASSERT_TRUE(Cal.OpenComPort());
-        Control.TuneFile = Dir.filePath("chrom.ini");
+        Control.TuneFolder = Dir.path();
         Control.OnLog = [this](const QString& Line) { LogLines.append(Line.section('\t', 1)); };
         Control.Thermogram.Ready = true;
     }
@@ -146,9 +146,9 @@ TEST_F(TThermogramTest, AStepWritesItsTuneValuesRampAndSetPoint) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QFile::remove(Control.TuneFile);
+        QFile::remove(Dir.filePath("chrom.ini"));
         if (!c.ChromIni.isEmpty())
-            WriteAll(Control.TuneFile, c.ChromIni);
+            WriteAll(Dir.filePath("chrom.ini"), c.ChromIni);
         Sim.ClearLog();
         LogLines.clear();
         Cal.SetRampOn(false);

@@ -29,6 +29,24 @@ struct TMethodProperties {
     int32_t mpLPlimit = 0;       // SSI pump lower pressure limit, psi; from Config.ini
 };
 
+// Bounds of the method values that the run file's SMALLINT columns and the instruments can take. The method
+// editor, the inspector and the reading of method files hold values to them.
+namespace MethodBounds {
+constexpr double MaxPrimary = 40.0;  // mA
+constexpr double MaxBoost = 60.0;    // mA
+constexpr double MinFlowrate = 0.01; // mL/min
+constexpr double MaxFlowrate = 9.99;
+constexpr int MinPumpSpeed = 1; // %
+constexpr int MaxPumpSpeed = 100;
+constexpr int MinFilterFactor = 1;
+constexpr int MaxFilterFactor = 64;
+constexpr int MaxLoadTime = 32767; // s
+constexpr int MinRunTime = 1;      // min
+constexpr int MaxRunTime = 32767;
+constexpr int MaxUPlimit = 2500; // psi
+constexpr int LimitGap = 100;    // psi between the lower and the upper limit
+} // namespace MethodBounds
+
 // The mode name without "mr" as method files and the SAMPLE row store it: mrRatio gives "Ratio".
 QString ModeRangeName(TModeRange Mode);
 // The mode named "mr" + Name, ignoring case; none when Name names no mode.

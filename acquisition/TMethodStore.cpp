@@ -16,12 +16,25 @@ const QString SecProperties = QStringLiteral("Method_Properties");
 const QString SecDate = QStringLiteral("Date");
 const QString MethodFilter = QStringLiteral("Quelbo+ Methods (*.xml)|*.xml");
 
-// Load and run times are unsigned: a negative text is refused like any other that is not a count.
-uint32_t ReadCount(const TXMLConfig& Config, const QString& Key, uint32_t Default) {
+[[noreturn]] void OutOfBounds(const QString& Key, const QString& Value, double Min, double Max) {
+    throw EXMLConvertError(QStringLiteral("%1 '%2' is outside %3..%4")
+                               .arg(Key, Value, QString::number(Min), QString::number(Max))
+                               .toStdString());
+}
+
+// Load and run times go into SMALLINT columns of the run file: a value past them would refuse every run.
+uint32_t ReadCount(const TXMLConfig& Config, const QString& Key, uint32_t Default, int Min, int Max) {
     const int32_t value = Config.ReadInteger(SecProperties, Key, static_cast<int32_t>(Default));
-    if (value < 0)
-        throw EXMLConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+    if (value < Min || value > Max)
+        OutOfBounds(Key, QString::number(value), Min, Max);
     return static_cast<uint32_t>(value);
+}
+
+float ReadCurrent(const TXMLConfig& Config, const QString& Key, double Default, double Max) {
+    const double value = Config.ReadFloat(SecProperties, Key, Default);
+    if (!(value >= 0.0 && value <= Max))
+        OutOfBounds(Key, QString::number(value), 0.0, Max);
+    return static_cast<float>(value);
 }
 
 // Switches the inspector off for the life of the guard, whatever way the load ends.
@@ -48,7 +61,7 @@ bool ShowPrintDialog(QPrinter& Printer) {
 } // namespace
 
 QString MethodDateTimeText() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    return FormatDateTimeText(QStringLiteral("Now"));
 }
 
 TMethodStore::TMethodStore() : Items(MethodItemsOf(MthProperties, ModeRangeName(MthProperties.mpMode))) {
@@ -64,12 +77,15 @@ void TMethodStore::ItemsChanged() {
         OnItemsChanged();
 }
 
-void TMethodStore::LoadMethod(const QString& Path) {
-    TInspectorOff inspectorOff(OnInspectorEnabled);
+void TMethodStore::ReadMethodFile(const QString& Path, TMethodProperties& Method, QString& ModeText) {
+    const QFileInfo info(Path);
+    if (info.exists() && info.size() > MaxMethodFileSize)
+        throw EXMLConfigError(QStringLiteral("%1 is not a method file: it is larger than 1 MB.")
+                                  .arg(QDir::toNativeSeparators(Path))
+                                  .toStdString());
     TXMLConfig config(Path);
 
-    TMethodProperties method = MthProperties;
-    method.mpFileName = Path;
+    TMethodProperties method = Method;
     method.mpDateCreated = config.ReadString(SecDate, QStringLiteral("Created"), QString());
     method.mpDateModified = config.ReadString(SecDate, QStringLiteral("Modified"), QString());
     method.mpGain = config.ReadInteger(SecProperties, QStringLiteral("Gain"), 1);
@@ -79,13 +95,25 @@ void TMethodStore::LoadMethod(const QString& Path) {
         method.mpMode = *range;
     method.mpPump1Speed = config.ReadInteger(SecProperties, QStringLiteral("Pump1_Speed"), 50);
     method.mpPump2Speed = config.ReadInteger(SecProperties, QStringLiteral("Pump2_Speed"), 50);
-    method.mpPrimary = static_cast<float>(config.ReadFloat(SecProperties, QStringLiteral("Primary"), 27.5));
-    method.mpBoost = static_cast<float>(config.ReadFloat(SecProperties, QStringLiteral("Boost"), 35));
+    method.mpPrimary = ReadCurrent(config, QStringLiteral("Primary"), 27.5, MethodBounds::MaxPrimary);
+    method.mpBoost = ReadCurrent(config, QStringLiteral("Boost"), 35, MethodBounds::MaxBoost);
     method.mpFilterFactor = config.ReadInteger(SecProperties, QStringLiteral("Filter_Factor"), 16);
     method.mpInjectPort = config.ReadChar(SecProperties, QStringLiteral("Inject_Port"), u'B');
     method.mpInjectTwice = config.ReadBoolean(SecProperties, QStringLiteral("Inject_Twice"), false);
-    method.mpLoadTime = ReadCount(config, QStringLiteral("Load_Time"), 60);
-    method.mpRunTime = ReadCount(config, QStringLiteral("Run_Time"), 5);
+    method.mpLoadTime = ReadCount(config, QStringLiteral("Load_Time"), 60, 0, MethodBounds::MaxLoadTime);
+    // A file may hold a run time of 0 (the recording ends at its first value): it fits the column, and the
+    // editors' lower bound is theirs.
+    method.mpRunTime = ReadCount(config, QStringLiteral("Run_Time"), 5, 0, MethodBounds::MaxRunTime);
+    Method = method;
+    ModeText = mode;
+}
+
+void TMethodStore::LoadMethod(const QString& Path) {
+    TInspectorOff inspectorOff(OnInspectorEnabled);
+    TMethodProperties method = MthProperties;
+    QString mode;
+    ReadMethodFile(Path, method, mode);
+    method.mpFileName = Path;
 
     MthProperties = method;
     sMode = mode;

@@ -28,6 +28,13 @@ public:
     std::function<bool(QPrinter& Printer)> PrintDialog;
 
     static QString MethodsFolder();
+    // The largest method file read; a real one is well under a kilobyte.
+    static constexpr qint64 MaxMethodFileSize = 1024 * 1024;
+
+    // Reads a method file into Method (its values only, from the defaults of a file without them) and its mode
+    // text. Throws EXMLConfigError for a file that is too large or not well-formed, EXMLConvertError for a value
+    // that does not convert or lies outside its bounds; Method is then unchanged.
+    static void ReadMethodFile(const QString& Path, TMethodProperties& Method, QString& ModeText);
 
     // Reads a method file. The method in force changes only when the whole file was read; a file that is not
     // well-formed or holds a value that does not convert throws and leaves the method in force as it was.
@@ -46,5 +53,6 @@ private:
     void ItemsChanged();
 };
 
-// The current date-time as method files store it: "mm/dd/yyyy hh:nn:ss".
+// The current date-time as method files store it: "mm/dd/yyyy hh:nn:ss" with the user's date and time separators,
+// always 19 characters (the run file's date columns take 20).
 QString MethodDateTimeText();

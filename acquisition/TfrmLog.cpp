@@ -1,36 +1,56 @@
 #include "TfrmLog.h"
 
+#include "TDialogs.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
-TfrmLog::TfrmLog(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+TfrmLog::TfrmLog(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmLog"));
     setWindowTitle(QStringLiteral("Log"));
-    auto* bar = new QHBoxLayout;
-    auto box = [this, bar](const char* Name, const char* Caption) {
-        bar->addWidget(new QLabel(QString::fromLatin1(Caption), this));
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->setReadOnly(true);
-        e->setMaximumWidth(80);
-        bar->addWidget(e);
-        return e;
-    };
-    edtTX = box("edtTX", "TX");
-    edtRX = box("edtRX", "RX");
-    bar->addStretch();
+    resize(640, 400);
+
+    Button1 = new QPushButton(QStringLiteral("Clear"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Save"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    edtTX = new QLineEdit(this);
+    edtTX->setObjectName(QStringLiteral("edtTX"));
+    edtTX->setReadOnly(true);
+    edtRX = new QLineEdit(this);
+    edtRX->setObjectName(QStringLiteral("edtRX"));
+    edtRX->setReadOnly(true);
+    lblCount = new QLabel(QStringLiteral("#"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(Button1);
+    bar->addWidget(Button2);
+    bar->addWidget(new QLabel(QStringLiteral("TX"), this));
+    bar->addWidget(edtTX);
+    bar->addWidget(new QLabel(QStringLiteral("RX"), this));
+    bar->addWidget(edtRX);
+    bar->addWidget(lblCount);
+    bar->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(Memo1);
-    resize(600, 300);
+
+    connect(Button1, &QPushButton::clicked, this, &TfrmLog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfrmLog::Button2Click);
 }
 
 void TfrmLog::AddLine(const QString& Line) {
@@ -38,19 +58,62 @@ void TfrmLog::AddLine(const QString& Line) {
 }
 
 QStringList TfrmLog::Lines() const {
-    return Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString text = Memo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TfrmLog::SetCounts(int TX, int RX) {
+    edtTX->setText(QString::number(TX));
+    edtRX->setText(QString::number(RX));
+}
+
+int TfrmLog::LeftBeside(int MainLeft, int MainWidth, int OwnWidth) {
+    const int left = MainLeft - OwnWidth;
+    return left < 0 ? MainLeft + MainWidth - OwnWidth : left;
+}
+
+void TfrmLog::Button1Click() {
+    Memo1->clear();
+    lblCount->setText(QString::number(++FClearCount));
+}
+
+void TfrmLog::Button2Click() {
+    TFileDialogRequest request;
+    request.Save = true;
+    request.Filter = QStringLiteral("Text File|*.txt");
+    request.DefaultExt = QStringLiteral("txt");
+    request.OverwritePrompt = true;
+    const QString path = PromptForFile(request);
+    if (path.isEmpty())
+        return;
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(path);
+    QString text = Memo1->toPlainText();
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 || !file.commit())
+        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+void TfrmLog::FormShow() {
+    if (!FMain)
+        return;
+    const QRect main = FMain->frameGeometry();
+    move(LeftBeside(main.left(), main.width(), frameGeometry().width()), main.top());
 }
 
 void TfrmLog::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
-    if (OnShownChanged)
-        OnShownChanged(true);
+    if (!Event->spontaneous()) {
+        FormShow();
+        if (OnShownChanged)
+            OnShownChanged(true);
+    }
 }
 
 void TfrmLog::closeEvent(QCloseEvent* Event) {
-    // The window lives as long as the program; closing it hides it.
-    hide();
     Event->ignore();
+    hide();
     if (OnShownChanged)
         OnShownChanged(false);
 }

@@ -8,6 +8,7 @@
 #include "TGuarded.h"
 #include "TIniFile.h"
 #include "TProgramFolder.h"
+#include "TPumpLink.h"
 #include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
@@ -46,6 +47,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate(const QStringList& Arguments) {
     CreateLinks();
     CreateLayout();
+    CreatePumpParts();
 
     // Nothing the association does can keep the program from starting.
     try {
@@ -110,7 +112,7 @@ void TfrmMain::CreateLinks() {
     AutoSamplerPort->SetOnInstrumentAction(
         [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
 
-    ApdComPort_Pump = new TComPort();
+    ApdComPort_Pump = new TPumpLink();
     ApdComPort_Pump->setObjectName(QStringLiteral("ApdComPort_Pump"));
     ApdComPort_Pump->SetInstrumentType(itSSIpump);
     ApdComPort_Pump->SetOnTriggerPumpData([this](QObject* Sender, const QString& Packet, const QString& Command) {
@@ -119,7 +121,7 @@ void TfrmMain::CreateLinks() {
     ApdComPort_Pump->SetOnInstrumentAction(
         [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
 
-    ApdComPort_PcPump = new TComPort();
+    ApdComPort_PcPump = new TPumpLink();
     ApdComPort_PcPump->setObjectName(QStringLiteral("ApdComPort_PcPump"));
     ApdComPort_PcPump->SetInstrumentType(itSSIpump);
     ApdComPort_PcPump->SetOnTriggerPumpData([this](QObject* Sender, const QString& Packet, const QString& Command) {
@@ -143,6 +145,7 @@ void TfrmMain::FormDestroy() {
     ApdComPort_Pump = nullptr;
     delete ApdComPort_PcPump;
     ApdComPort_PcPump = nullptr;
+    DestroyPumpParts();
     stopped = true;
     loadTime = false;
 }

@@ -7,6 +7,8 @@
 //   TfrmMain_Connect.cpp  instrument connection, the method sent to the detector, the power switch
 //   TfrmMain_Settings.cpp Config.ini at start-up and close, the port set-up dialog
 //   TfrmMain_Links.cpp    what the links report
+//   TfrmMain_Pump.cpp     the method inspector, the Pump item and pump replies, the gradient table, the method
+//                         editor and the thermogram
 // Areas other units fill: the charts (pnlChart), the method inspector (InspectorBar1), the sequence grid
 // (AdvPanelSeq's grid place) and the side panel's data grid.
 //
@@ -44,6 +46,7 @@ class TStringGrid;
 class TSwitch;
 class TfrmLog;
 class TSequencePanel;
+class TMainPumpParts;
 class TLiveCharts;
 class TRunFileDisplay;
 
@@ -226,6 +229,11 @@ public:
     // A line for the log window: the time, a tab and Text.
     void AddLogLine(const QString& Text);
 
+    // The method inspector, the pump control and the thermogram (TfrmMain_Pump.cpp).
+    TMainPumpParts* PumpParts() const;
+    // The Pump item's button: starts or stops the pump.
+    void InspectorBar1ButtonClick();
+
     // Lamp-current bytes sent to a Vastrel detector: mA as a fraction of 40 mA (primary) and 60 mA (boost) full
     // scale times 256, rounded half to even (the link clamps 256 to 255).
     static int PrimaryLampValue(float mA);
@@ -248,6 +256,12 @@ private:
     void CreateStatusBar();
     void CreateMenus();
     void CreateThermogramGrid();
+    void CreatePumpParts();
+    // Before the window's members go: nothing the inspector's editors report may reach the method store after.
+    void DestroyPumpParts();
+    // The pump fields the window shares with the pump control, before and after it runs.
+    void SyncPumpIn();
+    void SyncPumpOut();
     void CreateCharts();
     // The window's copy of the charts' time window, for the units that read it here.
     void SyncChartWindow();
@@ -279,6 +293,7 @@ private:
 
     TComPort* FAutoSamplerPort = nullptr; // what AutoSamplerPort names while this window lives
     std::array<QString, 4> FPanelTexts;
+    TMainPumpParts* FPumpParts = nullptr;
     bool FClosing = false;
     bool FCloseHandled = false;
     int FConnecting = 0;

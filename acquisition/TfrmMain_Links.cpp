@@ -13,15 +13,3 @@ void TfrmMain::DetectorDataHandler(QObject* CP, const QString& Packet, float Sig
 void TfrmMain::LinkActionHandler(QObject* Sender, TIActions IAction, bool Success) {
     Run->Guarded([&] { Run->LinkActionHandler(Sender, IAction, Success); });
 }
-
-void TfrmMain::PumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
-    Q_UNUSED(Sender);
-    Q_UNUSED(Packet);
-    Q_UNUSED(Command);
-}
-
-void TfrmMain::PreConcPumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
-    Q_UNUSED(Sender);
-    Q_UNUSED(Packet);
-    Q_UNUSED(Command);
-}

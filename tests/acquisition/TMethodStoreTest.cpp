@@ -3,6 +3,7 @@
 #include "TDialogs.h"
 
 #include "TTestFiles.h"
+#include "TXMLConfig.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -260,4 +261,38 @@ TEST_F(TMethodStoreTest, PrintsTheMethodSheet) {
     Store.PrintDialog = [](QPrinter&) { return false; };
     Store.PrintMethod();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(TMethodStoreTest, SavedDatesUseTheUsersSeparatorsInNineteenCharacters) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Dialogs.Script.FileAnswers.push_back(Method("Dates.xml"));
+    ASSERT_TRUE(Store.SaveMethod(true, "itTobrin"));
+    const QString created = Store.MthProperties.mpDateCreated;
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)").match(created).hasMatch())
+        << created.toStdString();
+    EXPECT_EQ(created.size(), 19);
+}
+
+TEST_F(TMethodStoreTest, ValuesOutsideTheirBoundsOrAnOversizedFileAreRefused) {
+    const char* attributes[] = {R"(Primary="40.5")", R"(Boost="61")",    R"(Primary="-1")",    R"(Load_Time="32768")",
+                                R"(Load_Time="-1")", R"(Run_Time="-1")", R"(Run_Time="40000")"};
+    for (const char* attribute : attributes) {
+        SCOPED_TRACE(attribute);
+        WriteAll(Method("Bad.xml"),
+                 QByteArray("<Configuration><Method_Properties Gain=\"100\" ") + attribute + "/></Configuration>");
+        EXPECT_THROW(Store.LoadMethod(Method("Bad.xml")), EXMLConvertError);
+        EXPECT_EQ(Store.MthProperties.mpGain, 10);
+    }
+    WriteAll(Method("Edge.xml"), R"(<Configuration><Method_Properties Primary="40" Boost="60" Load_Time="32767"
+        Run_Time="0"/></Configuration>)");
+    Store.LoadMethod(Method("Edge.xml"));
+    EXPECT_EQ(Store.MthProperties.mpLoadTime, 32767u);
+    EXPECT_EQ(Store.MthProperties.mpRunTime, 0u);
+
+    QByteArray huge = "<Configuration><Method_Properties Mode=\"";
+    huge.append(QByteArray(TMethodStore::MaxMethodFileSize, 'R'));
+    huge.append("\"/></Configuration>");
+    WriteAll(Method("Huge.xml"), huge);
+    EXPECT_THROW(Store.LoadMethod(Method("Huge.xml")), EXMLConfigError);
+    EXPECT_EQ(Store.MthProperties.mpLoadTime, 32767u);
 }

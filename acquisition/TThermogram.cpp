@@ -255,10 +255,15 @@ void TThermogramControl::Cal33001EndAnalysis(QObject*) {
     Log(QStringLiteral("Cal3300EndAnalysis Event"));
     Thermogram.SeqActive = false;
     Thermogram.AbortSeq = false;
-    QPointer<TThermogramControl> self(this);
-    MessageDlg(QStringLiteral("Turn off cracker to reduce cooling period"), mtInformation, mbOK);
-    if (!self)
-        return;
+    const QString notice = QStringLiteral("Turn off cracker to reduce cooling period");
+    if (RunActive && RunActive()) {
+        Log(notice);
+    } else {
+        QPointer<TThermogramControl> self(this);
+        MessageDlg(notice, mtInformation, mbOK);
+        if (!self)
+            return;
+    }
     SetGridReadOnly(false);
     if (OnAnalysisEnded)
         OnAnalysisEnded();

@@ -82,6 +82,9 @@ public:
     std::function<void(int Minutes)> OnRunTime;
     // The controller ended the analysis (the programme is over and the grid editable again).
     std::function<void()> OnAnalysisEnded;
+    // True while a run or sequence goes: the controller's notices then go to the log, never into a box that would
+    // hold up the unattended run.
+    std::function<bool()> RunActive;
 
     TThermogramRows Rows() const;
     void SetRows(const TThermogramRows& Rows);

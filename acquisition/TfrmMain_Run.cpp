@@ -2,6 +2,8 @@
 // Analysis menu, Demo Mode and the sequence tool bar, takes the detector's data and every link's reports, and is
 // told here how the window shows what it does.
 
+#include "TMainPumpParts.h"
+#include "TThermogram.h"
 #include "TfrmMain.h"
 
 #include "AskSampleProperties.h"
@@ -117,6 +119,31 @@ void TfrmMain::CreateRunControl() {
         }
     };
     w.Closing = [this] { return Closing(); };
+    // The temperature programme as the pump parts hold it; looked up at each call, since those parts are made and
+    // dropped with the window's controls.
+    auto thermogram = [this]() -> TThermogramControl* { return FPumpParts ? FPumpParts->Thermogram : nullptr; };
+    w.ThermogramReadyAndValid = [thermogram] {
+        TThermogramControl* t = thermogram();
+        return t && t->Thermogram.Ready && t->ThermogramSequenceValid();
+    };
+    w.ThermogramTotalMinutes = [thermogram] {
+        TThermogramControl* t = thermogram();
+        return t ? t->ThermogramTotalMinutes() : 0;
+    };
+    w.StartThermogram = [thermogram] {
+        if (TThermogramControl* t = thermogram())
+            t->StartProgramme();
+    };
+    w.ThermogramActive = [thermogram] {
+        TThermogramControl* t = thermogram();
+        return t && t->Thermogram.SeqActive;
+    };
+    w.AbortThermogram = [thermogram] {
+        if (TThermogramControl* t = thermogram())
+            t->StopProgramme();
+    };
+    if (TThermogramControl* t = thermogram())
+        t->RunActive = [this] { return Run && Run->RunActive(); };
 
     auto guarded = [this](void (TRunController::*Handler)()) {
         return [this, Handler] { Run->Guarded([this, Handler] { (Run->*Handler)(); }); };

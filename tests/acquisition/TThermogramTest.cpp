@@ -211,6 +211,17 @@ TEST_F(TThermogramTest, ProgrammeRunsStepByStepAndEndsWithTheGridEditable) {
                            "Cal3300EndSoakTime Event", "Cal3300EndAnalysis Event"}));
 }
 
+TEST_F(TThermogramTest, TheEndOfAnalysisNoticeGoesToTheLogWhileARunGoes) {
+    Control.RunActive = [] { return true; };
+    Control.SetRows(Programme({{"300", "1", "1"}}));
+    ASSERT_TRUE(Control.StartProgramme());
+    Control.Cal33001EndAnalysis(&Cal);
+    // No box may hold up an unattended sequence.
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_EQ(LogLines.filter("Turn off cracker to reduce cooling period").size(), 1);
+    EXPECT_FALSE(Control.GridReadOnly());
+}
+
 TEST_F(TThermogramTest, AnAbortedProgrammeStartsNoFurtherStep) {
     Control.SetRows(Programme({{"300", "1", "1"}, {"350", "1", "1"}}));
     ASSERT_TRUE(Control.StartProgramme());

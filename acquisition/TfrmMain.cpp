@@ -72,6 +72,7 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
 
     LoadAppSettings();
     CreateCharts();
+    CreateRunControl();
 
     const TCommandLine commandLine = ParseCommandLine(Arguments);
     for (int i = 0; i < commandLine.Beeps; ++i)

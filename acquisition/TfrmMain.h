@@ -17,6 +17,7 @@
 
 #include "TAppSettings.h"
 #include "TMethodStore.h"
+#include "TRunController.h"
 #include "TRunDatabase.h"
 
 #include <QMainWindow>
@@ -42,6 +43,7 @@ class TStatusLight;
 class TStringGrid;
 class TSwitch;
 class TfrmLog;
+class TSequencePanel;
 class TLiveCharts;
 class TRunFileDisplay;
 
@@ -71,24 +73,26 @@ public:
     bool ThermogramReady = false; // the temperature controller has reported ready
     TChartProperties& ChtProperties = Settings.ChtProperties;
     TOffOptions& OffOptions = Settings.OffOptions;
+    // The run controller holds the run state; the fields below name it where the window reads it.
+    TRunController* Run = MakeRunController();
     bool systemReady = false;
     bool pumpInit = false;
     int pumpErCount = 0;
-    bool stopped = true;
-    bool loadTime = false;
-    bool analyseSequence = false;
-    int seqRow = 0;
-    int pcIndex = 3;
-    QString statusFlag = QStringLiteral("Idle");
-    QString curFilename;
+    bool& stopped = Run->stopped;
+    bool& loadTime = Run->loadTime;
+    bool& analyseSequence = Run->analyseSequence;
+    int& seqRow = Run->seqRow;
+    int& pcIndex = Run->pcIndex;
+    QString& statusFlag = Run->statusFlag;
+    QString& curFilename = Run->curFilename;
     // Run file named on the command line, shown once the window is on screen; then the run file opened last.
     QString fileToOpen;
     // Index of the tab that cannot be selected: 1 (Sequence) while the sequence panel is hidden, -1 otherwise.
     int indexOfDisabledTab = 1;
     // Chart window, as fractions of a day.
-    double xMin = 0;
-    double xMax = 0;
-    double viewWindow = 10.0 / 1440;
+    double& xMin = Run->xMin;
+    double& xMax = Run->xMax;
+    double& viewWindow = Run->viewWindow;
     double Step = 1.0 / 1440;
     double Scroll = 30.0 / 86400;
 
@@ -130,6 +134,7 @@ public:
     QToolButton* btnSeqStart = nullptr;
     QToolButton* btnSeqStop = nullptr;
     QToolButton* btnSeqMultiAdd = nullptr;
+    TSequencePanel* SequencePanel = nullptr; // the sequence table asgSequence with its tool bar
     QStackedWidget* MainArea = nullptr;      // pnlMain or AdvPanelSeq in front
     QDockWidget* AdvToolPanelTab1 = nullptr; // side panel "Data"
     QTableView* DataGrid = nullptr;          // the open run file's SIGNAL rows
@@ -246,6 +251,9 @@ private:
     void CreateCharts();
     // The window's copy of the charts' time window, for the units that read it here.
     void SyncChartWindow();
+    // The run controller and the sequence panel (TfrmMain_Run.cpp).
+    TRunController* MakeRunController();
+    void CreateRunControl();
     void ShowSequencePanel(bool Show);
     void SelectTab(int Index);
     void RefreshTabs();

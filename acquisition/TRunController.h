@@ -1,0 +1,220 @@
+#pragma once
+// The run controller of Quelbo+: single runs, sequences of samples from the sequence table (move, timed load,
+// wash, injection through an autosampler relay, optional second injection, recording, repeats), the end of a
+// recording, stopping, the reactions to link failures, demo mode and the idle state after the last run.
+//
+// It holds the main window's run state and runs on the user-interface thread. Every device exchange and the
+// load wait keep handling events, so values, ticks and clicks run nested inside them: each step that follows a
+// wait first checks that its run still stands (a run generation that every stop and close moves on), and no
+// start handler runs while another run, sequence, start or idle routine is under way.
+// What it needs of the window (status texts, charts, lights, dialogs of other parts) comes through TRunWindow,
+// so a test drives it without the window.
+
+#include "TComPort.h"
+#include "TOffOptions.h"
+#include "TRunDatabase.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <random>
+
+class QTimer;
+class TMethodStore;
+class TSequencePanel;
+
+// The main window's side of a run. Every member may stay empty: then it does nothing (or reports success).
+struct TRunWindow {
+    std::function<bool()> ConnectInstruments;  // check and open the devices in use; re-enables controls on failure
+    std::function<void()> ApplyMethod;         // send the method in force to the detector
+    std::function<bool()> AskSampleProperties; // the single-run dialog; true when it created the run file
+    std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
+    std::function<void(int Panel, const QString& Html)> StatusText;
+    std::function<void()> ClearCharts;                                    // empty Series1 and Series3
+    std::function<void(double XMin, double XMax)> ChartWindow;            // both time axes
+    std::function<void(const QTime& Time, float Value)> ChartSignalPoint; // plot (and scroll)
+    std::function<void()> RefreshSignal;
+    std::function<void(bool On)> ActiveLight;
+    std::function<void(bool On)> GradientLight;
+    std::function<void(const QString& Text)> LedText;
+    std::function<void(const QString& Text)> Log; // a line for the log window; the window puts the time before it
+    std::function<void()> PowerSwitchOff;         // subject to the switch's own Tag guard
+    std::function<void()> ShowMethodTab;          // a single run hides the sequence panel
+    std::function<QString()> PumpButtonText;
+    std::function<void()> PumpButtonAction;
+    std::function<void(const QString& Text)> SetPumpButtonText;
+    std::function<void(int TX, int RX)> PumpCounts;
+    // The temperature programme.
+    std::function<bool()> ThermogramReadyAndValid;
+    std::function<int()> ThermogramTotalMinutes;
+    std::function<void()> StartThermogram; // IgnoreEndTemp, grid read-only, first step
+    std::function<bool()> ThermogramActive;
+    std::function<void()> AbortThermogram; // AbortSeq and the controller's Abort
+    // The window is closing: nothing more is started, injected or recorded (FormClose tells the same).
+    std::function<bool()> Closing;
+};
+
+// Where the station flags live when the window keeps them (its settings); any left empty the controller keeps.
+struct TStationFlags {
+    bool* systemReady = nullptr;
+    bool* samplerInUse = nullptr;
+    bool* pumpInUse = nullptr;
+    bool* thermogramInUse = nullptr;
+    TOffOptions* OffOptions = nullptr;
+};
+
+class TRunController : public QObject {
+    Q_OBJECT
+    bool FOwnStation[4] = {};
+    TOffOptions FOwnOffOptions;
+
+public:
+    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station = {},
+                   QObject* Parent = nullptr);
+    ~TRunController() override;
+
+    TRunWindow Window;
+    TOffOptions& OffOptions; // the idle options
+
+    // The links (the window owns them); the autosampler is the global AutoSamplerPort.
+    void SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump);
+    // Binds the detector data and every link's outcome reports to the handlers here.
+    void BindLinks();
+    // The sequence table and its tool bar, whose Start and Stop buttons are handled here.
+    void SetSequencePanel(TSequencePanel* Panel);
+
+    // --- run state (the other parts of the window read it) ---------------------------------------------------
+    bool stopped = true;
+    bool loadTime = false;
+    bool analyseSequence = false;
+    int seqRow = 0;
+    TRunRepeat Repeat;  // repeatRow, sRepCount, sRepTotal
+    TRunSample Sample;  // sPos, sRepTotal, sID, sName, sSTD, sDil, sNotes
+    qint64 dwEnd = 0;   // second of the seconds clock at which the recording ends
+    qint64 dwEndLd = 0; // second at which the load wait ends
+    int pcIndex = 3;
+    bool& systemReady;
+    bool& samplerInUse;
+    bool& pumpInUse;
+    bool& thermogramInUse;
+    QString statusFlag = QStringLiteral("Idle");
+    QString curFilename;
+    double xMin = 0, xMax = 0;            // time-axis ends, days
+    double viewWindow = 10.0 / (24 * 60); // days
+
+    // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start or
+    // the idle routine.
+    bool RunActive() const;
+    bool DemoMode() const;
+    // The seconds clock: whole seconds of program time since the controller was made.
+    qint64 Now() const;
+
+    // --- handlers ----------------------------------------------------------------------------------------------
+    void menuSingleClick();
+    void btnSeqStartClick();
+    void btnSeqStopClick();
+    void menuStopClick();
+    struct TAnalysisItems {
+        bool Single, Sequence;
+    };
+    TAnalysisItems menuAnalysisClick() const;
+    void StopAnalysis();
+    void SetControlsEnabled(bool Value);
+    void DetectorDataHandler(QObject* CP, const QString& Packet, float Signal);
+    void LinkActionHandler(QObject* Sender, TIActions IAction, bool Success);
+    void tmrLoad2InjectTimer();
+    void tmrDemoModeTimer();
+    void menuDemoModeClick(bool Checked);
+    void IdleTimerTimer();
+    // A pump fault reply: a sequence under way takes the sequence stop action, a single run stops.
+    void PumpFault();
+    // The window closes: nothing more is started, injected or recorded.
+    void FormClose();
+
+    // Runs a handler from the event loop: an error it throws is logged and shown, and whatever run it left half
+    // started or under way is stopped, so the program stays usable.
+    void Guarded(const std::function<void()>& Handler);
+
+    QTimer* tmrLoad2Inject;
+    QTimer* tmrDemoMode;
+    QTimer* IdleTimer;
+
+    // How long a recording waits past its end time for a value before it ends without one (program ms), and how
+    // long a sample waits for the temperature controller to finish aborting the previous programme.
+    static constexpr int EndGraceMs = 2000;
+    static constexpr int ThermogramWaitMs = 30000;
+
+    // The status-bar fragments: red for the state panel, maroon for the countdowns.
+    static QString RedText(const QString& Text);
+    static QString MaroonText(const QString& Text);
+    // The LED text of a value: four significant digits, one decimal, '.' whatever the locale.
+    static QString LedValue(float Signal);
+
+private:
+    enum TStep { stRecording, stStopped, stFailed, stSkip };
+    enum TAdvance { adNextRow, adRepeat };
+
+    bool Current(quint64 Generation) const;
+    bool Closing() const { return FClosing || (Window.Closing && Window.Closing()); }
+    void Status(int Panel, const QString& Text) {
+        if (Window.StatusText)
+            Window.StatusText(Panel, Text);
+    }
+    void Countdown(int Panel, qint64 Remaining, const QString& Prefix = QString());
+    void LogLine(const QString& Text);
+    void Gradient(bool On) {
+        if (Window.GradientLight)
+            Window.GradientLight(On);
+    }
+    QChar InjectRelay() const;
+
+    void NextSequenceRow();
+    void RepeatSequenceRow();
+    void RunSequenceFrom(TAdvance First);
+    TStep StartSequenceRow(int ARow);
+    TStep StartSampleRun();
+    bool CreateRunFile();
+    // A run file made for a sample that was never injected holds no run: it goes again.
+    void DiscardRunFile();
+    void FailRow(int ARow);
+    void FinishSequence();
+    void SequenceStopMoves();
+    // Runs one autosampler operation; false when the link reported a failure, threw, or is gone.
+    bool Sampler(const std::function<void(TComPort&)>& Operation);
+    bool LoadWait(quint64 Generation);
+    bool StartRecording(quint64 Generation, bool InSequence);
+    void RecordValue(float Value, bool Demo);
+    void EndOfRecording(bool Demo);
+    void EndTimerTimeout();
+    void ArmIdleTimer();
+    void AddSignalPoint(float Value);
+    void SetSequenceButtons(bool Running);
+
+    TRunDatabase& FRunDatabase;
+    TMethodStore& FMethods;
+    QPointer<TComPort> FDetector;
+    QPointer<TComPort> FPump;
+    QPointer<TComPort> FPcPump;
+    QPointer<TSequencePanel> FSequence;
+    QTimer* FEndTimer;
+    QElapsedTimer FClock;
+    std::mt19937 FRandom;
+
+    quint64 FRunGeneration = 0;
+    bool FClosing = false;
+    bool FStopping = false;
+    bool FSequenceActive = false;
+    bool FIdleBusy = false;
+    int FFlowDepth = 0;
+    int FSamplerBusy = 0;
+    bool FSamplerFailed = false;
+    bool FStopMovesPending = false;
+    bool FControlsEnabled = true;
+    bool FSequenceStartWasEnabled = true;
+    // The temperature programme was told to abort and has not been started since: once is enough.
+    bool FThermogramAborting = false;
+    static bool AnyIdleOption(const TOffOptions& Options);
+    void AbortThermogram();
+};

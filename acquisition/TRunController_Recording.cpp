@@ -1,0 +1,352 @@
+// Recording and what ends it: detector values and demo values, the end of a recording, stopping, link failures
+// and the idle state after the last run.
+
+#include "AutoSamplerPort.h"
+#include "MyUtils.h"
+#include "TComPort.h"
+#include "TDialogs.h"
+#include "TMethodStore.h"
+#include "TRunController.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
+#include "TTiming.h"
+
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+QString TRunController::LedValue(float Signal) {
+    // Four significant digits first, then one decimal: 1234.56 shows as 1235.0.
+    const double rounded = QString::number(static_cast<double>(Signal), 'g', 4).toDouble();
+    return QString::number(rounded, 'f', 1);
+}
+
+void TRunController::AddSignalPoint(float Value) {
+    const QTime now = QTime::currentTime();
+    FRunDatabase.AddSignalPoint(Value, now);
+    if (Window.ChartSignalPoint)
+        Window.ChartSignalPoint(now, Value);
+}
+
+void TRunController::DetectorDataHandler(QObject* CP, const QString& Packet, float Signal) {
+    Q_UNUSED(CP);
+    Q_UNUSED(Packet);
+    if (Window.ActiveLight)
+        Window.ActiveLight(false);
+    if (Window.LedText)
+        Window.LedText(LedValue(Signal));
+    if (loadTime)
+        Countdown(pcIndex, dwEndLd - Now(), pcIndex == 2 ? QStringLiteral("Sample Load #2:  ") : QString());
+    // In demo mode the demo values are the run; a connected detector's values would mix with them.
+    if (!stopped && !DemoMode())
+        RecordValue(Signal, false);
+    if (Window.ActiveLight)
+        Window.ActiveLight(true);
+    if (Window.PumpCounts && FPump)
+        Window.PumpCounts(FPump->FPumpTX, FPump->FPumpRX);
+}
+
+void TRunController::menuDemoModeClick(bool Checked) {
+    FRandom.seed(std::random_device{}());
+    if (Checked) {
+        tmrDemoMode->setInterval(static_cast<int>(Timing::ScaledMs(250)));
+        tmrDemoMode->start();
+    } else {
+        tmrDemoMode->stop();
+    }
+}
+
+void TRunController::tmrDemoModeTimer() {
+    if (Window.ActiveLight)
+        Window.ActiveLight(false);
+    if (!stopped) {
+        const int v = std::uniform_int_distribution<int>(0, 999)(FRandom);
+        RecordValue(static_cast<float>(v), true);
+    }
+    if (Window.ActiveLight)
+        Window.ActiveLight(true);
+}
+
+void TRunController::RecordValue(float Value, bool Demo) {
+    try {
+        AddSignalPoint(Value);
+    } catch (const std::exception& e) {
+        // The file cannot take the row (disk full, file gone): the run cannot go on.
+        const QString text = QStringLiteral("Run file error: ") + QString::fromUtf8(e.what());
+        LogLine(text);
+        Status(1, RedText(text.toHtmlEscaped()));
+        if (FSequenceActive)
+            btnSeqStopClick();
+        else
+            StopAnalysis();
+        ErrorBox(text);
+        return;
+    }
+    const qint64 now = Now();
+    Countdown(3, dwEnd - now);
+    if (now >= dwEnd)
+        EndOfRecording(Demo);
+}
+
+void TRunController::EndTimerTimeout() {
+    if (!stopped && Now() >= dwEnd)
+        EndOfRecording(DemoMode());
+    else if (!stopped)
+        FEndTimer->start(static_cast<int>(Timing::ScaledMs(EndGraceMs)));
+}
+
+void TRunController::EndOfRecording(bool Demo) {
+    if (stopped)
+        return;
+    const quint64 generation = FRunGeneration;
+    FEndTimer->stop();
+    // A second-injection tick left over would end the next sample's load wait.
+    tmrLoad2Inject->stop();
+    loadTime = false;
+    if (!analyseSequence) {
+        StopAnalysis();
+        if (Window.RefreshSignal)
+            Window.RefreshSignal();
+        Status(2, RedText(QStringLiteral("End")));
+        return;
+    }
+    stopped = true;
+    if (!Demo) {
+        statusFlag = QStringLiteral("Relay_Write Load");
+        const TRelay letter = static_cast<TRelay>(InjectRelay().toLatin1());
+        Sampler([letter](TComPort& s) { s.Relay_Write(letter, 0); });
+        if (!Current(generation))
+            return;
+    }
+    Gradient(false);
+    if (thermogramInUse) {
+        AbortThermogram();
+        if (!Current(generation))
+            return;
+    }
+    if (Repeat.repeatRow)
+        RepeatSequenceRow();
+    else
+        NextSequenceRow();
+}
+
+void TRunController::StopAnalysis() {
+    // Everything that waits comes after the flags: values and ticks handled inside those waits must find the
+    // run stopped, or each would stop it again.
+    if (FStopping)
+        return;
+    FStopping = true;
+    ++FRunGeneration;
+    curFilename.clear();
+    stopped = true;
+    loadTime = false;
+    tmrLoad2Inject->stop();
+    FEndTimer->stop();
+    FSequenceActive = false;
+    Gradient(false);
+    if (thermogramInUse)
+        AbortThermogram();
+    SetControlsEnabled(true);
+    SetSequenceButtons(false);
+    FRunDatabase.CloseRunDatabase();
+    ArmIdleTimer();
+    statusFlag = QStringLiteral("Analysis_Stop");
+    FStopping = false;
+}
+
+void TRunController::AbortThermogram() {
+    if (FThermogramAborting || !Window.ThermogramActive || !Window.ThermogramActive() || !Window.AbortThermogram)
+        return;
+    FThermogramAborting = true;
+    Window.AbortThermogram();
+}
+
+void TRunController::ArmIdleTimer() {
+    if (!FDetector || !FDetector->FActive)
+        return;
+    if (AnyIdleOption(OffOptions)) {
+        IdleTimer->setInterval(static_cast<int>(Timing::ScaledMs(qint64(OffOptions.ooIdleTime) * 60 * 1000)));
+        IdleTimer->start();
+    } else {
+        IdleTimer->stop();
+    }
+}
+
+void TRunController::btnSeqStopClick() {
+    StopAnalysis();
+    Status(2, RedText(QStringLiteral("Run Aborted by User")));
+    Status(3, MaroonText(QStringLiteral("00:00:00")));
+    // A link in the middle of a move would read the stop's replies as its own: the moves wait for it.
+    if (FSamplerBusy > 0)
+        FStopMovesPending = true;
+    else
+        SequenceStopMoves();
+}
+
+void TRunController::SequenceStopMoves() {
+    FStopMovesPending = false;
+    statusFlag = QStringLiteral("Go_To_Wash");
+    Sampler([](TComPort& s) { s.GoToWash(); });
+    statusFlag = QStringLiteral("Relay_Reset_All");
+    Sampler([](TComPort& s) { s.Relay_Reset_All(); });
+}
+
+void TRunController::menuStopClick() {
+    if (MessageDlg(QStringLiteral("Are you sure you want to stop the current analysis?"), mtWarning, mbOKCancel) !=
+        mbOK)
+        return;
+    if (analyseSequence)
+        btnSeqStopClick();
+    else
+        StopAnalysis();
+    Status(2, RedText(QStringLiteral("Run Aborted by User")));
+    Status(3, MaroonText(QStringLiteral("00:00:00")));
+}
+
+void TRunController::PumpFault() {
+    if (FSequenceActive)
+        btnSeqStopClick();
+    else if (!stopped)
+        StopAnalysis();
+}
+
+void TRunController::FormClose() {
+    FClosing = true;
+    ++FRunGeneration;
+    stopped = true;
+    loadTime = false;
+    tmrLoad2Inject->stop();
+    tmrDemoMode->stop();
+    IdleTimer->stop();
+    FEndTimer->stop();
+}
+
+void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool Success) {
+    // While the window closes the links are quietened: their reports change nothing and show nothing.
+    if (Closing())
+        return;
+    if (Sender && Sender == AutoSamplerPort) {
+        // The autosampler shows its own failures; a sample step only needs to know that one failed.
+        if (!Success && FSamplerBusy > 0)
+            FSamplerFailed = true;
+        return;
+    }
+    if (Sender && Sender == FDetector) {
+        if (IAction != iaDeltaDSR && IAction != iaDeltaDCD && IAction != iaLostCom)
+            return;
+        const QString text = QStringLiteral("Instrument Communication Error: ") +
+                             (IAction == iaDeltaDSR   ? QStringLiteral("iaDeltaDSR")
+                              : IAction == iaDeltaDCD ? QStringLiteral("iaDeltaDCD")
+                                                      : QStringLiteral("iaLostCom"));
+        if (Window.ActiveLight)
+            Window.ActiveLight(false);
+        if (Window.LedText)
+            Window.LedText(QString());
+        if (Window.PowerSwitchOff)
+            Window.PowerSwitchOff();
+        // A sequence is aborted also between samples and during a load: the next recording would get no values.
+        const bool wasRunning = RunActive();
+        if (FSequenceActive)
+            btnSeqStopClick();
+        else if (!stopped || loadTime || FFlowDepth > 0)
+            StopAnalysis(); // a start under way goes no further either
+        if (FDetector)
+            FDetector->SetOpen(false);
+        LogLine(text);
+        // During a run or sequence the loss is told in the status bar and the log, not in a box that would hold
+        // an unattended station until someone answers it.
+        if (wasRunning)
+            Status(1, RedText(text));
+        else
+            ErrorBox(text);
+        return;
+    }
+    if (Sender && Sender == FPump) {
+        if (IAction == iaLostCom) {
+            LogLine(QStringLiteral("Pump Communication Error: iaLostCom"));
+            if (RunActive())
+                Status(1, RedText(QStringLiteral("Pump Communication Error: iaLostCom")));
+        } else if (IAction == iaPumpAction && !Success) {
+            Gradient(false);
+        }
+        return;
+    }
+    if (Sender && Sender == FPcPump && IAction == iaLostCom)
+        LogLine(QStringLiteral("Pre-Conc Pump Communication Error: iaLostCom"));
+}
+
+void TRunController::IdleTimerTimer() {
+    IdleTimer->stop();
+    if (RunActive() || Closing())
+        return;
+    FIdleBusy = true;
+    const quint64 generation = FRunGeneration;
+    // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
+    QPointer<QToolButton> start = FSequence ? FSequence->btnSeqStart : nullptr;
+    const bool startWasEnabled = start && start->isEnabled();
+    if (start)
+        start->setEnabled(false);
+    auto done = [this, start, startWasEnabled] {
+        FIdleBusy = false;
+        if (start)
+            start->setEnabled(startWasEnabled);
+    };
+    statusFlag = QStringLiteral("Set Idle Mode");
+    const TOffOptions& o = OffOptions;
+    try {
+        if (FDetector)
+            FDetector->SetIdle(o.ooPump1, o.ooPump2, o.ooAnalysisGas, o.ooDryerGas, false, o.ooLampCurrent, o.ooP1speed,
+                               o.ooP2speed);
+        if (!Current(generation))
+            return done();
+        if (samplerInUse && o.ooProbeUp) {
+            Sampler([](TComPort& s) { s.RaiseProbe(QStringLiteral("0")); });
+            if (!Current(generation))
+                return done();
+        }
+        if (samplerInUse && AutoSamplerPort && AutoSamplerPort->washPumpInUse && o.ooWashPump) {
+            Sampler([](TComPort& s) {
+                s.Relay_Write('a', 0);
+                s.PumpActive = false;
+            });
+            if (!Current(generation))
+                return done();
+        }
+        if (pumpInUse && FPump) {
+            // Flow in hundredths of mL/min, three digits: 0.5 mL/min is sent as 050.
+            const QString flow = QStringLiteral("%1").arg(static_cast<int>(std::nearbyint(o.ooSsiIdlePumpFlow * 100)),
+                                                          3, 10, QLatin1Char('0'));
+            auto step = [&](const QString& Command, bool Wait) {
+                if (Wait) {
+                    Delay(1, 0);
+                    if (!Current(generation) || !FPump)
+                        return false;
+                }
+                FPump->SetPumpCommand(Command);
+                return Current(generation) && FPump;
+            };
+            bool pumpIdled = false;
+            if (!FPump->GradientPump() && o.ooSSIsinglePump) {
+                pumpIdled = true;
+                if (step(QStringLiteral("ST"), false) && o.ooSsiIdlePumpFlow > 0 &&
+                    step(QStringLiteral("FL") + flow, true))
+                    step(QStringLiteral("RU"), true);
+            } else if (FPump->GradientPump() && o.ooSSIdualPump) {
+                pumpIdled = true;
+                if (step(QStringLiteral("S"), false) && o.ooSsiIdlePumpFlow > 0 &&
+                    step(QStringLiteral("O,1,FL") + flow, true) && step(QStringLiteral("O,1,RU"), true) &&
+                    step(QStringLiteral("O,2,FL") + flow, true))
+                    step(QStringLiteral("O,2,RU"), true);
+            }
+            if (!Current(generation))
+                return done();
+            if (pumpIdled && Window.SetPumpButtonText)
+                Window.SetPumpButtonText(QStringLiteral("Run"));
+        }
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("Set Idle Mode: ") + QString::fromUtf8(e.what()));
+    }
+    if (Window.PowerSwitchOff)
+        Window.PowerSwitchOff();
+    done();
+}

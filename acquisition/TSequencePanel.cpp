@@ -1,0 +1,156 @@
+#include "TSequencePanel.h"
+
+#include "MyUtils.h"
+#include "TDialogs.h"
+#include "TSequenceFile.h"
+#include "TSequenceGrid.h"
+#include "TfrmSeqMultiAdd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const SequenceFilter = "Quelbo+ Sequence (*.seq)|*.seq";
+
+} // namespace
+
+TSequencePanel::TSequencePanel(QWidget* Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("AdvPanelSeq"));
+    setWindowTitle(QStringLiteral("Sequence"));
+    auto* bar = new QHBoxLayout;
+    auto button = [this, bar](const char* Name, const char* Text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setText(QString::fromLatin1(Text));
+        b->setToolTip(QString::fromLatin1(Text));
+        bar->addWidget(b);
+        return b;
+    };
+    btnSeqOpen = button("btnSeqOpen", "Open");
+    btnSeqSave = button("btnSeqSave", "Save");
+    btnSeqClear = button("btnSeqClear", "Clear");
+    btnSeqCut = button("btnSeqCut", "Cut");
+    btnSeqCopy = button("btnSeqCopy", "Copy");
+    btnSeqPaste = button("btnSeqPaste", "Paste");
+    for (const char* name : {"ToolButton7", "ToolButton8", "ToolButton9"})
+        button(name, "")->setEnabled(false);
+    btnSeqStart = button("btnSeqStart", "Start");
+    btnSeqStop = button("btnSeqStop", "Stop");
+    btnSeqStop->setEnabled(false);
+    btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Samples");
+    bar->addStretch();
+
+    asgSequence = new TSequenceGrid(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(asgSequence);
+
+    connect(btnSeqOpen, &QToolButton::clicked, this, &TSequencePanel::btnSeqOpenClick);
+    connect(btnSeqSave, &QToolButton::clicked, this, &TSequencePanel::btnSeqSaveClick);
+    connect(btnSeqClear, &QToolButton::clicked, this, &TSequencePanel::btnSeqClearClick);
+    connect(btnSeqCut, &QToolButton::clicked, this, &TSequencePanel::btnSeqCutClick);
+    connect(btnSeqCopy, &QToolButton::clicked, this, &TSequencePanel::btnSeqCopyClick);
+    connect(btnSeqPaste, &QToolButton::clicked, this, &TSequencePanel::btnSeqPasteClick);
+    connect(btnSeqMultiAdd, &QToolButton::clicked, this, &TSequencePanel::btnSeqMultiAddClick);
+}
+
+QString TSequencePanel::SequencesFolder() {
+    return DataFolder + QStringLiteral("Sequences");
+}
+
+void TSequencePanel::SetSequenceRunning(bool Value) {
+    asgSequence->SetReadOnly(Value);
+    for (QToolButton* b : {btnSeqOpen, btnSeqClear, btnSeqCut, btnSeqPaste, btnSeqMultiAdd})
+        b->setEnabled(!Value);
+}
+
+bool TSequencePanel::OpenSequenceFile(const QString& Path) {
+    const QString refusal = QStringLiteral("Cannot open the sequence file \"") + Path + QStringLiteral("\": ");
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ErrorBox(refusal + file.errorString());
+        return false;
+    }
+    // Read one byte past the bound, so that a larger file is noticed without reading it whole.
+    const QByteArray bytes = file.read(SequenceFile::MaxBytes + 1);
+    const std::optional<QList<QStringList>> rows = SequenceFile::Read(bytes);
+    if (!rows) {
+        ErrorBox(refusal +
+                 QStringLiteral("it is too large for a sequence (at most %1 rows).").arg(SequenceFile::MaxLines));
+        return false;
+    }
+    asgSequence->LoadRows(*rows);
+    return true;
+}
+
+bool TSequencePanel::SaveSequenceFile(const QString& Path) {
+    QSaveFile file(Path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(SequenceFile::Write(asgSequence->FileRows()));
+        if (file.commit())
+            return true;
+    }
+    ErrorBox(QStringLiteral("Cannot write the sequence file \"") + Path + QStringLiteral("\": ") + file.errorString());
+    return false;
+}
+
+void TSequencePanel::btnSeqOpenClick() {
+    if (asgSequence->ReadOnly())
+        return;
+    QDir().mkpath(SequencesFolder());
+    TFileDialogRequest request;
+    request.InitialDir = SequencesFolder();
+    request.DefaultExt = QStringLiteral("*.seq");
+    request.Filter = QString::fromLatin1(SequenceFilter);
+    const QString path = PromptForFile(request);
+    if (!path.isEmpty())
+        OpenSequenceFile(path);
+}
+
+void TSequencePanel::btnSeqSaveClick() {
+    QDir().mkpath(SequencesFolder());
+    TFileDialogRequest request;
+    request.Save = true;
+    request.InitialDir = SequencesFolder();
+    request.OverwritePrompt = true;
+    request.DefaultExt = QStringLiteral("*.seq");
+    request.Filter = QString::fromLatin1(SequenceFilter);
+    QString path = PromptForFile(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".seq");
+    SaveSequenceFile(path);
+}
+
+void TSequencePanel::btnSeqClearClick() {
+    if (!asgSequence->ReadOnly())
+        asgSequence->ClearTable();
+}
+
+void TSequencePanel::btnSeqCutClick() {
+    asgSequence->CopySelection(true);
+}
+
+void TSequencePanel::btnSeqCopyClick() {
+    asgSequence->CopySelection(false);
+}
+
+void TSequencePanel::btnSeqPasteClick() {
+    asgSequence->Paste();
+}
+
+void TSequencePanel::btnSeqMultiAddClick() {
+    if (asgSequence->ReadOnly())
+        return;
+    TfrmSeqMultiAdd dialog(window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    asgSequence->AddSamples(dialog.Values());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The "Sequence" panel `AdvPanelSeq`: the tool bar (open, save, clear, cut, copy, paste, start, stop, add
+// several) over the sequence table. Start and Stop belong to the run controller, which connects to them; the
+// other commands are handled here. Sequence files live in DataFolder + "Sequences".
+
+#include <QWidget>
+
+class QToolButton;
+class TSequenceGrid;
+
+class TSequencePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSequencePanel(QWidget* Parent = nullptr);
+
+    TSequenceGrid* asgSequence;
+    QToolButton* btnSeqOpen;
+    QToolButton* btnSeqSave;
+    QToolButton* btnSeqClear;
+    QToolButton* btnSeqCut;
+    QToolButton* btnSeqCopy;
+    QToolButton* btnSeqPaste;
+    QToolButton* btnSeqStart;
+    QToolButton* btnSeqStop;
+    QToolButton* btnSeqMultiAdd;
+
+    static QString SequencesFolder();
+
+    // Reads a sequence file into the table; false, with a message and the table as it was, when the file cannot
+    // be read or is too large.
+    bool OpenSequenceFile(const QString& Path);
+    // Writes the table whole to a new file that replaces Path only once written; false, with a message, on
+    // failure (a file already at Path stays as it was).
+    bool SaveSequenceFile(const QString& Path);
+
+    // While a sequence runs, the commands that change the table are off and the table is read-only.
+    void SetSequenceRunning(bool Value);
+
+public slots:
+    void btnSeqOpenClick();
+    void btnSeqSaveClick();
+    void btnSeqClearClick();
+    void btnSeqCutClick();
+    void btnSeqCopyClick();
+    void btnSeqPasteClick();
+    void btnSeqMultiAddClick();
+};

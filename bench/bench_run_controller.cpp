@@ -1,0 +1,163 @@
+// The recording path: detector values through the run controller's data handler into the run file and the live
+// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file system.
+// "memory" 0 writes on the temporary folder's disk, 1 on a memory file system; "chart" 0 leaves the charts out,
+// so that the chart's redraw per value shows apart from the recording. The sides run in turn, in a random order
+// each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the
+// floor; on the memory file system the work around the commit shows against a commit that costs little.
+
+#include "AlternateRuns.h"
+#include "MyUtils.h"
+#include "RunFileFormat.h"
+#include "TDialogs.h"
+#include "TFbDatabase.h"
+#include "TLiveCharts.h"
+#include "TMethodStore.h"
+#include "TRunController.h"
+#include "TRunFileReader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <qcustomplot.h>
+#include <vector>
+
+using namespace Firebird;
+
+namespace {
+
+struct TBare {
+    IMaster* Master = nullptr;
+    ThrowStatusWrapper Status;
+    IAttachment* Attachment = nullptr;
+
+    explicit TBare(const QString& Path)
+        : Master((FbPrepareEmbedded(), fb_get_master_interface())), Status(Master->getStatus()) {
+        IXpbBuilder* dpb = Master->getUtilInterface()->getXpbBuilder(&Status, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&Status, isc_dpb_user_name, "KVL");
+        dpb->insertString(&Status, isc_dpb_password, "tulipfarm");
+        IProvider* provider = Master->getDispatcher();
+        Attachment = provider->attachDatabase(&Status, QFile::encodeName(Path).constData(),
+                                              dpb->getBufferLength(&Status), dpb->getBuffer(&Status));
+        dpb->dispose();
+        provider->release();
+    }
+    ~TBare() {
+        Attachment->detach(&Status);
+        Status.dispose();
+    }
+};
+
+const unsigned char Tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                             isc_tpb_wait};
+
+void BM_DetectorValueIntoRunFile(benchmark::State& State) {
+    static QTemporaryDir disk;
+    static QTemporaryDir memory(QStringLiteral("/dev/shm/bench_run_controller-XXXXXX"));
+    const QTemporaryDir& dir = State.range(0) == 0 ? disk : memory;
+    if (!dir.isValid()) {
+        State.SkipWithError("no folder to write in");
+        return;
+    }
+    DataFolder = dir.path() + QLatin1Char('/');
+    QDir(DataFolder + "Data").removeRecursively();
+    TScopedScriptedDialogs dialogs;
+
+    // The bare side: one attachment, one prepared insert, a commit per row.
+    const QString barePath = dir.filePath("bare.fdbs");
+    QFile::remove(barePath);
+    CreateEmptyRunFile(barePath);
+    TBare bare(barePath);
+    IMetadataBuilder* builder = bare.Master->getMetadataBuilder(&bare.Status, 2);
+    builder->setType(&bare.Status, 0, SQL_INT64);
+    builder->setLength(&bare.Status, 0, 8);
+    builder->setScale(&bare.Status, 0, -2);
+    builder->setType(&bare.Status, 1, SQL_TYPE_TIME);
+    builder->setLength(&bare.Status, 1, 4);
+    IMessageMetadata* meta = builder->getMetadata(&bare.Status);
+    builder->release();
+    const unsigned valueOffset = meta->getOffset(&bare.Status, 0);
+    const unsigned timeOffset = meta->getOffset(&bare.Status, 1);
+    std::vector<unsigned char> message(meta->getMessageLength(&bare.Status), 0);
+    ITransaction* prepare = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+    IStatement* insert = bare.Attachment->prepare(&bare.Status, prepare, 0,
+                                                  "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
+    prepare->commit(&bare.Status);
+
+    // The controller's side: a single run recording, its charts holding a long run already.
+    QWidget window;
+    window.resize(900, 800);
+    TLiveCharts charts(&window);
+    charts.Chart1->setGeometry(0, 0, 900, 560);
+    {
+        // 25 hours at four values a second, ending now.
+        const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
+        std::vector<TRunSignalRow> rows(360000);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].Value = 500 + static_cast<double>((i * 37) % 997) / 10;
+            rows[i].Ticks = now - static_cast<std::int64_t>(rows.size() - i) * 2500;
+        }
+        charts.ShowRun(rows, {});
+    }
+    TRunDatabase db;
+    TMethodStore methods;
+    methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
+    TRunController run(db, methods);
+    QString refusal;
+    run.Window.AskSampleProperties = [&] {
+        run.curFilename = QStringLiteral("bench");
+        return db.CreateRunFile(run.curFilename, run.Repeat, run.Sample, methods.MthProperties, methods.sMode,
+                                &refusal);
+    };
+    if (State.range(1) != 0)
+        run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
+            charts.AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
+        };
+    run.menuSingleClick();
+    if (run.stopped) {
+        State.SkipWithError(("the single run did not start: " + refusal.toStdString()).c_str());
+        return;
+    }
+
+    std::int64_t i = 0;
+    ISC_INT64 value = 0;
+    Bench::RunAlternately(
+        State, [&] { run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100); },
+        [&] {
+            const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
+            std::memcpy(message.data() + valueOffset, &value, sizeof value);
+            std::memcpy(message.data() + timeOffset, &time, sizeof time);
+            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+            insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
+            row->commit(&bare.Status);
+            value = (++i * 37) % 99999;
+        });
+    run.StopAnalysis();
+    insert->free(&bare.Status);
+    meta->release();
+}
+
+} // namespace
+
+// With and without the live charts, so that the chart's redraw per value shows apart from the recording itself.
+BENCHMARK(BM_DetectorValueIntoRunFile)
+    ->ArgNames({"memory", "chart"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->UseRealTime()
+    ->MinTime(4);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

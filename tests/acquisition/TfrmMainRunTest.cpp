@@ -1,0 +1,75 @@
+// The run controller and the sequence panel inside the main window, on the offscreen platform.
+
+#include "TfrmMain.h"
+
+#include "MyUtils.h"
+#include "TEventWait.h"
+#include "TLiveCharts.h"
+#include "TMainWindowRig.h"
+#include "TRunFileReader.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
+#include "TfrmSampleProperties.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <qcustomplot.h>
+
+namespace {
+
+class TfrmMainRunTest : public TMainWindowRig {};
+
+TEST_F(TfrmMainRunTest, TheSequencePanelSitsInTheWindowWithItsToolBar) {
+    TfrmMain window;
+    auto* grid = window.findChild<TSequenceGrid*>("asgSequence");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(window.findChildren<QToolButton*>("btnSeqStart").size(), 1);
+    EXPECT_EQ(window.btnSeqStart, window.SequencePanel->btnSeqStart);
+    EXPECT_EQ(window.stopped, window.Run->stopped);
+    grid->setColumnWidth(sqNotes + 1, 77);
+    window.close();
+    const QByteArray ini = ReadAll(ConfigPath());
+    EXPECT_TRUE(ini.contains("[GridColumnSize]")) << ini.toStdString();
+    TfrmMain again;
+    EXPECT_EQ(again.SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
+}
+
+TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
+    TfrmMain window;
+    QDir().mkpath(DataFolder + "Methods");
+    WriteAll(DataFolder + "Methods/Demo.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties Run_Time=\"1\"/>\n"
+             "</Configuration>\n");
+    window.Methods.LoadMethod(DataFolder + "Methods/Demo.xml");
+    window.menuDemoMode->trigger();
+    ASSERT_TRUE(window.menuDemoMode->isChecked());
+    emit window.menuAnalysis->aboutToShow();
+    ASSERT_TRUE(window.menuSingle->isEnabled());
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText("Demo");
+        d->ebtSampID->setText("D1");
+        d->SelectMethod("Demo.xml");
+        d->edtFileName->setText("Demo run");
+        d->BitBtn1->click();
+    });
+    window.menuSingle->trigger();
+    EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
+    EXPECT_TRUE(window.menuStop->isEnabled());
+    EXPECT_FALSE(window.menuSingle->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return window.stopped; }, 30000));
+    EXPECT_TRUE(window.PanelText(2).contains(">End<"));
+    EXPECT_FALSE(window.menuStop->isEnabled());
+    TRunFileReader reader;
+    reader.Open(DataFolder + "Data/Demo run.fdbs");
+    const auto rows = reader.ReadSignal();
+    EXPECT_GE(rows.size(), 1u);
+    // Every value recorded is on the signal chart.
+    EXPECT_EQ(window.Charts->Series1->dataCount(), int(rows.size()));
+}
+
+} // namespace

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "TProgramFolder.h" // SetProgramFolders
-
 class TComPort;
 
 struct TCommandLine {

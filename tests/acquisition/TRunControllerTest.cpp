@@ -419,7 +419,8 @@ TEST_F(RunControllerTest, ARecordingEndsAtItsTimeWhenValuesStop) {
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_EQ(States().last(), "End");
-    EXPECT_GE(FirstAt("End") - FirstAt("Recording"), 60000);
+    // The end time is kept in whole seconds, so the recording may end up to a second before its full minute.
+    EXPECT_GE(FirstAt("End") - FirstAt("Recording"), 59000);
     EXPECT_GE(ReadRun("One.fdbs").Signals, 1);
 }
 

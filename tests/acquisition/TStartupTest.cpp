@@ -107,8 +107,9 @@ TEST(TStartupTest, ShutdownResetsTheDetectorThenStopsThePump) {
         ProcessEventsFor(50);
         EXPECT_EQ(rig.DetectorSim.Commands(), c.Detector);
         EXPECT_EQ(rig.Pump.Commands(), c.Pump);
-        if (!c.Detector.isEmpty() && !c.Pump.isEmpty())
+        if (!c.Detector.isEmpty() && !c.Pump.isEmpty()) {
             EXPECT_EQ(order, (QList<QByteArray>{"D:" + c.Detector[0], "P:" + c.Pump[0]}));
+        }
     }
 }
 

@@ -31,7 +31,7 @@ struct TRunRepeat {
 
 class TRunDatabase {
 public:
-    explicit TRunDatabase(const TRunDbLogin& Login = TRunDbLogin());
+    explicit TRunDatabase(const TRunDbLogin& Login = DefaultRunDbLogin());
     ~TRunDatabase();
     TRunDatabase(const TRunDatabase&) = delete;
     TRunDatabase& operator=(const TRunDatabase&) = delete;

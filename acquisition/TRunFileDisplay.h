@@ -31,7 +31,7 @@ public:
 
     std::function<void(bool)> OnSetControlsEnabled;
     std::function<void(const QString&)> OnStatus;
-    TRunDbLogin Login;
+    TRunDbLogin Login = DefaultRunDbLogin();
 
 private:
     void Status(const QString& Html) const;

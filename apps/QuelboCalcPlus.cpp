@@ -1,5 +1,7 @@
 #include "ProgramVersion.h"
+#include "RunFileFormat.h"
 #include "TMain.h"
+#include "TProgramFolder.h"
 
 #include <QApplication>
 
@@ -8,6 +10,9 @@ int main(int argc, char* argv[]) {
     // The application's own title; the window keeps its caption as set ("Quelbo Calc+ - Project: ...").
     QApplication::setApplicationName(QStringLiteral("Quelbo Calc +"));
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
+    // The run-file login is read before the window exists: the window's run database takes it when it is made.
+    SetProgramFolders();
+    LoadDefaultRunDbLogin(AppFolder);
     TMain Main;
     Main.showMaximized();
     return app.exec();

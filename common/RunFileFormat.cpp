@@ -4,6 +4,7 @@
 #include "TIniFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +81,30 @@ QString SqlInsertSample(int Count) {
 }
 const char* const SqlCreatePressureTable =
     "CREATE TABLE PRESSURE ( PSI  INTEGER DEFAULT NULL, PSI_TIME   TIME DEFAULT NULL)";
+
+namespace {
+TRunDbLogin& DefaultLogin() {
+    static TRunDbLogin login;
+    return login;
+}
+} // namespace
+
+void SetDefaultRunDbLogin(const TRunDbLogin& Login) {
+    DefaultLogin() = Login;
+}
+
+TRunDbLogin DefaultRunDbLogin() {
+    return DefaultLogin();
+}
+
+void LoadDefaultRunDbLogin(const QString& Folder) {
+    const QString path = QDir(Folder).filePath(QStringLiteral("Config.ini"));
+    // No Config.ini (a first start) keeps the login the run files were always written with.
+    if (!QFileInfo::exists(path))
+        return;
+    const TIniFile ini(path);
+    SetDefaultRunDbLogin(ReadRunDbLogin(ini));
+}
 
 TRunDbLogin ReadRunDbLogin(const TIniFile& Ini) {
     TRunDbLogin login;

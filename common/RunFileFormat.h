@@ -25,6 +25,13 @@ class TIniFile;
 // default password never lands in the file.
 TRunDbLogin ReadRunDbLogin(const TIniFile& Ini);
 
+// The login every run file is opened and created with unless a caller names another. Each program sets it once
+// at start-up from its Config.ini, before any run file is opened; the read-ahead threads only read it.
+void SetDefaultRunDbLogin(const TRunDbLogin& Login);
+TRunDbLogin DefaultRunDbLogin();
+// The login of Config.ini in Folder (the program folder) becomes the default.
+void LoadDefaultRunDbLogin(const QString& Folder);
+
 extern const char* const SqlCreateSignalTable;
 extern const char* const SqlCreatePressureTable;
 
@@ -80,7 +87,7 @@ bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
                         const std::function<void(TFbDatabase& Database)>& Fill);
 
 // A new run file with its three empty tables, closed again. Fails when the file exists; a failure leaves no file.
-void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login = TRunDbLogin());
+void CreateEmptyRunFile(const QString& Path, const TRunDbLogin& Login = DefaultRunDbLogin());
 
 // Minutes between two instants given in Firebird time ticks (1/10,000 s). Computed from the integer ticks so
 // that the same step gives the same minutes in every run.

@@ -47,7 +47,7 @@ struct TRunSampleRow {
 
 class TRunFileReader {
 public:
-    explicit TRunFileReader(const TRunDbLogin& Login = TRunDbLogin());
+    explicit TRunFileReader(const TRunDbLogin& Login = DefaultRunDbLogin());
     ~TRunFileReader();
     TRunFileReader(const TRunFileReader&) = delete;
     TRunFileReader& operator=(const TRunFileReader&) = delete;

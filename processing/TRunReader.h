@@ -33,7 +33,7 @@ struct TRunCurve {
 
 class TRunReader {
 public:
-    explicit TRunReader(const TRunDbLogin& Login = TRunDbLogin()) : FFile(Login) {}
+    explicit TRunReader(const TRunDbLogin& Login = DefaultRunDbLogin()) : FFile(Login) {}
 
     // Closes any run open before, then opens the file. Throws ERunFileError.
     void OpenRunDatabase(const QString& Path);

@@ -2,6 +2,7 @@
 
 #include "TFbDatabase.h"
 #include "RunFileFormat.h"
+#include "TRunFileReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,27 @@ TEST(RunDbLoginTest, ReadFromConfigWithDefaults) {
     login = ReadRunDbLogin(ini);
     EXPECT_EQ(login.User, "KVL");
     EXPECT_EQ(login.Password, "s3cret");
+}
+
+TEST(RunDbLoginTest, TheProgramFoldersLoginIsWhatEveryRunFileIsOpenedWith) {
+    QTemporaryDir dir;
+    LoadDefaultRunDbLogin(dir.path());
+    EXPECT_EQ(DefaultRunDbLogin().Password, "tulipfarm");
+    {
+        TIniFile ini(dir.filePath("Config.ini"));
+        ini.WriteString("Database", "Password", "s3cret");
+    }
+    LoadDefaultRunDbLogin(dir.path());
+    EXPECT_EQ(DefaultRunDbLogin().User, "KVL");
+    EXPECT_EQ(DefaultRunDbLogin().Password, "s3cret");
+
+    // Run files made and read without a login of their own take the default.
+    const QString path = dir.filePath("Run.fdbs");
+    CreateEmptyRunFile(path);
+    TRunFileReader reader;
+    EXPECT_NO_THROW(reader.Open(path));
+    reader.Close();
+    SetDefaultRunDbLogin(TRunDbLogin());
 }
 
 } // namespace

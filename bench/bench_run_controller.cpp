@@ -6,6 +6,7 @@
 // floor; on the memory file system the work around the commit shows against a commit that costs little.
 
 #include "AlternateRuns.h"
+#include "BareAttachment.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
 #include "TDialogs.h"
@@ -29,31 +30,6 @@
 using namespace Firebird;
 
 namespace {
-
-struct TBare {
-    IMaster* Master = nullptr;
-    ThrowStatusWrapper Status;
-    IAttachment* Attachment = nullptr;
-
-    explicit TBare(const QString& Path)
-        : Master((FbPrepareEmbedded(), fb_get_master_interface())), Status(Master->getStatus()) {
-        IXpbBuilder* dpb = Master->getUtilInterface()->getXpbBuilder(&Status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&Status, isc_dpb_user_name, "KVL");
-        dpb->insertString(&Status, isc_dpb_password, "tulipfarm");
-        IProvider* provider = Master->getDispatcher();
-        Attachment = provider->attachDatabase(&Status, QFile::encodeName(Path).constData(),
-                                              dpb->getBufferLength(&Status), dpb->getBuffer(&Status));
-        dpb->dispose();
-        provider->release();
-    }
-    ~TBare() {
-        Attachment->detach(&Status);
-        Status.dispose();
-    }
-};
-
-const unsigned char Tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_wait};
 
 void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     static QTemporaryDir disk;
@@ -83,7 +59,7 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     const unsigned valueOffset = meta->getOffset(&bare.Status, 0);
     const unsigned timeOffset = meta->getOffset(&bare.Status, 1);
     std::vector<unsigned char> message(meta->getMessageLength(&bare.Status), 0);
-    ITransaction* prepare = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+    ITransaction* prepare = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
     IStatement* insert = bare.Attachment->prepare(&bare.Status, prepare, 0,
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     prepare->commit(&bare.Status);
@@ -131,7 +107,7 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
             const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
             std::memcpy(message.data() + valueOffset, &value, sizeof value);
             std::memcpy(message.data() + timeOffset, &time, sizeof time);
-            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
             insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
             row->commit(&bare.Status);
             value = (++i * 37) % 99999;

@@ -6,6 +6,7 @@
 // the sync of every commit dominates both sides and hides the link's own cost, in memory it does not.
 
 #include "AlternateRuns.h"
+#include "BareAttachment.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
@@ -28,32 +29,6 @@ QTemporaryDir& Folder() {
     static QTemporaryDir dir;
     return dir;
 }
-
-// The bare engine: one attachment, one prepared statement, a hand-made message.
-struct TBare {
-    IMaster* Master = nullptr;
-    ThrowStatusWrapper Status;
-    IAttachment* Attachment = nullptr;
-
-    explicit TBare(const QString& Path)
-        : Master((FbPrepareEmbedded(), fb_get_master_interface())), Status(Master->getStatus()) {
-        IXpbBuilder* dpb = Master->getUtilInterface()->getXpbBuilder(&Status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&Status, isc_dpb_user_name, "KVL");
-        dpb->insertString(&Status, isc_dpb_password, "tulipfarm");
-        IProvider* provider = Master->getDispatcher();
-        Attachment = provider->attachDatabase(&Status, QFile::encodeName(Path).constData(),
-                                              dpb->getBufferLength(&Status), dpb->getBuffer(&Status));
-        dpb->dispose();
-        provider->release();
-    }
-    ~TBare() {
-        Attachment->detach(&Status);
-        Status.dispose();
-    }
-};
-
-const unsigned char Tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_wait};
 
 struct TSignalMessage {
     ISC_INT64 Value;
@@ -101,7 +76,7 @@ void BM_CommitPerRow(benchmark::State& State) {
     unsigned valueOffset = 0, timeOffset = 0, length = 0;
     IMessageMetadata* meta = SignalMetadata(bare, valueOffset, timeOffset, length);
     std::vector<unsigned char> message(length, 0);
-    ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+    ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
     IStatement* insert = bare.Attachment->prepare(&bare.Status, tra, 0,
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     tra->commit(&bare.Status);
@@ -130,7 +105,7 @@ void BM_CommitPerRow(benchmark::State& State) {
             const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
             std::memcpy(message.data() + valueOffset, &value, sizeof value);
             std::memcpy(message.data() + timeOffset, &time, sizeof time);
-            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+            ITransaction* row = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
             insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
             row->commit(&bare.Status);
         });
@@ -164,7 +139,7 @@ const QString& ReadFile() {
 // The whole SIGNAL table read once a round by the bare engine, and once by the run reader.
 void BareCursor(const QString& Path) {
     TBare bare(Path);
-    ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof Tpb, Tpb);
+    ITransaction* tra = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
     IStatement* select = bare.Attachment->prepare(&bare.Status, tra, 0, "SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL", 3,
                                                   IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* meta = select->getOutputMetadata(&bare.Status);

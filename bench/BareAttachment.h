@@ -1,0 +1,38 @@
+#pragma once
+// The bare engine as the yardstick of the run-writing benchmarks: one attachment of the Firebird C++ API with a
+// status that throws, and the write transaction the run file's own link starts, so that both sides pay the same.
+
+#include "TFbDatabase.h"
+
+#include <QFile>
+#include <QString>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+struct TBare {
+    Firebird::IMaster* Master = nullptr;
+    Firebird::ThrowStatusWrapper Status;
+    Firebird::IAttachment* Attachment = nullptr;
+
+    explicit TBare(const QString& Path)
+        : Master((FbPrepareEmbedded(), Firebird::fb_get_master_interface())), Status(Master->getStatus()) {
+        using Firebird::IXpbBuilder;
+        IXpbBuilder* dpb = Master->getUtilInterface()->getXpbBuilder(&Status, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&Status, isc_dpb_user_name, "KVL");
+        dpb->insertString(&Status, isc_dpb_password, "tulipfarm");
+        Firebird::IProvider* provider = Master->getDispatcher();
+        Attachment = provider->attachDatabase(&Status, QFile::encodeName(Path).constData(),
+                                              dpb->getBufferLength(&Status), dpb->getBuffer(&Status));
+        dpb->dispose();
+        provider->release();
+    }
+    ~TBare() {
+        Attachment->detach(&Status);
+        Status.dispose();
+    }
+    TBare(const TBare&) = delete;
+    TBare& operator=(const TBare&) = delete;
+};
+
+inline const unsigned char BareWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                             isc_tpb_rec_version, isc_tpb_wait};

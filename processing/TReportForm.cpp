@@ -279,27 +279,37 @@ void TRptStandard::BuildReport(const TRunReportTexts& Texts, const QTableWidget&
     FlattenGrid(Grid, 1, 10, 1);
 }
 
-void TRptStandard::DrawPageHeader(TReportCanvas& C, double Top) {
+void TRptStandard::DrawRunPageHeader(TReportCanvas& C, double Top, double TitleWidth) {
     const QFont big = TimesFont(16, true, true);
     C.Text(2.1, Top, QStringLiteral("Project:"), big);
     C.Text(C.After(2.1, QStringLiteral("Project:"), big, 29.6), Top, Caption(QStringLiteral("qrlProjectName")), big);
     const double below = Top + 9.0;
     C.Text(2.1, below, Caption(QStringLiteral("qrlTitle")), big);
-    C.Text(C.After(2.1, Caption(QStringLiteral("qrlTitle")), big, 80.6), below + 2.0,
+    C.Text(C.After(2.1, Caption(QStringLiteral("qrlTitle")), big, TitleWidth), below + 2.0,
            Caption(QStringLiteral("qrlFile")), TimesFont(10));
 }
 
-void TRptStandard::DrawTitle(TReportCanvas& C, double Top) {
+void TRptStandard::DrawRunTitle(TReportCanvas& C, double Top, double MethodValueLeft, const QString& Heading,
+                                std::span<const std::pair<const char*, double>> Heads) {
     DrawSampleLine(C, Top + 3.2);
     C.Text(2.1, Top + 10.2, QStringLiteral("Method Settings"), ArialFont(10, true, false, true));
-    DrawMethodBlock(C, Top, 20.1);
-    C.Text(2.1, Top + 42.8, QStringLiteral("Definition of Standards"), ArialFont(10, true, false, true));
+    DrawMethodBlock(C, Top, MethodValueLeft);
+    C.Text(2.1, Top + 42.8, Heading, ArialFont(10, true, false, true));
+    for (const auto& [text, x] : Heads)
+        C.Text(x, Top + 49.1, QLatin1String(text), ArialFont(10, true, true));
+}
+
+// The two run reports differ only in the width the title's label box had on each form.
+void TRptStandard::DrawPageHeader(TReportCanvas& C, double Top) {
+    DrawRunPageHeader(C, Top, 80.6);
+}
+
+void TRptStandard::DrawTitle(TReportCanvas& C, double Top) {
     static const std::pair<const char*, double> heads[] = {
         {"Inc", 0.2},       {"Specie", 8.0},   {"Start", 24.1},        {"Finish", 44.9},     {"Retention", 65.6},
         {"Baseline", 86.8}, {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
     };
-    for (const auto& [text, x] : heads)
-        C.Text(x, Top + 49.1, QLatin1String(text), ArialFont(10, true, true));
+    DrawRunTitle(C, Top, 20.1, QStringLiteral("Definition of Standards"), heads);
 }
 
 void TRptStandard::DrawDetail(TReportCanvas& C, double Top, int Index) {
@@ -323,26 +333,15 @@ void TRptSample::BuildReport(const TRunReportTexts& Texts, const QTableWidget& G
 }
 
 void TRptSample::DrawPageHeader(TReportCanvas& C, double Top) {
-    const QFont big = TimesFont(16, true, true);
-    C.Text(2.1, Top, QStringLiteral("Project:"), big);
-    C.Text(C.After(2.1, QStringLiteral("Project:"), big, 29.6), Top, Caption(QStringLiteral("qrlProjectName")), big);
-    const double below = Top + 9.0;
-    C.Text(2.1, below, Caption(QStringLiteral("qrlTitle")), big);
-    C.Text(C.After(2.1, Caption(QStringLiteral("qrlTitle")), big, 79.6), below + 2.0,
-           Caption(QStringLiteral("qrlFile")), TimesFont(10));
+    DrawRunPageHeader(C, Top, 79.6);
 }
 
 void TRptSample::DrawTitle(TReportCanvas& C, double Top) {
-    DrawSampleLine(C, Top + 3.2);
-    C.Text(2.1, Top + 10.2, QStringLiteral("Method Settings"), ArialFont(10, true, false, true));
-    DrawMethodBlock(C, Top, 21.2);
-    C.Text(2.1, Top + 42.8, QStringLiteral("Results"), ArialFont(10, true, false, true));
     static const std::pair<const char*, double> heads[] = {
         {"Species", 2.1},  {"Start", 23.3},        {"Finish", 44.5},     {"Retention", 65.6},      {"Baseline", 86.8},
         {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
     };
-    for (const auto& [text, x] : heads)
-        C.Text(x, Top + 49.1, QLatin1String(text), ArialFont(10, true, true));
+    DrawRunTitle(C, Top, 21.2, QStringLiteral("Results"), heads);
 }
 
 void TRptSample::DrawDetail(TReportCanvas& C, double Top, int Index) {

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
+#include <utility>
 
 class QCustomPlot;
 class QPagedPaintDevice;
@@ -134,6 +136,9 @@ public:
 protected:
     explicit TRptStandard(int Cells) : TReportForm(Cells) {}
     void SetRunCaptions(const TRunReportTexts& Texts);
+    void DrawRunPageHeader(TReportCanvas& C, double Top, double TitleWidth);
+    void DrawRunTitle(TReportCanvas& C, double Top, double MethodValueLeft, const QString& Heading,
+                      std::span<const std::pair<const char*, double>> Heads);
     double PageHeaderHeight() const override { return 18.2; }
     double TitleHeight() const override { return 55.0; }
     double SummaryHeight() const override { return 88.9; }
@@ -151,7 +156,6 @@ public:
     void BuildReport(const TRunReportTexts& Texts, const QTableWidget& Grid);
 
 protected:
-    double PageNumLeft() const override { return 173.4; }
     void DrawPageHeader(TReportCanvas& C, double Top) override;
     void DrawTitle(TReportCanvas& C, double Top) override;
     void DrawDetail(TReportCanvas& C, double Top, int Index) override;

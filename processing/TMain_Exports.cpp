@@ -40,6 +40,20 @@ const QStringList ImageExtensions = {QStringLiteral("bmp"), QStringLiteral("jpg"
                                      QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("wmf"),
                                      QStringLiteral("emf")};
 
+// The raw signal goes into a workbook of the kind its name says; a name of neither kind is refused before the
+// run is opened. No format when cancelled or refused.
+std::pair<QString, std::optional<TWorkbookFormat>> AskRawDataWorkbook(TMain& Main) {
+    Main.SetupSaveDialog(QStringLiteral("xls"), WorkbookFilter, DataFolder + QStringLiteral("XLS"),
+                         QStringLiteral("Save as"), SaveOptions);
+    const QString file = Main.ExecuteSaveDialog();
+    if (file.isEmpty())
+        return {};
+    const std::optional<TWorkbookFormat> format = WorkbookFormatOf(file);
+    if (!format)
+        ErrorBox(QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(file));
+    return {file, format};
+}
+
 } // namespace
 
 void TMain::WireExports() {
@@ -191,16 +205,9 @@ void TMain::s_TBtnExportXlsClick() {
         ErrorBox(QStringLiteral("The run file \"%1\" was not found.").arg(path));
         return;
     }
-    SetupSaveDialog(QStringLiteral("xls"), WorkbookFilter, DataFolder + QStringLiteral("XLS"),
-                    QStringLiteral("Save as"), SaveOptions);
-    const QString file = ExecuteSaveDialog();
-    if (file.isEmpty())
+    const auto [file, format] = AskRawDataWorkbook(*this);
+    if (!format)
         return;
-    const std::optional<TWorkbookFormat> format = WorkbookFormatOf(file);
-    if (!format) {
-        ErrorBox(QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(file));
-        return;
-    }
     TWaitCursor wait;
     try {
         std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
@@ -223,16 +230,9 @@ void TMain::a_TBtnExportXlsPlusClick() {
 }
 
 void TMain::ExportRawDataBatch(QTableWidget* List) {
-    SetupSaveDialog(QStringLiteral("xls"), WorkbookFilter, DataFolder + QStringLiteral("XLS"),
-                    QStringLiteral("Save as"), SaveOptions);
-    const QString file = ExecuteSaveDialog();
-    if (file.isEmpty())
+    const auto [file, format] = AskRawDataWorkbook(*this);
+    if (!format)
         return;
-    const std::optional<TWorkbookFormat> format = WorkbookFormatOf(file);
-    if (!format) {
-        ErrorBox(QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(file));
-        return;
-    }
     QWidget* tab = List == s_SampleList ? TabStandards : TabSamples;
     TWaitCursor wait;
     TProgressFrm progress(this);

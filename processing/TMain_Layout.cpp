@@ -130,6 +130,13 @@ QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name) {
     return g;
 }
 
+// The evaluation's columns as the standards and the samples grids both show them.
+QStringList ResultHeaders() {
+    return {QStringLiteral("Species"),     QStringLiteral("Start"),     QStringLiteral("Finish"),
+            QStringLiteral("Retention"),   QStringLiteral("Baseline"),  QStringLiteral("Signal"),
+            QStringLiteral("Peak Height"), QStringLiteral("Peak Area"), QStringLiteral("Concentration")};
+}
+
 // Group box titles take '&' as a shortcut mark; "&&" shows the character itself.
 } // namespace
 
@@ -299,18 +306,8 @@ void TMain::CreateStandardsTab() {
     setup.ListTitle = QStringLiteral("Standards");
     setup.LowerPanelName = QStringLiteral("Panel12");
     setup.AddHint = QStringLiteral("Add a new standard to the calibration");
-    setup.GridHeaders = {QString(),
-                         QString(),
-                         QStringLiteral("Species"),
-                         QStringLiteral("Start"),
-                         QStringLiteral("Finish"),
-                         QStringLiteral("Retention"),
-                         QStringLiteral("Baseline"),
-                         QStringLiteral("Signal"),
-                         QStringLiteral("Peak Height"),
-                         QStringLiteral("Peak Area"),
-                         QStringLiteral("Concentration"),
-                         QStringLiteral("Baseline Type")};
+    setup.GridHeaders =
+        QStringList{QString(), QString()} + ResultHeaders() + QStringList{QStringLiteral("Baseline Type")};
     setup.WithConcentration = true;
     setup.WithSpeciesMenu = true;
     TChromatogramTab t;
@@ -399,16 +396,7 @@ void TMain::CreateSamplesTab() {
     setup.LowerPanelName = QStringLiteral("Panel6");
     setup.AddHint = QStringLiteral("Add a new sample for analysis");
     setup.ChartTitle = QStringLiteral("Chromatogram");
-    setup.GridHeaders = {QString(),
-                         QStringLiteral("Species"),
-                         QStringLiteral("Start"),
-                         QStringLiteral("Finish"),
-                         QStringLiteral("Retention"),
-                         QStringLiteral("Baseline"),
-                         QStringLiteral("Signal"),
-                         QStringLiteral("Peak Height"),
-                         QStringLiteral("Peak Area"),
-                         QStringLiteral("Concentration")};
+    setup.GridHeaders = QStringList{QString()} + ResultHeaders();
     TChromatogramTab t;
     CreateChromatogramTab(TabSamples, setup, t);
     a_TBtnAdd = t.TBtnAdd, a_TBtnSaveProject = t.TBtnSaveProject, a_TBtnPrint = t.TBtnPrint;

@@ -4,6 +4,7 @@
 // The runs are those of the species tests: period 1, 100 points half a second apart, a triangle of height
 // Amount over points 20 to 40.
 
+#include "ProjectWindowTest.h"
 #include "ResultExports.h"
 #include "RunFileMaker.h"
 #include "TChartExport.h"
@@ -123,22 +124,16 @@ void FillStandardGrid(QTableWidget& Grid, int Rows) {
     }
 }
 
-class ReportsExportsTest : public ::testing::Test {
+class ReportsExportsTest : public PeakRunsTest {
 protected:
-    QTemporaryDir Home;
-    QTemporaryDir Runs;
+    ReportsExportsTest() : PeakRunsTest(QStringLiteral("Proj")) {}
+
     QTemporaryDir Out;
-    std::unique_ptr<TMain> Main;
-    TScopedScriptedDialogs Dialogs;
     std::vector<QString> Previews; // the text of every previewed document
     std::function<void(const TReportDocument&, QWidget*)> SavedPreviewer = TReportDocument::Previewer;
 
     void SetUp() override {
-        qputenv("QUELBO_HOME", Home.path().toUtf8());
-        Main = std::make_unique<TMain>();
-        Main->ProjectName = QStringLiteral("Proj");
-        QDir().mkpath(Main->StandardsFolder());
-        QDir().mkpath(Main->SamplesFolder());
+        PeakRunsTest::SetUp();
         TReportDocument::Previewer = [this](const TReportDocument& Doc, QWidget*) {
             const QString pdf = Out.filePath(QStringLiteral("preview%1.pdf").arg(Previews.size()));
             ASSERT_TRUE(Doc.PrintToPdf(pdf));
@@ -149,35 +144,12 @@ protected:
         TReportDocument::Previewer = SavedPreviewer;
         TOverlayFrm::Execute = [](TOverlayFrm& Frm) { return Frm.exec(); };
         TOverlayGraphFrm::Execute = [](TOverlayGraphFrm& Frm) { return Frm.exec(); };
-        Main.reset();
-        qunsetenv("QUELBO_HOME");
+        PeakRunsTest::TearDown();
     }
 
-    QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
-        const QString path = Runs.filePath(Name);
-        Fixture.Filter = 1;
-        Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
-        MakeRunFile(path, Fixture);
-        return path;
-    }
-    void AddStandards(const QStringList& Paths) {
-        Dialogs.Script.FileAnswers.push_back(Paths);
-        Main->OpenStandardClick();
-    }
     void AddSamples(const QStringList& Paths) {
         Dialogs.Script.FileAnswers.push_back(Paths);
         Main->a_TBtnAddClick();
-    }
-    // Standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
-    void ThreeCalibratedStandards() {
-        AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("C.fdbs", 3)});
-        Main->s_SampleListSelectCell(0, 0);
-        Main->s_ReadingClick(20);
-        Main->s_ReadingClick(40);
-        for (int i = 0; i < 3; ++i) {
-            Main->s_SampleListSelectCell(0, i);
-            ASSERT_TRUE(Main->s_GridEditingDone(1, 10, QString::number(i + 1)));
-        }
     }
     void ShowTab(QWidget* Tab) { Main->PageControl1->setCurrentWidget(Tab); }
     QString SaveAnswer(const QString& Name) {

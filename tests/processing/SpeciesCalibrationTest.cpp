@@ -7,9 +7,7 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
-#include "RunFileMaker.h"
-#include "TDialogs.h"
-#include "TMain.h"
+#include "ProjectWindowTest.h"
 #include "TScopedLocale.h"
 
 #include <QComboBox>
@@ -26,11 +24,6 @@
 
 namespace {
 
-QString Cell(const QTableWidget* Grid, int Row, int Column) {
-    const QTableWidgetItem* item = Grid->item(Row, Column);
-    return item ? item->text() : QString();
-}
-
 QStringList Row(const QTableWidget* Grid, int Row, int From, int To) {
     QStringList texts;
     for (int c = From; c <= To; ++c)
@@ -38,49 +31,7 @@ QStringList Row(const QTableWidget* Grid, int Row, int From, int To) {
     return texts;
 }
 
-class SpeciesCalibrationTest : public ::testing::Test {
-protected:
-    QTemporaryDir Home;
-    QTemporaryDir Runs;
-    std::unique_ptr<TMain> Main;
-    TScopedScriptedDialogs Dialogs;
-
-    void SetUp() override {
-        qputenv("QUELBO_HOME", Home.path().toUtf8());
-        Main = std::make_unique<TMain>();
-        Main->ProjectName = QStringLiteral("P");
-        QDir().mkpath(Main->StandardsFolder());
-        QDir().mkpath(Main->SamplesFolder());
-    }
-    void TearDown() override {
-        Main.reset();
-        qunsetenv("QUELBO_HOME");
-    }
-
-    QString Run(const QString& Name, int Amount) {
-        const QString path = Runs.filePath(Name);
-        TRunFixture fixture;
-        fixture.Filter = 1;
-        fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
-        MakeRunFile(path, fixture);
-        return path;
-    }
-    void AddStandards(const QStringList& Paths) {
-        Dialogs.Script.FileAnswers.push_back(Paths);
-        Main->OpenStandardClick();
-    }
-    // Three standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
-    void ThreeCalibratedStandards() {
-        AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("C.fdbs", 3)});
-        Main->s_SampleListSelectCell(0, 0);
-        Main->s_ReadingClick(20);
-        Main->s_ReadingClick(40);
-        for (int i = 0; i < 3; ++i) {
-            Main->s_SampleListSelectCell(0, i);
-            ASSERT_TRUE(Main->s_GridEditingDone(1, 10, QString::number(i + 1)));
-        }
-    }
-};
+class SpeciesCalibrationTest : public PeakRunsTest {};
 
 TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCurve) {
     AddStandards({Run("A.fdbs", 1)});

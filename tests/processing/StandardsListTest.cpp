@@ -1,9 +1,7 @@
 // The standards list of the main window on real run files: adding copies runs into the project, selecting
 // shows them, removing renames the copies, clearing empties the list; the project folder is checked each time.
 
-#include "RunFileMaker.h"
-#include "TDialogs.h"
-#include "TMain.h"
+#include "ProjectWindowTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +14,6 @@
 
 namespace {
 
-QString Cell(const QTableWidget* Grid, int Row, int Column) {
-    const QTableWidgetItem* item = Grid->item(Row, Column);
-    return item ? item->text() : QString();
-}
-
 QStringList ListNames(const QTableWidget* List) {
     QStringList names;
     for (int r = 0; r < List->rowCount(); ++r)
@@ -28,7 +21,7 @@ QStringList ListNames(const QTableWidget* List) {
     return names;
 }
 
-class StandardsListTest : public ::testing::Test {
+class StandardsListTest : public ProjectWindowTest {
 protected:
     // Runs made once per test program, each when first asked for (ctest runs every test in a program of its
     // own): three good runs, one shorter than the smoothing period, one damaged file.
@@ -55,22 +48,6 @@ protected:
             MakeRunFile(path, fixture);
         }
         return path;
-    }
-
-    QTemporaryDir Home;
-    std::unique_ptr<TMain> Main;
-    TScopedScriptedDialogs Dialogs;
-
-    void SetUp() override {
-        qputenv("QUELBO_HOME", Home.path().toUtf8());
-        Main = std::make_unique<TMain>();
-        Main->ProjectName = QStringLiteral("P");
-        QDir().mkpath(Main->StandardsFolder());
-        QDir().mkpath(Main->SamplesFolder());
-    }
-    void TearDown() override {
-        Main.reset();
-        qunsetenv("QUELBO_HOME");
     }
 
     QStringList StandardsFolderFiles() const {

@@ -1,0 +1,78 @@
+#pragma once
+// The processing window on an empty project "P" (or the name a test gives) in a home folder of its own, with
+// scripted dialogs; and real run files whose single peak a test can size.
+
+#include "RunFileMaker.h"
+#include "TDialogs.h"
+#include "TMain.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+
+class ProjectWindowTest : public ::testing::Test {
+protected:
+    explicit ProjectWindowTest(QString Project = QStringLiteral("P")) : ProjectName(std::move(Project)) {}
+
+    QString ProjectName;
+    QTemporaryDir Home;
+    std::unique_ptr<TMain> Main;
+    TScopedScriptedDialogs Dialogs;
+
+    void SetUp() override {
+        qputenv("QUELBO_HOME", Home.path().toUtf8());
+        Main = std::make_unique<TMain>();
+        Main->ProjectName = ProjectName;
+        QDir().mkpath(Main->StandardsFolder());
+        QDir().mkpath(Main->SamplesFolder());
+    }
+    void TearDown() override {
+        Main.reset();
+        qunsetenv("QUELBO_HOME");
+    }
+};
+
+// The window with runs of one peak each, for the species, calibration and report tests.
+class PeakRunsTest : public ProjectWindowTest {
+protected:
+    using ProjectWindowTest::ProjectWindowTest;
+
+    QTemporaryDir Runs;
+
+    // A run smoothed with period 1, so that its curve is the signal itself: 1.00 everywhere except a triangle of
+    // height Amount centred on point 30 and ten points wide on each side.
+    QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
+        const QString path = Runs.filePath(Name);
+        Fixture.Filter = 1;
+        Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
+        MakeRunFile(path, Fixture);
+        return path;
+    }
+    void AddStandards(const QStringList& Paths) {
+        Dialogs.Script.FileAnswers.push_back(Paths);
+        Main->OpenStandardClick();
+    }
+    // Standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
+    void ThreeCalibratedStandards() {
+        AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("C.fdbs", 3)});
+        Main->s_SampleListSelectCell(0, 0);
+        Main->s_ReadingClick(20);
+        Main->s_ReadingClick(40);
+        for (int i = 0; i < 3; ++i) {
+            Main->s_SampleListSelectCell(0, i);
+            ASSERT_TRUE(Main->s_GridEditingDone(1, 10, QString::number(i + 1)));
+        }
+    }
+};
+
+inline QString Cell(const QTableWidget* Grid, int Row, int Column) {
+    const QTableWidgetItem* item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+}

@@ -5,6 +5,7 @@
 #include "RunFileMaker.h"
 #include "TDialogs.h"
 #include "TMain.h"
+#include "TReadBack.h"
 
 #include <QDir>
 #include <QString>
@@ -71,8 +72,3 @@ protected:
         }
     }
 };
-
-inline QString Cell(const QTableWidget* Grid, int Row, int Column) {
-    const QTableWidgetItem* item = Grid->item(Row, Column);
-    return item ? item->text() : QString();
-}

@@ -35,16 +35,6 @@
 
 namespace {
 
-QString PdfText(const QString& Pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    // Ligatures back to letters, and the layout's runs of blanks to one.
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
-    return text;
-}
-
 QByteArray FileHead(const QString& Path, int Bytes) {
     QFile f(Path);
     return f.open(QIODevice::ReadOnly) ? f.read(Bytes) : QByteArray();

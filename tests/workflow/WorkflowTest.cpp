@@ -20,6 +20,7 @@
 #include "TMain.h"
 #include "TProgramFolder.h"
 #include "TProjectFrm.h"
+#include "TReadBack.h"
 #include "TReportDocument.h"
 #include "TRunController.h"
 #include "TRunFileReader.h"
@@ -86,20 +87,6 @@ QList<quint16> PeakProfile(double Conc) {
     for (int i = 0; i < 400; ++i)
         add(Baseline);
     return raw;
-}
-
-QString PdfText(const QString& Pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
-    return text;
-}
-
-QString Cell(const QTableWidget* Grid, int Row, int Column) {
-    const QTableWidgetItem* item = Grid->item(Row, Column);
-    return item ? item->text() : QString();
 }
 
 class WorkflowTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
+#include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TProgressFrm.h"
 
@@ -21,11 +22,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-QColor ColorOf(qint32 Color) {
-    const auto c = static_cast<quint32>(Color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
     if (Row < Grid->rowCount())

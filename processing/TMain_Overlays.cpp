@@ -4,6 +4,7 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
+#include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TEventPump.h"
 #include "TOverlayFrm.h"
@@ -20,11 +21,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-QColor SpeciesColour(qint32 Color) {
-    const auto c = static_cast<quint32>(Color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 // The species that are finished and ticked in the standards grid.
 std::vector<int> OverlaidSpecies(const TMain& M) {
@@ -105,8 +101,8 @@ void TMain::s_BtnOverlayClick() {
     for (const int k : OverlaidSpecies(*this)) {
         const TSpeciesRec& sp = SpeciesTable[k];
         QCPGraph* line = overlay.Graph->addGraph();
-        line->setPen(QPen(SpeciesColour(sp.Color)));
-        line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, SpeciesColour(sp.Color), 2));
+        line->setPen(QPen(ColorOf(sp.Color)));
+        line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, ColorOf(sp.Color), 2));
         line->addData(sp.Start.X, sp.Start.Y);
         line->addData(sp.Finish.X, sp.Finish.Y);
         line->removeFromLegend();
@@ -128,7 +124,7 @@ void TMain::a_BtnOverlayClick() {
     const std::vector<double>& Y = a_Curve.Y;
     for (const int k : OverlaidSpecies(*this)) {
         const TSpeciesRec& sp = SpeciesTable[k];
-        const QColor colour = SpeciesColour(sp.Color);
+        const QColor colour = ColorOf(sp.Color);
         QCPGraph* area = overlay.Graph->addGraph();
         area->setPen(QPen(colour));
         QColor fill = colour;

@@ -7,6 +7,7 @@
 #include "TGuarded.h"
 
 #include "ProjectEvaluation.h"
+#include "SpeciesColour.h"
 #include "TDialogs.h"
 
 #include <QPushButton>
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr int FirstAreaSeries = 2;
-
-QColor ColorOf(qint32 Color) {
-    const auto c = static_cast<quint32>(Color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
     if (Row < Grid->rowCount())

@@ -8,6 +8,7 @@
 
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
+#include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
 
@@ -37,16 +38,6 @@ namespace {
 constexpr int FirstWindowSeries = 2;
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
-
-QColor ColorOf(qint32 Color) {
-    const auto c = static_cast<quint32>(Color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-qint32 ColorValue(const QColor& C) {
-    return static_cast<qint32>(static_cast<quint32>(C.red()) | (static_cast<quint32>(C.green()) << 8) |
-                               (static_cast<quint32>(C.blue()) << 16));
-}
 
 QTableWidgetItem* Swatch(qint32 Color) {
     auto* swatch = new QTableWidgetItem();

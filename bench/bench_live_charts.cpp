@@ -5,6 +5,7 @@
 // and the same at 360,000 points as at 36,000 (nothing in the live path grows with the run); displaying a
 // 70,000-row run file within 1.5 times a bare cursor read of its rows.
 
+#include "AlternateRuns.h"
 #include "MovingAverage.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
@@ -31,12 +32,17 @@ namespace {
 
 constexpr std::int64_t TickStep = 2500; // four values a second
 
-double Median(std::vector<double> Values) {
-    if (Values.empty())
-        return 0;
-    std::nth_element(Values.begin(), Values.begin() + static_cast<long>(Values.size() / 2), Values.end());
-    return Values[Values.size() / 2];
-}
+// Each round's bare and own times, the bare side timed from T0 to T1 and ours from T1 to T2.
+struct TPairedTimes {
+    std::vector<double> Bare, Ours, Ratios;
+    void Add(TClock::time_point T0, TClock::time_point T1, TClock::time_point T2) {
+        const double b = std::chrono::duration<double>(T1 - T0).count();
+        const double o = std::chrono::duration<double>(T2 - T1).count();
+        Bare.push_back(b);
+        Ours.push_back(o);
+        Ratios.push_back(o / b);
+    }
+};
 
 double Signal(std::int64_t I) {
     return 500 + static_cast<double>((I * 37) % 997) / 10;
@@ -85,7 +91,7 @@ void BM_LiveAppendAndRedraw(benchmark::State& State) {
     bare.show();
     QApplication::processEvents();
 
-    std::vector<double> ratios, bareTimes, ourTimes;
+    TPairedTimes times;
     std::int64_t i = points;
     for (auto _ : State) {
         const double x = start + static_cast<double>(i * TickStep) / FbTicksPerDay;
@@ -103,16 +109,12 @@ void BM_LiveAppendAndRedraw(benchmark::State& State) {
         // 360,000 points at four a second run past midnight: x is already the unwrapped time.
         charts.AddSignal(x, y);
         const auto t2 = TClock::now();
-        const double b = std::chrono::duration<double>(t1 - t0).count();
-        const double o = std::chrono::duration<double>(t2 - t1).count();
-        bareTimes.push_back(b);
-        ourTimes.push_back(o);
-        ratios.push_back(o / b);
+        times.Add(t0, t1, t2);
         ++i;
     }
-    State.counters["bare_us"] = Median(bareTimes) * 1e6;
-    State.counters["live_us"] = Median(ourTimes) * 1e6;
-    State.counters["time_ratio"] = Median(ratios);
+    State.counters["bare_us"] = Bench::Median(times.Bare) * 1e6;
+    State.counters["live_us"] = Bench::Median(times.Ours) * 1e6;
+    State.counters["time_ratio"] = Bench::Median(times.Ratios);
 }
 
 QTemporaryDir& Folder() {
@@ -202,7 +204,7 @@ void BM_DisplayRunFile(benchmark::State& State) {
     window.show();
     QApplication::processEvents();
 
-    std::vector<double> ratios, bareTimes, ourTimes;
+    TPairedTimes times;
     for (auto _ : State) {
         database.CloseRunDatabase();
         const auto t0 = TClock::now();
@@ -210,16 +212,12 @@ void BM_DisplayRunFile(benchmark::State& State) {
         const auto t1 = TClock::now();
         display.DisplayRunFile(path);
         const auto t2 = TClock::now();
-        const double b = std::chrono::duration<double>(t1 - t0).count();
-        const double o = std::chrono::duration<double>(t2 - t1).count();
-        bareTimes.push_back(b);
-        ourTimes.push_back(o);
-        ratios.push_back(o / b);
+        times.Add(t0, t1, t2);
     }
     database.CloseRunDatabase();
-    State.counters["bare_ms"] = Median(bareTimes) * 1e3;
-    State.counters["display_ms"] = Median(ourTimes) * 1e3;
-    State.counters["time_ratio"] = Median(ratios);
+    State.counters["bare_ms"] = Bench::Median(times.Bare) * 1e3;
+    State.counters["display_ms"] = Bench::Median(times.Ours) * 1e3;
+    State.counters["time_ratio"] = Bench::Median(times.Ratios);
 }
 
 } // namespace

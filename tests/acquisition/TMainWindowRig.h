@@ -3,7 +3,7 @@
 // association, no system serial ports, scripted boxes and a short clock.
 
 #include "TDialogs.h"
-#include "TSerialPorts.h"
+#include "TProgramHome.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 
@@ -14,16 +14,9 @@ class TMainWindowRig : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Home.isValid());
-        qputenv("QUELBO_HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/xdg")).toLocal8Bit());
-        SetSerialPortLister([] { return QList<TListedSerialPort>(); });
+        EnterProgramHome(Home.path());
     }
-    void TearDown() override {
-        SetSerialPortLister({});
-        SetSerialPortConfig(QString());
-        qunsetenv("QUELBO_HOME");
-        qunsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { LeaveProgramHome(); }
 
     QString ConfigPath() const { return Home.path() + QStringLiteral("/Config.ini"); }
     // Config.ini naming COM1, COM2, ... after the device paths, in order.

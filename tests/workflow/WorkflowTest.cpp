@@ -19,6 +19,7 @@
 #include "TEventWait.h"
 #include "TMain.h"
 #include "TProgramFolder.h"
+#include "TProgramHome.h"
 #include "TProjectFrm.h"
 #include "TReadBack.h"
 #include "TReportDocument.h"
@@ -27,7 +28,6 @@
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
-#include "TSerialPorts.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TWorkbook.h"
@@ -93,9 +93,7 @@ class WorkflowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Home.isValid());
-        qputenv("QUELBO_HOME", Home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/xdg")).toLocal8Bit());
-        SetSerialPortLister([] { return QList<TListedSerialPort>(); });
+        EnterProgramHome(Home.path());
         // The station as the port dialog saves it: detector, autosampler and an isocratic pump on COM1 to COM3,
         // which are the simulators' pseudo-terminals.
         WriteAll(Home.path() + "/Config.ini",
@@ -120,12 +118,7 @@ protected:
             Detector.StreamValues(PeakProfile(conc), 400, false);
         });
     }
-    void TearDown() override {
-        SetSerialPortLister({});
-        SetSerialPortConfig(QString());
-        qunsetenv("QUELBO_HOME");
-        qunsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { LeaveProgramHome(); }
 
     // Quelbo+: started on the program folder, the sequence typed into the table, Start pressed; back when the last
     // row has recorded and the window is closed.

@@ -28,6 +28,18 @@ QString ColorToString(TColor Color) {
     return QStringLiteral("$%1").arg(Color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+bool ParseDelphiNumber(const QString& Text, qlonglong& Value) {
+    const QString t = Text.trimmed();
+    bool ok = false;
+    if (t.startsWith(QLatin1Char('$')))
+        Value = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        Value = t.mid(2).toLongLong(&ok, 16);
+    else
+        Value = t.toLongLong(&ok, 10);
+    return ok;
+}
+
 bool StringToColor(const QString& Text, TColor& Color) {
     const QString t = Text.trimmed();
     for (const TColourName& c : ColourNames)
@@ -35,16 +47,9 @@ bool StringToColor(const QString& Text, TColor& Color) {
             Color = c.Value;
             return true;
         }
-    bool ok = false;
     qlonglong v = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toLongLong(&ok, 16);
-    else
-        v = t.toLongLong(&ok, 10);
     // A TColor is a 32-bit signed value: negative numbers are the system colours.
-    if (!ok || v < INT32_MIN || v > UINT32_MAX)
+    if (!ParseDelphiNumber(t, v) || v < INT32_MIN || v > UINT32_MAX)
         return false;
     Color = static_cast<TColor>(v);
     return true;

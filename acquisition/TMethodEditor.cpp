@@ -78,18 +78,7 @@ void TMethodEditor::FileListBox1Click() {
         ErrorBox(QString::fromUtf8(e.what()));
         return;
     }
-    const TMethodItems rows = MethodItemsOf(method, mode);
-    Items[irGain].SetInteger(method.mpGain);
-    Items[irMode].Text = rows.Mode;
-    Items[irPump1Speed].SetInteger(method.mpPump1Speed);
-    Items[irPump2Speed].SetInteger(method.mpPump2Speed);
-    Items[irPrimary].Text = rows.Primary;
-    Items[irBoost].Text = rows.Boost;
-    Items[irFilterFactor].SetInteger(method.mpFilterFactor);
-    Items[irInjectPort].Text = rows.InjectPort;
-    Items[irInjectTwice].Text = rows.InjectTwice;
-    Items[irLoadTime].SetInteger(static_cast<int>(method.mpLoadTime));
-    Items[irRunTime].SetInteger(static_cast<int>(method.mpRunTime));
+    ShowMethodRows(Items, method, MethodItemsOf(method, mode));
     Items[irFileName].Text = SelectedFile.isEmpty() ? QString() : QFileInfo(SelectedFile).fileName();
     Items[irDateCreated].Text = method.mpDateCreated;
     Items[irDateModified].Text = method.mpDateModified;

@@ -66,6 +66,20 @@ QString ClampedFloat(const QString& Text, double Min, double Max) {
 
 } // namespace
 
+void ShowMethodRows(QList<TInspectorItem>& Items, const TMethodProperties& Method, const TMethodItems& Texts) {
+    Items[irGain].SetInteger(Method.mpGain);
+    Items[irMode].Text = Texts.Mode;
+    Items[irPump1Speed].SetInteger(Method.mpPump1Speed);
+    Items[irPump2Speed].SetInteger(Method.mpPump2Speed);
+    Items[irPrimary].Text = Texts.Primary;
+    Items[irBoost].Text = Texts.Boost;
+    Items[irFilterFactor].SetInteger(Method.mpFilterFactor);
+    Items[irInjectPort].Text = Texts.InjectPort;
+    Items[irInjectTwice].Text = Texts.InjectTwice;
+    Items[irLoadTime].SetInteger(static_cast<int>(Method.mpLoadTime));
+    Items[irRunTime].SetInteger(static_cast<int>(Method.mpRunTime));
+}
+
 QList<TInspectorItem> InspectorItems(int Count) {
     QList<TInspectorItem> items;
     for (int i = 0; i < Count && i < irCount; ++i) {
@@ -175,18 +189,7 @@ void TMethodInspector::SyncStoreItems() {
 
 void TMethodInspector::ShowMethod() {
     const TMethodItems& s = FStore.Items;
-    const TMethodProperties& m = FStore.MthProperties;
-    Items[irGain].SetInteger(m.mpGain);
-    Items[irMode].Text = s.Mode;
-    Items[irPump1Speed].SetInteger(m.mpPump1Speed);
-    Items[irPump2Speed].SetInteger(m.mpPump2Speed);
-    Items[irPrimary].Text = s.Primary;
-    Items[irBoost].Text = s.Boost;
-    Items[irFilterFactor].SetInteger(m.mpFilterFactor);
-    Items[irInjectPort].Text = s.InjectPort;
-    Items[irInjectTwice].Text = s.InjectTwice;
-    Items[irLoadTime].SetInteger(static_cast<int>(m.mpLoadTime));
-    Items[irRunTime].SetInteger(static_cast<int>(m.mpRunTime));
+    ShowMethodRows(Items, FStore.MthProperties, s);
     Items[irFileName].Text = s.FileName;
     Items[irDateCreated].Text = s.DateCreated;
     Items[irDateModified].Text = s.DateModified;

@@ -9,6 +9,8 @@
 #include <functional>
 
 class TMethodStore;
+struct TMethodItems;
+struct TMethodProperties;
 
 // The editor a row offers.
 enum TInspectorEditor {
@@ -65,6 +67,9 @@ struct TInspectorItem {
 
 // The rows in their order, the first Count of them, with the start-up texts.
 QList<TInspectorItem> InspectorItems(int Count = irCount);
+// Sets rows Gain to Run Time from a method: integer rows from Method, so that their numbers go with them, the
+// others from Texts. The file and date rows are the caller's, whose sources differ.
+void ShowMethodRows(QList<TInspectorItem>& Items, const TMethodProperties& Method, const TMethodItems& Texts);
 
 // The corrections the custom editors make to a typed text. Each returns the corrected text, or throws
 // EConvertError (with the platform's message) when the text does not convert.

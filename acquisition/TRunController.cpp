@@ -118,6 +118,16 @@ bool TRunController::Current(quint64 Generation) const {
     return Generation == FRunGeneration && !Closing();
 }
 
+bool TRunController::ConnectForRun(quint64 Generation) {
+    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
+        // The connection enabled the window's controls itself; the start follows them.
+        if (Current(Generation))
+            SetControlsEnabled(true);
+        return false;
+    }
+    return Current(Generation);
+}
+
 QString TRunController::RedText(const QString& Text) {
     return QStringLiteral("<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clRed\">") + Text +
            QStringLiteral("</FONT></b></p>");
@@ -203,13 +213,7 @@ void TRunController::menuSingleClick() {
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
 
-    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
-        // The connection enabled the window's controls itself; the sequence start follows them.
-        if (Current(generation))
-            SetControlsEnabled(true);
-        return;
-    }
-    if (!Current(generation))
+    if (!ConnectForRun(generation))
         return;
     if (Window.ApplyMethod)
         Window.ApplyMethod();
@@ -247,13 +251,7 @@ void TRunController::btnSeqStartClick() {
     IdleTimer->stop();
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
-    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
-        // The connection enabled the window's controls itself; the sequence start follows them.
-        if (Current(generation))
-            SetControlsEnabled(true);
-        return;
-    }
-    if (!Current(generation))
+    if (!ConnectForRun(generation))
         return;
     if (pumpInUse && Window.PumpButtonText && Window.PumpButtonText() == QLatin1String("Run") &&
         Window.PumpButtonAction) {

@@ -157,6 +157,8 @@ private:
     enum TAdvance { adNextRow, adRepeat };
 
     bool Current(quint64 Generation) const;
+    // False when a start must stop: the instruments did not connect, or the start was overtaken meanwhile.
+    bool ConnectForRun(quint64 Generation);
     bool Closing() const { return FClosing || (Window.Closing && Window.Closing()); }
     void Status(int Panel, const QString& Text) {
         if (Window.StatusText)

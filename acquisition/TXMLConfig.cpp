@@ -35,16 +35,8 @@ struct TByteWriter : pugi::xml_writer {
 };
 
 bool ParseInteger(const QString& Text, int32_t& Value) {
-    const QString t = Text.trimmed();
-    bool ok = false;
     qlonglong v = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toLongLong(&ok, 16);
-    else
-        v = t.toLongLong(&ok, 10);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
+    if (!ParseDelphiNumber(Text, v) || v < INT32_MIN || v > INT32_MAX)
         return false;
     Value = static_cast<int32_t>(v);
     return true;

@@ -1,5 +1,6 @@
 #include "TfrmChartProperties.h"
 
+#include "TButtonRow.h"
 #include "TColourBox.h"
 #include "TDialogs.h"
 #include "TRadioGroup.h"
@@ -119,17 +120,8 @@ TfrmChartProperties::TfrmChartProperties(QWidget* Parent) : QDialog(Parent) {
     axes->addWidget(yAxis);
     axes->addWidget(grpXAxis);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout* buttons = OkCancelRow(this, btnOK, QStringLiteral("btnOK"), btnCancel, QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &TfrmChartProperties::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -1,5 +1,6 @@
 #include "TfrmOffOptions.h"
 
+#include "TButtonRow.h"
 #include "TRadioGroup.h"
 
 #include <QCheckBox>
@@ -90,17 +91,8 @@ TfrmOffOptions::TfrmOffOptions(QWidget* Parent) : QDialog(Parent) {
     flow->addWidget(lblIdleFlowrateRange);
     grid->addLayout(flow, row++, 0, 1, 2);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout* buttons = OkCancelRow(this, btnOK, QStringLiteral("btnOK"), btnCancel, QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -1,6 +1,7 @@
 #include "TfrmSeqMultiAdd.h"
 
 #include "MyUtils.h"
+#include "TButtonRow.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
 
@@ -65,17 +66,8 @@ TfrmSeqMultiAdd::TfrmSeqMultiAdd(QWidget* Parent) : QDialog(Parent) {
     fields->addRow(QStringLiteral("Method Filename:"), cmbMthName);
     fields->addRow(QStringLiteral("File Name:"), edtFileName);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    QHBoxLayout* buttons = OkCancelRow(this, BitBtn1, QStringLiteral("BitBtn1"), BitBtn2, QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmSeqMultiAdd::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -1,0 +1,13 @@
+#pragma once
+// The OK and Cancel pair that closes the programs' small dialogs, as their Windows forms had it: right-aligned,
+// OK the default so that Enter confirms, Cancel rejecting the dialog. What OK does is the dialog's own.
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+// Creates both buttons on Dialog with the given object names and returns the row that holds them.
+QHBoxLayout* OkCancelRow(QDialog* Dialog, QPushButton*& Ok, const QString& OkName, QPushButton*& Cancel,
+                         const QString& CancelName);

@@ -216,6 +216,9 @@ bool TfrmMain::FormCloseQuery() {
         break;
     }
     FClosing = true;
+    // A move still under way when the window closes fails without a box that would hold up the shutdown.
+    if (FAutoSamplerPort)
+        FAutoSamplerPort->QuietBoxes = true;
     QuietenInstruments(ApdComPort_Inst, ApdComPort_Pump, pumpInUse);
     return true;
 }

@@ -445,6 +445,9 @@ public:
 
     // Free for the owner, as a component's Tag (autosampler error boxes show it).
     int Tag = 0;
+    // While true a failed autosampler step shows no box (its failure is still reported through
+    // OnInstrumentAction): the owner sets it while the program closes, when no box may stop the shutdown.
+    bool QuietBoxes = false;
 
 protected:
     // Raise their events; overridable.

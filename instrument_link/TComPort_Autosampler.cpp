@@ -93,6 +93,8 @@ bool TComPort::IsAutosampler() const {
 }
 
 void TComPort::AutosamplerBox(const QString& Step) {
+    if (QuietBoxes)
+        return;
     ErrorBox(QStringLiteral("#") + QString::number(Tag) + QLatin1Char(' ') + AutosamplerTexts[0] + QLatin1Char(' ') +
              Step);
 }

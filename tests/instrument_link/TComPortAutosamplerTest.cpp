@@ -309,6 +309,12 @@ TEST(TAutosamplerMoveTest, RefusedMovesShowOneBoxAndNoReissueOnCetac) {
     EXPECT_EQ(rig.Sent(1), "TUBE=4-1-0");
     EXPECT_EQ(Acts(rig.Link.Actions), "");
     EXPECT_EQ(rig.Boxes(), Seq(QStringList{Moving}));
+    // While the program closes the failure is reported but shows no box.
+    rig.Clear();
+    rig.Link.QuietBoxes = true;
+    rig.Link.MoveToPosition(40);
+    EXPECT_EQ(Acts(rig.Link.Actions), "MoveToPosition-");
+    EXPECT_EQ(rig.Boxes(), "");
 }
 
 TEST(TAutosamplerMoveTest, OwnPositionMoveRecoversALostOrLateReply) {

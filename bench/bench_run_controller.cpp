@@ -48,17 +48,9 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     QFile::remove(barePath);
     CreateEmptyRunFile(barePath);
     TBare bare(barePath);
-    IMetadataBuilder* builder = bare.Master->getMetadataBuilder(&bare.Status, 2);
-    builder->setType(&bare.Status, 0, SQL_INT64);
-    builder->setLength(&bare.Status, 0, 8);
-    builder->setScale(&bare.Status, 0, -2);
-    builder->setType(&bare.Status, 1, SQL_TYPE_TIME);
-    builder->setLength(&bare.Status, 1, 4);
-    IMessageMetadata* meta = builder->getMetadata(&bare.Status);
-    builder->release();
-    const unsigned valueOffset = meta->getOffset(&bare.Status, 0);
-    const unsigned timeOffset = meta->getOffset(&bare.Status, 1);
-    std::vector<unsigned char> message(meta->getMessageLength(&bare.Status), 0);
+    unsigned valueOffset = 0, timeOffset = 0, length = 0;
+    IMessageMetadata* meta = SignalMetadata(bare, valueOffset, timeOffset, length);
+    std::vector<unsigned char> message(length, 0);
     ITransaction* prepare = bare.Attachment->startTransaction(&bare.Status, sizeof BareWriteTpb, BareWriteTpb);
     IStatement* insert = bare.Attachment->prepare(&bare.Status, prepare, 0,
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);

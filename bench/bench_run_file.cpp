@@ -37,21 +37,6 @@ struct TSignalMessage {
     ISC_SHORT TimeNull;
 };
 
-IMessageMetadata* SignalMetadata(TBare& Bare, unsigned& ValueOffset, unsigned& TimeOffset, unsigned& Length) {
-    IMetadataBuilder* builder = Bare.Master->getMetadataBuilder(&Bare.Status, 2);
-    builder->setType(&Bare.Status, 0, SQL_INT64);
-    builder->setLength(&Bare.Status, 0, 8);
-    builder->setScale(&Bare.Status, 0, -2);
-    builder->setType(&Bare.Status, 1, SQL_TYPE_TIME);
-    builder->setLength(&Bare.Status, 1, 4);
-    IMessageMetadata* meta = builder->getMetadata(&Bare.Status);
-    builder->release();
-    ValueOffset = meta->getOffset(&Bare.Status, 0);
-    TimeOffset = meta->getOffset(&Bare.Status, 1);
-    Length = meta->getMessageLength(&Bare.Status);
-    return meta;
-}
-
 // The folder a benchmark writes in: Arg 0 the temporary folder (a disk), 1 a memory file system.
 const QTemporaryDir* WriteFolder(benchmark::State& State) {
     static QTemporaryDir memory(QStringLiteral("/dev/shm/bench_run_file-XXXXXX"));

@@ -294,6 +294,7 @@ private:
     TComPort* FAutoSamplerPort = nullptr; // what AutoSamplerPort names while this window lives
     std::array<QString, 4> FPanelTexts;
     TMainPumpParts* FPumpParts = nullptr;
+    int FPumpSyncDepth = 0; // calls between SyncPumpIn and SyncPumpOut, nested ones included
     bool FClosing = false;
     bool FCloseHandled = false;
     int FConnecting = 0;

@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -118,8 +120,8 @@ void TfrmMain::CreatePumpParts() {
 
     connect(menuBinaryPump, &QAction::triggered, FPumpParts, [this] {
         SyncPumpIn();
+        const auto out = qScopeGuard([this] { SyncPumpOut(); });
         menuBinaryPumpConfigClick(this, FPumpParts->Pump);
-        SyncPumpOut();
     });
     connect(menuMthEditor, &QAction::triggered, this, [this] {
         try {
@@ -160,8 +162,10 @@ TMainPumpParts* TfrmMain::PumpParts() const {
     return FPumpParts;
 }
 
+// A pump reply handled inside one of the pump control's own waits (the one-second pauses of a start) comes here
+// nested: the window's copies are stale until the outer call ends, so only the outermost call copies them in.
 void TfrmMain::SyncPumpIn() {
-    if (!FPumpParts)
+    if (!FPumpParts || FPumpSyncDepth++ > 0)
         return;
     TPumpControl& pump = FPumpParts->Pump;
     pump.pumpInit = pumpInit;
@@ -172,6 +176,7 @@ void TfrmMain::SyncPumpIn() {
 void TfrmMain::SyncPumpOut() {
     if (!FPumpParts)
         return;
+    FPumpSyncDepth = std::max(FPumpSyncDepth - 1, 0);
     const TPumpControl& pump = FPumpParts->Pump;
     pumpInit = pump.pumpInit;
     pumpErCount = pump.pumpErCount;
@@ -185,6 +190,10 @@ void TfrmMain::InspectorBar1ButtonClick() {
         return;
     QPointer<TfrmMain> self(this);
     SyncPumpIn();
+    const auto out = qScopeGuard([&] {
+        if (self)
+            SyncPumpOut();
+    });
     try {
         const TMethodProperties& m = Methods.MthProperties;
         FPumpParts->Pump.InspectorBar1ButtonClick(m.mpFlowrate, m.mpUPlimit, m.mpLPlimit);
@@ -192,8 +201,6 @@ void TfrmMain::InspectorBar1ButtonClick() {
         if (self)
             ErrorBox(QString::fromUtf8(e.what()));
     }
-    if (self)
-        SyncPumpOut();
 }
 
 void TfrmMain::PumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
@@ -202,9 +209,11 @@ void TfrmMain::PumpReplyHandler(QObject* Sender, const QString& Packet, const QS
         return;
     QPointer<TfrmMain> self(this);
     SyncPumpIn();
+    const auto out = qScopeGuard([&] {
+        if (self)
+            SyncPumpOut();
+    });
     FPumpParts->Pump.PumpReplyHandler(Packet, Command);
-    if (self)
-        SyncPumpOut();
 }
 
 void TfrmMain::PreConcPumpReplyHandler(QObject* Sender, const QString& Packet, const QString& Command) {
@@ -213,7 +222,9 @@ void TfrmMain::PreConcPumpReplyHandler(QObject* Sender, const QString& Packet, c
         return;
     QPointer<TfrmMain> self(this);
     SyncPumpIn();
+    const auto out = qScopeGuard([&] {
+        if (self)
+            SyncPumpOut();
+    });
     FPumpParts->Pump.PreConcPumpReplyHandler(Packet, Command);
-    if (self)
-        SyncPumpOut();
 }

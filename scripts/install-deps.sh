@@ -20,6 +20,8 @@ packages=(
     shared-mime-info desktop-file-utils
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev socat poppler-utils emf2svg libwmf-bin
+    # wmf2svg draws no text without the fonts its library only recommends
+    fonts-urw-base35
 )
 
 missing=()

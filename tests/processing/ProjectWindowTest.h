@@ -4,10 +4,13 @@
 
 #include "RunFileMaker.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TMain.h"
+#include "TProjectFrm.h"
 #include "TReadBack.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -17,6 +20,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+
+// Shows the window and closes its start-up dialog unanswered, as a user keeping the project in hand would: the
+// dialog's timer must not open it later, modally, inside one of the test's own waits.
+inline void ShowPastStartupDialog(TMain& Main) {
+    QSignalSpy done(&Main, &TMain::StartupDialogDone);
+    OnModal<TProjectFrm>([](TProjectFrm* frm) { frm->reject(); });
+    Main.show();
+    EXPECT_TRUE(WaitUntil([&] { return done.count() > 0; }));
+}
 
 class ProjectWindowTest : public ::testing::Test {
 protected:

@@ -66,7 +66,7 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
 
     // The same with the mouse: the start end pressed on the chart and moved to the right.
     Main->resize(1200, 900);
-    Main->show();
+    ShowPastStartupDialog(*Main);
     Main->s_Graph->replot();
     QCPAxis* x = Main->s_Graph->xAxis;
     QCPAxis* y = Main->s_Graph->yAxis;
@@ -133,7 +133,7 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2,5");
     EXPECT_TRUE(Main->ProjectModified);
     // Typed in the cell's editor: a lone minus sign raises nothing; the number is taken when the edit ends.
-    Main->show();
+    ShowPastStartupDialog(*Main);
     const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
     Main->s_Grid->setCurrentIndex(cell);
     Main->s_Grid->edit(cell);

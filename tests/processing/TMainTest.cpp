@@ -2,6 +2,7 @@
 
 #include "TMain.h"
 #include "ProjectRecordFiles.h"
+#include "ProjectWindowTest.h"
 #include "RunFileMaker.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
@@ -144,7 +145,7 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
 
 TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {
     TMain main;
-    main.show();
+    ShowPastStartupDialog(main);
     for (const QSize size : {QSize(1024, 768), QSize(1280, 720)}) {
         SCOPED_TRACE(size.width());
         main.resize(size);
@@ -275,8 +276,9 @@ TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
     EXPECT_TRUE(main.ProjectName.isEmpty());
     main.hide();
     main.show();
+    // The timer is the dialog's only way in.
     EXPECT_FALSE(main.Timer1->isActive());
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown, 1);
 }
 

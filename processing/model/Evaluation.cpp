@@ -152,6 +152,11 @@ double DilutionOf(const QString& Text) {
     return ok && std::isfinite(d) ? d : 1.0;
 }
 
+double RoundedTo(double Value, int Decimals) {
+    // Through the decimal text itself, so that the number is the one shown, halves included.
+    return QLocale::c().toString(Value, 'f', Decimals).toDouble();
+}
+
 QString FixedText(double Value, int Decimals) {
     QString text = UserLocale().toString(Value, 'f', Decimals);
     // A value that rounds to zero shows no sign.

@@ -79,3 +79,5 @@ double DilutionOf(const QString& Text);
 
 // Result texts in the user's locale: fixed point with the given decimals, no group separators.
 QString FixedText(double Value, int Decimals = 3);
+// The number a text of that many decimals stands for: what a field showing the value at those decimals holds.
+double RoundedTo(double Value, int Decimals);

@@ -4,6 +4,7 @@
 #include "ProcessingSettings.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TIniFile.h"
 #include "TProgramFolder.h"
 #include "TProjectFrm.h"
@@ -87,7 +88,7 @@ void TMain::FormCreate() {
         connect(chart, &QWidget::customContextMenuRequested, this,
                 [this, chart](const QPoint& Pos) { PopGraph->popup(chart->mapToGlobal(Pos)); });
     for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
-        connect(b, &QToolButton::clicked, this, &TMain::SaveProjectClick);
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { SaveProjectClick(); }); });
 
     s_Grid->setRowCount(MaxSpecies + 1);
     a_Grid->setRowCount(MaxSpecies + 1);
@@ -208,6 +209,24 @@ void TMain::SaveGridWidths() {
         for (int c = 0; c < g->columnCount(); ++c)
             ini.WriteInteger(g->objectName(), GridWidthKey.arg(c), g->columnWidth(c));
     ini.UpdateFile();
+}
+
+void TMain::RunCommand(const std::function<void()>& Handler) {
+    Guarded([&] {
+        CommitPendingEdit();
+        Handler();
+    });
+}
+
+// A tool button or a menu item takes no focus from the cell editor, so the editor would stay open with what was
+// typed while the command works on the value from before.
+void TMain::CommitPendingEdit() {
+    QWidget* editor = s_Grid->indexWidget(s_Grid->currentIndex());
+    QAbstractItemDelegate* delegate = s_Grid->itemDelegate();
+    if (!editor || !delegate)
+        return;
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TMain::Exit1Click() {

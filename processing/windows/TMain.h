@@ -116,6 +116,11 @@ public:
     QString ExecuteSaveDialog();
     void RestartApplication();
 
+    // Runs the handler of a button, menu item or list: an edit left open in the species grid is taken first, as
+    // though it had ended, and whatever the handler throws is shown in an error box.
+    void RunCommand(const std::function<void()>& Handler);
+    void CommitPendingEdit();
+
     // Starts a program without a shell; tests replace it so that no second program starts.
     static std::function<bool(const QString& Program, const QStringList& Arguments)> ProgramStarter;
     // Ends the program's message loop; tests replace it, since the loop would refuse to run again.
@@ -146,6 +151,8 @@ public:
     virtual void EnableCalibrationControls(bool Value);
     virtual void EnableSampleControls(bool Value);
     void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) override;
+    // Evaluates species k on the shown standard at the indices its window's minutes have on the shown curve.
+    void EvaluateOnShownStandard(int k);
     void RefreshCalibrationTab() override;
     virtual void CloseRunDatabase();
 

@@ -3,8 +3,6 @@
 
 #include "TMain.h"
 
-#include "TGuarded.h"
-
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
@@ -44,9 +42,9 @@ void RemoveLabels(QCustomPlot* Chart) {
 
 void TMain::WireCalibration() {
     connect(c_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { Guarded([&] { c_SampleListSelectCell(Column, Row); }); });
+            [this](int Row, int Column, int, int) { RunCommand([&] { c_SampleListSelectCell(Column, Row); }); });
     connect(c_CmboMeasuredBy, &QComboBox::activated, this,
-            [this](int) { Guarded([this] { c_CmboMeasuredByChange(); }); });
+            [this](int) { RunCommand([this] { c_CmboMeasuredByChange(); }); });
 }
 
 void TMain::MarkCalibrationStale() {
@@ -67,9 +65,11 @@ void TMain::EvaluateAllStandards() {
     if (toRead.size() > 1)
         ReadAhead.Start(toRead.mid(1));
     for (int i = 0; i < _s; ++i) {
-        // The shown standard follows every change as it is made.
-        if (i == _scurrent)
+        if (i == _scurrent) {
+            for (int k = 0; k < _sp && k < static_cast<int>(SpeciesTable.size()); ++k)
+                EvaluateOnShownStandard(k);
             continue;
+        }
         const QString path = StandardsFolder() + StandardTable[i].Filename;
         // A run read before is evaluated where it is kept, without a copy.
         if (const TRunCurve* kept = RunCache.Find(path)) {

@@ -58,23 +58,23 @@ std::pair<QString, std::optional<TWorkbookFormat>> AskRawDataWorkbook(TMain& Mai
 
 void TMain::WireExports() {
     for (QToolButton* b : {s_TBtnExport, c_TBtnExport, a_TBtnExport})
-        connect(b, &QToolButton::clicked, this, [this] { s_TBtnExportClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportClick(); }); });
     for (QToolButton* b : {s_TBtnExportPlus, c_TBtnExportPlus, a_TBtnExportPlus})
-        connect(b, &QToolButton::clicked, this, [this] { s_TBtnExportPlusClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportPlusClick(); }); });
     for (QToolButton* b : {s_TBtnExportXls, a_TBtnExportXls})
-        connect(b, &QToolButton::clicked, this, [this] { s_TBtnExportXlsClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportXlsClick(); }); });
     for (QToolButton* b : {s_TBtnExportXlsPlus, a_TBtnExportXlsPlus})
-        connect(b, &QToolButton::clicked, this, [this] { a_TBtnExportXlsPlusClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { a_TBtnExportXlsPlusClick(); }); });
     for (QToolButton* b : {s_TBtnCopy, c_TBtnCopy, a_TBtnCopy})
-        connect(b, &QToolButton::clicked, this, [this] { GraphPopCopyClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopCopyClick(); }); });
     for (QToolButton* b : {s_TBtnSaveImage, c_TBtnSaveImage, a_TBtnSaveImage})
-        connect(b, &QToolButton::clicked, this, [this] { GraphPopSaveImageClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopSaveImageClick(); }); });
     for (QToolButton* b : {s_TBtnPrintGraph, c_TBtnPrintGraph, a_TBtnPrintGraph})
-        connect(b, &QToolButton::clicked, this, [this] { GraphPopPrintPrevClick(); });
-    connect(GraphPopCopy, &QAction::triggered, this, [this] { GraphPopCopyClick(); });
-    connect(GraphPopSaveImage, &QAction::triggered, this, [this] { GraphPopSaveImageClick(); });
-    connect(GraphPopPrintPrev, &QAction::triggered, this, [this] { GraphPopPrintPrevClick(); });
-    connect(GraphPopPrint, &QAction::triggered, this, [this] { GraphPopPrintClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopPrintPrevClick(); }); });
+    connect(GraphPopCopy, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopCopyClick(); }); });
+    connect(GraphPopSaveImage, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopSaveImageClick(); }); });
+    connect(GraphPopPrintPrev, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopPrintPrevClick(); }); });
+    connect(GraphPopPrint, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopPrintClick(); }); });
     // Print goes to the chart the menu was opened on.
     for (QCustomPlot* chart : {s_Graph, c_Graph, a_Graph})
         connect(chart, &QWidget::customContextMenuRequested, this,

@@ -153,13 +153,13 @@ void TMain::CreateMenus() {
     QMenu* help = Named(menuBar()->addMenu(QStringLiteral("Help")), QStringLiteral("Help1"));
     About1 = AddAction(help, QStringLiteral("About1"), QStringLiteral("About"));
 
-    connect(NewProject1, &QAction::triggered, this, &TMain::NewProject1Click);
-    connect(OpenProject1, &QAction::triggered, this, &TMain::OpenProject1Click);
-    connect(SaveProject1, &QAction::triggered, this, &TMain::SaveProjectClick);
-    connect(SaveProjectAs1, &QAction::triggered, this, &TMain::SaveProjectAs1Click);
-    connect(Exit1, &QAction::triggered, this, &TMain::Exit1Click);
-    connect(Configuration1, &QAction::triggered, this, &TMain::Configuration1Click);
-    connect(About1, &QAction::triggered, this, &TMain::About1Click);
+    connect(NewProject1, &QAction::triggered, this, [this] { RunCommand([this] { NewProject1Click(); }); });
+    connect(OpenProject1, &QAction::triggered, this, [this] { RunCommand([this] { OpenProject1Click(); }); });
+    connect(SaveProject1, &QAction::triggered, this, [this] { RunCommand([this] { SaveProjectClick(); }); });
+    connect(SaveProjectAs1, &QAction::triggered, this, [this] { RunCommand([this] { SaveProjectAs1Click(); }); });
+    connect(Exit1, &QAction::triggered, this, [this] { RunCommand([this] { Exit1Click(); }); });
+    connect(Configuration1, &QAction::triggered, this, [this] { RunCommand([this] { Configuration1Click(); }); });
+    connect(About1, &QAction::triggered, this, [this] { RunCommand([this] { About1Click(); }); });
 
     PopGraph = Named(new QMenu(this), QStringLiteral("PopGraph"));
     GraphPopCopy = AddAction(PopGraph, QStringLiteral("GraphPopCopy"), QStringLiteral("Copy to Clipboard"));
@@ -347,6 +347,9 @@ void TMain::CreateCalibrationTab() {
     form->addRow(QStringLiteral("Y Intercept:"), c_EdIntercept);
     c_EdCoeffitient = Named(new QLineEdit(left), QStringLiteral("c_EdCoeffitient"));
     form->addRow(QStringLiteral("Correlation Coefficient:"), c_EdCoeffitient);
+    // Results of the fit: shown, never typed into.
+    for (QLineEdit* e : {c_EdSlope, c_EdIntercept, c_EdCoeffitient})
+        e->setReadOnly(true);
     leftLay->addLayout(form);
 
     auto* main = new QWidget(split);

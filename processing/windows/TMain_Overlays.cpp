@@ -53,9 +53,9 @@ QStringList ListTexts(const QTableWidget* List, int Count) {
 } // namespace
 
 void TMain::WireOverlays() {
-    connect(s_BtnOverlay, &QPushButton::clicked, this, [this] { s_BtnOverlayClick(); });
-    connect(a_BtnOverlay, &QPushButton::clicked, this, [this] { a_BtnOverlayClick(); });
-    connect(c_BtnOverlay, &QPushButton::clicked, this, [this] { c_BtnOverlayClick(); });
+    connect(s_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { s_BtnOverlayClick(); }); });
+    connect(a_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { a_BtnOverlayClick(); }); });
+    connect(c_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { c_BtnOverlayClick(); }); });
 }
 
 bool TMain::AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path) {

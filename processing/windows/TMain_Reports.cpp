@@ -4,6 +4,7 @@
 
 #include "TMain.h"
 
+#include "Evaluation.h"
 #include "NumberText.h"
 #include "ProjectDialogParts.h"
 #include "TDialogs.h"
@@ -67,18 +68,13 @@ std::unique_ptr<TReportForm> SampleReport(TMain& M, int Entry) {
     return rpt;
 }
 
-// The report of species k as the calibration tab shows it; nothing, with the message shown, when the tab's
-// correlation coefficient is not a number.
+// The report of species k as the calibration tab shows it. The correlation coefficient is the fit's, at the five
+// decimals the tab shows.
 std::unique_ptr<TReportForm> CalibrationReport(TMain& M, int k) {
-    double cc = 0;
-    const QString text = M.c_EdCoeffitient->text();
-    if (!TryTextToFloat(text, cc)) {
-        ErrorBox(NotAFloatText(text));
-        return nullptr;
-    }
     const TSpeciesRec& sp = M.SpeciesTable[k];
     auto rpt = std::make_unique<TRptCalibration>();
-    rpt->BuildReport(M.ProjectName, sp.Name, M._s, sp.MeasuredBy, sp.Slope, sp.Intercept, cc, *M.c_Grid);
+    rpt->BuildReport(M.ProjectName, sp.Name, M._s, sp.MeasuredBy, sp.Slope, sp.Intercept, RoundedTo(sp.CC, 5),
+                     *M.c_Grid);
     rpt->CopyChart(*M.c_Graph);
     return rpt;
 }
@@ -99,9 +95,9 @@ bool ValidEntry(int Entry, std::size_t Count) {
 
 void TMain::WireReports() {
     for (QToolButton* b : {s_TBtnPrint, c_TBtnPrint, a_TBtnPrint})
-        connect(b, &QToolButton::clicked, this, [this] { PrintSelectedClick(); });
-    connect(PrintSelected, &QAction::triggered, this, [this] { PrintSelectedClick(); });
-    connect(PrintAll, &QAction::triggered, this, [this] { PrintAllClick(); });
+        connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { PrintSelectedClick(); }); });
+    connect(PrintSelected, &QAction::triggered, this, [this] { RunCommand([this] { PrintSelectedClick(); }); });
+    connect(PrintAll, &QAction::triggered, this, [this] { RunCommand([this] { PrintAllClick(); }); });
 }
 
 void TMain::PrintSelectedClick() {

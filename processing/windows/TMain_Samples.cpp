@@ -4,8 +4,6 @@
 
 #include "TMain.h"
 
-#include "TGuarded.h"
-
 #include "ProjectEvaluation.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
@@ -34,11 +32,11 @@ void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int 
 } // namespace
 
 void TMain::WireSamples() {
-    connect(a_TBtnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { a_TBtnAddClick(); }); });
+    connect(a_TBtnAdd, &QToolButton::clicked, this, [this] { RunCommand([this] { a_TBtnAddClick(); }); });
     connect(a_BtnRemoveSelected, &QPushButton::clicked, this,
-            [this] { Guarded([this] { a_BtnRemoveSelectedClick(); }); });
+            [this] { RunCommand([this] { a_BtnRemoveSelectedClick(); }); });
     connect(a_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { Guarded([&] { a_SampleListSelectCell(Column, Row); }); });
+            [this](int Row, int Column, int, int) { RunCommand([&] { a_SampleListSelectCell(Column, Row); }); });
 }
 
 void TMain::RemoveAreaSeries() {

@@ -124,22 +124,22 @@ void TMain::WireSpecies() {
     s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= _sp)
-            Guarded([&] { s_GridCheckBoxClick(Row); });
+            RunCommand([&] { s_GridCheckBoxClick(Row); });
     });
     connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
-        Guarded([&] {
+        RunCommand([&] {
             s_PopPointPopup();
             s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
         });
     });
-    connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { Guarded([this] { s_PopPointPopup(); }); });
-    connect(s_DeleteSpecies, &QAction::triggered, this, [this] { Guarded([this] { s_DeleteSpeciesClick(); }); });
-    connect(s_ChangeColour, &QAction::triggered, this, [this] { Guarded([this] { s_ChangeColourClick(); }); });
-    connect(s_ConcApply, &QPushButton::clicked, this, [this] { Guarded([this] { s_ConcApplyClick(); }); });
+    connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { RunCommand([this] { s_PopPointPopup(); }); });
+    connect(s_DeleteSpecies, &QAction::triggered, this, [this] { RunCommand([this] { s_DeleteSpeciesClick(); }); });
+    connect(s_ChangeColour, &QAction::triggered, this, [this] { RunCommand([this] { s_ChangeColourClick(); }); });
+    connect(s_ConcApply, &QPushButton::clicked, this, [this] { RunCommand([this] { s_ConcApplyClick(); }); });
     connect(s_Graph, &QCustomPlot::plottableClick, this,
             [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
                 if (Plottable == s_Reading && FDragSpecies < 0)
-                    Guarded([&] { s_ReadingClick(DataIndex); });
+                    RunCommand([&] { s_ReadingClick(DataIndex); });
             });
     s_Graph->installEventFilter(this);
 }
@@ -182,7 +182,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         const int p = NearestReadingPoint(s_Graph->xAxis->pixelToCoord(e->position().x()));
         if (p >= 0)
-            Guarded([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
+            RunCommand([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
         return true;
     }
     if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {
@@ -236,6 +236,8 @@ void TMain::ShowSpeciesRow(int k) {
     s_Grid->setItem(row, 0, Swatch(sp.Color));
     s_Grid->setItem(row, 1, IncludeBox(sp.Included));
     SetText(s_Grid, row, 2, sp.Name);
+    if (_scurrent >= 0 && _scurrent < _s && k < static_cast<int>(StandardTable[_scurrent].Species.size()))
+        SetText(s_Grid, row, 10, FloatToText(StandardTable[_scurrent].Species[k].Conc));
     SetText(s_Grid, row, 11, sp.BaselineType);
 }
 
@@ -287,6 +289,12 @@ void TMain::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
     SetText(s_Grid, row, 11, sp.BaselineType);
 }
 
+void TMain::EvaluateOnShownStandard(int k) {
+    // The species' indices may stem from another standard's curve: the window's minutes decide.
+    const TSpeciesRec& sp = SpeciesTable[k];
+    EvaluateStandardPeak(k, LastIndexAtOrBelow(s_Curve.X, sp.Start.X), LastIndexAtOrBelow(s_Curve.X, sp.Finish.X));
+}
+
 void TMain::s_ReadingClick(int v) {
     if (v < 0 || v >= static_cast<int>(s_Curve.X.size()) || _scurrent < 0)
         return;
@@ -322,6 +330,9 @@ void TMain::s_ReadingClick(int v) {
         sp.Finish = point;
         sp.Finished = true;
         sp.FinishIndex = v;
+        // The start may have been clicked on another standard's curve: its index is taken on this one.
+        sp.StartIndex = LastIndexAtOrBelow(s_Curve.X, sp.Start.X);
+        sp.Start.Y = s_Curve.Y[sp.StartIndex];
         if (QCPGraph* series = WindowSeries(k))
             SetWindowPoints(series, sp);
         EvaluateStandardPeak(k, sp.StartIndex, sp.FinishIndex);
@@ -412,9 +423,9 @@ void TMain::s_GridComboChange(int Row, const QString& Text) {
     const int k = Row - 1;
     SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? s_BaselineChoices.first() : Text;
     ShowSpeciesRow(k);
-    EvaluateStandardPeak(k, SpeciesTable[k].StartIndex, SpeciesTable[k].FinishIndex);
+    EvaluateOnShownStandard(k);
     for (int j = 0; j < _sp; ++j)
-        EvaluateStandardPeak(j, SpeciesTable[j].StartIndex, SpeciesTable[j].FinishIndex);
+        EvaluateOnShownStandard(j);
     MarkCalibrationStale();
     SetModified(true);
 }

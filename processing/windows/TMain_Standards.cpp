@@ -4,8 +4,6 @@
 
 #include "TMain.h"
 
-#include "TGuarded.h"
-
 #include "NumberText.h"
 #include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
@@ -43,14 +41,14 @@ void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
 } // namespace
 
 void TMain::WireStandardsList() {
-    connect(s_TBtnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { OpenStandardClick(); }); });
+    connect(s_TBtnAdd, &QToolButton::clicked, this, [this] { RunCommand([this] { OpenStandardClick(); }); });
     connect(s_BtnRemoveSelected, &QPushButton::clicked, this,
-            [this] { Guarded([this] { s_BtnRemoveSelectedClick(); }); });
+            [this] { RunCommand([this] { s_BtnRemoveSelectedClick(); }); });
     connect(s_SampleList, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Column, int, int) { Guarded([&] { s_SampleListSelectCell(Column, Row); }); });
+            [this](int Row, int Column, int, int) { RunCommand([&] { s_SampleListSelectCell(Column, Row); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         QWidget* page = PageControl1->widget(Index);
-        Guarded([&] {
+        RunCommand([&] {
             if (page == TabStandards)
                 TabStandardsShow();
             else if (page == TabCalibration)

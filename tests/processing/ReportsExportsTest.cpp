@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -259,6 +260,28 @@ TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
     ASSERT_EQ(Previews.size(), 3u);
     EXPECT_TRUE(Previews[2].contains("Analysis Sample Report -"));
     EXPECT_TRUE(Previews[2].contains("S.fdbs"));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(ReportsExportsTest, TheFitIsShownReadOnlyAndPrintedFromTheNumbers) {
+    ThreeCalibratedStandards();
+    ShowTab(Main->TabCalibration);
+    for (QLineEdit* e : {Main->c_EdSlope, Main->c_EdIntercept, Main->c_EdCoeffitient}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_TRUE(e->isReadOnly());
+        const QString shown = e->text();
+        QTest::keyClicks(e, "9");
+        EXPECT_EQ(e->text(), shown);
+    }
+    // Whatever the fields hold, the report prints the fit.
+    Main->c_EdSlope->setText("99");
+    Main->c_EdCoeffitient->setText("0.5");
+    QStringList printed;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        printed << Doc.Reports.at(0)->Caption("qrlSpSlope") << Doc.Reports.at(0)->Caption("qrlSpCC");
+    };
+    Main->PrintSelectedClick();
+    EXPECT_EQ(printed, (QStringList{"2.500", "1"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 

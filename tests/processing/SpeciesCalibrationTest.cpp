@@ -7,6 +7,7 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
+#include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "TScopedLocale.h"
 
@@ -158,6 +159,92 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     Main->s_ConcApplyClick();
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
     EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, -3.5);
+}
+
+TEST_F(SpeciesCalibrationTest, AConcentrationLeftInItsEditorIsTakenByTheNextCommand) {
+    AddStandards({Run("A.fdbs", 1)});
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    ShowPastStartupDialog(*Main);
+    // Typed into the cell, the editor still open: a tool button or menu item takes no focus from it.
+    const auto type = [&](const char* Text) {
+        const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
+        Main->s_Grid->setCurrentIndex(cell);
+        Main->s_Grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(Main->s_Grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, Text);
+    };
+    const QString concFile = Main->StandardsFolder() + "A.fdbs.sc";
+    type("5");
+    QTest::mouseClick(Main->s_TBtnSaveProject, Qt::LeftButton);
+    EXPECT_EQ(ReadConcFile(concFile, 10), std::vector<double>{5});
+    EXPECT_FALSE(Main->ProjectModified);
+
+    type("7");
+    const QString csv = Runs.filePath("r.csv");
+    Dialogs.Script.FileAnswers.push_back(csv);
+    QTest::mouseClick(Main->s_TBtnExport, Qt::LeftButton);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].trimmed().endsWith(",7,Average")) << lines[1].toStdString();
+    EXPECT_TRUE(Main->ProjectModified);
+
+    type("8");
+    Main->SaveProject1->trigger();
+    EXPECT_EQ(ReadConcFile(concFile, 10), std::vector<double>{8});
+    EXPECT_FALSE(Main->ProjectModified);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(SpeciesCalibrationTest, EachStandardIsEvaluatedOnItsOwnCurve) {
+    // B is recorded at twice A's pace, its peak at the same minutes: the window's minutes are other indices there.
+    TRunFixture fast;
+    fast.Rows = 200;
+    fast.Step = 2500;
+    fast.Filter = 1;
+    fast.Hundredths = [](int i) { return 100 + 10 * std::max(0, 20 - std::abs(i - 60)); };
+    const QString b = Runs.filePath("B.fdbs");
+    MakeRunFile(b, fast);
+    AddStandards({Run("A.fdbs", 2), b});
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(20); // 10 s
+    Main->s_ReadingClick(40); // 20 s
+    Main->s_GridEditingDone(1, 10, "1");
+    // A second species begun on A (25 s) and finished on B: its start is taken on B's curve too.
+    Main->s_ReadingClick(50);
+    Main->s_SampleListSelectCell(0, 1);
+    Main->s_ReadingClick(150);
+    EXPECT_EQ(Cell(Main->s_Grid, 2, 3), "0.417");
+    Main->s_GridEditingDone(1, 10, "2");
+    // A baseline picked while B is shown: B's window covers its points 40 to 80, a triangle of height 2.
+    Main->s_GridComboChange(1, "Start Point");
+    const TStandardSpeciesRec& r = Main->StandardTable[1].Species[0];
+    EXPECT_DOUBLE_EQ(r.PeakHeight, 2);
+    EXPECT_DOUBLE_EQ(r.PeakArea, 10);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "10.000");
+    // The calibration takes every standard's own numbers, the shown one's too.
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    Main->c_SampleListSelectCell(0, 0);
+    EXPECT_EQ(Row(Main->c_Grid, 1, 1, 3), (QStringList{"1", "2.000", "5.000"}));
+    EXPECT_EQ(Row(Main->c_Grid, 2, 1, 3), (QStringList{"2", "2.000", "10.000"}));
+    EXPECT_EQ(Main->c_EdSlope->text(), "5.000");
+}
+
+TEST_F(SpeciesCalibrationTest, AnOpenedProjectShowsTheFirstStandardsConcentrations) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(Main->SaveProject());
+    Main.reset();
+    Main = std::make_unique<TMain>();
+    Main->OpenProject("P");
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    Main->s_SampleListSelectCell(0, 0);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    Main->s_SampleListSelectCell(0, 2);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "3");
 }
 
 TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {

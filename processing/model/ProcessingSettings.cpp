@@ -30,3 +30,10 @@ void WriteLengthSettings(const QString& IniFile, const TLengthSettings& Settings
     if (!ini.UpdateFile())
         throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(IniFile, ini.LastError()));
 }
+
+qint64 ReadRunCacheBytes(const QString& IniFile) {
+    const TIniFile ini(IniFile);
+    const qint32 mb =
+        std::clamp<qint32>(ini.ReadInteger(QStringLiteral("RunCache"), QStringLiteral("MaxMB"), 256), 16, 65536);
+    return qint64(mb) << 20;
+}

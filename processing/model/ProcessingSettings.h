@@ -20,3 +20,7 @@ constexpr qint32 MaxLengthSetting = 10000;
 TLengthSettings ReadLengthSettings(const QString& IniFile);
 // Throws EFileStreamError when the file cannot be written; the file is then left as it was.
 void WriteLengthSettings(const QString& IniFile, const TLengthSettings& Settings);
+
+// How much memory the runs kept after reading may take, in bytes: key "MaxMB" of section "RunCache" (whole
+// megabytes, from 16 to 65536); 256 MB when the key is missing or not a number. Nothing is written.
+qint64 ReadRunCacheBytes(const QString& IniFile);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -52,6 +53,8 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
         return Other < static_cast<int>(results.size()) ? results[Other].Baseline : 0.0;
     });
     TStandardSpeciesRec& r = results[k];
+    r.WindowStart = X[s];
+    r.WindowFinish = X[std::max(f, 0)];
     r.Baseline = b;
     r.Retention = X[peak.Peak];
     r.Signal = Y[peak.Peak];
@@ -63,15 +66,26 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
                          std::span<const double> Y) {
     if (X.empty())
         return;
-    for (int k = 0; k < static_cast<int>(State.SpeciesTable.size()); ++k) {
+    const int n = static_cast<int>(State.SpeciesTable.size());
+    enum TMark : char { mNone, mBusy, mDone };
+    std::vector<TMark> marks(static_cast<std::size_t>(n), mNone);
+    std::function<void(int)> evaluate = [&](int k) {
+        if (marks[k] != mNone)
+            return;
+        marks[k] = mBusy;
         const TSpeciesRec& species = State.SpeciesTable[k];
-        if (!species.Finished)
-            continue;
+        const int other = BaselinePosition(Choices, species.BaselineType) - 3;
+        if (other >= 0 && other < 97 && other < n && State.SpeciesTable[other].Finished)
+            evaluate(other);
         const int s = LastIndexAtOrBelow(X, species.Start.X);
         const int f = LastIndexAtOrBelow(X, species.Finish.X);
         EvaluateStandardPeakOn(State, Choices, Standard, k, X, Y, s, f,
                                {species.Start.X, Y[s], species.Finish.X, Y[f]});
-    }
+        marks[k] = mDone;
+    };
+    for (int k = 0; k < n; ++k)
+        if (State.SpeciesTable[k].Finished)
+            evaluate(k);
 }
 
 double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy) {

@@ -20,8 +20,10 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends);
 
-// Evaluates every finished species on standard i over its curve, in species order, as loading the standard
-// does, without touching the species' own points.
+// Evaluates every finished species on standard i over its curve, each window at the points its minutes cover
+// and with the heights of this curve at its ends, without touching the species' own points. A species whose
+// baseline is another species' is evaluated after that one, so that it takes the baseline that species has on
+// this curve now; in a circle of such choices the baseline stored before is taken.
 void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int Standard, std::span<const double> X,
                          std::span<const double> Y);
 

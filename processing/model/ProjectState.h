@@ -1,6 +1,6 @@
 #pragma once
 // The program-wide state of QuelboCalc+: the open project, its tables and counts, the limits and the folders.
-// The main window owns one (TMain derives from it); the project logic and the other windows work on it.
+// The project (TProject) is one; the project operations work on it.
 
 #include "StreamRec.h"
 #include "TProgramFolder.h" // AppFolder, DataFolder: the roots of Config.ini and of Projects/, Data/, XLS/

@@ -43,6 +43,10 @@ struct TStandardSpeciesRec {
     double Signal = 0;
     double PeakHeight = 0;
     double PeakArea = 0;
+    // X of the window's first and last point on this standard's curve: the window is fixed in minutes, these
+    // are the points of this run that fall into it.
+    double WindowStart = 0;
+    double WindowFinish = 0;
 };
 
 // Results of one species on one analysis sample. Retention and Baseline stand in the opposite order from
@@ -60,12 +64,21 @@ struct TSampleSpeciesRec {
 struct TStandardRec {
     QString Filename;
     std::vector<TStandardSpeciesRec> Species; // entry k: species k; MaxSpecies entries once added
+    // Kept by the project, never saved: the results no longer follow the species as they stand; the results
+    // come from a curve with points (a run shorter than its smoothing period has none).
+    bool ResultsStale = true;
+    bool Evaluated = false;
 };
 
 // One open analysis sample: its run copy's file name inside the project's Samples folder.
 struct TSampleRec {
     QString Filename;
     std::vector<TSampleSpeciesRec> Species;
+    // Kept by the project, never saved: the results no longer follow the species and lines as they stand; the
+    // run's dilution factor; the species evaluated on it, in species order.
+    bool ResultsStale = true;
+    double Dilution = 1.0;
+    std::vector<int> Evaluated;
 };
 
 // The general exception of the record operations; its text reaches the caller unchanged.

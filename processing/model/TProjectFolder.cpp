@@ -103,7 +103,7 @@ bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
         return false;
     FState.ProjectName = Name;
     FState.ProjectMethod = KnownMethod(Method);
-    FView.SetCaption(CaptionFor(Name));
+    FHooks.SetCaption(CaptionFor(Name));
     CreateProjectFolders();
     FState.ProjectIsNew = true;
     FState.SavedStandardRuns.clear();
@@ -112,7 +112,7 @@ bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
 }
 
 void TProjectFolder::ClearAll() {
-    FView.ClearWindow();
+    FHooks.ClearWindow();
     for (TSpeciesRec& s : FState.SpeciesTable) {
         s.Started = false;
         s.Finished = false;
@@ -124,7 +124,7 @@ void TProjectFolder::ClearAll() {
     FState._scurrent = -1;
     FState._a = 0;
     FState._acurrent = -1;
-    FView.SetCaption(QStringLiteral("Quelbo Calc+"));
+    FHooks.SetCaption(QStringLiteral("Quelbo Calc+"));
 }
 
 bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
@@ -144,7 +144,7 @@ bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
             ErrorBox(e.Message());
         }
     }
-    FView.StandardListed(index);
+    FHooks.StandardListed(index);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool TProjectFolder::AddSample(const QString& Name) {
     TRunList samples(FState, rkSamples);
     if (!samples.Append(Name))
         return false;
-    FView.SampleListed(samples.Count() - 1);
+    FHooks.SampleListed(samples.Count() - 1);
     return true;
 }
 
@@ -166,7 +166,7 @@ void TProjectFolder::OpenStandards(const QString& P) {
                     if (!AddStandard(r, Listed))
                         return false;
                     if (Listed && st._s == 1)
-                        FView.LoadStandard(r, 0);
+                        FHooks.LoadStandard(r, 0);
                     return true;
                 });
     if (!listed)
@@ -177,7 +177,7 @@ void TProjectFolder::OpenStandards(const QString& P) {
         RecreateSpecies(P);
     }
     if (st.CalibrationStale)
-        FView.RefreshCalibrationTab();
+        FHooks.RefreshCalibrationTab();
 }
 
 void TProjectFolder::RecreateSpecies(const QString& P) {
@@ -200,7 +200,7 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
     st.ProjectMethod = KnownMethod(method);
 
     std::vector<double> X, Y;
-    FView.SmoothedStandardSeries(X, Y);
+    FHooks.SmoothedStandardSeries(X, Y);
     for (size_t k = 0; k < recs.size(); ++k) {
         TSpeciesRec& sp = st.SpeciesTable[k];
         sp.Name = recs[k].Name;
@@ -210,13 +210,15 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         sp.Finish.X = recs[k].FinishX;
         sp.Started = true;
         sp.Finished = true;
+        sp.BaselineType = QStringLiteral("Average");
+        sp.Included = true;
         sp.StartIndex = LastIndexAtOrBelow(X, sp.Start.X);
         sp.FinishIndex = LastIndexAtOrBelow(X, sp.Finish.X);
         // An empty curve (a run shorter than its smoothing period) has no point to take a height from.
         sp.Start.Y = Y.empty() ? 0 : Y[sp.StartIndex];
         sp.Finish.Y = Y.empty() ? 0 : Y[sp.FinishIndex];
-        FView.SpeciesRecreated(static_cast<int>(k));
-        FView.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
+        FHooks.SpeciesRecreated(static_cast<int>(k));
+        FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
         ++st._sp;
     }
     if (info.Surplus > 0)
@@ -225,7 +227,6 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
     if (st._sp == 0)
         return;
 
-    FView.EnableSpeciesControls();
     const QString baseFile = P + QStringLiteral("Baselines.sc");
     if (!Exists(baseFile))
         return;
@@ -236,10 +237,12 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         ErrorBox(e.Message());
         return;
     }
+    for (size_t r = 0; r < choices.size(); ++r) {
+        st.SpeciesTable[r].BaselineType = choices[r].Text;
+        st.SpeciesTable[r].Included = choices[r].Included;
+    }
     for (size_t r = 0; r < choices.size(); ++r)
-        FView.SetBaselineChoice(static_cast<int>(r), choices[r]);
-    for (size_t r = 0; r < choices.size(); ++r)
-        FView.EvaluateStandardPeak(static_cast<int>(r), st.SpeciesTable[r].StartIndex, st.SpeciesTable[r].FinishIndex);
+        FHooks.EvaluateStandardPeak(static_cast<int>(r), st.SpeciesTable[r].StartIndex, st.SpeciesTable[r].FinishIndex);
 }
 
 void TProjectFolder::OpenSamples(const QString& P) {
@@ -251,7 +254,7 @@ void TProjectFolder::OpenSamples(const QString& P) {
                 if (!AddSample(r))
                     return false;
                 if (Listed && st._a == 1)
-                    FView.LoadSample(r, 0);
+                    FHooks.LoadSample(r, 0);
                 return true;
             });
 }
@@ -263,12 +266,12 @@ void TProjectFolder::OpenProject(const QString& FileToOpen) {
         return;
     ClearAll();
     FState.ProjectName = FileToOpen;
-    FView.SetCaption(CaptionFor(FileToOpen));
+    FHooks.SetCaption(CaptionFor(FileToOpen));
     const QString p = FState.ProjectFolder();
     OpenStandards(p);
     OpenSamples(p);
     FState.ProjectModified = false;
-    FView.SetModified(false);
+    FHooks.SetModified(false);
     FState.ProjectIsNew = false;
     TakeSnapshot();
 }
@@ -321,7 +324,7 @@ void TProjectFolder::SaveProject() {
     for (int k : finished) {
         const TSpeciesRec& sp = st.SpeciesTable[k];
         windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
-        baselines.push_back(FView.BaselineChoice(k));
+        baselines.push_back({sp.BaselineType, sp.Included});
     }
     WriteIntTimes(p + QStringLiteral("IntTimes.sc"), st.ProjectMethod, windows);
     WriteBaselines(p + QStringLiteral("Baselines.sc"), baselines);
@@ -333,7 +336,7 @@ void TProjectFolder::SaveProject() {
     DeleteRemovedRuns(st.SamplesFolder());
 
     FState.ProjectModified = false;
-    FView.SetModified(false);
+    FHooks.SetModified(false);
     st.ProjectIsNew = false;
     TakeSnapshot();
 }
@@ -348,7 +351,7 @@ bool TProjectFolder::SaveProjectAs(const QString& NewName) {
     }
     RevertProjectFolder();
     st.ProjectName = NewName;
-    FView.SetCaption(CaptionFor(NewName));
+    FHooks.SetCaption(CaptionFor(NewName));
     SaveProject();
     return true;
 }

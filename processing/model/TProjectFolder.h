@@ -1,6 +1,7 @@
 #pragma once
 // The project operations on a TProjectState and its folder: open, save, save as, confirm on leaving, revert,
-// clear. What they show goes through a TProjectView (the main window); message boxes through the dialog seam.
+// clear. What they need beyond the state (reading a run, telling of a change) they ask of TProjectHooks, which
+// the project (TProject) answers; message boxes go through the dialog seam.
 
 #include "ProjectRecordFiles.h"
 #include "ProjectState.h"
@@ -8,13 +9,12 @@
 #include <QString>
 #include <vector>
 
-// What the project operations need of the window. Every operation has a harmless default so that the logic
-// runs without a window.
-class TProjectView {
+// What the project operations need of the project that holds the state. Every operation has a harmless default
+// so that the operations run on a bare state.
+class TProjectHooks {
 public:
-    virtual ~TProjectView() = default;
-    // Empties the window of the open project (species, standards, samples, calibration display, titles) and
-    // sets the caption back to the program's name; the project fields of the state are not touched.
+    virtual ~TProjectHooks() = default;
+    // Forgets what is shown of the open project (runs, curves); the project fields of the state are not touched.
     virtual void ClearWindow() {}
     virtual void SetCaption(const QString& Caption) { (void)Caption; }
     // StandardTable[Index] has just been listed as row Index; the first one (Index 0) is also to be shown.
@@ -24,15 +24,9 @@ public:
     virtual void LoadSample(const QString& Name, int Index) { (void)Name, (void)Index; }
     // The smoothed series of the shown standard, for placing species windows on it.
     virtual void SmoothedStandardSeries(std::vector<double>& X, std::vector<double>& Y) { X.clear(), Y.clear(); }
-    // SpeciesTable[k] has been filled again from the project; its chart series, grid row and choice list entry
-    // follow, then its evaluation.
+    // SpeciesTable[k] has been filled again from the project (its baseline choice "Average", included); its
+    // evaluation follows.
     virtual void SpeciesRecreated(int k) { (void)k; }
-    virtual void EnableSpeciesControls() {}
-    virtual void SetBaselineChoice(int k, const TBaselineChoice& Choice) { (void)k, (void)Choice; }
-    virtual TBaselineChoice BaselineChoice(int k) {
-        (void)k;
-        return {QStringLiteral("Average"), true};
-    }
     virtual void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
         (void)k, (void)StartIndex, (void)FinishIndex;
     }
@@ -42,7 +36,7 @@ public:
 
 class TProjectFolder {
 public:
-    TProjectFolder(TProjectState& State, TProjectView& View) : FState(State), FView(View) {}
+    TProjectFolder(TProjectState& State, TProjectHooks& Hooks) : FState(State), FHooks(Hooks) {}
 
     // Starts a new project of that name (already accepted by the name rule): its folders are created.
     // False, and nothing changes, when the name is not a plain project name.
@@ -74,5 +68,5 @@ private:
     void DeleteNewProjectFolder();
 
     TProjectState& FState;
-    TProjectView& FView;
+    TProjectHooks& FHooks;
 };

@@ -72,11 +72,15 @@ void TRunList::ResetEntry(int Index, const QString& Name) {
     if (FKind == rkStandards) {
         if (Index >= static_cast<int>(FState.StandardTable.size()))
             FState.StandardTable.resize(Index + 1);
-        FState.StandardTable[Index] = TStandardRec{Name, std::vector<TStandardSpeciesRec>(species)};
+        TStandardRec& rec = FState.StandardTable[Index] = TStandardRec();
+        rec.Filename = Name;
+        rec.Species.resize(species);
     } else {
         if (Index >= static_cast<int>(FState.SampleTable.size()))
             FState.SampleTable.resize(Index + 1);
-        FState.SampleTable[Index] = TSampleRec{Name, std::vector<TSampleSpeciesRec>(species)};
+        TSampleRec& rec = FState.SampleTable[Index] = TSampleRec();
+        rec.Filename = Name;
+        rec.Species.resize(species);
     }
 }
 
@@ -111,14 +115,16 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
             break;
         }
         const int index = Count();
+        int& count = FKind == rkStandards ? FState._s : FState._a;
         ResetEntry(index, name);
-        if (!Load(name, -1)) {
+        count += 1;
+        if (!Load(name, index)) {
             // The copy is this adding's own: a run that cannot be read must not stay in the project unlisted.
             QFile::remove(target);
+            count -= 1;
             ResetEntry(index, QString());
             break;
         }
-        (FKind == rkStandards ? FState._s : FState._a) += 1;
         ++result.Added;
         if (Step)
             Step();

@@ -28,8 +28,8 @@ public:
     // Whether a run may be added at all: false, with the message shown, without a project or without room.
     bool CanAdd() const;
 
-    // Reads and shows the run of that name as entry Index (-1: the entry after the last); false when the run
-    // could not be read (the error already shown).
+    // Reads and shows the run of that name, entry Index of the list (counted already); false when the run could
+    // not be read (the error already shown).
     using TLoad = std::function<bool(const QString& Name, int Index)>;
 
     struct TAddResult {

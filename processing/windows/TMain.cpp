@@ -1,7 +1,6 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
-#include "ProcessingSettings.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
@@ -52,7 +51,7 @@ const QStringList MethodPropertyLabels = {QStringLiteral("Gain"),
 
 } // namespace
 
-TMain::TMain(QWidget* parent) : QMainWindow(parent), FProject(*this, *this) {
+TMain::TMain(TProject& Project, QWidget* parent) : QMainWindow(parent), FProject(Project) {
     FormCreate();
 }
 
@@ -62,11 +61,6 @@ void TMain::FormCreate() {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Quelbo Calc+"));
     setMinimumSize(785, 554);
-
-    ResetProject();
-    SetProgramFolders();
-    LoadSettings();
-    SizeTables();
 
     CreateMenus();
     PageControl1 = new QTabWidget(this);
@@ -90,11 +84,10 @@ void TMain::FormCreate() {
     for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { SaveProjectClick(); }); });
 
-    s_Grid->setRowCount(MaxSpecies + 1);
-    a_Grid->setRowCount(MaxSpecies + 1);
-    c_Grid->setRowCount(MaxStandards + 1);
+    s_Grid->setRowCount(FProject.MaxSpecies + 1);
+    a_Grid->setRowCount(FProject.MaxSpecies + 1);
+    c_Grid->setRowCount(FProject.MaxStandards + 1);
     PageControl1->setCurrentIndex(0);
-    s_BaselineChoices = FixedBaselineChoices();
     for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
         for (int r = 0; r < MethodPropertyLabels.size(); ++r)
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
@@ -117,14 +110,7 @@ void TMain::FormCreate() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
-    SetModified(false);
-}
-
-void TMain::LoadSettings() {
-    const TLengthSettings s = ReadLengthSettings(ConfigFile());
-    MaxSpecies = s.Species;
-    MaxStandards = s.Standards;
-    MaxSamples = s.Samples;
+    ShowModified();
 }
 
 void TMain::showEvent(QShowEvent* Event) {
@@ -151,8 +137,8 @@ void TMain::Timer1Timer() {
         return;
     FStartupDone = true;
     {
-        TProjectFrm frm(ProjectsFolder(), this);
-        FillProjectList(frm.p_Recent, ListProjects(ProjectsFolder()));
+        TProjectFrm frm(FProject.ProjectsFolder(), this);
+        FillProjectList(frm.p_Recent, ListProjects(FProject.ProjectsFolder()));
         frm.Button1->setEnabled(frm.p_Recent->rowCount() > 0);
         const int result = frm.exec();
         if (result == mrOk) {
@@ -181,7 +167,7 @@ bool TMain::FormCloseQuery() {
 }
 
 void TMain::FormClose() {
-    CloseRunDatabase();
+    FProject.EmbeddedConnection.CloseRunDatabase();
     SaveGridWidths();
 }
 
@@ -194,7 +180,7 @@ const QString GridWidthKey = QStringLiteral("Col%1");
 // The species and calibration grids keep their column widths from one run of the program to the next, in the
 // program's Config.ini; a file that cannot be written only loses the widths.
 void TMain::LoadGridWidths() {
-    const TIniFile ini(ConfigFile());
+    const TIniFile ini(FProject.ConfigFile());
     for (QTableWidget* g : {s_Grid, c_Grid})
         for (int c = 0; c < g->columnCount(); ++c) {
             const int w = ini.ReadInteger(g->objectName(), GridWidthKey.arg(c), 0);
@@ -204,7 +190,7 @@ void TMain::LoadGridWidths() {
 }
 
 void TMain::SaveGridWidths() {
-    TIniFile ini(ConfigFile(), iwOnUpdateFile);
+    TIniFile ini(FProject.ConfigFile(), iwOnUpdateFile);
     for (QTableWidget* g : {s_Grid, c_Grid})
         for (int c = 0; c < g->columnCount(); ++c)
             ini.WriteInteger(g->objectName(), GridWidthKey.arg(c), g->columnWidth(c));
@@ -237,13 +223,11 @@ void TMain::About1Click() {
     ShowAboutDialog();
 }
 
-void TMain::SetModified(bool Value) {
-    ProjectModified = Value;
+void TMain::ShowModified() {
+    const bool modified = FProject.ProjectModified;
     for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
-        if (b)
-            b->setEnabled(Value);
-    if (SaveProject1)
-        SaveProject1->setEnabled(Value);
+        b->setEnabled(modified);
+    SaveProject1->setEnabled(modified);
 }
 
 void TMain::SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
@@ -291,41 +275,29 @@ void TMain::RestartApplication() {
 
 void TMain::Configuration1Click() {
     TConfigFrm frm(this);
-    frm.SpinEdit1->setValue(MaxSpecies);
-    frm.SpinEdit2->setValue(MaxStandards);
-    frm.SpinEdit3->setValue(MaxSamples);
+    frm.SpinEdit1->setValue(FProject.MaxSpecies);
+    frm.SpinEdit2->setValue(FProject.MaxStandards);
+    frm.SpinEdit3->setValue(FProject.MaxSamples);
     if (frm.exec() != mrOk)
         return;
     ApplyNewLimits(frm.SpinEdit1->value(), frm.SpinEdit2->value(), frm.SpinEdit3->value());
 }
 
 void TMain::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
+    QString msg;
     try {
-        WriteLengthSettings(ConfigFile(), {Species, Standards, Samples});
+        msg = FProject.ApplyNewLimits(Species, Standards, Samples);
     } catch (const ERecordStreamError& e) {
         ErrorBox(e.Message());
         return;
     }
-    MaxSpecies = Species;
-    MaxStandards = Standards;
-    MaxSamples = Samples;
-
-    QString msg;
-    if (_sp > MaxSpecies)
-        msg += QStringLiteral("There are more species set than the new Maximum Species value.\r");
-    if (_s > MaxStandards)
-        msg += QStringLiteral("There are more samples open than the new Maximum Samples value.\r");
-    if (_a > MaxSamples)
-        msg += QStringLiteral("There are more analysis samples open than the new Maximum Analysis Samples value.\r");
-    SizeTables();
-    // A raised limit reaches the grids and the open runs at once, so that no index passes their ends.
-    SizeRunSpecies();
-    if (s_Grid->rowCount() < MaxSpecies + 1)
-        s_Grid->setRowCount(MaxSpecies + 1);
-    if (a_Grid->rowCount() < MaxSpecies + 1)
-        a_Grid->setRowCount(MaxSpecies + 1);
-    if (c_Grid->rowCount() < MaxStandards + 1)
-        c_Grid->setRowCount(MaxStandards + 1);
+    // A raised limit reaches the grids at once, so that no index passes their ends.
+    if (s_Grid->rowCount() < FProject.MaxSpecies + 1)
+        s_Grid->setRowCount(FProject.MaxSpecies + 1);
+    if (a_Grid->rowCount() < FProject.MaxSpecies + 1)
+        a_Grid->setRowCount(FProject.MaxSpecies + 1);
+    if (c_Grid->rowCount() < FProject.MaxStandards + 1)
+        c_Grid->setRowCount(FProject.MaxStandards + 1);
 
     if (msg.isEmpty())
         return;

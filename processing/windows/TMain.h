@@ -1,16 +1,12 @@
 #pragma once
-// Main window of QuelboCalc+. It owns the program-wide project state (it is a TProjectState), every control of
-// the three tabs and the run-database connection. Construction follows the start-up order; the layout is in
-// TMain_Layout.cpp, the project commands in TMain_Project.cpp, the services and settings here in TMain.cpp.
-// TMain_Hooks.cpp holds the operations that the run, species, calibration and sample code fills in.
+// Main window of QuelboCalc+: every control of the three tabs, shown from the project (TProject) it is given.
+// The window turns clicks into the project's edits and commands and shows what the project reports through its
+// Changed signal (connected by WireProcessing); it computes nothing itself. Construction follows the start-up
+// order; the layout is in TMain_Layout.cpp, the project commands in TMain_Project.cpp, the services and settings
+// here in TMain.cpp, each tab in a file of its own.
 
-#include "ProjectState.h"
 #include "TChartViewControls.h"
-#include "TProjectFolder.h"
-#include "TRunCache.h"
-#include "TRunList.h"
-#include "TRunReadAhead.h"
-#include "TRunReader.h"
+#include "TProject.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -99,14 +95,18 @@ struct TChromatogramTabSetup {
     bool WithSpeciesMenu = false;   // the "Modify species" drop-down
 };
 
-class TMain : public QMainWindow, public TProjectState, public TProjectView {
+class TMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMain(QWidget* parent = nullptr);
+    explicit TMain(TProject& Project, QWidget* parent = nullptr);
     ~TMain() override;
 
+    TProject& Project() const { return FProject; }
+
+    // Shows what the project reports as changed.
+    void ProjectChanged(TProjectParts Parts);
+
     // Services of the main window.
-    void SetModified(bool Value) override;
     void SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
                          const QString& Title, TOpenOptions Options);
     void SetupSaveDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
@@ -126,46 +126,13 @@ public:
     // Ends the program's message loop; tests replace it, since the loop would refuse to run again.
     static std::function<void()> ApplicationExit;
 
-    // Project operations.
+    // Project operations of the window: the project's, with their errors shown.
     void OpenProject(const QString& FileToOpen);
-    void ReadFirstSampleAhead(const QString& FileToOpen);
     bool SaveProject(); // false, with the error shown, when a file could not be written
     bool ConfirmSaveChanges();
-    void RevertProjectFolder();
-    void ClearAll();
-    TProjectFolder& Project() { return FProject; }
 
-    // Settings (limits in Config.ini section "Length").
-    void LoadSettings();
     // Saves new limits and brings them into force; asks to restart when a count stands above its new limit.
     void ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples);
-    QString ConfigFile() const { return AppFolder + QStringLiteral("Config.ini"); }
-
-    // Operations of the run, species, calibration and sample code (TMain_Hooks.cpp).
-    virtual void LoadStandard(const QString& Name, int Index) override;
-    virtual void LoadSample(const QString& Name, int Index) override;
-    virtual void ClearSpecies();
-    virtual void ClearStandards();
-    virtual void ClearSamples();
-    virtual void EnableStandardControls(bool Value);
-    virtual void EnableCalibrationControls(bool Value);
-    virtual void EnableSampleControls(bool Value);
-    void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) override;
-    // Evaluates species k on the shown standard at the indices its window's minutes have on the shown curve.
-    void EvaluateOnShownStandard(int k);
-    void RefreshCalibrationTab() override;
-    virtual void CloseRunDatabase();
-
-    // TProjectView
-    void ClearWindow() override;
-    void SetCaption(const QString& Caption) override;
-    void StandardListed(int Index) override;
-    void SampleListed(int Index) override;
-    void SmoothedStandardSeries(std::vector<double>& X, std::vector<double>& Y) override;
-    void SpeciesRecreated(int k) override;
-    void EnableSpeciesControls() override;
-    void SetBaselineChoice(int k, const TBaselineChoice& Choice) override;
-    TBaselineChoice BaselineChoice(int k) override;
 
     // Chart titles: the chromatogram tabs hold the full path of the shown run copy there.
     static void SetGraphTitle(QCustomPlot* Graph, const QString& Title);
@@ -223,7 +190,6 @@ public:
     QPushButton* s_BtnOverlay = nullptr;
     QGroupBox* s_PanelDetails = nullptr;
     QTableWidget* s_MethodProperty = nullptr;
-    QStringList s_BaselineChoices; // the item list of s_Grid's column-11 drop-down editor
 
     // Calibration tab.
     QToolButton* c_TBtnSaveProject = nullptr;
@@ -272,36 +238,19 @@ public:
     QTimer* Timer1 = nullptr;
     TFileDialogSetup OpenDialog;
     TFileDialogSetup SaveDialog;
-
-    // Run reader, standards list and chart view controls (TMain_Standards.cpp, TMain_ChartView.cpp).
-    TRunReader EmbeddedConnection; // the run copy being read; open only while a run is read
-    TRunCache RunCache;            // runs read before, by path, size and modification time
-    TRunReadAhead ReadAhead;       // runs being read on worker threads for the window to take
     TChartViewControls* s_View = nullptr;
     TChartViewControls* a_View = nullptr;
-    TRunCurve s_Curve;       // the shown standard's points, as s_RawReading and s_Reading hold them
-    TRunCurve a_Curve;       // the shown sample's points
-    double a_Dilution = 1.0; // the shown sample's dilution factor
-    TRunList& Standards() { return FStandards; }
-    TRunList& Samples() { return FSamples; }
-    void OpenRunDatabase(const QString& Path);
-    // Reads a run copy (or takes it from the cache); false with the error shown when it cannot be read.
-    bool ReadRunCurve(const QString& Path, TRunDetails& Details, TRunCurve& Curve);
-    // Reads a run copy into a chromatogram tab: details grid, chart title, raw and smoothed series. Nothing on
-    // the tab changes when the run cannot be read; the error is shown and false returned.
-    bool ReadRunIntoChart(const QString& Path, QCustomPlot* Graph, QCPGraph* Raw, QCPGraph* Reading,
-                          QTableWidget* Details, TRunCurve& Curve, TRunDetails* RunDetails = nullptr);
+
+    // Standards list and run display (TMain_Standards.cpp).
     // Shows a run list with the given current row without raising its selection handling.
     static void ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow);
-    // Copies, loads and lists the chosen files behind a progress window.
-    TRunList::TAddResult AddRuns(TRunList& Runs, const QStringList& Files);
-    // LoadStandard that reports whether the run could be read.
-    bool LoadStandardRun(const QString& Name, int Index);
+    // Copies, reads and lists the chosen files behind a progress window.
+    TRunList::TAddResult AddRuns(TRunKind Kind, const QStringList& Files);
     void OpenStandardClick();
     void s_SampleListSelectCell(int Column, int Row);
     void TabStandardsShow();
     void s_BtnRemoveSelectedClick();
-    bool RemoveStandard(int Row);
+    void EnableStandardControls(bool Value);
 
     // Species (TMain_Species.cpp). Rows are grid rows: species k is row k + 1.
     void s_ReadingClick(int v);
@@ -318,29 +267,24 @@ public:
     void s_PopPointPopup();
     void s_DeleteSpeciesClick();
     void s_ChangeColourClick();
-    void ShowSpeciesRow(int k);
     // Picks a colour for a species; tests replace it.
     static std::function<bool(QColor& Colour)> ColourPicker;
 
     // Calibration (TMain_Calibration.cpp).
-    void MarkCalibrationStale();
-    // Brings every open standard's results up to date with the species as they stand.
-    void EvaluateAllStandards();
     void TabCalibrationShow();
+    void RefreshCalibrationTab();
     void ClearCalibrationTab();
     void ShowCalibration(int k);
-    void ComputeCalibration(int k);
     void c_SampleListSelectCell(int Column, int Row);
     void c_CmboMeasuredByChange();
+    void EnableCalibrationControls(bool Value);
 
     // Samples (TMain_Samples.cpp).
     void a_TBtnAddClick();
-    bool LoadSampleRun(const QString& Name, int Index);
-    void EvaluateSample(int p);
     void a_SampleListSelectCell(int Column, int Row);
     void TabSamplesShow();
     void a_BtnRemoveSelectedClick();
-    bool RemoveSample(int Row);
+    void EnableSampleControls(bool Value);
     void s_ChkXMinClick(), s_ChkXMaxClick(), s_ChkYMinClick(), s_ChkYMaxClick();
     void s_EdXMinKeyDown(int Key), s_EdXMaxKeyDown(int Key), s_EdYMinKeyDown(int Key), s_EdYMaxKeyDown(int Key);
     void s_XApplyClick(), s_YApplyClick(), s_TBtnZoomInClick(), s_TBtnZoomOutClick();
@@ -411,19 +355,21 @@ private:
     void WireReports();
     void WireExports();
     void WireOverlays();
-    QCPGraph* WindowSeries(int k) const;
-    QCPGraph* AddWindowSeries(int k);
-    void SetWindowPoints(QCPGraph* Series, const TSpeciesRec& Species);
+    // What each part of the window shows of the project.
+    void ShowModified();
+    void ShowStandardRun(TProjectParts Parts);
+    void ShowSpecies();
+    void ShowSampleRun(TProjectParts Parts);
+    void ShowSampleResults();
+    void ClearWindow();
     void RemoveAreaSeries();
+    QCPGraph* WindowSeries(int k) const;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
-    TProjectFolder FProject;
-    TRunList FStandards{*this, rkStandards};
-    TRunList FSamples{*this, rkSamples};
-    bool FOpeningProject = false;
-    bool FStandardResultsStale = false; // some standard's results do not follow the species as they stand
-    int FDragSpecies = -1;              // the window end being dragged on the chart
+    TProject& FProject;
+    int FDragSpecies = -1; // the window end being dragged on the chart
     int FDragEnd = -1;
+    int FSpeciesRows = 0; // species rows the species grid shows
     bool FShown = false;
     bool FStartupDone = false;
 };

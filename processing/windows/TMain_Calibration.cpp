@@ -1,10 +1,9 @@
 // The calibration tab: the species calibrated over all open standards, one line each, with the points, the
-// trend, the fit's fields and the residual grid. The fit itself is ProjectEvaluation's, on the state.
+// trend, the fit's fields and the residual grid, as the project computes them.
 
 #include "TMain.h"
 
 #include "NumberText.h"
-#include "ProjectEvaluation.h"
 #include "ProjectFolderUtils.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
@@ -47,88 +46,48 @@ void TMain::WireCalibration() {
             [this](int) { RunCommand([this] { c_CmboMeasuredByChange(); }); });
 }
 
-void TMain::MarkCalibrationStale() {
-    CalibrationStale = true;
-    FStandardResultsStale = true;
-}
-
-void TMain::EvaluateAllStandards() {
-    if (!FStandardResultsStale)
-        return;
-    QStringList toRead;
-    for (int i = 0; i < _s; ++i) {
-        const QString path = StandardsFolder() + StandardTable[i].Filename;
-        if (i != _scurrent && !RunCache.Find(path))
-            toRead.append(path);
-    }
-    // The runs not read yet are read on worker threads; the first of them is read here meanwhile.
-    if (toRead.size() > 1)
-        ReadAhead.Start(toRead.mid(1));
-    for (int i = 0; i < _s; ++i) {
-        if (i == _scurrent) {
-            for (int k = 0; k < _sp && k < static_cast<int>(SpeciesTable.size()); ++k)
-                EvaluateOnShownStandard(k);
-            continue;
-        }
-        const QString path = StandardsFolder() + StandardTable[i].Filename;
-        // A run read before is evaluated where it is kept, without a copy.
-        if (const TRunCurve* kept = RunCache.Find(path)) {
-            EvaluateStandardRun(*this, s_BaselineChoices, i, kept->X, kept->Y);
-            continue;
-        }
-        TRunDetails details;
-        TRunCurve curve;
-        if (!ReadRunCurve(path, details, curve))
-            return;
-        EvaluateStandardRun(*this, s_BaselineChoices, i, curve.X, curve.Y);
-    }
-    FStandardResultsStale = false;
-}
-
 void TMain::TabCalibrationShow() {
     RefreshCalibrationTab();
 }
 
 void TMain::RefreshCalibrationTab() {
-    // While a project opens, the tab is brought up to date when it is shown, so that opening reads one run.
-    if (FOpeningProject && PageControl1->currentWidget() != TabCalibration)
-        return;
-    if (_s < 2 || _sp < 1) {
+    TProject& p = FProject;
+    if (p._s < 2 || p._sp < 1) {
         ClearCalibrationTab();
-    } else if (CalibrationStale) {
+    } else if (p.CalibrationStale) {
         TProgressFrm progress(this);
         progress.setWindowTitle(QStringLiteral("Loading..."));
         progress.show();
         Delay(0, 50);
-        EvaluateAllStandards();
+        p.UpdateCalibration();
         progress.ProgressBar->setValue(100);
         {
             const QSignalBlocker block(c_SampleList);
             c_SampleList->setRowCount(1);
             int row = 0;
-            for (int j = 0; j < _sp && j < static_cast<int>(SpeciesTable.size()); ++j) {
-                if (!SpeciesTable[j].Finished || !SpeciesTable[j].Included)
+            for (int j = 0; j < p._sp && j < static_cast<int>(p.SpeciesTable.size()); ++j) {
+                if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
-                SetText(c_SampleList, row, 0, SpeciesTable[j].Name);
+                SetText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
                 SetText(c_SampleList, row, 1, QString::number(j));
-                _spcurrent = j;
+                p._spcurrent = j;
                 ++row;
             }
             if (row > 0)
                 c_SampleList->setCurrentCell(row - 1, 0);
             if (row == 0)
-                _spcurrent = -1;
+                p._spcurrent = -1;
         }
-        if (_spcurrent < 0) {
+        if (p._spcurrent < 0) {
             ClearCalibrationTab();
         } else {
-            ShowCalibration(_spcurrent);
+            ShowCalibration(p._spcurrent);
             EnableCalibrationControls(true);
         }
         progress.close();
     }
-    CalibrationStale = false;
+    p.CalibrationStale = false;
 }
 
 void TMain::ClearCalibrationTab() {
@@ -149,14 +108,12 @@ void TMain::ClearCalibrationTab() {
     c_Graph->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TMain::ComputeCalibration(int k) {
-    ::ComputeCalibration(*this, k);
-}
-
 void TMain::ShowCalibration(int k) {
-    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Finished)
+    TProject& p = FProject;
+    if (k < 0 || k >= static_cast<int>(p.SpeciesTable.size()) || !p.SpeciesTable[k].Finished)
         return;
-    TSpeciesRec& sp = SpeciesTable[k];
+    p.UpdateCalibration();
+    const TSpeciesRec& sp = p.SpeciesTable[k];
     const QColor colour = ColorOf(sp.Color);
     c_PointSeries->data()->clear();
     c_Trend->data()->clear();
@@ -169,8 +126,7 @@ void TMain::ShowCalibration(int k) {
     }
     c_Graph->yAxis->setLabel(sp.MeasuredBy == 1 ? QStringLiteral("Peak Height") : QStringLiteral("Peak Area"));
 
-    ComputeCalibration(k);
-    const std::vector<TCalibrationRow> rows = CalibrationRows(*this, k);
+    const std::vector<TCalibrationRow> rows = p.CalibrationRows(k);
     float largest = 0;
     bool any = false;
     for (const TCalibrationRow& row : rows) {
@@ -216,7 +172,7 @@ void TMain::ShowCalibration(int k) {
 
 void TMain::c_SampleListSelectCell(int Column, int Row) {
     (void)Column;
-    if (_sp <= 0 || Row < 0)
+    if (FProject._sp <= 0 || Row < 0)
         return;
     const QTableWidgetItem* cell = c_SampleList->item(Row, 1);
     if (!cell || cell->text().isEmpty())
@@ -227,17 +183,22 @@ void TMain::c_SampleListSelectCell(int Column, int Row) {
         ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell->text()));
         return;
     }
-    if (j >= 0 && j < static_cast<int>(SpeciesTable.size()) && SpeciesTable[j].Finished) {
+    if (j >= 0 && j < static_cast<int>(FProject.SpeciesTable.size()) && FProject.SpeciesTable[j].Finished) {
         ShowCalibration(j);
-        _spcurrent = j;
+        FProject._spcurrent = j;
     }
 }
 
 void TMain::c_CmboMeasuredByChange() {
-    if (_spcurrent < 0 || _spcurrent >= static_cast<int>(SpeciesTable.size()))
+    const int k = FProject._spcurrent;
+    if (k < 0 || k >= static_cast<int>(FProject.SpeciesTable.size()))
         return;
-    SpeciesTable[_spcurrent].MeasuredBy = c_CmboMeasuredBy->currentIndex();
-    ShowCalibration(_spcurrent);
-    // The choice is saved with the project: a change alone must be offered for saving.
-    SetModified(true);
+    FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    ShowCalibration(k);
+}
+
+void TMain::EnableCalibrationControls(bool Value) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c_SampleList, c_CmboMeasuredBy, c_EdSlope, c_EdIntercept,
+                                                      c_EdCoeffitient, c_TBtnPrint})
+        w->setEnabled(Value);
 }

@@ -122,21 +122,21 @@ void SelectListRow(TMain& M, QTableWidget* List, int Row) {
 // The number of entries a list holds: the standards and samples lists keep one empty row when empty.
 int EntryCount(TMain& M, QTableWidget* List) {
     if (List == M.s_SampleList)
-        return M.Standards().Count();
+        return M.Project().Runs(rkStandards).Count();
     if (List == M.a_SampleList)
-        return M.Samples().Count();
+        return M.Project().Runs(rkSamples).Count();
     return ListText(List, 0).isEmpty() ? 0 : List->rowCount();
 }
 
 } // namespace
 
 QString TMain::ShownRunPath(QWidget* Tab) const {
-    if (Tab == TabStandards && _scurrent >= 0 && _scurrent < _s &&
-        static_cast<std::size_t>(_scurrent) < StandardTable.size())
-        return StandardsFolder() + StandardTable[_scurrent].Filename;
-    if (Tab == TabSamples && _acurrent >= 0 && _acurrent < _a &&
-        static_cast<std::size_t>(_acurrent) < SampleTable.size())
-        return SamplesFolder() + SampleTable[_acurrent].Filename;
+    if (Tab == TabStandards && FProject._scurrent >= 0 && FProject._scurrent < FProject._s &&
+        static_cast<std::size_t>(FProject._scurrent) < FProject.StandardTable.size())
+        return FProject.StandardsFolder() + FProject.StandardTable[FProject._scurrent].Filename;
+    if (Tab == TabSamples && FProject._acurrent >= 0 && FProject._acurrent < FProject._a &&
+        static_cast<std::size_t>(FProject._acurrent) < FProject.SampleTable.size())
+        return FProject.SamplesFolder() + FProject.SampleTable[FProject._acurrent].Filename;
     return QString();
 }
 
@@ -211,21 +211,21 @@ void TMain::s_TBtnExportXlsClick() {
     TWaitCursor wait;
     try {
         std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
-        OpenRunDatabase(path);
-        WriteRawDataSheets(EmbeddedConnection.File(), *book, 0);
-        CloseRunDatabase();
+        FProject.EmbeddedConnection.OpenRunDatabase(path);
+        WriteRawDataSheets(FProject.EmbeddedConnection.File(), *book, 0);
+        FProject.EmbeddedConnection.CloseRunDatabase();
         book->Save(file);
     } catch (const std::exception& e) {
-        CloseRunDatabase();
+        FProject.EmbeddedConnection.CloseRunDatabase();
         ErrorBox(QString::fromUtf8(e.what()));
     }
 }
 
 void TMain::a_TBtnExportXlsPlusClick() {
     QWidget* tab = PageControl1->currentWidget();
-    if (tab == TabStandards && FStandards.Count() >= 2)
+    if (tab == TabStandards && FProject.Runs(rkStandards).Count() >= 2)
         ExportRawDataBatch(s_SampleList);
-    else if (tab == TabSamples && FSamples.Count() >= 2)
+    else if (tab == TabSamples && FProject.Runs(rkSamples).Count() >= 2)
         ExportRawDataBatch(a_SampleList);
 }
 
@@ -259,9 +259,9 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
                 }
                 first = false;
                 book->SetSheetName(sheet, ListText(List, j));
-                OpenRunDatabase(path);
-                WriteRawDataSheets(EmbeddedConnection.File(), *book, sheet, ListText(List, j));
-                CloseRunDatabase();
+                FProject.EmbeddedConnection.OpenRunDatabase(path);
+                WriteRawDataSheets(FProject.EmbeddedConnection.File(), *book, sheet, ListText(List, j));
+                FProject.EmbeddedConnection.CloseRunDatabase();
             }
             if (progress.ModalResult() == mrCancel)
                 break;
@@ -270,7 +270,7 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
         if (!missing.isEmpty())
             ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
     } catch (const std::exception& e) {
-        CloseRunDatabase();
+        FProject.EmbeddedConnection.CloseRunDatabase();
         ErrorBox(QString::fromUtf8(e.what()));
     }
 }

@@ -25,8 +25,8 @@ namespace {
 // The species that are finished and ticked in the standards grid.
 std::vector<int> OverlaidSpecies(const TMain& M) {
     std::vector<int> species;
-    for (int k = 0; k < static_cast<int>(M.SpeciesTable.size()) && k < M._sp; ++k)
-        if (M.SpeciesTable[k].Finished && GridCellText(*M.s_Grid, k + 1, 1) == QLatin1String("Y"))
+    for (int k = 0; k < static_cast<int>(M.Project().SpeciesTable.size()) && k < M.Project()._sp; ++k)
+        if (M.Project().SpeciesTable[k].Finished && GridCellText(*M.s_Grid, k + 1, 1) == QLatin1String("Y"))
             species.push_back(k);
     return species;
 }
@@ -86,7 +86,7 @@ bool TMain::AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path) {
 }
 
 void TMain::s_BtnOverlayClick() {
-    const QStringList chosen = ChooseEntries(ListTexts(s_SampleList, FStandards.Count()));
+    const QStringList chosen = ChooseEntries(ListTexts(s_SampleList, FProject.Runs(rkStandards).Count()));
     if (chosen.isEmpty())
         return;
     TOverlayGraphFrm overlay(this);
@@ -94,12 +94,12 @@ void TMain::s_BtnOverlayClick() {
     progress.show();
     Delay(0, 50);
     for (const QString& item : chosen) {
-        if (!AddOverlayChromatogram(overlay.Graph, StandardsFolder() + item))
+        if (!AddOverlayChromatogram(overlay.Graph, FProject.StandardsFolder() + item))
             return;
         progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
     }
     for (const int k : OverlaidSpecies(*this)) {
-        const TSpeciesRec& sp = SpeciesTable[k];
+        const TSpeciesRec& sp = FProject.SpeciesTable[k];
         QCPGraph* line = overlay.Graph->addGraph();
         line->setPen(QPen(ColorOf(sp.Color)));
         line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, ColorOf(sp.Color), 2));
@@ -112,18 +112,18 @@ void TMain::s_BtnOverlayClick() {
 }
 
 void TMain::a_BtnOverlayClick() {
-    const QStringList chosen = ChooseEntries(ListTexts(a_SampleList, FSamples.Count()));
+    const QStringList chosen = ChooseEntries(ListTexts(a_SampleList, FProject.Runs(rkSamples).Count()));
     if (chosen.isEmpty())
         return;
     TOverlayGraphFrm overlay(this);
     for (const QString& item : chosen)
-        if (!AddOverlayChromatogram(overlay.Graph, SamplesFolder() + item))
+        if (!AddOverlayChromatogram(overlay.Graph, FProject.SamplesFolder() + item))
             return;
     // The areas are those of the sample shown on the tab, whichever samples are overlaid.
-    const std::vector<double>& X = a_Curve.X;
-    const std::vector<double>& Y = a_Curve.Y;
+    const std::vector<double>& X = FProject.ShownCurve(rkSamples).X;
+    const std::vector<double>& Y = FProject.ShownCurve(rkSamples).Y;
     for (const int k : OverlaidSpecies(*this)) {
-        const TSpeciesRec& sp = SpeciesTable[k];
+        const TSpeciesRec& sp = FProject.SpeciesTable[k];
         const QColor colour = ColorOf(sp.Color);
         QCPGraph* area = overlay.Graph->addGraph();
         area->setPen(QPen(colour));

@@ -1,52 +1,21 @@
-// The project commands of the File menu and what the project operations show in the window.
+// The project commands of the File menu: the project's operations, with their dialogs and errors.
 
 #include "TMain.h"
 
+#include "ProjectDialogParts.h"
 #include "ProjectFolderUtils.h"
-#include "ProjectRecordFiles.h"
-
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
 #include "TOpenProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
-#include <QFileInfo>
-#include <QScopeGuard>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
-
-// The first sample is read on a worker thread while the first standard is read here.
-void TMain::ReadFirstSampleAhead(const QString& FileToOpen) {
-    if (!IsValidProjectName(FileToOpen))
-        return;
-    const QString p = ProjectsFolder() + FileToOpen + QLatin1Char('/');
-    try {
-        if (!QFileInfo::exists(p + QStringLiteral("Analysis.sc")) ||
-            !QFileInfo::exists(p + QStringLiteral("Calibration.sc")))
-            return;
-        const QStringList samples = ReadRunList(p + QStringLiteral("Analysis.sc"), true, 1);
-        if (!samples.isEmpty() && IsPlainRunName(samples.first()) &&
-            QFileInfo::exists(p + QStringLiteral("Samples/") + samples.first()))
-            ReadAhead.Start({p + QStringLiteral("Samples/") + samples.first()});
-    } catch (const ERecordStreamError&) {
-        // The open reports the damaged list itself.
-    }
-}
 
 void TMain::OpenProject(const QString& FileToOpen) {
-    // Only the first standard and the first sample are read while the project opens; every run counts as
-    // not yet evaluated with the project's species.
-    FOpeningProject = true;
-    const auto opened = qScopeGuard([this] { FOpeningProject = false; });
-    FStandardResultsStale = true;
-    ReadAhead.Clear();
-    ReadFirstSampleAhead(FileToOpen);
     FProject.OpenProject(FileToOpen);
-    FOpeningProject = false;
-    if (PageControl1->currentWidget() == TabSamples)
-        TabSamplesShow();
 }
 
 bool TMain::SaveProject() {
@@ -63,33 +32,25 @@ bool TMain::ConfirmSaveChanges() {
     return FProject.ConfirmSaveChanges();
 }
 
-void TMain::RevertProjectFolder() {
-    FProject.RevertProjectFolder();
-}
-
-void TMain::ClearAll() {
-    FProject.ClearAll();
-}
-
 void TMain::NewProject1Click() {
-    if ((_s > 0 || _a > 0) && !ConfirmSaveChanges())
+    if ((FProject._s > 0 || FProject._a > 0) && !ConfirmSaveChanges())
         return;
-    TNewProjectFrm frm(ProjectsFolder(), this);
+    TNewProjectFrm frm(FProject.ProjectsFolder(), this);
     if (frm.exec() != mrOk)
         return;
-    ClearAll();
+    FProject.ClearAll();
     if (!FProject.NewProject(frm.np_Name->text(), frm.np_Method->currentIndex()))
         ErrorBox(QStringLiteral("The project folder could not be created."));
 }
 
 void TMain::OpenProject1Click() {
-    if ((_s > 0 || _a > 0) && !ConfirmSaveChanges())
+    if ((FProject._s > 0 || FProject._a > 0) && !ConfirmSaveChanges())
         return;
     TOpenProjectFrm frm(this);
-    FillProjectList(frm.op_Recent, ListProjects(ProjectsFolder()));
+    FillProjectList(frm.op_Recent, ListProjects(FProject.ProjectsFolder()));
     if (frm.exec() != mrOk)
         return;
-    ClearAll();
+    FProject.ClearAll();
     const QString name = CurrentProjectName(frm.op_Recent);
     if (!name.isEmpty())
         OpenProject(name);
@@ -101,9 +62,9 @@ void TMain::SaveProjectClick() {
 
 void TMain::SaveProjectAs1Click() {
     // With no project open there is no folder to copy.
-    if (ProjectName.isEmpty())
+    if (FProject.ProjectName.isEmpty())
         return;
-    TSaveProjectAsFrm frm(ProjectsFolder(), this);
+    TSaveProjectAsFrm frm(FProject.ProjectsFolder(), this);
     if (frm.exec() != mrOk)
         return;
     try {
@@ -113,37 +74,43 @@ void TMain::SaveProjectAs1Click() {
     }
 }
 
+void TMain::ProjectChanged(TProjectParts Parts) {
+    if ((Parts & ppProject) == ppProject)
+        ClearWindow();
+    if (Parts & ppCaption)
+        setWindowTitle(FProject.Caption());
+    if (Parts & ppModified)
+        ShowModified();
+    if (Parts & ppRuns) {
+        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
+        ShowRunList(a_SampleList, FProject.Runs(rkSamples), FProject._acurrent);
+    }
+    if (Parts & (ppShownStandard | ppSpecies | ppResults))
+        ShowStandardRun(Parts);
+    if (Parts & (ppShownSample | ppSpecies | ppResults))
+        ShowSampleRun(Parts);
+    if ((Parts & ppSpecies) && FProject._sp == 0 && !FProject.SpeciesInProgress())
+        ClearCalibrationTab();
+    // A project opened on the calibration or analysis tab shows what that tab shows.
+    if ((Parts & ppProject) == ppProject) {
+        EnableCalibrationControls(FProject._sp > 0);
+        if (PageControl1->currentWidget() == TabCalibration)
+            RefreshCalibrationTab();
+        else if (PageControl1->currentWidget() == TabSamples)
+            TabSamplesShow();
+    }
+}
+
+// Empties what the window shows of a project: the lists, charts, grids and the calibration display.
 void TMain::ClearWindow() {
-    ClearSpecies();
-    ClearStandards();
-    ClearSamples();
     SetGraphTitle(s_Graph, QString());
     SetGraphTitle(a_Graph, QString());
     c_CmboMeasuredBy->setCurrentIndex(0);
-    c_EdSlope->clear();
-    c_EdIntercept->clear();
-    c_EdCoeffitient->clear();
+    ClearCalibrationTab();
+    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
+        for (int r = 0; r < g->rowCount(); ++r)
+            delete g->takeItem(r, 1);
     EnableStandardControls(false);
     EnableCalibrationControls(false);
     EnableSampleControls(false);
-}
-
-void TMain::SetCaption(const QString& Caption) {
-    setWindowTitle(Caption);
-}
-
-// Listing a run while a project opens selects nothing: the current row follows the run shown.
-void TMain::StandardListed(int Index) {
-    (void)Index;
-    ShowRunList(s_SampleList, FStandards, _scurrent);
-}
-
-void TMain::SampleListed(int Index) {
-    (void)Index;
-    ShowRunList(a_SampleList, FSamples, _acurrent);
-}
-
-void TMain::EnableSpeciesControls() {
-    EnableCalibrationControls(true);
-    s_TBtnPoints->setEnabled(true);
 }

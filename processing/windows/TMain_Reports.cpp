@@ -56,14 +56,16 @@ TRunReportTexts RunTexts(const QString& Project, const QString& File, const QTab
 
 std::unique_ptr<TReportForm> StandardReport(TMain& M, int Entry) {
     auto rpt = std::make_unique<TRptStandard>();
-    rpt->BuildReport(RunTexts(M.ProjectName, M.StandardTable[Entry].Filename, M.s_MethodProperty), *M.s_Grid);
+    rpt->BuildReport(RunTexts(M.Project().ProjectName, M.Project().StandardTable[Entry].Filename, M.s_MethodProperty),
+                     *M.s_Grid);
     rpt->CopyChart(*M.s_Graph);
     return rpt;
 }
 
 std::unique_ptr<TReportForm> SampleReport(TMain& M, int Entry) {
     auto rpt = std::make_unique<TRptSample>();
-    rpt->BuildReport(RunTexts(M.ProjectName, M.SampleTable[Entry].Filename, M.a_MethodProperty), *M.a_Grid);
+    rpt->BuildReport(RunTexts(M.Project().ProjectName, M.Project().SampleTable[Entry].Filename, M.a_MethodProperty),
+                     *M.a_Grid);
     rpt->CopyChart(*M.a_Graph);
     return rpt;
 }
@@ -71,10 +73,10 @@ std::unique_ptr<TReportForm> SampleReport(TMain& M, int Entry) {
 // The report of species k as the calibration tab shows it. The correlation coefficient is the fit's, at the five
 // decimals the tab shows.
 std::unique_ptr<TReportForm> CalibrationReport(TMain& M, int k) {
-    const TSpeciesRec& sp = M.SpeciesTable[k];
+    const TSpeciesRec& sp = M.Project().SpeciesTable[k];
     auto rpt = std::make_unique<TRptCalibration>();
-    rpt->BuildReport(M.ProjectName, sp.Name, M._s, sp.MeasuredBy, sp.Slope, sp.Intercept, RoundedTo(sp.CC, 5),
-                     *M.c_Grid);
+    rpt->BuildReport(M.Project().ProjectName, sp.Name, M.Project()._s, sp.MeasuredBy, sp.Slope, sp.Intercept,
+                     RoundedTo(sp.CC, 5), *M.c_Grid);
     rpt->CopyChart(*M.c_Graph);
     return rpt;
 }
@@ -103,33 +105,36 @@ void TMain::WireReports() {
 void TMain::PrintSelectedClick() {
     QWidget* tab = PageControl1->currentWidget();
     if (tab == TabStandards) {
-        if (_sp == 0) {
+        if (FProject._sp == 0) {
             ErrorBox(NoSpeciesText);
             return;
         }
         // After a removal no standard may be shown; there is nothing to print then.
-        if (!ValidEntry(_scurrent, std::min<std::size_t>(StandardTable.size(), std::max(_s, 0)))) {
+        if (!ValidEntry(FProject._scurrent,
+                        std::min<std::size_t>(FProject.StandardTable.size(), std::max(FProject._s, 0)))) {
             ErrorBox(QStringLiteral("Please select a standard to print."));
             return;
         }
-        PreviewSelected(*this, *StandardReport(*this, _scurrent));
+        PreviewSelected(*this, *StandardReport(*this, FProject._scurrent));
     } else if (tab == TabCalibration) {
-        if (!ValidEntry(_spcurrent, SpeciesTable.size()) || !SpeciesTable[_spcurrent].Finished) {
+        if (!ValidEntry(FProject._spcurrent, FProject.SpeciesTable.size()) ||
+            !FProject.SpeciesTable[FProject._spcurrent].Finished) {
             ErrorBox(QStringLiteral("Please select a species to print."));
             return;
         }
-        if (std::unique_ptr<TReportForm> rpt = CalibrationReport(*this, _spcurrent))
+        if (std::unique_ptr<TReportForm> rpt = CalibrationReport(*this, FProject._spcurrent))
             PreviewSelected(*this, *rpt);
     } else if (tab == TabSamples) {
-        if (_sp == 0) {
+        if (FProject._sp == 0) {
             ErrorBox(NoSpeciesText);
             return;
         }
-        if (!ValidEntry(_acurrent, std::min<std::size_t>(SampleTable.size(), std::max(_a, 0)))) {
+        if (!ValidEntry(FProject._acurrent,
+                        std::min<std::size_t>(FProject.SampleTable.size(), std::max(FProject._a, 0)))) {
             ErrorBox(QStringLiteral("Please select a sample to print."));
             return;
         }
-        PreviewSelected(*this, *SampleReport(*this, _acurrent));
+        PreviewSelected(*this, *SampleReport(*this, FProject._acurrent));
     }
 }
 
@@ -180,17 +185,17 @@ void PrintAllEntries(TMain& M, int Count, const std::function<std::unique_ptr<TR
 } // namespace
 
 void TMain::PrintAllStandards() {
-    const int count = FStandards.Count();
+    const int count = FProject.Runs(rkStandards).Count();
     if (count < 2)
         return;
     const int selected = s_SampleList->currentRow();
     PrintAllEntries(*this, count, [this](int i) -> std::unique_ptr<TReportForm> {
-        if (!LoadStandardRun(StandardTable[i].Filename, i))
+        if (!FProject.ShowRun(rkStandards, i))
             return nullptr;
         return StandardReport(*this, i);
     });
     if (selected >= 0 && selected < count)
-        LoadStandardRun(StandardTable[selected].Filename, selected);
+        FProject.ShowRun(rkStandards, selected);
 }
 
 void TMain::PrintAllCalibrations() {
@@ -201,26 +206,26 @@ void TMain::PrintAllCalibrations() {
         const QTableWidgetItem* cell = c_SampleList->item(i, 1);
         bool ok = false;
         const int k = cell ? cell->text().toInt(&ok) : -1;
-        if (!ok || !ValidEntry(k, SpeciesTable.size()) || !SpeciesTable[k].Finished) {
+        if (!ok || !ValidEntry(k, FProject.SpeciesTable.size()) || !FProject.SpeciesTable[k].Finished) {
             ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell ? cell->text() : QString()));
             return nullptr;
         }
         ShowCalibration(k);
         return CalibrationReport(*this, k);
     });
-    ShowCalibration(_spcurrent);
+    ShowCalibration(FProject._spcurrent);
 }
 
 void TMain::PrintAllSamples() {
-    const int count = FSamples.Count();
+    const int count = FProject.Runs(rkSamples).Count();
     if (count < 2)
         return;
     const int selected = a_SampleList->currentRow();
     PrintAllEntries(*this, count, [this](int i) -> std::unique_ptr<TReportForm> {
-        if (!LoadSampleRun(SampleTable[i].Filename, i))
+        if (!FProject.ShowRun(rkSamples, i))
             return nullptr;
         return SampleReport(*this, i);
     });
     if (selected >= 0 && selected < count)
-        LoadSampleRun(SampleTable[selected].Filename, selected);
+        FProject.ShowRun(rkSamples, selected);
 }

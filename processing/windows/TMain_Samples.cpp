@@ -1,15 +1,16 @@
 // The analysis tab: sample runs added to the project, shown and quantified with the calibration lines; each
-// evaluated species' window is laid over the chromatogram as a shaded area. The results are kept in
-// SampleTable[p].Species[k] and shown in a_Grid.
+// evaluated species' window is laid over the chromatogram as a shaded area. The results are the project's
+// (SampleTable[p].Species[k]); a_Grid shows them.
 
 #include "TMain.h"
 
-#include "ProjectEvaluation.h"
+#include "Evaluation.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <qcustomplot.h>
@@ -29,6 +30,13 @@ void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int 
             delete Grid->takeItem(r, c);
 }
 
+void SetCurveData(QCPGraph* Series, const std::vector<double>& X, const std::vector<double>& Y) {
+    QVector<QCPGraphData> points(static_cast<qsizetype>(X.size()));
+    for (std::size_t i = 0; i < X.size(); ++i)
+        points[static_cast<qsizetype>(i)] = QCPGraphData(X[i], Y[i]);
+    Series->data()->set(points, true);
+}
+
 } // namespace
 
 void TMain::WireSamples() {
@@ -45,87 +53,95 @@ void TMain::RemoveAreaSeries() {
 }
 
 void TMain::a_TBtnAddClick() {
-    if (!FSamples.CanAdd())
+    if (!FProject.Runs(rkSamples).CanAdd())
         return;
     SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
                     DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),
                     ofAllowMultiSelect | ofFileMustExist);
     const QStringList files = ExecuteOpenDialog();
     if (!files.isEmpty()) {
-        AddRuns(FSamples, files);
+        AddRuns(rkSamples, files);
         a_TBtnPrint->setEnabled(true);
     }
-    SetModified(true);
+    FProject.SetModified(true);
 }
 
-void TMain::LoadSample(const QString& Name, int Index) {
-    LoadSampleRun(Name, Index);
-}
-
-bool TMain::LoadSampleRun(const QString& Name, int Index) {
-    if (Index != -1 && Index == _acurrent)
-        return true;
-    TRunDetails details;
-    if (!ReadRunIntoChart(SamplesFolder() + Name, a_Graph, a_RawReading, a_Reading, a_MethodProperty, a_Curve,
-                          &details))
-        return false;
-    ClearCells(a_Grid, 1, _sp, 1, 9);
+void TMain::ShowSampleRun(TProjectParts Parts) {
+    TProject& p = FProject;
+    const TRunCurve& curve = p.ShownCurve(rkSamples);
+    if (Parts & ppShownSample) {
+        ShowRunList(a_SampleList, p.Runs(rkSamples), p._acurrent);
+        if (p._acurrent >= 0) {
+            const TRunDetails& details = p.ShownDetails(rkSamples);
+            if (details.HasSample)
+                for (int r = 0; r < MethodPropertyRows; ++r)
+                    a_MethodProperty->setItem(r, 1, new QTableWidgetItem(details.Texts[r]));
+            SetGraphTitle(a_Graph, p.RunPath(rkSamples, p._acurrent));
+            EnableSampleControls(true);
+        } else if (p._a == 0) {
+            EnableSampleControls(false);
+            ClearCells(a_MethodProperty, 0, 16, 1, 1);
+            SetGraphTitle(a_Graph, QString());
+        }
+        SetCurveData(a_RawReading, curve.RawX, curve.RawY);
+        SetCurveData(a_Reading, curve.X, curve.Y);
+        a_RawReading->setVisible(false);
+        if (p._acurrent < 0 || a_View->AllAutomatic())
+            a_View->ShowExtremesOfTickedBoxes();
+        a_View->Rescale();
+    }
+    // Each finished, included species' window on the shown sample, shaded.
     RemoveAreaSeries();
-    a_Dilution = details.Dilution;
-
-    const int entry = Index == -1 ? _a : Index;
-    if (entry >= static_cast<int>(SampleTable.size()))
-        SampleTable.resize(entry + 1);
-    TSampleRec& sample = SampleTable[entry];
-    if (Index == -1)
-        sample.Filename = Name;
-    if (sample.Species.size() < static_cast<std::size_t>(MaxSpecies))
-        sample.Species.resize(MaxSpecies);
-    _acurrent = entry;
-
-    if (a_View->AllAutomatic())
-        a_View->ShowExtremesOfTickedBoxes();
-    a_View->Rescale();
-    EvaluateSample(_acurrent);
-    EnableSampleControls(true);
-    CloseRunDatabase();
-    if (Index != -1)
-        ShowRunList(a_SampleList, FSamples, _acurrent);
+    if (p._acurrent >= 0 && !curve.X.empty())
+        for (int k = 0; k < static_cast<int>(p.SpeciesTable.size()); ++k) {
+            const TSpeciesRec& sp = p.SpeciesTable[k];
+            if (!sp.Finished || !sp.Included)
+                continue;
+            const QColor colour = ColorOf(sp.Color);
+            QCPGraph* area = a_Graph->addGraph();
+            area->setProperty("Tag", k);
+            area->removeFromLegend();
+            area->setSelectable(QCP::stNone);
+            area->setPen(QPen(colour));
+            QColor fill = colour;
+            fill.setAlphaF(0.5);
+            area->setBrush(QBrush(fill));
+            const int s = LastIndexAtOrBelow(curve.X, sp.Start.X);
+            const int f = LastIndexAtOrBelow(curve.X, sp.Finish.X);
+            for (int j = s; j <= f; ++j)
+                area->addData(curve.X[j], curve.Y[j]);
+        }
+    // The numbers need the calibration: they are shown while the tab is, and brought up to date when it is shown.
+    if (PageControl1->currentWidget() == TabSamples)
+        ShowSampleResults();
+    else
+        ClearCells(a_Grid, 1, a_Grid->rowCount() - 1, 0, a_Grid->columnCount() - 1);
     a_Graph->replot(QCustomPlot::rpQueuedReplot);
-    return true;
 }
 
-void TMain::EvaluateSample(int p) {
-    RemoveAreaSeries();
-    if (p < 0 || p >= static_cast<int>(SampleTable.size()))
-        return;
-    const std::vector<int> evaluated = EvaluateSampleRun(*this, p, a_Curve.X, a_Curve.Y, a_Dilution);
+void TMain::ShowSampleResults() {
+    TProject& p = FProject;
     const QSignalBlocker block(a_Grid);
+    ClearCells(a_Grid, 1, a_Grid->rowCount() - 1, 0, a_Grid->columnCount() - 1);
+    if (p._s < 2 || p._sp <= 0) {
+        RemoveAreaSeries();
+        return;
+    }
+    const int shown = p._acurrent;
+    if (shown < 0 || !p.UpdateSample(shown))
+        return;
+    const TSampleRec& sample = p.SampleTable[shown];
     int q = 1;
-    for (const int k : evaluated) {
-        const TSpeciesRec& sp = SpeciesTable[k];
-        const TSampleSpeciesRec& r = SampleTable[p].Species[k];
-        const QColor colour = ColorOf(sp.Color);
-        const int s = LastIndexAtOrBelow(a_Curve.X, sp.Start.X);
-        const int f = LastIndexAtOrBelow(a_Curve.X, sp.Finish.X);
-        QCPGraph* area = a_Graph->addGraph();
-        area->setProperty("Tag", k);
-        area->removeFromLegend();
-        area->setSelectable(QCP::stNone);
-        area->setPen(QPen(colour));
-        QColor fill = colour;
-        fill.setAlphaF(0.5);
-        area->setBrush(QBrush(fill));
-        for (int j = s; j <= f; ++j)
-            area->addData(a_Curve.X[j], a_Curve.Y[j]);
-
+    for (const int k : sample.Evaluated) {
         if (q >= a_Grid->rowCount())
-            continue;
+            break;
+        const TSpeciesRec& sp = p.SpeciesTable[k];
+        const TSampleSpeciesRec& r = sample.Species[k];
         auto* swatch = new QTableWidgetItem();
         QLinearGradient gradient(0, 0, 1, 0);
         gradient.setCoordinateMode(QGradient::ObjectMode);
         gradient.setColorAt(0, Qt::white);
-        gradient.setColorAt(1, colour);
+        gradient.setColorAt(1, ColorOf(sp.Color));
         swatch->setBackground(QBrush(gradient));
         a_Grid->setItem(q, 0, swatch);
         SetText(a_Grid, q, 1, sp.Name);
@@ -139,91 +155,41 @@ void TMain::EvaluateSample(int p) {
         SetText(a_Grid, q, 9, FixedText(r.Conc));
         ++q;
     }
-    a_Graph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TMain::a_SampleListSelectCell(int Column, int Row) {
     (void)Column;
-    if (Row < 0 || Row >= _a)
+    if (Row < 0 || Row >= FProject._a)
         return;
     const QTableWidgetItem* cell = a_SampleList->item(Row, 0);
     if (!cell || cell->text().isEmpty())
         return;
-    if (!LoadSampleRun(SampleTable[Row].Filename, Row))
+    if (!FProject.ShowRun(rkSamples, Row))
         return;
     a_View->ShowExtremesOfTickedBoxes();
 }
 
 void TMain::TabSamplesShow() {
-    if (_acurrent >= 0)
-        ShowRunList(a_SampleList, FSamples, _acurrent);
-    // Every standard follows the species as they stand before any sample is quantified with them.
-    if (CalibrationStale)
-        EvaluateAllStandards();
-    ClearCells(a_Grid, 1, a_Grid->rowCount() - 1, 0, a_Grid->columnCount() - 1);
-    if (_s < 2 || _sp <= 0) {
-        RemoveAreaSeries();
-        a_Graph->replot(QCustomPlot::rpQueuedReplot);
-        return;
-    }
-    for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k)
-        if (SpeciesTable[k].Finished)
-            ComputeCalibration(k);
-    if (_a <= 0) {
-        a_TBtnPrint->setEnabled(false);
-        return;
-    }
-    // The list's current row and the shown sample agree; the curve evaluated is the shown sample's.
-    EvaluateSample(_acurrent);
-    a_TBtnPrint->setEnabled(true);
+    TProject& p = FProject;
+    if (p._acurrent >= 0)
+        ShowRunList(a_SampleList, p.Runs(rkSamples), p._acurrent);
+    ShowSampleResults();
+    a_Graph->replot(QCustomPlot::rpQueuedReplot);
+    if (p._s >= 2 && p._sp > 0)
+        a_TBtnPrint->setEnabled(p._a > 0);
 }
 
 void TMain::a_BtnRemoveSelectedClick() {
-    if (_a <= 0) {
+    if (FProject._a <= 0) {
         ErrorBox(QStringLiteral("There are no samples to remove."));
         return;
     }
-    if (_a == 1)
-        RemoveAreaSeries();
-    RemoveSample(a_SampleList->currentRow());
-}
-
-bool TMain::RemoveSample(int Row) {
     int newRow = -1;
-    if (!FSamples.Remove(Row, newRow))
-        return false;
-    a_Reading->data()->clear();
-    a_RawReading->data()->clear();
-    a_Curve = TRunCurve();
-    ClearCells(a_Grid, 1, _sp, 0, a_Grid->columnCount() - 1);
-    RemoveAreaSeries();
-    ShowRunList(a_SampleList, FSamples, newRow);
-    if (_a == 0) {
-        EnableSampleControls(false);
-        ClearCells(a_MethodProperty, 0, 16, 1, 1);
-        SetGraphTitle(a_Graph, QString());
-        a_View->ShowExtremesOfTickedBoxes();
-        a_View->Rescale();
-    } else {
-        // The sample now at the current row is shown at once, so that the list and the chart agree.
+    if (!FProject.RemoveRun(rkSamples, a_SampleList->currentRow(), newRow))
+        return;
+    // The sample now at the current row is shown at once, so that the list and the chart agree.
+    if (FProject._a > 0)
         a_SampleListSelectCell(0, newRow);
-    }
-    SetModified(true);
-    a_Graph->replot(QCustomPlot::rpQueuedReplot);
-    return true;
-}
-
-void TMain::ClearSamples() {
-    RemoveAreaSeries();
-    a_Reading->data()->clear();
-    a_RawReading->data()->clear();
-    a_Curve = TRunCurve();
-    ClearCells(a_Grid, 1, _sp, 0, a_Grid->columnCount() - 1);
-    FSamples.Clear();
-    ShowRunList(a_SampleList, FSamples, -1);
-    ClearCells(a_MethodProperty, 0, 16, 1, 1);
-    a_View->ShowExtremesOfTickedBoxes();
-    a_View->Rescale();
 }
 
 void TMain::EnableSampleControls(bool Value) {

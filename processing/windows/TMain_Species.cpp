@@ -1,13 +1,12 @@
 // Species on the standards tab: defined by two clicks on the smoothed curve, their window ends dragged along
-// the curve, named, given concentrations and baseline choices in the species grid, deleted and recoloured. The
-// results are computed by ProjectEvaluation on the state; the grid shows the shown standard's.
+// the curve, named, given concentrations and baseline choices in the species grid, deleted and recoloured. Each
+// is an edit of the project; the grid and the window series show the species and the shown standard's results.
 
 #include "TMain.h"
 
 #include "TGuarded.h"
 
 #include "NumberText.h"
-#include "ProjectEvaluation.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
@@ -82,7 +81,7 @@ public:
             return nullptr;
         if (Index.column() == 11) {
             auto* combo = new QComboBox(Parent);
-            combo->addItems(FMain->s_BaselineChoices);
+            combo->addItems(FMain->Project().BaselineChoices());
             return combo;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
@@ -123,7 +122,7 @@ void TMain::WireSpecies() {
                             QAbstractItemView::EditKeyPressed);
     s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
-        if (Column == 1 && Row >= 1 && Row <= _sp)
+        if (Column == 1 && Row >= 1 && Row <= FProject._sp)
             RunCommand([&] { s_GridCheckBoxClick(Row); });
     });
     connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
@@ -155,11 +154,12 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             return false;
         const QPointF at = e->position();
         double best = GripPixels;
-        for (int k = 0; k < _sp + _sppair && k < static_cast<int>(SpeciesTable.size()); ++k) {
+        for (int k = 0; k < FProject._sp + FProject._sppair && k < static_cast<int>(FProject.SpeciesTable.size());
+             ++k) {
             const QCPGraph* series = WindowSeries(k);
             if (!series || !series->visible())
                 continue;
-            const TSpeciesRec& sp = SpeciesTable[k];
+            const TSpeciesRec& sp = FProject.SpeciesTable[k];
             const TSpeciesPlot ends[2] = {sp.Start, sp.Finish};
             for (int m = 0; m < (sp.Finished ? 2 : 1); ++m) {
                 const QPointF p(s_Graph->xAxis->coordToPixel(ends[m].X), s_Graph->yAxis->coordToPixel(ends[m].Y));
@@ -196,7 +196,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 int TMain::NearestReadingPoint(double X) const {
-    const std::vector<double>& xs = s_Curve.X;
+    const std::vector<double>& xs = FProject.ShownCurve(rkStandards).X;
     if (xs.empty())
         return -1;
     const auto above = std::lower_bound(xs.begin(), xs.end(), X);
@@ -208,245 +208,120 @@ int TMain::NearestReadingPoint(double X) const {
     return static_cast<int>((X - *below <= *above - X ? below : above) - xs.begin());
 }
 
-QCPGraph* TMain::AddWindowSeries(int k) {
-    const TSpeciesRec& sp = SpeciesTable[k];
-    QCPGraph* series = s_Graph->addGraph();
-    series->setProperty("Tag", k);
-    series->setPen(QPen(ColorOf(sp.Color)));
-    series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, ColorOf(sp.Color), 4));
-    series->removeFromLegend();
-    series->setSelectable(QCP::stNone);
-    SetWindowPoints(series, sp);
-    return series;
-}
+// The species rows of the grid and the species' window series on the chart, from the project: names, include
+// boxes and baseline choices, the shown standard's concentrations and results, the windows at their minutes.
+void TMain::ShowSpecies() {
+    TProject& p = FProject;
+    const int shown = p._scurrent;
+    // The shown standard's numbers follow the species as they stand.
+    p.UpdateStandard(shown);
+    const TRunCurve& curve = p.ShownCurve(rkStandards);
+    const bool onCurve = shown >= 0 && !curve.X.empty() && p.StandardTable[shown].Evaluated;
+    const int rows = std::min<int>(p._sp + (p.SpeciesInProgress() ? 1 : 0), static_cast<int>(p.SpeciesTable.size()));
+    {
+        const QSignalBlocker block(s_Grid);
+        for (int k = 0; k < rows; ++k) {
+            const TSpeciesRec& sp = p.SpeciesTable[k];
+            const int row = k + 1;
+            if (row >= s_Grid->rowCount())
+                break;
+            s_Grid->setItem(row, 0, Swatch(sp.Color));
+            s_Grid->setItem(row, 1, IncludeBox(sp.Included));
+            SetText(s_Grid, row, 2, sp.Name);
+            const TStandardSpeciesRec* r = shown >= 0 && k < static_cast<int>(p.StandardTable[shown].Species.size())
+                                               ? &p.StandardTable[shown].Species[k]
+                                               : nullptr;
+            const bool results = sp.Finished && onCurve && r;
+            const double numbers[7] = {results ? r->WindowStart : sp.Start.X,
+                                       r ? r->WindowFinish : 0,
+                                       r ? r->Retention : 0,
+                                       r ? r->Baseline : 0,
+                                       r ? r->Signal : 0,
+                                       r ? r->PeakHeight : 0,
+                                       r ? r->PeakArea : 0};
+            for (int c = 3; c <= 9; ++c) {
+                // A species in progress shows where its start was clicked; a run without points shows nothing.
+                const bool show = results || (c == 3 && !sp.Finished && shown >= 0);
+                SetText(s_Grid, row, c, show ? FixedText(numbers[c - 3]) : QString());
+            }
+            SetText(s_Grid, row, 10, r ? FloatToText(r->Conc) : QString());
+            SetText(s_Grid, row, 11, sp.BaselineType);
+        }
+        for (int row = rows + 1; row <= FSpeciesRows && row < s_Grid->rowCount(); ++row)
+            ClearRow(s_Grid, row);
+    }
+    FSpeciesRows = rows;
 
-void TMain::SetWindowPoints(QCPGraph* Series, const TSpeciesRec& Species) {
-    Series->data()->clear();
-    Series->addData(Species.Start.X, Species.Start.Y);
-    if (Species.Finished)
-        Series->addData(Species.Finish.X, Species.Finish.Y);
-}
-
-void TMain::ShowSpeciesRow(int k) {
-    const int row = k + 1;
-    if (k < 0 || row >= s_Grid->rowCount() || k >= static_cast<int>(SpeciesTable.size()))
-        return;
-    const QSignalBlocker block(s_Grid);
-    const TSpeciesRec& sp = SpeciesTable[k];
-    s_Grid->setItem(row, 0, Swatch(sp.Color));
-    s_Grid->setItem(row, 1, IncludeBox(sp.Included));
-    SetText(s_Grid, row, 2, sp.Name);
-    if (_scurrent >= 0 && _scurrent < _s && k < static_cast<int>(StandardTable[_scurrent].Species.size()))
-        SetText(s_Grid, row, 10, FloatToText(StandardTable[_scurrent].Species[k].Conc));
-    SetText(s_Grid, row, 11, sp.BaselineType);
-}
-
-void TMain::SpeciesRecreated(int k) {
-    TSpeciesRec& sp = SpeciesTable[k];
-    sp.BaselineType = FixedBaselineChoices().first();
-    sp.Included = true;
-    AddWindowSeries(k);
-    ShowSpeciesRow(k);
-    s_BaselineChoices.append(sp.Name);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TMain::SetBaselineChoice(int k, const TBaselineChoice& Choice) {
-    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()))
-        return;
-    SpeciesTable[k].BaselineType = Choice.Text;
-    SpeciesTable[k].Included = Choice.Included;
-    if (QCPGraph* series = WindowSeries(k))
-        series->setVisible(Choice.Included);
-    ShowSpeciesRow(k);
-}
-
-TBaselineChoice TMain::BaselineChoice(int k) {
-    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()))
-        return {FixedBaselineChoices().first(), true};
-    return {SpeciesTable[k].BaselineType, SpeciesTable[k].Included};
-}
-
-void TMain::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
-    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Finished || _scurrent < 0 ||
-        _scurrent >= static_cast<int>(StandardTable.size()) ||
-        k >= static_cast<int>(StandardTable[_scurrent].Species.size()) || s_Curve.X.empty())
-        return;
-    const TSpeciesRec& sp = SpeciesTable[k];
-    EvaluateStandardPeakOn(*this, s_BaselineChoices, _scurrent, k, s_Curve.X, s_Curve.Y, StartIndex, FinishIndex,
-                           {sp.Start.X, sp.Start.Y, sp.Finish.X, sp.Finish.Y});
-    const int last = static_cast<int>(s_Curve.X.size()) - 1;
-    const TStandardSpeciesRec& r = StandardTable[_scurrent].Species[k];
-    const int row = k + 1;
-    const QSignalBlocker block(s_Grid);
-    SetText(s_Grid, row, 3, FixedText(s_Curve.X[std::clamp(StartIndex, 0, last)]));
-    SetText(s_Grid, row, 4, FixedText(s_Curve.X[std::clamp(FinishIndex, 0, last)]));
-    SetText(s_Grid, row, 5, FixedText(r.Retention));
-    SetText(s_Grid, row, 6, FixedText(r.Baseline));
-    SetText(s_Grid, row, 7, FixedText(r.Signal));
-    SetText(s_Grid, row, 8, FixedText(r.PeakHeight));
-    SetText(s_Grid, row, 9, FixedText(r.PeakArea));
-    SetText(s_Grid, row, 11, sp.BaselineType);
-}
-
-void TMain::EvaluateOnShownStandard(int k) {
-    // The species' indices may stem from another standard's curve: the window's minutes decide.
-    const TSpeciesRec& sp = SpeciesTable[k];
-    EvaluateStandardPeak(k, LastIndexAtOrBelow(s_Curve.X, sp.Start.X), LastIndexAtOrBelow(s_Curve.X, sp.Finish.X));
+    // Species k owns series k + 2, drawn at the heights the shown curve has at its window's ends.
+    while (s_Graph->graphCount() > FirstWindowSeries + rows)
+        s_Graph->removeGraph(s_Graph->graphCount() - 1);
+    const bool points = curve.SignalRows > 0;
+    for (int k = 0; k < rows; ++k) {
+        const TSpeciesRec& sp = p.SpeciesTable[k];
+        QCPGraph* series = WindowSeries(k);
+        if (!series) {
+            series = s_Graph->addGraph();
+            series->removeFromLegend();
+            series->setSelectable(QCP::stNone);
+        }
+        series->setProperty("Tag", k);
+        series->setPen(QPen(ColorOf(sp.Color)));
+        series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, ColorOf(sp.Color), 4));
+        series->data()->clear();
+        series->addData(sp.Start.X, sp.Start.Y);
+        if (sp.Finished)
+            series->addData(sp.Finish.X, sp.Finish.Y);
+        series->setVisible(sp.Included && (shown < 0 || points));
+    }
+    s_TBtnPoints->setEnabled(rows > 0);
 }
 
 void TMain::s_ReadingClick(int v) {
-    if (v < 0 || v >= static_cast<int>(s_Curve.X.size()) || _scurrent < 0)
-        return;
-    if (_sp >= MaxSpecies || _sp >= static_cast<int>(SpeciesTable.size())) {
-        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r"
-                                "You can change the maximum amount in the Settings."));
-        return;
-    }
-    const int k = _sp;
-    TSpeciesRec& sp = SpeciesTable[k];
-    const TSpeciesPlot point{s_Curve.X[v], s_Curve.Y[v]};
-    if (_sppair == 0) {
-        sp = TSpeciesRec();
-        sp.Started = true;
-        sp.Color = SpeciesColour(k);
-        sp.Name = DefaultSpeciesName(ProjectMethod, k);
-        sp.Start = point;
-        sp.StartIndex = v;
-        sp.MeasuredBy = 0;
-        // A new species starts at concentration 0 on every standard, as its grid row shows, whatever an earlier
-        // species of this number left there.
-        for (int i = 0; i < _s; ++i)
-            if (k < static_cast<int>(StandardTable[i].Species.size()))
-                StandardTable[i].Species[k] = TStandardSpeciesRec();
-        AddWindowSeries(k);
-        ClearRow(s_Grid, k + 1);
-        ShowSpeciesRow(k);
-        const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, k + 1, 3, FixedText(point.X));
-        SetText(s_Grid, k + 1, 10, QStringLiteral("0"));
-        delete s_Grid->takeItem(k + 1, 11);
-    } else {
-        sp.Finish = point;
-        sp.Finished = true;
-        sp.FinishIndex = v;
-        // The start may have been clicked on another standard's curve: its index is taken on this one.
-        sp.StartIndex = LastIndexAtOrBelow(s_Curve.X, sp.Start.X);
-        sp.Start.Y = s_Curve.Y[sp.StartIndex];
-        if (QCPGraph* series = WindowSeries(k))
-            SetWindowPoints(series, sp);
-        EvaluateStandardPeak(k, sp.StartIndex, sp.FinishIndex);
-        s_BaselineChoices.append(sp.Name);
-    }
-    _sppair += 1;
-    if (_sppair > 1) {
-        _sp += 1;
-        _sppair = 0;
-    }
-    s_TBtnPoints->setEnabled(true);
-    MarkCalibrationStale();
-    SetModified(true);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
+    FProject.AddSpeciesPoint(v);
 }
 
 void TMain::DragPointMoved(int k, int m, int p) {
-    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || p < 0 || p >= static_cast<int>(s_Curve.X.size()))
-        return;
-    TSpeciesRec& sp = SpeciesTable[k];
-    const TSpeciesPlot point{s_Curve.X[p], s_Curve.Y[p]};
-    // The fixed end is brought onto the shown curve from its minutes: its index may stem from another run.
-    if (m == 0) {
-        sp.Start = point;
-        sp.StartIndex = p;
-        sp.FinishIndex = LastIndexAtOrBelow(s_Curve.X, sp.Finish.X);
-    } else {
-        sp.Finish = point;
-        sp.FinishIndex = p;
-        sp.StartIndex = LastIndexAtOrBelow(s_Curve.X, sp.Start.X);
-    }
-    if (QCPGraph* series = WindowSeries(k))
-        SetWindowPoints(series, sp);
-    {
-        const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, k + 1, m + 3, FixedText(point.X));
-    }
-    EvaluateStandardPeak(k, sp.StartIndex, sp.FinishIndex);
-    MarkCalibrationStale();
-    SetModified(true);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
+    FProject.MoveWindowEnd(k, m, p);
 }
 
 bool TMain::s_GridCanEditCell(int Row, int Column) const {
-    return Row >= 1 && Row <= _sp && (Column == 2 || Column == 10 || Column == 11);
+    return Row >= 1 && Row <= FProject._sp && (Column == 2 || Column == 10 || Column == 11);
 }
 
 bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
     if (!s_GridCanEditCell(Row, Column))
         return false;
     const int k = Row - 1;
-    TSpeciesRec& sp = SpeciesTable[k];
     if (Column == 2) {
-        const QString old = sp.Name;
-        sp.Name = Text;
-        // The choice list and every choice naming the species follow the new name; nothing is re-evaluated.
-        if (k + 3 < s_BaselineChoices.size())
-            s_BaselineChoices[k + 3] = Text;
-        for (int j = 0; j < _sp; ++j)
-            if (SpeciesTable[j].BaselineType == old && !old.isEmpty()) {
-                SpeciesTable[j].BaselineType = Text;
-                ShowSpeciesRow(j);
-            }
-        ShowSpeciesRow(k);
-    } else {
-        // With no standard shown there is nowhere to store a concentration.
-        if (_scurrent < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
-            return false;
-        double value = 0;
-        if (Text.trimmed().isEmpty())
-            return false;
-        if (!TryTextToFloat(Text, value)) {
-            ErrorBox(NotAFloatText(Text));
-            return false;
-        }
-        StandardTable[_scurrent].Species[k].Conc = value;
-        const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, Row, 10, Text);
+        FProject.RenameSpecies(k, Text);
+        return true;
     }
-    MarkCalibrationStale();
-    SetModified(true);
-    return true;
+    // With no standard shown there is nowhere to store a concentration.
+    if (FProject._scurrent < 0 || Text.trimmed().isEmpty())
+        return false;
+    double value = 0;
+    if (!TryTextToFloat(Text, value)) {
+        ErrorBox(NotAFloatText(Text));
+        return false;
+    }
+    return FProject.SetConcentration(k, value);
 }
 
 void TMain::s_GridComboChange(int Row, const QString& Text) {
-    if (!s_GridCanEditCell(Row, 11))
-        return;
-    const int k = Row - 1;
-    SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? s_BaselineChoices.first() : Text;
-    ShowSpeciesRow(k);
-    EvaluateOnShownStandard(k);
-    for (int j = 0; j < _sp; ++j)
-        EvaluateOnShownStandard(j);
-    MarkCalibrationStale();
-    SetModified(true);
+    if (s_GridCanEditCell(Row, 11))
+        FProject.SetBaselineType(Row - 1, Text);
 }
 
 void TMain::s_GridCheckBoxClick(int Row) {
     const int k = Row - 1;
-    if (k < 0 || k >= _sp)
+    if (k < 0 || k >= FProject._sp)
         return;
-    TSpeciesRec& sp = SpeciesTable[k];
-    sp.Included = !sp.Included;
-    if (QCPGraph* series = WindowSeries(k))
-        series->setVisible(!series->visible());
-    ShowSpeciesRow(k);
-    MarkCalibrationStale();
+    FProject.SetIncluded(k, !FProject.SpeciesTable[k].Included);
     RefreshCalibrationTab();
-    SetModified(true);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TMain::s_ConcApplyClick() {
-    if (_scurrent < 0)
+    if (FProject._scurrent < 0)
         return;
     const QString text = s_EdConcentration->text();
     if (text.isEmpty())
@@ -456,15 +331,7 @@ void TMain::s_ConcApplyClick() {
         ErrorBox(NotAFloatText(text));
         return;
     }
-    const QSignalBlocker block(s_Grid);
-    for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k) {
-        if (!SpeciesTable[k].Started || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
-            continue;
-        StandardTable[_scurrent].Species[k].Conc = value;
-        SetText(s_Grid, k + 1, 10, text);
-    }
-    MarkCalibrationStale();
-    SetModified(true);
+    FProject.ApplyConcentrationToAll(value);
 }
 
 void TMain::s_PopPointPopup() {
@@ -476,91 +343,15 @@ void TMain::s_PopPointPopup() {
 }
 
 void TMain::s_DeleteSpeciesClick() {
-    const int d = s_Grid->currentRow() - 1;
-    if (d < 0 || d > _sp || d >= static_cast<int>(SpeciesTable.size()))
-        return;
-    const bool inProgress = _sppair == 1 && _sp < static_cast<int>(SpeciesTable.size()) && SpeciesTable[_sp].Started &&
-                            !SpeciesTable[_sp].Finished;
-    if (d == _sp && !inProgress)
-        return;
-    if (d != _sp && inProgress) {
-        ErrorBox(QStringLiteral("You must first complete or remove Species: \"%1\"").arg(SpeciesTable[_sp].Name));
-        return;
-    }
-    if (d < _sp && d + 3 < s_BaselineChoices.size())
-        s_BaselineChoices.removeAt(d + 3);
-    if (QCPGraph* series = WindowSeries(d))
-        s_Graph->removeGraph(series);
-    DeleteSpeciesEntries(*this, d);
-    // Later window series take their new numbers; the grid rows move up with them.
-    for (int i = FirstWindowSeries; i < s_Graph->graphCount(); ++i) {
-        const int tag = s_Graph->graph(i)->property("Tag").toInt();
-        if (tag > d)
-            s_Graph->graph(i)->setProperty("Tag", tag - 1);
-    }
-    const int lastRow = inProgress ? _sp + 1 : _sp;
-    {
-        const QSignalBlocker block(s_Grid);
-        for (int row = d + 1; row < lastRow; ++row)
-            for (int c = 0; c < s_Grid->columnCount(); ++c) {
-                const QTableWidgetItem* below = s_Grid->item(row + 1, c);
-                if (below)
-                    s_Grid->setItem(row, c, below->clone());
-                else
-                    delete s_Grid->takeItem(row, c);
-            }
-        ClearRow(s_Grid, lastRow);
-    }
-    if (_sp < static_cast<int>(SpeciesTable.size())) {
-        SpeciesTable[_sp].Started = false;
-        SpeciesTable[_sp].Finished = false;
-    }
-    if (!inProgress)
-        _sp -= 1;
-    _spcurrent = -1;
-    _sppair = 0;
-    MarkCalibrationStale();
-    SetModified(true);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
+    FProject.DeleteSpecies(s_Grid->currentRow() - 1);
 }
 
 void TMain::s_ChangeColourClick() {
     const int k = s_Grid->currentRow() - 1;
-    if (k < 0 || k > _sp || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Started)
+    if (k < 0 || k > FProject._sp || k >= static_cast<int>(FProject.SpeciesTable.size()) ||
+        !FProject.SpeciesTable[k].Started)
         return;
-    QColor colour = ColorOf(SpeciesTable[k].Color);
-    if (!ColourPicker(colour))
-        return;
-    SpeciesTable[k].Color = ColorValue(colour);
-    if (QCPGraph* series = WindowSeries(k)) {
-        series->setPen(QPen(colour));
-        series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, colour, 4));
-    }
-    ShowSpeciesRow(k);
-    SetModified(true);
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TMain::ClearSpecies() {
-    for (TSpeciesRec& s : SpeciesTable) {
-        s.Started = false;
-        s.Finished = false;
-    }
-    while (s_Graph->graphCount() > FirstWindowSeries)
-        s_Graph->removeGraph(s_Graph->graphCount() - 1);
-    {
-        const QSignalBlocker block(s_Grid);
-        for (int row = 1; row <= _sp + _sppair; ++row)
-            ClearRow(s_Grid, row);
-        for (int row = 1; row <= _sp; ++row)
-            ClearRow(a_Grid, row);
-    }
-    RemoveAreaSeries();
-    s_BaselineChoices = FixedBaselineChoices();
-    ClearCalibrationTab();
-    s_TBtnPoints->setEnabled(false);
-    _sp = 0;
-    _spcurrent = -1;
-    _sppair = 0;
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
+    QColor colour = ColorOf(FProject.SpeciesTable[k].Color);
+    if (ColourPicker(colour))
+        FProject.SetColour(k, ColorValue(colour));
 }

@@ -6,6 +6,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TMain.h"
+#include "TProcessingProgram.h"
 #include "TProjectFrm.h"
 #include "TReadBack.h"
 
@@ -36,19 +37,28 @@ protected:
 
     QString ProjectName;
     QTemporaryDir Home;
-    std::unique_ptr<TMain> Main;
+    std::unique_ptr<TProcessingProgram> App;
+    TProject* Project = nullptr;
+    TMain* Main = nullptr;
     TScopedScriptedDialogs Dialogs;
 
     void SetUp() override {
         qputenv("QUELBO_HOME", Home.path().toUtf8());
-        Main = std::make_unique<TMain>();
-        Main->ProjectName = ProjectName;
-        QDir().mkpath(Main->StandardsFolder());
-        QDir().mkpath(Main->SamplesFolder());
+        Restart();
+        Project->ProjectName = ProjectName;
+        QDir().mkpath(Project->StandardsFolder());
+        QDir().mkpath(Project->SamplesFolder());
     }
     void TearDown() override {
-        Main.reset();
+        App.reset();
         qunsetenv("QUELBO_HOME");
+    }
+    // The program started afresh in the same home, nothing open.
+    void Restart() {
+        App.reset();
+        App = std::make_unique<TProcessingProgram>();
+        Project = &App->Project;
+        Main = &App->Main;
     }
 };
 

@@ -294,7 +294,7 @@ TEST_F(ReportsExportsTest, PrintSelectedRefusesWithoutSpeciesOrShownEntry) {
     Main->s_ReadingClick(40);
     Dialogs.Script.Clear();
     // After a removal no entry is shown: a message, never entry -1.
-    Main->_scurrent = -1;
+    Project->_scurrent = -1;
     Main->PrintSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Please select a standard to print."});
     EXPECT_TRUE(Previews.empty());
@@ -310,13 +310,13 @@ TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     for (const char* s : {"A.fdbs", "B.fdbs", "C.fdbs"})
         EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
     EXPECT_FALSE(Previews[0].contains("Page 1 of"));
-    EXPECT_EQ(Main->_scurrent, 1); // the selected standard is shown again
+    EXPECT_EQ(Project->_scurrent, 1); // the selected standard is shown again
 
     // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
     CancelProgressWhenShown("Generating Report...");
     Main->PrintAllClick();
     EXPECT_EQ(Previews.size(), 1u);
-    EXPECT_EQ(Main->_scurrent, 1);
+    EXPECT_EQ(Project->_scurrent, 1);
 
     ShowTab(Main->TabCalibration);
     Main->PrintAllClick(); // one species: nothing
@@ -364,7 +364,7 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_EQ(book->SheetName(2), "A.fdbs");
         EXPECT_EQ(book->Cell(2, 0, 2)->Text, "Species");
         EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
-        EXPECT_EQ(Main->_scurrent, 1);                      // the last exported entry stays shown
+        EXPECT_EQ(Project->_scurrent, 1);                   // the last exported entry stays shown
     }
 
     // Cancelled while the first entry is written: that sheet is kept and saved, no other.
@@ -434,10 +434,10 @@ TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     EXPECT_FALSE(book->Cell(2, 2, 0));
     // Past midnight (row 21 of the long run) the minutes go on from 10 s.
     EXPECT_NEAR(book->Cell(1, 22, 0)->Number, 21 * 0.5 / 60, 1e-9);
-    EXPECT_EQ(Main->_scurrent, 2);
+    EXPECT_EQ(Project->_scurrent, 2);
 
     // A shown run whose copy is gone: a message and no file.
-    QFile::remove(Main->StandardsFolder() + "Short.fdbs");
+    QFile::remove(Project->StandardsFolder() + "Short.fdbs");
     Dialogs.Script.Clear();
     Main->s_TBtnExportXlsClick();
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
@@ -567,7 +567,7 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
     EXPECT_EQ(shown, 2);
 
     // A missing run: a message and no overlay window.
-    QFile::remove(Main->SamplesFolder() + "S2.fdbs");
+    QFile::remove(Project->SamplesFolder() + "S2.fdbs");
     Dialogs.Script.Clear();
     Main->a_BtnOverlayClick();
     EXPECT_EQ(shown, 2);
@@ -597,19 +597,19 @@ TEST_F(ReportsExportsTest, CalibrationOverlayCopiesEachChosenSpecies) {
         ++shown;
         QCustomPlot* g = Frm.Graph;
         EXPECT_EQ(g->graphCount(), 4); // a point and a line series for each species
-        EXPECT_EQ(g->graph(1)->name(), Main->SpeciesTable[0].Name);
-        EXPECT_EQ(g->graph(3)->name(), Main->SpeciesTable[1].Name);
+        EXPECT_EQ(g->graph(1)->name(), Project->SpeciesTable[0].Name);
+        EXPECT_EQ(g->graph(3)->name(), Project->SpeciesTable[1].Name);
         EXPECT_EQ(g->graph(2)->dataCount(), 3); // the second species' three standards
         EXPECT_EQ(g->legend->itemCount(), 4);
         return int(QDialog::Accepted);
     };
     Main->c_BtnOverlayClick();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Main->_spcurrent, 1); // the tab shows the last species overlaid
+    EXPECT_EQ(Project->_spcurrent, 1); // the tab shows the last species overlaid
 
     // Print All on the calibration tab: one report per species, the tab back on its species afterwards.
     Main->PrintAllClick();
     ASSERT_EQ(Previews.size(), 1u);
     EXPECT_EQ(Previews[0].count("Calibration Report"), 2);
-    EXPECT_EQ(Main->_spcurrent, 1);
+    EXPECT_EQ(Project->_spcurrent, 1);
 }

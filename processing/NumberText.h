@@ -12,5 +12,6 @@ bool TryTextToFloat(const QString& Text, double& Value);
 // The message of a text that is not a number.
 QString NotAFloatText(const QString& Text);
 
-// To the nearest hundredth, halves to even.
+// The stored value to the nearest hundredth, halves to even: 0.125 gives 0.12, and 1.115, stored as 1.11499...,
+// gives 1.11.
 double RoundToHundredths(double Value);

@@ -7,9 +7,7 @@
 #include <iterator>
 
 QString FloatToText(double Value) {
-    if (Value == 0.0)
-        return QStringLiteral("0"); // also for -0
-    return UserLocale().toString(Value, 'g', 15);
+    return FloatToStrGeneral(Value, 15, 0, UserLocale());
 }
 
 bool TryTextToFloat(const QString& Text, double& Value) {

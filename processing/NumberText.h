@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// Shortest general form with up to 15 significant digits and the locale's decimal separator ("12.35", "3").
+// Shortest general form with up to 15 significant digits and the locale's decimal separator ("12.35", "3"): fixed
+// from 0.00001 up to 15 integer digits, else with an exponent ("1E-6", "1E15").
 QString FloatToText(double Value);
 
 // Reads a decimal number typed in the user's locale; surrounding blanks are allowed, group separators are not.

@@ -1,12 +1,10 @@
 #include "ResultExports.h"
 
-#include "NumberText.h"
-#include "TReportForm.h"
+#include "ResultTables.h"
 #include "TWorkbook.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTableWidget>
 
 QString CsvLine(const QStringList& Fields) {
     QStringList out;
@@ -24,14 +22,18 @@ QString CsvLine(const QStringList& Fields) {
     return out.join(QLatin1Char(','));
 }
 
-std::vector<QStringList> GridRows(const QTableWidget& Grid) {
+std::vector<QStringList> CsvRows(const TResultTable& Table, int GridRows) {
     std::vector<QStringList> rows;
-    for (int r = 0; r < Grid.rowCount(); ++r) {
+    rows.push_back(Table.Headers.mid(1));
+    for (const TResultRow& r : Table.Rows) {
         QStringList row;
-        for (int c = 1; c < Grid.columnCount(); ++c)
-            row << GridCellText(Grid, r, c);
+        for (std::size_t c = 1; c < r.Cells.size(); ++c)
+            row << r.Cells[c].Shown();
         rows.push_back(row);
     }
+    // The grid's rows below the entries are empty, and written so.
+    while (static_cast<int>(rows.size()) < GridRows)
+        rows.push_back(QStringList(QList<QString>(std::max(Table.Columns() - 1, 0))));
     return rows;
 }
 
@@ -48,19 +50,19 @@ void WriteCsvFile(const QString& FileName, const std::vector<QStringList>& Rows)
         throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()).toStdString());
 }
 
-void WriteGridSheet(TWorkbook& Book, int Sheet, const QTableWidget& Grid) {
-    const int rows = std::min(Grid.rowCount(), Book.MaxRows());
-    const int cols = std::min(Grid.columnCount(), Book.MaxCols());
+void WriteTableSheet(TWorkbook& Book, int Sheet, const TResultTable& Table) {
+    const int cols = std::min(Table.Columns(), Book.MaxCols());
+    for (int c = 0; c < cols; ++c)
+        if (!Table.Headers[c].isEmpty())
+            Book.SetText(Sheet, 0, c, Table.Headers[c].left(TWorkbook::MaxTextLength));
+    const int rows = std::min(static_cast<int>(Table.Rows.size()), Book.MaxRows() - 1);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const QString text = GridCellText(Grid, r, c);
-            if (text.isEmpty())
-                continue;
-            double value = 0;
-            if (r > 0 && TryTextToFloat(text, value))
-                Book.SetNumber(Sheet, r, c, value);
-            else
-                Book.SetText(Sheet, r, c, text.left(TWorkbook::MaxTextLength));
+            const TResultCell& cell = Table.Rows[r].Cells[c];
+            if (cell.IsNumber())
+                Book.SetNumber(Sheet, r + 1, c, cell.ShownValue());
+            else if (!cell.Text.isEmpty())
+                Book.SetText(Sheet, r + 1, c, cell.Text.left(TWorkbook::MaxTextLength));
         }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Results and raw data handed to other programs: a results grid as CSV text, a results grid as a workbook sheet,
-// and the sheets of several runs' raw data in one workbook. Every file is written whole under a temporary name
+// Results handed to other programs: a results table as CSV text and as a workbook sheet, and the results
+// workbook that keeps an existing file's other sheets. Every file is written whole under a temporary name
 // and put in place at once, so a failure leaves a file that was there before as it was.
 
 #include <QString>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-class QTableWidget;
 class TWorkbook;
+struct TResultTable;
 
 class EExportError : public std::runtime_error {
 public:
@@ -21,15 +21,16 @@ public:
 // its quotes doubled.
 QString CsvLine(const QStringList& Fields);
 
-// The grid's heading row and every row below it, without the fixed first column, each cell as the grid shows it.
-std::vector<QStringList> GridRows(const QTableWidget& Grid);
+// The table as its tab's grid of GridRows rows shows it: the heading row and every row below it (empty ones too),
+// without the swatch column, each cell as the grid shows it.
+std::vector<QStringList> CsvRows(const TResultTable& Table, int GridRows);
 // Writes records as UTF-8 CSV (with the byte-order mark spreadsheet programs look for, lines ended by CR LF).
 // Throws EExportError.
 void WriteCsvFile(const QString& FileName, const std::vector<QStringList>& Rows);
 
-// Writes the whole grid, heading row and first column included, into the sheet: cells that read as numbers in
-// the user's locale as numbers, the rest as text.
-void WriteGridSheet(TWorkbook& Book, int Sheet, const QTableWidget& Grid);
+// Writes the table into the sheet as its tab's grid shows it, heading row and swatch column included: a number as
+// the number its text shows, a text as text.
+void WriteTableSheet(TWorkbook& Book, int Sheet, const TResultTable& Table);
 
 // The sheets of one results workbook export: an existing workbook's sheets are kept; a sheet named like an
 // entry is cleared and written again, unless an earlier entry of the same export took that name, in which case

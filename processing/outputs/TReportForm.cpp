@@ -2,6 +2,7 @@
 
 #include "Evaluation.h"
 #include "NumberText.h"
+#include "ResultTables.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -10,7 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QTableWidget>
 #include <qcustomplot.h>
 #include <tuple>
 
@@ -89,17 +89,6 @@ void TReportCanvas::Picture(double X, double Y, double Width, double Height, con
     FPainter.drawImage(QRectF(Dots(X), Dots(Y), Dots(Width), Dots(Height)), image);
 }
 
-QString GridCellText(const QTableWidget& Grid, int Row, int Column) {
-    const QTableWidgetItem* item = Grid.item(Row, Column);
-    if (!item)
-        return QString();
-    // A box is a cell that carries a check state. Every new item may be made checkable, the colour swatches
-    // included, so that flag says nothing.
-    if (item->data(Qt::CheckStateRole).isValid() && item->text().isEmpty())
-        return item->checkState() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
-    return item->text();
-}
-
 std::function<QPageSize()> TReportForm::DefaultPaper = [] {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull())
@@ -120,12 +109,12 @@ void TReportForm::FormCreate() {
                        QPageLayout::Millimeter);
 }
 
-void TReportForm::FlattenGrid(const QTableWidget& Grid, int FirstColumn, int Columns, int KeyColumn) {
-    for (int r = 1; r < Grid.rowCount(); ++r) {
-        if (GridCellText(Grid, r, KeyColumn).isEmpty())
+void TReportForm::FlattenTable(const TResultTable& Table, int FirstColumn, int Columns, int KeyColumn) {
+    for (const TResultRow& row : Table.Rows) {
+        if (row.Cells.at(KeyColumn).Shown().isEmpty())
             break;
         for (int c = FirstColumn; c < FirstColumn + Columns; ++c)
-            SomeList.append(GridCellText(Grid, r, c));
+            SomeList.append(row.Cells.at(c).Shown());
     }
 }
 
@@ -274,11 +263,11 @@ void TRptStandard::SetRunCaptions(const TRunReportTexts& T) {
         SetCaption(QLatin1String(name), *text);
 }
 
-void TRptStandard::BuildReport(const TRunReportTexts& Texts, const QTableWidget& Grid) {
+void TRptStandard::BuildReport(const TRunReportTexts& Texts, const TResultTable& Table) {
     SetRunCaptions(Texts);
     SetCaption(QStringLiteral("qrlTitle"), QStringLiteral("Calibration Standard Report -"));
     // Column 11 (the baseline type) is not printed.
-    FlattenGrid(Grid, 1, 10, 1);
+    FlattenTable(Table, 1, 10, 1);
 }
 
 void TRptStandard::DrawRunPageHeader(TReportCanvas& C, double Top, double TitleWidth) {
@@ -328,10 +317,10 @@ void TRptStandard::DrawSummary(TReportCanvas& C, double Top) {
 
 TRptSample::TRptSample() : TRptStandard(9) {}
 
-void TRptSample::BuildReport(const TRunReportTexts& Texts, const QTableWidget& Grid) {
+void TRptSample::BuildReport(const TRunReportTexts& Texts, const TResultTable& Table) {
     SetRunCaptions(Texts);
     SetCaption(QStringLiteral("qrlTitle"), QStringLiteral("Analysis Sample Report -"));
-    FlattenGrid(Grid, 1, 9, 1);
+    FlattenTable(Table, 1, 9, 1);
 }
 
 void TRptSample::DrawPageHeader(TReportCanvas& C, double Top) {
@@ -355,7 +344,7 @@ void TRptSample::DrawDetail(TReportCanvas& C, double Top, int Index) {
 // Calibration report.
 
 void TRptCalibration::BuildReport(const QString& Project, const QString& Name, int numsamps, int measuredby,
-                                  double slope, double yint, double cc, const QTableWidget& grid) {
+                                  double slope, double yint, double cc, const TResultTable& Table) {
     const QLocale locale;
     SetCaption(QStringLiteral("qrlProjectName"), Project);
     SetCaption(QStringLiteral("qrlTitle"), QStringLiteral("Calibration Report"));
@@ -367,7 +356,7 @@ void TRptCalibration::BuildReport(const QString& Project, const QString& Name, i
     SetCaption(QStringLiteral("qrlSpIntercept"), FixedText(yint, 3));
     SetCaption(QStringLiteral("qrlSpCC"), FloatToText(cc));
     // A row ends the table where its peak height (column 2) is empty.
-    FlattenGrid(grid, 1, 5, 2);
+    FlattenTable(Table, 1, 5, 2);
 }
 
 void TRptCalibration::DrawPageHeader(TReportCanvas& C, double Top) {

@@ -21,7 +21,7 @@
 class QCustomPlot;
 class QPagedPaintDevice;
 class QPainter;
-class QTableWidget;
+struct TResultTable;
 
 // Draws in millimetres on one page of a paged device.
 class TReportCanvas {
@@ -52,9 +52,6 @@ inline QFont ArialFont(int Points = 10, bool Bold = false, bool Italic = false, 
 inline QFont TimesFont(int Points, bool Bold = false, bool Italic = false) {
     return ReportFont(QStringLiteral("Times New Roman"), Points, Bold, Italic);
 }
-
-// The text of a grid cell as a report or an export shows it: a check box reads "Y" when ticked and "N" when not.
-QString GridCellText(const QTableWidget& Grid, int Row, int Column);
 
 class TReportForm {
 public:
@@ -90,8 +87,9 @@ public:
 
 protected:
     void SetCaption(const QString& Name, const QString& Text) { FCaptions.insert(Name, Text); }
-    // Flattens grid rows 1.. into SomeList, Columns cells a row, up to the first row whose KeyColumn is empty.
-    void FlattenGrid(const QTableWidget& Grid, int FirstColumn, int Columns, int KeyColumn);
+    // Flattens the table's rows into SomeList, Columns cells a row from FirstColumn, up to the first row whose
+    // KeyColumn is empty.
+    void FlattenTable(const TResultTable& Table, int FirstColumn, int Columns, int KeyColumn);
 
     virtual double PageHeaderHeight() const = 0;
     virtual double TitleHeight() const = 0;
@@ -127,11 +125,11 @@ struct TRunReportTexts {
         RunTime, MthName, SName, SId, Dilution;
 };
 
-// Calibration standard report: ten cells a record, from s_Grid columns 1 to 10.
+// Calibration standard report: ten cells a record, from the standards table's columns 1 to 10.
 class TRptStandard : public TReportForm {
 public:
     TRptStandard() : TReportForm(10) {}
-    void BuildReport(const TRunReportTexts& Texts, const QTableWidget& Grid);
+    void BuildReport(const TRunReportTexts& Texts, const TResultTable& Table);
 
 protected:
     explicit TRptStandard(int Cells) : TReportForm(Cells) {}
@@ -149,11 +147,11 @@ protected:
     void DrawSummary(TReportCanvas& C, double Top) override;
 };
 
-// Analysis sample report: nine cells a record, from a_Grid columns 1 to 9.
+// Analysis sample report: nine cells a record, from the samples table's columns 1 to 9.
 class TRptSample : public TRptStandard {
 public:
     TRptSample();
-    void BuildReport(const TRunReportTexts& Texts, const QTableWidget& Grid);
+    void BuildReport(const TRunReportTexts& Texts, const TResultTable& Table);
 
 protected:
     void DrawPageHeader(TReportCanvas& C, double Top) override;
@@ -161,12 +159,12 @@ protected:
     void DrawDetail(TReportCanvas& C, double Top, int Index) override;
 };
 
-// Calibration report of one species: five cells a record, from c_Grid columns 1 to 5.
+// Calibration report of one species: five cells a record, from the calibration table's columns 1 to 5.
 class TRptCalibration : public TReportForm {
 public:
     TRptCalibration() : TReportForm(5) {}
     void BuildReport(const QString& Project, const QString& Name, int numsamps, int measuredby, double slope,
-                     double yint, double cc, const QTableWidget& grid);
+                     double yint, double cc, const TResultTable& Table);
 
 protected:
     double PageHeaderHeight() const override { return 22.0; }

@@ -1,6 +1,7 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
+#include "ProjectCharts.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
@@ -308,12 +309,9 @@ void TMain::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
 }
 
 void TMain::SetGraphTitle(QCustomPlot* Graph, const QString& Title) {
-    // The full title is kept (other commands find the shown run's file by it); the chart shows it elided in the
-    // middle, so that a long path keeps its file name in view.
-    Graph->setProperty("FullTitle", Title);
-    Graph->replot(QCustomPlot::rpQueuedReplot);
+    SetChartTitle(Graph, Title);
 }
 
 QString TMain::GraphTitle(QCustomPlot* Graph) {
-    return Graph->property("FullTitle").toString();
+    return ChartTitle(Graph);
 }

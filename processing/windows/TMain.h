@@ -369,7 +369,6 @@ private:
     TProject& FProject;
     int FDragSpecies = -1; // the window end being dragged on the chart
     int FDragEnd = -1;
-    int FSpeciesRows = 0; // species rows the species grid shows
     bool FShown = false;
     bool FStartupDone = false;
 };

@@ -3,9 +3,11 @@
 
 #include "TMain.h"
 
-#include "NumberText.h"
+#include "Evaluation.h"
+#include "ProjectCharts.h"
 #include "ProjectFolderUtils.h"
-#include "SpeciesColour.h"
+#include "ResultGrids.h"
+#include "ResultTables.h"
 #include "TDialogs.h"
 #include "TProgressFrm.h"
 
@@ -23,18 +25,6 @@ namespace {
 void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
     if (Row < Grid->rowCount())
         Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
-
-void ClearRows(QTableWidget* Grid, int From) {
-    for (int r = From; r < Grid->rowCount(); ++r)
-        for (int c = 0; c < Grid->columnCount(); ++c)
-            delete Grid->takeItem(r, c);
-}
-
-void RemoveLabels(QCustomPlot* Chart) {
-    for (int i = Chart->itemCount() - 1; i >= 0; --i)
-        if (Chart->item(i)->property("PointLabel").toBool())
-            Chart->removeItem(i);
 }
 
 } // namespace
@@ -97,10 +87,8 @@ void TMain::ClearCalibrationTab() {
         for (int c = 0; c < c_SampleList->columnCount(); ++c)
             delete c_SampleList->takeItem(0, c);
     }
-    c_PointSeries->data()->clear();
-    c_Trend->data()->clear();
-    RemoveLabels(c_Graph);
-    ClearRows(c_Grid, 1);
+    ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, FProject, -1);
+    ShowResultTable(c_Grid, TResultTable());
     c_EdSlope->clear();
     c_EdIntercept->clear();
     c_EdCoeffitient->clear();
@@ -114,58 +102,15 @@ void TMain::ShowCalibration(int k) {
         return;
     p.UpdateCalibration();
     const TSpeciesRec& sp = p.SpeciesTable[k];
-    const QColor colour = ColorOf(sp.Color);
-    c_PointSeries->data()->clear();
-    c_Trend->data()->clear();
-    RemoveLabels(c_Graph);
-    c_PointSeries->setPen(QPen(colour));
-    c_PointSeries->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, colour, colour, 4));
     {
         const QSignalBlocker block(c_CmboMeasuredBy);
         c_CmboMeasuredBy->setCurrentIndex(sp.MeasuredBy == 1 ? 1 : 0);
     }
-    c_Graph->yAxis->setLabel(sp.MeasuredBy == 1 ? QStringLiteral("Peak Height") : QStringLiteral("Peak Area"));
-
-    const std::vector<TCalibrationRow> rows = p.CalibrationRows(k);
-    float largest = 0;
-    bool any = false;
-    for (const TCalibrationRow& row : rows) {
-        c_PointSeries->addData(row.Conc, row.Response);
-        auto* label = new QCPItemText(c_Graph);
-        label->setProperty("PointLabel", true);
-        label->position->setCoords(row.Conc, row.Response);
-        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        label->setPadding(QMargins(0, 0, 0, 5));
-        label->setText(FloatToText(row.Conc));
-        const float x = static_cast<float>(row.Conc);
-        largest = any ? std::max(largest, x) : x;
-        any = true;
-    }
+    ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, p, k);
     c_EdCoeffitient->setText(FixedText(sp.CC, 5));
     c_EdSlope->setText(FixedText(sp.Slope));
     c_EdIntercept->setText(FixedText(sp.Intercept));
-
-    ClearRows(c_Grid, 1);
-    QLinearGradient gradient(0, 0, 1, 0);
-    gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, colour);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        if (r >= c_Grid->rowCount())
-            break;
-        auto* swatch = new QTableWidgetItem();
-        swatch->setBackground(QBrush(gradient));
-        c_Grid->setItem(r, 0, swatch);
-        SetText(c_Grid, r, 1, FloatToText(rows[i].Conc));
-        SetText(c_Grid, r, 2, FixedText(rows[i].PeakHeight));
-        SetText(c_Grid, r, 3, FixedText(rows[i].PeakArea));
-        SetText(c_Grid, r, 4, FixedText(rows[i].Residual.ResPercent));
-        SetText(c_Grid, r, 5, FixedText(rows[i].Residual.ResConc));
-    }
-    c_Trend->setPen(QPen(colour));
-    c_Trend->addData(0, TrendValue(sp.Slope, sp.Intercept, 0));
-    c_Trend->addData(largest, TrendValue(sp.Slope, sp.Intercept, largest));
+    ShowResultTable(c_Grid, CalibrationResults(p, k));
     c_Graph->rescaleAxes();
     c_Graph->replot(QCustomPlot::rpQueuedReplot);
 }

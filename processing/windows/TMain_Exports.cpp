@@ -4,7 +4,9 @@
 #include "TMain.h"
 
 #include "ProjectDialogParts.h"
+#include "ProjectFolderUtils.h"
 #include "ResultExports.h"
+#include "ResultTables.h"
 #include "TChartExport.h"
 #include "TDialogs.h"
 #include "TEventPump.h"
@@ -54,6 +56,14 @@ std::pair<QString, std::optional<TWorkbookFormat>> AskRawDataWorkbook(TMain& Mai
     return {file, format};
 }
 
+// Writes the raw signal of the run at Path into the book from Sheet on (further sheets named after Name).
+void WriteRawDataOf(const QString& Path, TWorkbook& Book, int Sheet, const QString& Name) {
+    TRunFileReader reader;
+    reader.Open(Path);
+    WriteRawDataSheets(reader, Book, Sheet, Name);
+    reader.Close();
+}
+
 } // namespace
 
 void TMain::WireExports() {
@@ -87,16 +97,17 @@ struct TTabObjects {
     QTableWidget* Grid = nullptr;
     QTableWidget* List = nullptr;
     QCustomPlot* Graph = nullptr;
+    TResultsTab Results = rtStandards;
 };
 
 TTabObjects ActiveTab(TMain& M) {
     QWidget* tab = M.PageControl1->currentWidget();
     if (tab == M.TabStandards)
-        return {M.s_Grid, M.s_SampleList, M.s_Graph};
+        return {M.s_Grid, M.s_SampleList, M.s_Graph, rtStandards};
     if (tab == M.TabCalibration)
-        return {M.c_Grid, M.c_SampleList, M.c_Graph};
+        return {M.c_Grid, M.c_SampleList, M.c_Graph, rtCalibration};
     if (tab == M.TabSamples)
-        return {M.a_Grid, M.a_SampleList, M.a_Graph};
+        return {M.a_Grid, M.a_SampleList, M.a_Graph, rtSamples};
     return {};
 }
 
@@ -105,7 +116,29 @@ QString ListText(const QTableWidget* List, int Row) {
     return item ? item->text() : QString();
 }
 
-// Selects a row of a tab's list as the user would, so the entry is loaded and shown.
+// The entries of a tab's list, as the numbers the project knows them by: standards and samples by their index,
+// the calibrated species by their species number (the list's column 1).
+std::vector<int> ListEntries(TMain& M, const TTabObjects& Tab) {
+    std::vector<int> entries;
+    if (Tab.Results == rtCalibration) {
+        for (int r = 0; r < Tab.List->rowCount(); ++r)
+            if (const QTableWidgetItem* cell = Tab.List->item(r, 1); cell && !ListText(Tab.List, r).isEmpty())
+                entries.push_back(cell->text().toInt());
+        return entries;
+    }
+    const int count = M.Project().Runs(Tab.Results == rtStandards ? rkStandards : rkSamples).Count();
+    for (int i = 0; i < count; ++i)
+        entries.push_back(i);
+    return entries;
+}
+
+// The entry the tab shows.
+int ShownEntry(TMain& M, TResultsTab Tab) {
+    const TProject& p = M.Project();
+    return Tab == rtStandards ? p._scurrent : Tab == rtCalibration ? p._spcurrent : p._acurrent;
+}
+
+// Selects a row of a tab's list as the user would, so the entry is shown.
 void SelectListRow(TMain& M, QTableWidget* List, int Row) {
     {
         const QSignalBlocker block(List);
@@ -119,24 +152,13 @@ void SelectListRow(TMain& M, QTableWidget* List, int Row) {
         M.a_SampleListSelectCell(0, Row);
 }
 
-// The number of entries a list holds: the standards and samples lists keep one empty row when empty.
-int EntryCount(TMain& M, QTableWidget* List) {
-    if (List == M.s_SampleList)
-        return M.Project().Runs(rkStandards).Count();
-    if (List == M.a_SampleList)
-        return M.Project().Runs(rkSamples).Count();
-    return ListText(List, 0).isEmpty() ? 0 : List->rowCount();
-}
-
 } // namespace
 
 QString TMain::ShownRunPath(QWidget* Tab) const {
-    if (Tab == TabStandards && FProject._scurrent >= 0 && FProject._scurrent < FProject._s &&
-        static_cast<std::size_t>(FProject._scurrent) < FProject.StandardTable.size())
-        return FProject.StandardsFolder() + FProject.StandardTable[FProject._scurrent].Filename;
-    if (Tab == TabSamples && FProject._acurrent >= 0 && FProject._acurrent < FProject._a &&
-        static_cast<std::size_t>(FProject._acurrent) < FProject.SampleTable.size())
-        return FProject.SamplesFolder() + FProject.SampleTable[FProject._acurrent].Filename;
+    if (Tab == TabStandards)
+        return FProject.RunPath(rkStandards, FProject._scurrent);
+    if (Tab == TabSamples)
+        return FProject.RunPath(rkSamples, FProject._acurrent);
     return QString();
 }
 
@@ -150,7 +172,8 @@ void TMain::s_TBtnExportClick() {
     if (file.isEmpty())
         return;
     try {
-        WriteCsvFile(file, GridRows(*tab.Grid));
+        const TResultTable table = EntryResults(FProject, tab.Results, ShownEntry(*this, tab.Results));
+        WriteCsvFile(file, CsvRows(table, tab.Grid->rowCount()));
     } catch (const EExportError& e) {
         ErrorBox(e.Message());
     }
@@ -158,11 +181,13 @@ void TMain::s_TBtnExportClick() {
 
 void TMain::s_TBtnExportPlusClick() {
     const TTabObjects tab = ActiveTab(*this);
-    if (tab.Grid && EntryCount(*this, tab.List) >= 2)
+    if (tab.Grid && ListEntries(*this, tab).size() >= 2)
         ExportResultsToExcel(tab.Grid, tab.List);
 }
 
 void TMain::ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List) {
+    (void)Grid;
+    const TTabObjects tab = ActiveTab(*this);
     SetupSaveDialog(QStringLiteral("xls"), WorkbookFilter, DataFolder + QStringLiteral("XLS"),
                     QStringLiteral("Save as"), SaveOptions);
     const QString file = ExecuteSaveDialog();
@@ -173,13 +198,16 @@ void TMain::ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List) {
     progress.setWindowTitle(QStringLiteral("Exporting Data..."));
     progress.show();
     Delay(0, 50);
+    int last = -1;
     try {
         TResultsWorkbook book(file);
-        const int count = EntryCount(*this, List);
+        const std::vector<int> entries = ListEntries(*this, tab);
+        const int count = static_cast<int>(entries.size());
         for (int row = 0; row < count; ++row) {
-            SelectListRow(*this, List, row);
+            last = row;
             progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / count);
-            WriteGridSheet(book.Book(), book.SheetFor(ListText(List, row)), *Grid);
+            WriteTableSheet(book.Book(), book.SheetFor(ListText(List, row)),
+                            EntryResults(FProject, tab.Results, entries[row]));
             if (progress.ModalResult() == mrCancel)
                 break;
         }
@@ -190,6 +218,9 @@ void TMain::ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List) {
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }
+    // The tab goes on showing the last entry exported.
+    if (last >= 0)
+        SelectListRow(*this, List, last);
 }
 
 void TMain::s_TBtnExportXlsClick() {
@@ -211,21 +242,18 @@ void TMain::s_TBtnExportXlsClick() {
     TWaitCursor wait;
     try {
         std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
-        FProject.EmbeddedConnection.OpenRunDatabase(path);
-        WriteRawDataSheets(FProject.EmbeddedConnection.File(), *book, 0);
-        FProject.EmbeddedConnection.CloseRunDatabase();
+        WriteRawDataOf(path, *book, 0, QString());
         book->Save(file);
     } catch (const std::exception& e) {
-        FProject.EmbeddedConnection.CloseRunDatabase();
         ErrorBox(QString::fromUtf8(e.what()));
     }
 }
 
 void TMain::a_TBtnExportXlsPlusClick() {
     QWidget* tab = PageControl1->currentWidget();
-    if (tab == TabStandards && FProject.Runs(rkStandards).Count() >= 2)
+    if (tab == TabStandards && FProject._s >= 2)
         ExportRawDataBatch(s_SampleList);
-    else if (tab == TabSamples && FProject.Runs(rkSamples).Count() >= 2)
+    else if (tab == TabSamples && FProject._a >= 2)
         ExportRawDataBatch(a_SampleList);
 }
 
@@ -233,21 +261,22 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
     const auto [file, format] = AskRawDataWorkbook(*this);
     if (!format)
         return;
-    QWidget* tab = List == s_SampleList ? TabStandards : TabSamples;
+    const TRunKind kind = List == s_SampleList ? rkStandards : rkSamples;
     TWaitCursor wait;
     TProgressFrm progress(this);
     progress.setWindowTitle(QStringLiteral("Exporting Data..."));
     progress.show();
     Delay(0, 50);
+    int last = -1;
     try {
         std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
         bool first = true;
         QStringList missing;
-        const int count = EntryCount(*this, List);
+        const int count = FProject.Runs(kind).Count();
         for (int j = 0; j < count; ++j) {
-            SelectListRow(*this, List, j);
+            last = j;
             progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / count);
-            const QString path = ShownRunPath(tab);
+            const QString path = FProject.RunPath(kind, j);
             if (path.isEmpty() || !QFileInfo::exists(path)) {
                 missing << ListText(List, j);
             } else {
@@ -259,9 +288,8 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
                 }
                 first = false;
                 book->SetSheetName(sheet, ListText(List, j));
-                FProject.EmbeddedConnection.OpenRunDatabase(path);
-                WriteRawDataSheets(FProject.EmbeddedConnection.File(), *book, sheet, ListText(List, j));
-                FProject.EmbeddedConnection.CloseRunDatabase();
+                // Each run is read once, for its sheet only.
+                WriteRawDataOf(path, *book, sheet, ListText(List, j));
             }
             if (progress.ModalResult() == mrCancel)
                 break;
@@ -270,9 +298,11 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
         if (!missing.isEmpty())
             ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
     } catch (const std::exception& e) {
-        FProject.EmbeddedConnection.CloseRunDatabase();
         ErrorBox(QString::fromUtf8(e.what()));
     }
+    // The tab goes on showing the last run exported.
+    if (last >= 0)
+        SelectListRow(*this, List, last);
 }
 
 void TMain::GraphPopSaveImageClick() {

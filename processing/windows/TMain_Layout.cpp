@@ -2,6 +2,9 @@
 
 #include "TMain.h"
 
+#include "ProjectCharts.h"
+#include "ResultTables.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,36 +92,15 @@ QTableWidget* CreateRunList(QWidget* Parent, const QString& Name) {
     return g;
 }
 
+// A chart of the project as the tabs have it, for the user to drag, zoom and open the chart menu on.
 QCustomPlot* CreateChart(QWidget* Parent, const QString& Name, const QString& Title, const QString& XTitle,
                          const QString& YTitle) {
-    auto* chart = Named(new QCustomPlot(Parent), Name);
-    chart->plotLayout()->insertRow(0);
-    auto* title = new QCPTextElement(chart, Title, QFont(chart->font().family(), 11, QFont::Bold));
-    title->setObjectName(Name + QStringLiteral("Title"));
-    chart->plotLayout()->addElement(0, 0, title);
-    chart->xAxis->setLabel(XTitle);
-    chart->yAxis->setLabel(YTitle);
+    QCustomPlot* chart = CreateProjectChart(Parent, Name, Title, XTitle, YTitle);
     chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     // Readable down to a 1024 x 768 screen.
     chart->setMinimumSize(300, 220);
-    chart->setProperty("FullTitle", Title);
-    QObject::connect(chart, &QCustomPlot::beforeReplot, title, [chart, title] {
-        const QString full = chart->property("FullTitle").toString();
-        const QFontMetrics metrics(title->font());
-        title->setText(metrics.elidedText(full, Qt::ElideMiddle, std::max(chart->width() - 20, 100)));
-    });
     return chart;
-}
-
-QCPGraph* AddLineSeries(QCustomPlot* Chart, const QString& Name, const QColor& Color, bool Legend) {
-    QCPGraph* g = Chart->addGraph();
-    g->setName(Name);
-    g->setPen(QPen(Color));
-    g->setProperty("objectName", Name);
-    if (!Legend)
-        g->removeFromLegend();
-    return g;
 }
 
 QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name) {
@@ -128,13 +110,6 @@ QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name) {
     g->horizontalHeader()->setStretchLastSection(true);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
-}
-
-// The evaluation's columns as the standards and the samples grids both show them.
-QStringList ResultHeaders() {
-    return {QStringLiteral("Species"),     QStringLiteral("Start"),     QStringLiteral("Finish"),
-            QStringLiteral("Retention"),   QStringLiteral("Baseline"),  QStringLiteral("Signal"),
-            QStringLiteral("Peak Height"), QStringLiteral("Peak Area"), QStringLiteral("Concentration")};
 }
 
 // Group box titles take '&' as a shortcut mark; "&&" shows the character itself.
@@ -308,8 +283,7 @@ void TMain::CreateStandardsTab() {
     setup.ListTitle = QStringLiteral("Standards");
     setup.LowerPanelName = QStringLiteral("Panel12");
     setup.AddHint = QStringLiteral("Add a new standard to the calibration");
-    setup.GridHeaders =
-        QStringList{QString(), QString()} + ResultHeaders() + QStringList{QStringLiteral("Baseline Type")};
+    setup.GridHeaders = StandardResultHeaders();
     setup.WithConcentration = true;
     setup.WithSpeciesMenu = true;
     TChromatogramTab t;
@@ -387,9 +361,7 @@ void TMain::CreateCalibrationTab() {
     c_TBtnExportPlus =
         AddToolButton(gbar, QStringLiteral("c_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
     gridLay->addWidget(gbar);
-    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 6,
-                        {QString(), QStringLiteral("Conc"), QStringLiteral("Peak Height"), QStringLiteral("Peak Area"),
-                         QStringLiteral("Res %"), QStringLiteral("Res Conc")});
+    c_Grid = CreateGrid(gridPart, QStringLiteral("c_Grid"), 6, CalibrationResultHeaders());
     gridLay->addWidget(c_Grid);
     vsplit->setStretchFactor(0, 3);
     vsplit->setStretchFactor(1, 2);
@@ -404,7 +376,7 @@ void TMain::CreateSamplesTab() {
     setup.LowerPanelName = QStringLiteral("Panel6");
     setup.AddHint = QStringLiteral("Add a new sample for analysis");
     setup.ChartTitle = QStringLiteral("Chromatogram");
-    setup.GridHeaders = QStringList{QString()} + ResultHeaders();
+    setup.GridHeaders = SampleResultHeaders();
     TChromatogramTab t;
     CreateChromatogramTab(TabSamples, setup, t);
     a_TBtnAdd = t.TBtnAdd, a_TBtnSaveProject = t.TBtnSaveProject, a_TBtnPrint = t.TBtnPrint;

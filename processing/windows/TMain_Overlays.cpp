@@ -4,13 +4,13 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
+#include "ProjectCharts.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TEventPump.h"
 #include "TOverlayFrm.h"
 #include "TOverlayGraphFrm.h"
 #include "TProgressFrm.h"
-#include "TReportForm.h"
 #include "TRunFileReader.h"
 
 #include <QFileInfo>
@@ -22,11 +22,11 @@
 
 namespace {
 
-// The species that are finished and ticked in the standards grid.
-std::vector<int> OverlaidSpecies(const TMain& M) {
+// The species that are finished and included.
+std::vector<int> OverlaidSpecies(const TProject& Project) {
     std::vector<int> species;
-    for (int k = 0; k < static_cast<int>(M.Project().SpeciesTable.size()) && k < M.Project()._sp; ++k)
-        if (M.Project().SpeciesTable[k].Finished && GridCellText(*M.s_Grid, k + 1, 1) == QLatin1String("Y"))
+    for (int k = 0; k < static_cast<int>(Project.SpeciesTable.size()) && k < Project._sp; ++k)
+        if (Project.SpeciesTable[k].Finished && Project.SpeciesTable[k].Included)
             species.push_back(k);
     return species;
 }
@@ -98,7 +98,7 @@ void TMain::s_BtnOverlayClick() {
             return;
         progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
     }
-    for (const int k : OverlaidSpecies(*this)) {
+    for (const int k : OverlaidSpecies(FProject)) {
         const TSpeciesRec& sp = FProject.SpeciesTable[k];
         QCPGraph* line = overlay.Graph->addGraph();
         line->setPen(QPen(ColorOf(sp.Color)));
@@ -120,24 +120,7 @@ void TMain::a_BtnOverlayClick() {
         if (!AddOverlayChromatogram(overlay.Graph, FProject.SamplesFolder() + item))
             return;
     // The areas are those of the sample shown on the tab, whichever samples are overlaid.
-    const std::vector<double>& X = FProject.ShownCurve(rkSamples).X;
-    const std::vector<double>& Y = FProject.ShownCurve(rkSamples).Y;
-    for (const int k : OverlaidSpecies(*this)) {
-        const TSpeciesRec& sp = FProject.SpeciesTable[k];
-        const QColor colour = ColorOf(sp.Color);
-        QCPGraph* area = overlay.Graph->addGraph();
-        area->setPen(QPen(colour));
-        QColor fill = colour;
-        fill.setAlphaF(0.5);
-        area->setBrush(fill);
-        area->removeFromLegend();
-        if (X.empty())
-            continue;
-        const int start = LastIndexAtOrBelow(X, sp.Start.X);
-        const int finish = LastIndexAtOrBelow(X, sp.Finish.X);
-        for (int i = start; i <= finish; ++i)
-            area->addData(X[i], Y[i]);
-    }
+    ShowAreaSeries(*overlay.Graph, FProject, FProject.ShownCurve(rkSamples), overlay.Graph->graphCount());
     overlay.Graph->rescaleAxes();
     TOverlayGraphFrm::Execute(overlay);
 }
@@ -152,27 +135,31 @@ void TMain::c_BtnOverlayClick() {
     progress.show();
     Delay(0, 50);
     overlay.Graph->xAxis->setLabel(c_Graph->xAxis->label());
-    overlay.Graph->yAxis->setLabel(c_Graph->yAxis->label());
+    FProject.UpdateCalibration();
+    int last = -1;
     for (const QString& item : chosen) {
         for (int r = 0; r < rows; ++r) {
             const QTableWidgetItem* cell = c_SampleList->item(r, 0);
-            if (!cell || cell->text() != item)
+            const QTableWidgetItem* number = c_SampleList->item(r, 1);
+            if (!cell || cell->text() != item || !number)
                 continue;
-            {
-                const QSignalBlocker block(c_SampleList);
-                c_SampleList->setCurrentCell(r, 0);
-            }
-            c_SampleListSelectCell(0, r);
-            for (QCPGraph* from : {c_PointSeries, c_Trend}) {
-                QCPGraph* to = overlay.Graph->addGraph();
-                to->setPen(from->pen());
-                to->setLineStyle(from->lineStyle());
-                to->setScatterStyle(from->scatterStyle());
-                to->data()->set(*from->data());
-                to->setName(item);
-            }
+            QCPGraph* points = overlay.Graph->addGraph();
+            QCPGraph* line = overlay.Graph->addGraph();
+            points->setLineStyle(QCPGraph::lsNone);
+            ShowCalibrationSeries(*overlay.Graph, points, line, FProject, number->text().toInt(), false);
+            points->setName(item);
+            line->setName(item);
+            last = r;
         }
         progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
+    }
+    // The tab goes on showing the last species overlaid.
+    if (last >= 0) {
+        {
+            const QSignalBlocker block(c_SampleList);
+            c_SampleList->setCurrentCell(last, 0);
+        }
+        c_SampleListSelectCell(0, last);
     }
     overlay.Graph->rescaleAxes();
     TOverlayGraphFrm::Execute(overlay);

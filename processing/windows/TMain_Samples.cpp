@@ -4,8 +4,9 @@
 
 #include "TMain.h"
 
-#include "Evaluation.h"
-#include "SpeciesColour.h"
+#include "ProjectCharts.h"
+#include "ResultGrids.h"
+#include "ResultTables.h"
 #include "TDialogs.h"
 
 #include <QPushButton>
@@ -19,22 +20,10 @@ namespace {
 
 constexpr int FirstAreaSeries = 2;
 
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
-
 void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int ToColumn) {
     for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
         for (int c = FromColumn; c <= ToColumn; ++c)
             delete Grid->takeItem(r, c);
-}
-
-void SetCurveData(QCPGraph* Series, const std::vector<double>& X, const std::vector<double>& Y) {
-    QVector<QCPGraphData> points(static_cast<qsizetype>(X.size()));
-    for (std::size_t i = 0; i < X.size(); ++i)
-        points[static_cast<qsizetype>(i)] = QCPGraphData(X[i], Y[i]);
-    Series->data()->set(points, true);
 }
 
 } // namespace
@@ -83,78 +72,30 @@ void TMain::ShowSampleRun(TProjectParts Parts) {
             ClearCells(a_MethodProperty, 0, 16, 1, 1);
             SetGraphTitle(a_Graph, QString());
         }
-        SetCurveData(a_RawReading, curve.RawX, curve.RawY);
-        SetCurveData(a_Reading, curve.X, curve.Y);
-        a_RawReading->setVisible(false);
+        ShowRunCurve(a_RawReading, a_Reading, curve);
         if (p._acurrent < 0 || a_View->AllAutomatic())
             a_View->ShowExtremesOfTickedBoxes();
         a_View->Rescale();
     }
     // Each finished, included species' window on the shown sample, shaded.
-    RemoveAreaSeries();
-    if (p._acurrent >= 0 && !curve.X.empty())
-        for (int k = 0; k < static_cast<int>(p.SpeciesTable.size()); ++k) {
-            const TSpeciesRec& sp = p.SpeciesTable[k];
-            if (!sp.Finished || !sp.Included)
-                continue;
-            const QColor colour = ColorOf(sp.Color);
-            QCPGraph* area = a_Graph->addGraph();
-            area->setProperty("Tag", k);
-            area->removeFromLegend();
-            area->setSelectable(QCP::stNone);
-            area->setPen(QPen(colour));
-            QColor fill = colour;
-            fill.setAlphaF(0.5);
-            area->setBrush(QBrush(fill));
-            const int s = LastIndexAtOrBelow(curve.X, sp.Start.X);
-            const int f = LastIndexAtOrBelow(curve.X, sp.Finish.X);
-            for (int j = s; j <= f; ++j)
-                area->addData(curve.X[j], curve.Y[j]);
-        }
+    ShowAreaSeries(*a_Graph, p, p._acurrent >= 0 ? curve : TRunCurve());
     // The numbers need the calibration: they are shown while the tab is, and brought up to date when it is shown.
     if (PageControl1->currentWidget() == TabSamples)
         ShowSampleResults();
     else
-        ClearCells(a_Grid, 1, a_Grid->rowCount() - 1, 0, a_Grid->columnCount() - 1);
+        ShowResultTable(a_Grid, TResultTable());
     a_Graph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TMain::ShowSampleResults() {
     TProject& p = FProject;
-    const QSignalBlocker block(a_Grid);
-    ClearCells(a_Grid, 1, a_Grid->rowCount() - 1, 0, a_Grid->columnCount() - 1);
     if (p._s < 2 || p._sp <= 0) {
+        ShowResultTable(a_Grid, TResultTable());
         RemoveAreaSeries();
         return;
     }
-    const int shown = p._acurrent;
-    if (shown < 0 || !p.UpdateSample(shown))
-        return;
-    const TSampleRec& sample = p.SampleTable[shown];
-    int q = 1;
-    for (const int k : sample.Evaluated) {
-        if (q >= a_Grid->rowCount())
-            break;
-        const TSpeciesRec& sp = p.SpeciesTable[k];
-        const TSampleSpeciesRec& r = sample.Species[k];
-        auto* swatch = new QTableWidgetItem();
-        QLinearGradient gradient(0, 0, 1, 0);
-        gradient.setCoordinateMode(QGradient::ObjectMode);
-        gradient.setColorAt(0, Qt::white);
-        gradient.setColorAt(1, ColorOf(sp.Color));
-        swatch->setBackground(QBrush(gradient));
-        a_Grid->setItem(q, 0, swatch);
-        SetText(a_Grid, q, 1, sp.Name);
-        SetText(a_Grid, q, 2, FixedText(sp.Start.X));
-        SetText(a_Grid, q, 3, FixedText(sp.Finish.X));
-        SetText(a_Grid, q, 4, FixedText(r.Retention));
-        SetText(a_Grid, q, 5, FixedText(r.Baseline));
-        SetText(a_Grid, q, 6, FixedText(r.Signal));
-        SetText(a_Grid, q, 7, FixedText(r.PeakHeight));
-        SetText(a_Grid, q, 8, FixedText(r.PeakArea));
-        SetText(a_Grid, q, 9, FixedText(r.Conc));
-        ++q;
-    }
+    const bool ready = p._acurrent >= 0 && p.UpdateSample(p._acurrent);
+    ShowResultTable(a_Grid, ready ? SampleResults(p, p._acurrent) : TResultTable());
 }
 
 void TMain::a_SampleListSelectCell(int Column, int Row) {

@@ -7,6 +7,9 @@
 #include "TGuarded.h"
 
 #include "NumberText.h"
+#include "ProjectCharts.h"
+#include "ResultGrids.h"
+#include "ResultTables.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
@@ -37,37 +40,6 @@ namespace {
 constexpr int FirstWindowSeries = 2;
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
-
-QTableWidgetItem* Swatch(qint32 Color) {
-    auto* swatch = new QTableWidgetItem();
-    QLinearGradient gradient(0, 0, 1, 0);
-    gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, ColorOf(Color));
-    swatch->setBackground(QBrush(gradient));
-    swatch->setFlags(Qt::ItemIsEnabled);
-    return swatch;
-}
-
-QTableWidgetItem* IncludeBox(bool Ticked) {
-    auto* box = new QTableWidgetItem(Ticked ? QStringLiteral("Y") : QStringLiteral("N"));
-    box->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
-    box->setFlags(Qt::ItemIsEnabled); // toggled by the window on a single click
-    box->setForeground(Qt::transparent);
-    return box;
-}
-
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
-
-void ClearRow(QTableWidget* Grid, int Row) {
-    if (Row < 0 || Row >= Grid->rowCount())
-        return;
-    for (int c = 0; c < Grid->columnCount(); ++c)
-        delete Grid->takeItem(Row, c);
-}
 
 // The editors of the species grid: plain text for names, a number for concentrations (checked when the edit
 // ends, so that a half-typed "-" raises nothing), the baseline choice list.
@@ -212,68 +184,11 @@ int TMain::NearestReadingPoint(double X) const {
 // boxes and baseline choices, the shown standard's concentrations and results, the windows at their minutes.
 void TMain::ShowSpecies() {
     TProject& p = FProject;
-    const int shown = p._scurrent;
     // The shown standard's numbers follow the species as they stand.
-    p.UpdateStandard(shown);
-    const TRunCurve& curve = p.ShownCurve(rkStandards);
-    const bool onCurve = shown >= 0 && !curve.X.empty() && p.StandardTable[shown].Evaluated;
-    const int rows = std::min<int>(p._sp + (p.SpeciesInProgress() ? 1 : 0), static_cast<int>(p.SpeciesTable.size()));
-    {
-        const QSignalBlocker block(s_Grid);
-        for (int k = 0; k < rows; ++k) {
-            const TSpeciesRec& sp = p.SpeciesTable[k];
-            const int row = k + 1;
-            if (row >= s_Grid->rowCount())
-                break;
-            s_Grid->setItem(row, 0, Swatch(sp.Color));
-            s_Grid->setItem(row, 1, IncludeBox(sp.Included));
-            SetText(s_Grid, row, 2, sp.Name);
-            const TStandardSpeciesRec* r = shown >= 0 && k < static_cast<int>(p.StandardTable[shown].Species.size())
-                                               ? &p.StandardTable[shown].Species[k]
-                                               : nullptr;
-            const bool results = sp.Finished && onCurve && r;
-            const double numbers[7] = {results ? r->WindowStart : sp.Start.X,
-                                       r ? r->WindowFinish : 0,
-                                       r ? r->Retention : 0,
-                                       r ? r->Baseline : 0,
-                                       r ? r->Signal : 0,
-                                       r ? r->PeakHeight : 0,
-                                       r ? r->PeakArea : 0};
-            for (int c = 3; c <= 9; ++c) {
-                // A species in progress shows where its start was clicked; a run without points shows nothing.
-                const bool show = results || (c == 3 && !sp.Finished && shown >= 0);
-                SetText(s_Grid, row, c, show ? FixedText(numbers[c - 3]) : QString());
-            }
-            SetText(s_Grid, row, 10, r ? FloatToText(r->Conc) : QString());
-            SetText(s_Grid, row, 11, sp.BaselineType);
-        }
-        for (int row = rows + 1; row <= FSpeciesRows && row < s_Grid->rowCount(); ++row)
-            ClearRow(s_Grid, row);
-    }
-    FSpeciesRows = rows;
-
-    // Species k owns series k + 2, drawn at the heights the shown curve has at its window's ends.
-    while (s_Graph->graphCount() > FirstWindowSeries + rows)
-        s_Graph->removeGraph(s_Graph->graphCount() - 1);
-    const bool points = curve.SignalRows > 0;
-    for (int k = 0; k < rows; ++k) {
-        const TSpeciesRec& sp = p.SpeciesTable[k];
-        QCPGraph* series = WindowSeries(k);
-        if (!series) {
-            series = s_Graph->addGraph();
-            series->removeFromLegend();
-            series->setSelectable(QCP::stNone);
-        }
-        series->setProperty("Tag", k);
-        series->setPen(QPen(ColorOf(sp.Color)));
-        series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, ColorOf(sp.Color), 4));
-        series->data()->clear();
-        series->addData(sp.Start.X, sp.Start.Y);
-        if (sp.Finished)
-            series->addData(sp.Finish.X, sp.Finish.Y);
-        series->setVisible(sp.Included && (shown < 0 || points));
-    }
-    s_TBtnPoints->setEnabled(rows > 0);
+    p.UpdateStandard(p._scurrent);
+    ShowResultTable(s_Grid, StandardResults(p, p._scurrent), 1);
+    ShowWindowSeries(*s_Graph, p, p.ShownCurve(rkStandards));
+    s_TBtnPoints->setEnabled(p._sp > 0 || p.SpeciesInProgress());
 }
 
 void TMain::s_ReadingClick(int v) {

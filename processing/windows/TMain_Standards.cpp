@@ -4,6 +4,7 @@
 #include "TMain.h"
 
 #include "NumberText.h"
+#include "ProjectCharts.h"
 #include "ProjectFolderUtils.h"
 #include "SpeciesColour.h"
 #include "TDialogs.h"
@@ -22,15 +23,6 @@ namespace {
 
 // Window series of species follow the raw (0) and the smoothed (1) series.
 constexpr int FirstWindowSeries = 2;
-
-void SetCurveData(QCPGraph* Series, const std::vector<double>& X, const std::vector<double>& Y) {
-    QVector<QCPGraphData> points(static_cast<qsizetype>(X.size()));
-    for (std::size_t i = 0; i < X.size(); ++i)
-        points[static_cast<qsizetype>(i)] = QCPGraphData(X[i], Y[i]);
-    // The curves ascend in X already; the series must keep duplicates of X in their order.
-    Series->data()->set(points, true);
-}
-
 void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
     for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
         delete Grid->takeItem(r, Column);
@@ -96,9 +88,7 @@ void TMain::ShowStandardRun(TProjectParts Parts) {
             ClearCells(s_MethodProperty, 1, 14, 16);
             SetGraphTitle(s_Graph, QString());
         }
-        SetCurveData(s_RawReading, curve.RawX, curve.RawY);
-        SetCurveData(s_Reading, curve.X, curve.Y);
-        s_RawReading->setVisible(false);
+        ShowRunCurve(s_RawReading, s_Reading, curve);
         if (FProject._scurrent < 0 || s_View->AllAutomatic())
             s_View->ShowExtremesOfTickedBoxes();
         s_View->Rescale();

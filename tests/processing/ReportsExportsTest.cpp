@@ -6,6 +6,7 @@
 
 #include "ProjectWindowTest.h"
 #include "ResultExports.h"
+#include "ResultTables.h"
 #include "RunFileMaker.h"
 #include "TChartExport.h"
 #include "TDialogs.h"
@@ -102,18 +103,19 @@ void CancelProgressWhenShown(const QString& Caption) {
     });
 }
 
-// A results grid as the standards tab lays it out: heading row, then one row per species.
-void FillStandardGrid(QTableWidget& Grid, int Rows) {
-    Grid.setColumnCount(12);
-    Grid.setRowCount(Rows + 1);
+// A results table as the standards tab lays it out: one row per species, the second one's box cleared.
+TResultTable StandardTableOf(int Rows) {
+    TResultTable t;
+    t.Headers = StandardResultHeaders();
     for (int r = 1; r <= Rows; ++r) {
-        auto* box = new QTableWidgetItem();
-        box->setFlags(box->flags() | Qt::ItemIsUserCheckable);
-        box->setCheckState(r == 2 ? Qt::Unchecked : Qt::Checked);
-        Grid.setItem(r, 1, box);
+        TResultRow row;
+        row.Cells.resize(12);
+        row.Cells[1] = TResultCell::Of(r == 2 ? "N" : "Y");
         for (int c = 2; c <= 11; ++c)
-            Grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("r%1c%2").arg(r).arg(c)));
+            row.Cells[c] = TResultCell::Of(QStringLiteral("r%1c%2").arg(r).arg(c));
+        t.Rows.push_back(row);
     }
+    return t;
 }
 
 class ReportsExportsTest : public PeakRunsTest {
@@ -157,8 +159,6 @@ protected:
 
 TEST(ReportFormTest, PageTotalsComeFromThePreparePassAndRecordsFlowOntoAnotherPage) {
     QTemporaryDir out;
-    QTableWidget grid;
-    FillStandardGrid(grid, 30);
     TRunReportTexts texts;
     texts.Project = "Proj";
     texts.Filename = "Std 1.fdbs";
@@ -166,7 +166,7 @@ TEST(ReportFormTest, PageTotalsComeFromThePreparePassAndRecordsFlowOntoAnotherPa
     texts.SName = "Name, with comma";
     texts.Dilution = "2.5";
     TRptStandard rpt;
-    rpt.BuildReport(texts, grid);
+    rpt.BuildReport(texts, StandardTableOf(30));
     EXPECT_EQ(rpt.SomeList.size(), 300);
     EXPECT_EQ(rpt.SomeList.mid(10, 2), (QStringList{"N", "r2c2"}));
 
@@ -197,12 +197,17 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     QTemporaryDir out;
     const auto saved = TReportForm::DefaultPaper;
     TReportForm::DefaultPaper = [] { return QPageSize(QPageSize::A4); };
-    QTableWidget grid(4, 6);
-    for (int r = 1; r <= 3; ++r)
+    TResultTable table;
+    table.Headers = CalibrationResultHeaders();
+    for (int r = 1; r <= 3; ++r) {
+        TResultRow row;
+        row.Cells.resize(6);
         for (int c = 1; c <= 5; ++c)
-            grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("v%1%2").arg(r).arg(c)));
+            row.Cells[c] = TResultCell::Of(QStringLiteral("v%1%2").arg(r).arg(c));
+        table.Rows.push_back(row);
+    }
     TRptCalibration cal;
-    cal.BuildReport("Proj", "AsIII", 3, 1, 1.23456, -0.5, 0.99876, grid);
+    cal.BuildReport("Proj", "AsIII", 3, 1, 1.23456, -0.5, 0.99876, table);
     TReportForm::DefaultPaper = saved;
     EXPECT_EQ(cal.Page.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(cal.Page.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
@@ -220,11 +225,10 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     EXPECT_TRUE(QRegularExpression("\\b0\\s+v11\\b").match(text).hasMatch()) << text.toStdString();
     EXPECT_TRUE(QRegularExpression("\\b2\\s+v31\\b").match(text).hasMatch());
 
-    // A grid without species rows still prints header, title band and footer.
-    QTableWidget empty(1, 10);
+    // A table without species rows still prints header, title band and footer.
     TRptSample sample;
     sample.BuildReport(TRunReportTexts{"Proj", "S.fdbs", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
-                       empty);
+                       TResultTable{SampleResultHeaders(), {}});
     EXPECT_TRUE(sample.SomeList.isEmpty());
     sample.PageNumber = sample.Prepare();
     doc.Reports = {&sample};

@@ -2,6 +2,7 @@
 // back through the workbook reader.
 
 #include "TRunFileDisplay.h"
+#include "TRunTimes.h"
 
 #include "RunFileFixture.h"
 #include "TDialogs.h"
@@ -15,10 +16,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-constexpr std::uint32_t At(int H, int M, double S) {
-    return static_cast<std::uint32_t>((H * 3600 + M * 60) * FbTicksPerSecond + S * FbTicksPerSecond);
-}
 
 // A run file with the given signal times (value = row / 4) and pressure times (psi = 100 + row); without
 // pressure times the file has no PRESSURE table at all, as older files.

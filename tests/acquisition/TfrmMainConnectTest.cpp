@@ -6,6 +6,7 @@
 #include "TAutosamplerSim.h"
 #include "TCal3300.h"
 #include "TCal3300Sim.h"
+#include "TClicks.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
@@ -81,10 +82,6 @@ void AnswerPortDialog(std::function<void(TfrmComSelect*)> Choose = {}) {
             d->reject();
         }
     });
-}
-
-void ClickSwitch(TSwitch* Switch) {
-    QTest::mouseClick(Switch, Qt::LeftButton, {}, Switch->rect().center());
 }
 
 } // namespace

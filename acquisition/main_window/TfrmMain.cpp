@@ -11,6 +11,8 @@
 #include "TPumpLink.h"
 #include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
 #include "TStatusHtml.h"
@@ -228,6 +230,9 @@ void TfrmMain::FormClose() {
     stopped = true;
     loadTime = false;
     SaveAppSettings();
+    // Only a close that goes ahead keeps the column widths: a refused one changes nothing.
+    const TSequenceGrid* grid = SequencePanel->asgSequence;
+    SaveGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF());
     SaveSidePanelState();
     RunDatabase.CloseRunDatabase();
 }

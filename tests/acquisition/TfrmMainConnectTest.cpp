@@ -222,7 +222,7 @@ TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(WaitUntil([&] { return Window->aslOnOff->Lit(); }));
     EXPECT_TRUE(Window->btnOnOff->StateOn());
-    EXPECT_TRUE(Window->btnSeqStart->isEnabled());
+    EXPECT_FALSE(Window->btnSeqStart->isEnabled()) << "no autosampler: no sequence";
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
 
@@ -398,6 +398,7 @@ TEST_F(TfrmMainConnectTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Window->show();
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(Window->aslOnOff->Lit());
+    EXPECT_TRUE(Window->btnSeqStart->isEnabled());
     EXPECT_TRUE(AutoSamplerPort->PumpActive);
     const QList<QByteArray> on = washing.Commands();
     ASSERT_FALSE(on.isEmpty());

@@ -7,7 +7,11 @@
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TEventWait.h"
+#include "TIniFile.h"
 #include "TMainWindowRig.h"
+#include "TScopedLocale.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TStatusHtml.h"
 #include "TStringGrid.h"
 #include "TSwitch.h"
@@ -24,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,14 +244,21 @@ TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
 TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecording) {
     TfrmMain window;
     window.show();
+    TSequenceGrid* grid = window.SequencePanel->asgSequence;
+    QList<int> widths = grid->ColumnWidths();
+    widths[4] += 37;
+    grid->SetColumnWidths(widths);
     window.stopped = false;
     EXPECT_FALSE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument in use. Please stop analysis"});
     EXPECT_TRUE(window.isVisible());
+    // A refused close keeps nothing, not even the column widths.
+    EXPECT_FALSE(TIniFile(ConfigPath()).SectionExists("GridColumnSize"));
     window.stopped = true;
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(window.Closing());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("GridColumnSize", "Col4", -1), widths[4]);
 }
 
 TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
@@ -303,6 +315,23 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
     EXPECT_FALSE(ini.contains("S1="));               // removed rows do not come back as heating steps
 }
 
+TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
+    WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.Cal33001->isVisible());
+    EXPECT_EQ(window.Cal33001->size(), QSize(75, 40));
+    // The display and the gauge lie inside what the window shows of the panel.
+    for (const char* part : {"FDisplay", "FGauge"}) {
+        SCOPED_TRACE(part);
+        const auto* w = window.Cal33001->findChild<QWidget*>(QLatin1String(part));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(window.Cal33001->rect().contains(w->geometry()));
+    }
+}
+
 TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses) {
     TfrmMain window;
     TRunSample sample;
@@ -356,18 +385,25 @@ TEST_F(TfrmMainTest, MethodMenuSavesAndOpensMethodFiles) {
     EXPECT_EQ(again.Methods.MthProperties.mpGain, 100);
 }
 
-TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLink) {
+TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLinkCentredOnTheWindow) {
     TfrmMain window;
+    window.setGeometry(20, 20, 500, 400); // away from the middle of the screen
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.samplerInUse = true;
     window.menuToolsClick();
     ASSERT_TRUE(window.menuASControl->isEnabled());
     QString title;
+    QPoint centre;
     OnModal<QDialog>([&](QDialog* d) {
         title = d->windowTitle();
+        centre = d->frameGeometry().center();
         d->reject();
     });
     window.menuASControl->trigger();
     EXPECT_EQ(title, "AutoSampler Control");
+    const QPoint offset = centre - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
 TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {

@@ -3,6 +3,9 @@
 #include "TIniFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,7 +129,7 @@ void ReadOffOptions(const TIniFile& Ini, TOffOptions& o) {
     // Written as "SsiIdlePumpFlow": keys match without regard to case, so both spellings meet.
     o.ooSsiIdlePumpFlow = Ini.ReadFloat(Off, QStringLiteral("SSIIdlePumpFlow"), o.ooSsiIdlePumpFlow);
     o.ooSSIdualPump = Ini.ReadBool(Off, QStringLiteral("SSIdualPump"), o.ooSSIdualPump);
-    o.ooIdleTime = Ini.ReadInteger(Off, QStringLiteral("IdleTime"), o.ooIdleTime);
+    o.ooIdleTime = std::clamp(Ini.ReadInteger(Off, QStringLiteral("IdleTime"), o.ooIdleTime), MinIdleTime, MaxIdleTime);
     o.ooProbeUp = Ini.ReadBool(Off, QStringLiteral("ProbeUp"), o.ooProbeUp);
     o.ooWashPump = Ini.ReadBool(Off, QStringLiteral("WashPump"), o.ooWashPump);
 }

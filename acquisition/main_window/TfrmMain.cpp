@@ -61,6 +61,9 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     fileToOpen.clear();
     curFilename.clear();
     SetProgramFolders();
+    // Before anything reads Config.ini, or writes to it.
+    if (const QString told = SetAsideUnreadableSettings(AppFolder); !told.isEmpty())
+        WarningBox(told);
     SetSerialPortConfig(AppFolder + QStringLiteral("Config.ini"));
     LoadSidePanelState();
 

@@ -332,6 +332,25 @@ TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
     }
 }
 
+TEST_F(TfrmMainTest, TheFlowRateGoesBackToConfigIniAsItsOwnTextInTheUserLocale) {
+    const struct {
+        QLocale Locale;
+        const char* Line;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "Pump_FlowRate=0.01\n"},
+                 {QLocale(QLocale::German), "Pump_FlowRate=0,01\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TScopedDefaultLocale locale(c.Locale);
+        WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\n");
+        {
+            TfrmMain window;
+            EXPECT_EQ(window.Methods.MthProperties.mpFlowrate, 0.01f);
+            window.close();
+        }
+        EXPECT_TRUE(ReadAll(ConfigPath()).contains(c.Line)) << ReadAll(ConfigPath()).constData();
+    }
+}
+
 TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses) {
     TfrmMain window;
     TRunSample sample;
@@ -345,6 +364,23 @@ TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses)
     EXPECT_TRUE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     EXPECT_FALSE(window.RunDatabase.IsOpen());
+}
+
+TEST_F(TfrmMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
+    const QByteArray zeros(4096, '\0'); // what a power cut can leave of a file
+    WriteAll(ConfigPath(), zeros);
+    {
+        TfrmMain window;
+        ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+        EXPECT_TRUE(Dialogs.Script.Texts()[0].contains("Config.ini.unreadable"));
+        EXPECT_FALSE(window.pumpInUse);
+        window.close();
+    }
+    EXPECT_EQ(ReadAll(ConfigPath() + ".unreadable"), zeros);
+    EXPECT_TRUE(ReadAll(ConfigPath()).contains("[Setup]")) << "a new file with the settings in force";
+    // The next start reads the new file and says nothing.
+    TfrmMain again;
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
 
 TEST_F(TfrmMainTest, ABadMethodFileInTheSettingsLeavesTheDefaults) {

@@ -362,6 +362,27 @@ TEST_F(TfrmMainConnectTest, CommunicationConfiguresThePortsAndConnects) {
     EXPECT_TRUE(Window->ApdComPort_Inst->Open());
 }
 
+TEST_F(TfrmMainConnectTest, ThePortDialogNamesEachPortsDeviceAndPutsRightAStationWithPumpAndThermogram) {
+    Window.reset();
+    WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nUse_PUMP=1\nUse_Thermogram=1\n");
+    Window = std::make_unique<TfrmMain>();
+    ASSERT_TRUE(Window->pumpInUse && Window->thermogramInUse);
+    bool shown = false;
+    AnswerPortDialog([&](TfrmComSelect* d) {
+        shown = true;
+        EXPECT_EQ(PortListCaption(d->cmbInstPort, 0), "COM1  (" + Detector.DevicePath() + ")");
+        EXPECT_EQ(PortListCaption(d->cmbPumpPort, 2), "COM3  (" + Pump.DevicePath() + ")");
+        EXPECT_TRUE(d->cbxUsePump->isChecked() && d->cbxUseThermogram->isChecked());
+        EXPECT_TRUE(d->cbxUsePump->isEnabled() && d->cbxUseThermogram->isEnabled());
+        QTest::mouseClick(d->cbxUsePump, Qt::LeftButton, {}, QPoint(5, d->cbxUsePump->height() / 2));
+        EXPECT_FALSE(d->cbxUsePump->isEnabled());
+    });
+    ASSERT_TRUE(Window->ShowPortSetup());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Window->pumpInUse);
+    EXPECT_TRUE(Window->thermogramInUse);
+}
+
 TEST_F(TfrmMainConnectTest, APortDialogConfirmedMidConnectionStartsAgainFromThePortCheck) {
     Configure(true, false);
     AutoSamplerPort->SetComNumber(1); // the detector's port

@@ -36,6 +36,21 @@ public:
         emit DataReady();
     }
 
+    // Bytes the driver holds that no notification has announced yet (an event loop held up): a poll takes them.
+    QByteArray Held;
+    bool PollData() override {
+        if (Held.isEmpty() || !Opened)
+            return false;
+        Feed(std::exchange(Held, QByteArray()));
+        return true;
+    }
+
+    // The device goes away (unplugged, hung up): closed, then reported.
+    void GoAway() {
+        Opened = false;
+        emit Lost();
+    }
+
 private:
     QByteArray FIn;
 };

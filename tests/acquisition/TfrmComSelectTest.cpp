@@ -342,11 +342,7 @@ TEST_F(TfrmComSelectTest, ConfirmingClosesTheLinksAndGivesThemTheirNewSettings) 
     pump.SetInstrumentType(itSSIpump);
     std::vector<TFakePortDevice*> devices;
     for (TComPort* link : {&inst, &sampler, &pump}) {
-        auto device = std::make_unique<TFakePortDevice>();
-        devices.push_back(device.get());
-        link->SetPortDevice(std::move(device));
-        link->SetDeviceName("fake");
-        link->SetOpen(true);
+        devices.push_back(OpenOnFakeDevice(*link));
         ASSERT_TRUE(link->Open());
     }
     TStationSetup s = CetacOnCom3();

@@ -13,13 +13,7 @@ namespace {
 
 class TComPortWatchdogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto device = std::make_unique<TFakePortDevice>();
-        Fake = device.get();
-        Link.SetPortDevice(std::move(device));
-        Link.SetDeviceName("fake");
-        Link.SetOpen(true);
-    }
+    void SetUp() override { Fake = OpenOnFakeDevice(Link); }
 
     // Arms the watchdog as a detector reset on an RS-232 line does.
     void ArmModemWatchdog() {
@@ -140,12 +134,8 @@ TEST_F(TComPortWatchdogTest, APortWhoseDeviceGoesAwayIsLostOnEveryKindOfLink) {
     for (const TInstrumentType kind : {itTobrin, itSSIpump, it73100}) {
         SCOPED_TRACE(static_cast<int>(kind));
         TTestLink link;
-        auto device = std::make_unique<TFakePortDevice>();
-        TFakePortDevice* fake = device.get();
-        link.SetPortDevice(std::move(device));
-        link.SetDeviceName("fake");
         link.SetInstrumentType(kind);
-        link.SetOpen(true);
+        TFakePortDevice* fake = OpenOnFakeDevice(link);
         link.TrigTimerComCheck = link.AddTimerTrigger();
         link.SetTimerTrigger(link.TrigTimerComCheck, 540, true);
         fake->GoAway();

@@ -5,6 +5,7 @@
 
 #include "TPortDevice.h"
 
+#include <memory>
 #include <utility>
 
 class TFakePortDevice : public TPortDevice {
@@ -54,3 +55,13 @@ public:
 private:
     QByteArray FIn;
 };
+
+// Puts a fake device behind Link under the name "fake" and opens the link; the link owns the device.
+template <typename TLink> TFakePortDevice* OpenOnFakeDevice(TLink& Link) {
+    auto device = std::make_unique<TFakePortDevice>();
+    TFakePortDevice* fake = device.get();
+    Link.SetPortDevice(std::move(device));
+    Link.SetDeviceName("fake");
+    Link.SetOpen(true);
+    return fake;
+}

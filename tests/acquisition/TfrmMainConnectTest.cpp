@@ -358,7 +358,7 @@ TEST_F(TfrmMainConnectTest, CommunicationConfiguresThePortsAndConnects) {
     AnswerPortDialog();
     Window->menuComms->trigger();
     ProcessEventsFor(50);
-    EXPECT_TRUE(Timeline.isEmpty());
+    EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
     EXPECT_TRUE(Window->ApdComPort_Inst->Open());
 }
 

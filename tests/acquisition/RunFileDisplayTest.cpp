@@ -169,7 +169,9 @@ TEST_F(RunFileDisplayTest, ExportRefusedOrFailedSaysSoAndWritesNothing) {
     }
     EXPECT_TRUE(Controls.isEmpty());
 
-    // No XLS folder: the export fails, says so, and never reports completion.
+    // An XLS folder that cannot be made (a file has its name): the export fails, says so, and never reports
+    // completion.
+    WriteAll(DataFolder + "XLS", "not a folder");
     const QString run2 = DataPath("Run2.fdbs");
     WriteRun(run2, EveryHalfSecond(5), std::vector<std::uint32_t>{});
     dialogs.Script.Clear();
@@ -181,7 +183,7 @@ TEST_F(RunFileDisplayTest, ExportRefusedOrFailedSaysSoAndWritesNothing) {
     EXPECT_EQ(Statuses.last(), BlackStatusText("Export failed"));
     EXPECT_FALSE(Statuses.contains(BlackStatusText("Export completed ...")));
     EXPECT_EQ(Controls, QList<bool>({false, true}));
-    EXPECT_FALSE(QFile::exists(DataFolder + "XLS/Run2.xls"));
+    EXPECT_EQ(ReadAll(DataFolder + "XLS"), "not a folder");
 
     // Cancel: nothing at all.
     dialogs.Script.Clear();

@@ -11,6 +11,8 @@
 #include "TPumpLink.h"
 #include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
 #include "TStatusHtml.h"
@@ -59,6 +61,9 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     fileToOpen.clear();
     curFilename.clear();
     SetProgramFolders();
+    // Before anything reads Config.ini, or writes to it.
+    if (const QString told = SetAsideUnreadableSettings(AppFolder); !told.isEmpty())
+        WarningBox(told);
     SetSerialPortConfig(AppFolder + QStringLiteral("Config.ini"));
     LoadSidePanelState();
 
@@ -228,6 +233,9 @@ void TfrmMain::FormClose() {
     stopped = true;
     loadTime = false;
     SaveAppSettings();
+    // Only a close that goes ahead keeps the column widths: a refused one changes nothing.
+    const TSequenceGrid* grid = SequencePanel->asgSequence;
+    SaveGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF());
     SaveSidePanelState();
     RunDatabase.CloseRunDatabase();
 }

@@ -104,6 +104,8 @@ void TfrmMain::menuShutdownOptClick() {
     devices.washPumpInUse = SetupFromLinks(Settings.Setup, Links()).WashPumpInUse;
     devices.pumpInUse = pumpInUse;
     devices.gradientPump = ApdComPort_Pump->GradientPump();
-    // The run controller arms the idle timer with ooIdleTime minutes when a run ends.
-    EditOffOptions(OffOptions, devices, this);
+    // The run controller arms the idle timer with ooIdleTime minutes when a run ends; a timer already running
+    // starts again with the new time.
+    if (EditOffOptions(OffOptions, devices, this))
+        Run->IdleTimer->setInterval(IdleTimerInterval(OffOptions));
 }

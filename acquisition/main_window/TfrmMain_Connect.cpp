@@ -333,7 +333,8 @@ void TfrmMain::btnOnOffClick() {
             ApplyMethod();
             if (gone())
                 return;
-            btnSeqStart->setEnabled(true);
+            // A sequence needs the autosampler to move and inject.
+            btnSeqStart->setEnabled(samplerInUse);
         }
     } else {
         btnSeqStart->setEnabled(false);

@@ -32,6 +32,8 @@ constexpr int ActivePanelWidth = 120;
 constexpr int StatePanelWidth = 290;
 constexpr int CountdownPanelWidth = 50;
 
+constexpr int Cal3300ShownHeight = 40;
+
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QString::fromLatin1(Name));
     return Widget;
@@ -134,7 +136,9 @@ void TfrmMain::CreateLeftPanel() {
     Cal33001->SetDataBits(E81);
     Cal33001->SetSetPoint(450);
     Cal33001->hide();
-    layout->addWidget(Cal33001);
+    // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
+    Cal33001->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
+    layout->addWidget(Cal33001, 0, Qt::AlignLeft);
 
     auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
     InspectorBar1 = Named(inspector, "InspectorBar1");

@@ -161,7 +161,7 @@ void TfrmMain::menuASControlClick() {
     // The dialog moves the autosampler while a connection may still be homing it.
     if (Connecting())
         return;
-    ShowASamplerCtrl();
+    ShowASamplerCtrl(this);
 }
 
 void TfrmMain::SetControlsEnabled(bool Value) {

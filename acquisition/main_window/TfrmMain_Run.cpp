@@ -19,32 +19,11 @@
 #include "TfrmLog.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The sequence grid's column widths go back to Config.ini whenever the window is asked to close.
-class TColumnWidthKeeper : public QObject {
-public:
-    TColumnWidthKeeper(QObject* Window, TSequenceGrid* Grid) : QObject(Window), FGrid(Grid) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Close && FGrid)
-            SaveGridColumnWidths(AppFolder, FGrid->ColumnWidths(), FGrid->devicePixelRatioF());
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    QPointer<TSequenceGrid> FGrid;
-};
-
-} // namespace
 
 TRunController* TfrmMain::MakeRunController() {
     TStationFlags station;
@@ -68,7 +47,6 @@ void TfrmMain::CreateRunControl() {
     TSequenceGrid* grid = SequencePanel->asgSequence;
     grid->MethodNames = [this] { return Methods.MthsFileList; };
     grid->SetColumnWidths(LoadGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF()));
-    installEventFilter(new TColumnWidthKeeper(this, grid));
 
     Run->SetLinks(ApdComPort_Inst, ApdComPort_Pump, ApdComPort_PcPump);
     Run->SetSequencePanel(SequencePanel);

@@ -21,6 +21,11 @@ enum TNameCheck { ncOk, ncEmpty, ncExists, ncInvalid };
 // The name rule of the project name dialogs: empty, already a folder under ProjectsFolder, unusable, or fine.
 TNameCheck CheckProjectName(const QString& ProjectsFolder, const QString& Name);
 
+// The last line of the messages that refuse a run or a species because a list is full.
+inline QString LimitAdvice() {
+    return QStringLiteral("You can change the maximum amount in the Settings.");
+}
+
 // Creates one folder level when missing; a failure is ignored.
 void EnsureFolder(const QString& Folder);
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString LimitAdvice = QStringLiteral("\rYou can change the maximum amount in the Settings.");
-
 QString RunNotOpened(const QString& Name) {
     return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
 }
@@ -73,7 +71,7 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
                 ++surplus;
     }
     if (surplus > 0)
-        ErrorBox(NoRoom + LimitAdvice);
+        ErrorBox(NoRoom + QLatin1Char('\r') + LimitAdvice());
     return listed;
 }
 
@@ -222,8 +220,8 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         ++st._sp;
     }
     if (info.Surplus > 0)
-        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.") +
-                 LimitAdvice);
+        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r") +
+                 LimitAdvice());
     if (st._sp == 0)
         return;
 

@@ -16,8 +16,6 @@ struct TRunListTexts {
 };
 constexpr TRunListTexts Texts[] = {{"standards", "standard"}, {"samples", "sample"}};
 
-const QString LimitAdvice = QStringLiteral("You can change the maximum amount in the Settings.");
-
 } // namespace
 
 int TRunList::Count() const {
@@ -61,7 +59,7 @@ bool TRunList::CanAdd() const {
     if (Count() >= Limit()) {
         ErrorBox(QStringLiteral("Unable to open any more %1 because the maximum number have been opened.\r")
                      .arg(QLatin1String(Texts[FKind].Plural)) +
-                 LimitAdvice);
+                 LimitAdvice());
         return false;
     }
     return true;
@@ -98,7 +96,7 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
         ErrorBox(QStringLiteral("You can only open ") + QString::number(Limit() - Count()) +
                  QStringLiteral(" %1 because the maximum allowed open will be reached\r")
                      .arg(QLatin1String(Texts[FKind].Plural)) +
-                 LimitAdvice);
+                 LimitAdvice());
         result.Refused = true;
         return result;
     }

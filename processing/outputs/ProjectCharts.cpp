@@ -9,9 +9,6 @@
 
 namespace {
 
-// Series of species follow the raw (0) and the smoothed (1) series.
-constexpr int FirstSpeciesSeries = 2;
-
 void SetPoints(QCPGraph* Series, const std::vector<double>& X, const std::vector<double>& Y) {
     QVector<QCPGraphData> points(static_cast<qsizetype>(X.size()));
     for (std::size_t i = 0; i < X.size(); ++i)

@@ -21,6 +21,9 @@ void SetChartTitle(QCustomPlot* Chart, const QString& Title);
 QString ChartTitle(QCustomPlot* Chart);
 QCPGraph* AddLineSeries(QCustomPlot* Chart, const QString& Name, const QColor& Color, bool Legend);
 
+// A chromatogram chart's series of species follow the raw (0) and the smoothed (1) series.
+constexpr int FirstSpeciesSeries = 2;
+
 // A chromatogram chart's first two series: the raw points (hidden) and the smoothed curve.
 void ShowRunCurve(QCPGraph* Raw, QCPGraph* Reading, const TRunCurve& Curve);
 // From series 2 on, one per species begun (species k is series k + 2): its window's ends at the heights the

@@ -4,6 +4,7 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
+#include "GridCells.h"
 #include "ProjectCharts.h"
 #include "ProjectFolderUtils.h"
 #include "ResultGrids.h"
@@ -19,15 +20,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <qcustomplot.h>
-
-namespace {
-
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
-
-} // namespace
 
 void TMain::WireCalibration() {
     connect(c_SampleList, &QTableWidget::currentCellChanged, this,
@@ -59,8 +51,8 @@ void TMain::RefreshCalibrationTab() {
                 if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
-                SetText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
-                SetText(c_SampleList, row, 1, QString::number(j));
+                SetCellText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
+                SetCellText(c_SampleList, row, 1, QString::number(j));
                 p._spcurrent = j;
                 ++row;
             }

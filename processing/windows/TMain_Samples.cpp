@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int FirstAreaSeries = 2;
-
 void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int ToColumn) {
     for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
         for (int c = FromColumn; c <= ToColumn; ++c)
@@ -37,7 +35,7 @@ void TMain::WireSamples() {
 }
 
 void TMain::RemoveAreaSeries() {
-    while (a_Graph->graphCount() > FirstAreaSeries)
+    while (a_Graph->graphCount() > FirstSpeciesSeries)
         a_Graph->removeGraph(a_Graph->graphCount() - 1);
 }
 

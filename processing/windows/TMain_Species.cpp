@@ -37,7 +37,6 @@ std::function<bool(QColor&)> TMain::ColourPicker = [](QColor& Colour) {
 
 namespace {
 
-constexpr int FirstWindowSeries = 2;
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
 
@@ -251,8 +250,8 @@ void TMain::s_ConcApplyClick() {
 
 void TMain::s_PopPointPopup() {
     const int r = s_Grid->currentRow();
-    const int series = s_Graph->graphCount() - FirstWindowSeries;
-    const bool enable = s_Graph->graphCount() > FirstWindowSeries && r >= 1 && r - 1 < series;
+    const int series = s_Graph->graphCount() - FirstSpeciesSeries;
+    const bool enable = s_Graph->graphCount() > FirstSpeciesSeries && r >= 1 && r - 1 < series;
     s_DeleteSpecies->setEnabled(enable);
     s_ChangeColour->setEnabled(enable);
 }

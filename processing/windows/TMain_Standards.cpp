@@ -21,8 +21,6 @@
 
 namespace {
 
-// Window series of species follow the raw (0) and the smoothed (1) series.
-constexpr int FirstWindowSeries = 2;
 void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
     for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
         delete Grid->takeItem(r, Column);
@@ -177,6 +175,6 @@ void TMain::EnableStandardControls(bool Value) {
 }
 
 QCPGraph* TMain::WindowSeries(int k) const {
-    const int i = FirstWindowSeries + k;
+    const int i = FirstSpeciesSeries + k;
     return k >= 0 && i < s_Graph->graphCount() ? s_Graph->graph(i) : nullptr;
 }

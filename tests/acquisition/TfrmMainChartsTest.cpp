@@ -9,14 +9,19 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TRunFileDisplay.h"
+#include "TTiming.h"
+#include "TWorkbook.h"
 #include "TfrmChartProperties.h"
 #include "TfrmOffOptions.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -67,6 +72,19 @@ TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     EXPECT_DOUBLE_EQ(window.xMin, 10.0 / 24);
 }
 
+TEST_F(TfrmMainChartsTest, ExportToExcelMakesTheXLSFolderOfAFreshProgramFolder) {
+    TfrmMain window;
+    const QString path = MakeRun("Fresh.fdbs", 10);
+    ASSERT_FALSE(QFileInfo::exists(Home.path() + "/XLS"));
+    Dialogs.Script.FileAnswers = {path};
+    window.menuExportToXls->trigger();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    EXPECT_EQ(window.PanelText(1), BlackStatusText("Export completed ..."));
+    const auto book = LoadWorkbook(Home.path() + "/XLS/Fresh.xls");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Cells(0).size(), 2u + 2u * 10) << "the header and ten rows";
+}
+
 TEST_F(TfrmMainChartsTest, CommandLineRunFileIsShownOnTheCharts) {
     const QString path = MakeRun("Start.fdbs", 20);
     TfrmMain window({path});
@@ -107,6 +125,37 @@ TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
     EXPECT_EQ(window.OffOptions.ooP1speed, -10);
     EXPECT_EQ(window.OffOptions.ooP2speed, -10);
     EXPECT_EQ(window.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
+}
+
+TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
+    Timing::TScopedScale minutes(1.0); // the idle timer never fires while the test looks at it
+    TfrmMain window;
+    window.OffOptions.ooPump1 = true;
+    window.ApdComPort_Inst->FActive = true; // the detector has been sending
+    window.Run->StopAnalysis();
+    ASSERT_TRUE(window.Run->IdleTimer->isActive());
+    EXPECT_EQ(window.Run->IdleTimer->interval(), 60000);
+    OnModal<TfrmOffOptions>([](TfrmOffOptions* d) {
+        d->speIdleTime->setValue(5);
+        d->btnOK->click();
+    });
+    window.menuShutdownOptions->trigger();
+    EXPECT_TRUE(window.Run->IdleTimer->isActive());
+    EXPECT_EQ(window.Run->IdleTimer->interval(), 300000);
+    window.Run->IdleTimer->stop();
+}
+
+TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt) {
+    const struct {
+        const char* Stored;
+        int Minutes;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"30", 30}, {"60", 60}, {"61", 60}, {"100000000", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        WriteAll(ConfigPath(), QByteArray("[OffOptions]\nIdleTime=") + c.Stored + "\n");
+        TfrmMain window;
+        EXPECT_EQ(window.OffOptions.ooIdleTime, c.Minutes);
+    }
 }
 
 } // namespace

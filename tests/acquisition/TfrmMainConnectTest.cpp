@@ -6,6 +6,7 @@
 #include "TAutosamplerSim.h"
 #include "TCal3300.h"
 #include "TCal3300Sim.h"
+#include "TClicks.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
@@ -81,10 +82,6 @@ void AnswerPortDialog(std::function<void(TfrmComSelect*)> Choose = {}) {
             d->reject();
         }
     });
-}
-
-void ClickSwitch(TSwitch* Switch) {
-    QTest::mouseClick(Switch, Qt::LeftButton, {}, Switch->rect().center());
 }
 
 } // namespace
@@ -222,7 +219,7 @@ TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(WaitUntil([&] { return Window->aslOnOff->Lit(); }));
     EXPECT_TRUE(Window->btnOnOff->StateOn());
-    EXPECT_TRUE(Window->btnSeqStart->isEnabled());
+    EXPECT_FALSE(Window->btnSeqStart->isEnabled()) << "no autosampler: no sequence";
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
 
@@ -358,8 +355,29 @@ TEST_F(TfrmMainConnectTest, CommunicationConfiguresThePortsAndConnects) {
     AnswerPortDialog();
     Window->menuComms->trigger();
     ProcessEventsFor(50);
-    EXPECT_TRUE(Timeline.isEmpty());
+    EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
     EXPECT_TRUE(Window->ApdComPort_Inst->Open());
+}
+
+TEST_F(TfrmMainConnectTest, ThePortDialogNamesEachPortsDeviceAndPutsRightAStationWithPumpAndThermogram) {
+    Window.reset();
+    WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nUse_PUMP=1\nUse_Thermogram=1\n");
+    Window = std::make_unique<TfrmMain>();
+    ASSERT_TRUE(Window->pumpInUse && Window->thermogramInUse);
+    bool shown = false;
+    AnswerPortDialog([&](TfrmComSelect* d) {
+        shown = true;
+        EXPECT_EQ(PortListCaption(d->cmbInstPort, 0), "COM1  (" + Detector.DevicePath() + ")");
+        EXPECT_EQ(PortListCaption(d->cmbPumpPort, 2), "COM3  (" + Pump.DevicePath() + ")");
+        EXPECT_TRUE(d->cbxUsePump->isChecked() && d->cbxUseThermogram->isChecked());
+        EXPECT_TRUE(d->cbxUsePump->isEnabled() && d->cbxUseThermogram->isEnabled());
+        QTest::mouseClick(d->cbxUsePump, Qt::LeftButton, {}, QPoint(5, d->cbxUsePump->height() / 2));
+        EXPECT_FALSE(d->cbxUsePump->isEnabled());
+    });
+    ASSERT_TRUE(Window->ShowPortSetup());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Window->pumpInUse);
+    EXPECT_TRUE(Window->thermogramInUse);
 }
 
 TEST_F(TfrmMainConnectTest, APortDialogConfirmedMidConnectionStartsAgainFromThePortCheck) {
@@ -398,6 +416,7 @@ TEST_F(TfrmMainConnectTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Window->show();
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(Window->aslOnOff->Lit());
+    EXPECT_TRUE(Window->btnSeqStart->isEnabled());
     EXPECT_TRUE(AutoSamplerPort->PumpActive);
     const QList<QByteArray> on = washing.Commands();
     ASSERT_FALSE(on.isEmpty());

@@ -567,16 +567,21 @@ bool TProject::UpdateStandard(int i) {
     return true;
 }
 
-bool TProject::UpdateCalibration() {
+void TProject::ReadStaleRunsAhead(TRunKind Kind) {
     QStringList toRead;
-    for (int i = 0; i < _s; ++i) {
-        const QString path = RunPath(rkStandards, i);
-        if (StandardTable[i].ResultsStale && i != _scurrent && !RunCache.Find(path))
+    for (int i = 0; i < Runs(Kind).Count(); ++i) {
+        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale : SampleTable[i].ResultsStale;
+        const QString path = RunPath(Kind, i);
+        if (stale && i != Shown(Kind) && !RunCache.Find(path))
             toRead.append(path);
     }
-    // The runs not read yet are read on worker threads; the first of them is read here meanwhile.
+    // The first of them is read here meanwhile.
     if (toRead.size() > 1)
         ReadAhead.Start(toRead.mid(1));
+}
+
+bool TProject::UpdateCalibration() {
+    ReadStaleRunsAhead(rkStandards);
     for (int i = 0; i < _s; ++i)
         if (!UpdateStandard(i))
             return false;
@@ -608,14 +613,7 @@ bool TProject::UpdateSample(int p) {
 bool TProject::UpdateSamples() {
     if (!UpdateCalibration())
         return false;
-    QStringList toRead;
-    for (int p = 0; p < _a; ++p) {
-        const QString path = RunPath(rkSamples, p);
-        if (SampleTable[p].ResultsStale && p != _acurrent && !RunCache.Find(path))
-            toRead.append(path);
-    }
-    if (toRead.size() > 1)
-        ReadAhead.Start(toRead.mid(1));
+    ReadStaleRunsAhead(rkSamples);
     for (int p = 0; p < _a; ++p)
         if (!UpdateSample(p))
             return false;

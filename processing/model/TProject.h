@@ -149,6 +149,8 @@ private:
     void SamplesEdited();
 
     void ReadFirstSampleAhead(const QString& FileToOpen);
+    // Starts reading, on worker threads, the runs of a list whose results are stale and that are not kept.
+    void ReadStaleRunsAhead(TRunKind Kind);
     // A run's details and curve with its raw points, from the cache, the worker pool or the file; false with the
     // error shown.
     bool ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve);

@@ -47,12 +47,13 @@ void ApplyRanges(QCustomPlot& Chart, const TAxisRanges* Ranges) {
     }
 }
 
-std::unique_ptr<QCustomPlot> Chromatogram(const QString& Title) {
+// A chromatogram chart of its own, titled, with the run's curves.
+std::unique_ptr<QCustomPlot> Chromatogram(const QString& Title, const TRunCurve& Curve) {
     std::unique_ptr<QCustomPlot> chart(
         CreateProjectChart(nullptr, QString(), Title, QStringLiteral("Time"), QStringLiteral("Signal")));
     QCPGraph* raw = AddLineSeries(chart.get(), QStringLiteral("RawReading"), Qt::blue, false);
-    raw->setVisible(false);
-    AddLineSeries(chart.get(), QStringLiteral("Reading"), Qt::red, true);
+    QCPGraph* reading = AddLineSeries(chart.get(), QStringLiteral("Reading"), Qt::red, true);
+    ShowRunCurve(raw, reading, Curve);
     return chart;
 }
 
@@ -188,8 +189,7 @@ TAxisRanges AxisRangesOf(const QCustomPlot& Chart) {
 
 std::unique_ptr<QCustomPlot> StandardChart(const TProject& Project, const QString& Path, const TRunCurve& Curve,
                                            const TAxisRanges* Ranges) {
-    std::unique_ptr<QCustomPlot> chart = Chromatogram(Path);
-    ShowRunCurve(chart->graph(0), chart->graph(1), Curve);
+    std::unique_ptr<QCustomPlot> chart = Chromatogram(Path, Curve);
     ShowWindowSeries(*chart, Project, Curve);
     ApplyRanges(*chart, Ranges);
     return chart;
@@ -197,8 +197,7 @@ std::unique_ptr<QCustomPlot> StandardChart(const TProject& Project, const QStrin
 
 std::unique_ptr<QCustomPlot> SampleChart(const TProject& Project, const QString& Path, const TRunCurve& Curve,
                                          const TAxisRanges* Ranges) {
-    std::unique_ptr<QCustomPlot> chart = Chromatogram(Path);
-    ShowRunCurve(chart->graph(0), chart->graph(1), Curve);
+    std::unique_ptr<QCustomPlot> chart = Chromatogram(Path, Curve);
     ShowAreaSeries(*chart, Project, Curve);
     ApplyRanges(*chart, Ranges);
     return chart;

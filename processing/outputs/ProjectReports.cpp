@@ -34,30 +34,31 @@ TRunReportTexts RunTexts(const QString& Project, const QString& File, const TRun
     return t;
 }
 
-} // namespace
-
-std::unique_ptr<TRptStandard> StandardReport(TProject& Project, int Standard, const TAxisRanges* Ranges) {
+// The report of a standard or a sample: the run's details, its results and its chart.
+template <typename TReport>
+std::unique_ptr<TReport> RunReport(TProject& Project, TRunKind Kind, int Entry, const TAxisRanges* Ranges) {
     TRunDetails details;
-    const std::shared_ptr<const TRunCurve> curve = Project.Curve(rkStandards, Standard, &details);
-    if (!curve || !Project.UpdateStandard(Standard))
+    const std::shared_ptr<const TRunCurve> curve = Project.Curve(Kind, Entry, &details);
+    const bool standard = Kind == rkStandards;
+    if (!curve || !(standard ? Project.UpdateStandard(Entry) : Project.UpdateSample(Entry)))
         return nullptr;
-    auto rpt = std::make_unique<TRptStandard>();
-    rpt->BuildReport(RunTexts(Project.ProjectName, Project.Runs(rkStandards).Name(Standard), details),
-                     StandardResults(Project, Standard));
-    rpt->CopyChart(*StandardChart(Project, Project.RunPath(rkStandards, Standard), *curve, Ranges));
+    auto rpt = std::make_unique<TReport>();
+    rpt->BuildReport(RunTexts(Project.ProjectName, Project.Runs(Kind).Name(Entry), details),
+                     standard ? StandardResults(Project, Entry) : SampleResults(Project, Entry));
+    const QString path = Project.RunPath(Kind, Entry);
+    rpt->CopyChart(
+        *(standard ? StandardChart(Project, path, *curve, Ranges) : SampleChart(Project, path, *curve, Ranges)));
     return rpt;
 }
 
+} // namespace
+
+std::unique_ptr<TRptStandard> StandardReport(TProject& Project, int Standard, const TAxisRanges* Ranges) {
+    return RunReport<TRptStandard>(Project, rkStandards, Standard, Ranges);
+}
+
 std::unique_ptr<TRptSample> SampleReport(TProject& Project, int Sample, const TAxisRanges* Ranges) {
-    TRunDetails details;
-    const std::shared_ptr<const TRunCurve> curve = Project.Curve(rkSamples, Sample, &details);
-    if (!curve || !Project.UpdateSample(Sample))
-        return nullptr;
-    auto rpt = std::make_unique<TRptSample>();
-    rpt->BuildReport(RunTexts(Project.ProjectName, Project.Runs(rkSamples).Name(Sample), details),
-                     SampleResults(Project, Sample));
-    rpt->CopyChart(*SampleChart(Project, Project.RunPath(rkSamples, Sample), *curve, Ranges));
-    return rpt;
+    return RunReport<TRptSample>(Project, rkSamples, Sample, Ranges);
 }
 
 std::unique_ptr<TRptCalibration> CalibrationReport(TProject& Project, int k) {

@@ -1,9 +1,13 @@
 #include "ResultExports.h"
 
 #include "ResultTables.h"
+#include "TProject.h"
+#include "TRawDataWorkbook.h"
+#include "TRunFileReader.h"
 #include "TWorkbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString CsvLine(const QStringList& Fields) {
@@ -109,4 +113,74 @@ void TResultsWorkbook::Save() {
     } catch (const EWorkbookError& e) {
         throw EExportError(e.what());
     }
+}
+
+void ExportResultsCsv(TProject& Project, TResultsTab Tab, int Entry, const QString& FileName) {
+    WriteCsvFile(FileName, CsvRows(EntryResults(Project, Tab, Entry), ResultGridRows(Project, Tab)));
+}
+
+void ExportResultsWorkbook(TProject& Project, TResultsTab Tab, const QString& FileName,
+                           const std::function<void(int Row, int Count)>& Starting,
+                           const std::function<bool()>& Cancelled) {
+    TResultsWorkbook book(FileName);
+    const std::vector<TResultsEntry> entries = ResultsEntries(Project, Tab);
+    const int count = static_cast<int>(entries.size());
+    for (int row = 0; row < count; ++row) {
+        if (Starting)
+            Starting(row, count);
+        WriteTableSheet(book.Book(), book.SheetFor(entries[row].Name), EntryResults(Project, Tab, entries[row].Entry));
+        if (Cancelled && Cancelled())
+            break;
+    }
+    book.Save();
+}
+
+namespace {
+
+// Writes the raw signal of the run at Path into the book from Sheet on (further sheets named after Name).
+void WriteRawDataOf(const QString& Path, TWorkbook& Book, int Sheet, const QString& Name) {
+    TRunFileReader reader;
+    reader.Open(Path);
+    WriteRawDataSheets(reader, Book, Sheet, Name);
+    reader.Close();
+}
+
+} // namespace
+
+void ExportRawData(const QString& RunPath, const QString& FileName, TWorkbookFormat Format) {
+    std::unique_ptr<TWorkbook> book = NewWorkbook(Format);
+    WriteRawDataOf(RunPath, *book, 0, QString());
+    book->Save(FileName);
+}
+
+QStringList ExportRawDataBatch(const TProject& Project, TRunKind Kind, const QString& FileName, TWorkbookFormat Format,
+                               const std::function<void(int Row, int Count)>& Starting,
+                               const std::function<bool()>& Cancelled) {
+    std::unique_ptr<TWorkbook> book = NewWorkbook(Format);
+    bool first = true;
+    QStringList missing;
+    const int count = Project.Runs(Kind).Count();
+    for (int j = 0; j < count; ++j) {
+        if (Starting)
+            Starting(j, count);
+        const QString path = Project.RunPath(Kind, j);
+        const QString name = Project.Runs(Kind).Name(j);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            missing << name;
+        } else {
+            int sheet = 0;
+            if (!first) {
+                book->InsertSheet(book->SheetCount());
+                sheet = book->SheetCount() - 1;
+                book->SetActiveSheet(sheet);
+            }
+            first = false;
+            book->SetSheetName(sheet, name);
+            WriteRawDataOf(path, *book, sheet, name);
+        }
+        if (Cancelled && Cancelled())
+            break;
+    }
+    book->Save(FileName);
+    return missing;
 }

@@ -5,11 +5,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "ResultTables.h"
+#include "TRunList.h"
+#include "TWorkbook.h"
+
+class TProject;
 class TWorkbook;
-struct TResultTable;
 
 class EExportError : public std::runtime_error {
 public:
@@ -53,3 +59,22 @@ private:
     bool FFresh = false; // the new workbook's own first sheet is still unused
     QStringList FWritten;
 };
+
+// The exports of a tab's results, from the project's numbers. Throw EExportError.
+// The results grid of one entry as CSV.
+void ExportResultsCsv(TProject& Project, TResultsTab Tab, int Entry, const QString& FileName);
+// Every entry of the tab in one results workbook, a sheet each named after the entry. Starting(row, count) before
+// the entry at that row of the list is written; Cancelled after it, true to stop there (the sheets written so far
+// are kept and saved).
+void ExportResultsWorkbook(TProject& Project, TResultsTab Tab, const QString& FileName,
+                           const std::function<void(int Row, int Count)>& Starting = {},
+                           const std::function<bool()>& Cancelled = {});
+
+// The raw signal of the run at RunPath in a workbook of its own. Throws std::exception.
+void ExportRawData(const QString& RunPath, const QString& FileName, TWorkbookFormat Format);
+// The raw signal of every run of a list in one workbook, a sheet each named after the run (its overflow sheets
+// after it); each run is read once. A run whose copy is missing gets no sheet: the names of those are returned.
+// Starting and Cancelled as above. Throws std::exception.
+QStringList ExportRawDataBatch(const TProject& Project, TRunKind Kind, const QString& FileName, TWorkbookFormat Format,
+                               const std::function<void(int Row, int Count)>& Starting = {},
+                               const std::function<bool()>& Cancelled = {});

@@ -162,3 +162,23 @@ TResultTable EntryResults(TProject& Project, TResultsTab Tab, int Entry) {
     }
     return {};
 }
+
+std::vector<TResultsEntry> ResultsEntries(const TProject& Project, TResultsTab Tab) {
+    std::vector<TResultsEntry> entries;
+    if (Tab == rtCalibration) {
+        if (Project._s < 2)
+            return entries;
+        for (int k = 0; k < Project._sp && k < static_cast<int>(Project.SpeciesTable.size()); ++k)
+            if (Project.SpeciesTable[k].Finished && Project.SpeciesTable[k].Included)
+                entries.push_back({k, Project.SpeciesTable[k].Name});
+        return entries;
+    }
+    const QStringList names = Project.Runs(Tab == rtStandards ? rkStandards : rkSamples).Names();
+    for (int i = 0; i < names.size(); ++i)
+        entries.push_back({i, names[i]});
+    return entries;
+}
+
+int ResultGridRows(const TProject& Project, TResultsTab Tab) {
+    return (Tab == rtCalibration ? Project.MaxStandards : Project.MaxSpecies) + 1;
+}

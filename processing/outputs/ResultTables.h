@@ -60,6 +60,17 @@ TResultTable SampleResults(const TProject& Project, int Sample);
 enum TResultsTab { rtStandards, rtCalibration, rtSamples };
 TResultTable EntryResults(TProject& Project, TResultsTab Tab, int Entry);
 
+// The entries of a tab's list, each with the name the list shows: the standards or the samples in list order;
+// with two standards, the finished, included species in species order.
+struct TResultsEntry {
+    int Entry = -1;
+    QString Name;
+};
+std::vector<TResultsEntry> ResultsEntries(const TProject& Project, TResultsTab Tab);
+// The rows of a tab's results grid, its title row included: one per species the settings allow, or per standard
+// on the calibration tab.
+int ResultGridRows(const TProject& Project, TResultsTab Tab);
+
 // The column titles of the three grids.
 QStringList StandardResultHeaders();
 QStringList CalibrationResultHeaders();

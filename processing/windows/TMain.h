@@ -5,6 +5,7 @@
 // order; the layout is in TMain_Layout.cpp, the project commands in TMain_Project.cpp, the services and settings
 // here in TMain.cpp, each tab in a file of its own.
 
+#include "ResultTables.h"
 #include "TChartViewControls.h"
 #include "TProject.h"
 
@@ -300,7 +301,7 @@ public:
     void PrintAllSamples();
     void s_TBtnExportClick();
     void s_TBtnExportPlusClick();
-    void ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List);
+    void ExportResultsToExcel(TResultsTab Results, QTableWidget* List);
     void s_TBtnExportXlsClick();
     void a_TBtnExportXlsPlusClick();
     void ExportRawDataBatch(QTableWidget* List);

@@ -11,7 +11,6 @@
 #include "TDialogs.h"
 #include "TEventPump.h"
 #include "TProgressFrm.h"
-#include "TRawDataWorkbook.h"
 #include "TReportDocument.h"
 #include "TWorkbook.h"
 
@@ -54,14 +53,6 @@ std::pair<QString, std::optional<TWorkbookFormat>> AskRawDataWorkbook(TMain& Mai
     if (!format)
         ErrorBox(QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(file));
     return {file, format};
-}
-
-// Writes the raw signal of the run at Path into the book from Sheet on (further sheets named after Name).
-void WriteRawDataOf(const QString& Path, TWorkbook& Book, int Sheet, const QString& Name) {
-    TRunFileReader reader;
-    reader.Open(Path);
-    WriteRawDataSheets(reader, Book, Sheet, Name);
-    reader.Close();
 }
 
 } // namespace
@@ -111,27 +102,6 @@ TTabObjects ActiveTab(TMain& M) {
     return {};
 }
 
-QString ListText(const QTableWidget* List, int Row) {
-    const QTableWidgetItem* item = List->item(Row, 0);
-    return item ? item->text() : QString();
-}
-
-// The entries of a tab's list, as the numbers the project knows them by: standards and samples by their index,
-// the calibrated species by their species number (the list's column 1).
-std::vector<int> ListEntries(TMain& M, const TTabObjects& Tab) {
-    std::vector<int> entries;
-    if (Tab.Results == rtCalibration) {
-        for (int r = 0; r < Tab.List->rowCount(); ++r)
-            if (const QTableWidgetItem* cell = Tab.List->item(r, 1); cell && !ListText(Tab.List, r).isEmpty())
-                entries.push_back(cell->text().toInt());
-        return entries;
-    }
-    const int count = M.Project().Runs(Tab.Results == rtStandards ? rkStandards : rkSamples).Count();
-    for (int i = 0; i < count; ++i)
-        entries.push_back(i);
-    return entries;
-}
-
 // The entry the tab shows.
 int ShownEntry(TMain& M, TResultsTab Tab) {
     const TProject& p = M.Project();
@@ -172,8 +142,7 @@ void TMain::s_TBtnExportClick() {
     if (file.isEmpty())
         return;
     try {
-        const TResultTable table = EntryResults(FProject, tab.Results, ShownEntry(*this, tab.Results));
-        WriteCsvFile(file, CsvRows(table, tab.Grid->rowCount()));
+        ExportResultsCsv(FProject, tab.Results, ShownEntry(*this, tab.Results), file);
     } catch (const EExportError& e) {
         ErrorBox(e.Message());
     }
@@ -181,13 +150,11 @@ void TMain::s_TBtnExportClick() {
 
 void TMain::s_TBtnExportPlusClick() {
     const TTabObjects tab = ActiveTab(*this);
-    if (tab.Grid && ListEntries(*this, tab).size() >= 2)
-        ExportResultsToExcel(tab.Grid, tab.List);
+    if (tab.Grid && ResultsEntries(FProject, tab.Results).size() >= 2)
+        ExportResultsToExcel(tab.Results, tab.List);
 }
 
-void TMain::ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List) {
-    (void)Grid;
-    const TTabObjects tab = ActiveTab(*this);
+void TMain::ExportResultsToExcel(TResultsTab Results, QTableWidget* List) {
     SetupSaveDialog(QStringLiteral("xls"), WorkbookFilter, DataFolder + QStringLiteral("XLS"),
                     QStringLiteral("Save as"), SaveOptions);
     const QString file = ExecuteSaveDialog();
@@ -200,19 +167,13 @@ void TMain::ExportResultsToExcel(QTableWidget* Grid, QTableWidget* List) {
     Delay(0, 50);
     int last = -1;
     try {
-        TResultsWorkbook book(file);
-        const std::vector<int> entries = ListEntries(*this, tab);
-        const int count = static_cast<int>(entries.size());
-        for (int row = 0; row < count; ++row) {
-            last = row;
-            progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / count);
-            WriteTableSheet(book.Book(), book.SheetFor(ListText(List, row)),
-                            EntryResults(FProject, tab.Results, entries[row]));
-            if (progress.ModalResult() == mrCancel)
-                break;
-        }
-        // The sheets written so far are kept also after a cancel.
-        book.Save();
+        ExportResultsWorkbook(
+            FProject, Results, file,
+            [&](int Row, int Count) {
+                last = Row;
+                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
+            },
+            [&] { return progress.ModalResult() == mrCancel; });
     } catch (const EExportError& e) {
         ErrorBox(e.Message());
     } catch (const std::exception& e) {
@@ -241,9 +202,7 @@ void TMain::s_TBtnExportXlsClick() {
         return;
     TWaitCursor wait;
     try {
-        std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
-        WriteRawDataOf(path, *book, 0, QString());
-        book->Save(file);
+        ExportRawData(path, file, *format);
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }
@@ -269,32 +228,13 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
     Delay(0, 50);
     int last = -1;
     try {
-        std::unique_ptr<TWorkbook> book = NewWorkbook(*format);
-        bool first = true;
-        QStringList missing;
-        const int count = FProject.Runs(kind).Count();
-        for (int j = 0; j < count; ++j) {
-            last = j;
-            progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / count);
-            const QString path = FProject.RunPath(kind, j);
-            if (path.isEmpty() || !QFileInfo::exists(path)) {
-                missing << ListText(List, j);
-            } else {
-                int sheet = 0;
-                if (!first) {
-                    book->InsertSheet(book->SheetCount());
-                    sheet = book->SheetCount() - 1;
-                    book->SetActiveSheet(sheet);
-                }
-                first = false;
-                book->SetSheetName(sheet, ListText(List, j));
-                // Each run is read once, for its sheet only.
-                WriteRawDataOf(path, *book, sheet, ListText(List, j));
-            }
-            if (progress.ModalResult() == mrCancel)
-                break;
-        }
-        book->Save(file);
+        const QStringList missing = ::ExportRawDataBatch(
+            FProject, kind, file, *format,
+            [&](int Row, int Count) {
+                last = Row;
+                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
+            },
+            [&] { return progress.ModalResult() == mrCancel; });
         if (!missing.isEmpty())
             ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
     } catch (const std::exception& e) {

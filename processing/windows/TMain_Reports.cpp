@@ -138,19 +138,12 @@ void TMain::PrintAllStandards() {
 }
 
 void TMain::PrintAllCalibrations() {
-    const int count = c_SampleList->rowCount();
+    const std::vector<TResultsEntry> species = ResultsEntries(FProject, rtCalibration);
+    const int count = static_cast<int>(species.size());
     if (count < 2)
         return;
-    PrintAllEntries(*this, count, [this](int i) -> std::unique_ptr<TReportForm> {
-        const QTableWidgetItem* cell = c_SampleList->item(i, 1);
-        bool ok = false;
-        const int k = cell ? cell->text().toInt(&ok) : -1;
-        if (!ok || !ValidEntry(k, static_cast<int>(FProject.SpeciesTable.size())) ||
-            !FProject.SpeciesTable[k].Finished) {
-            ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell ? cell->text() : QString()));
-            return nullptr;
-        }
-        return CalibrationReport(FProject, k);
+    PrintAllEntries(*this, count, [this, &species](int i) -> std::unique_ptr<TReportForm> {
+        return CalibrationReport(FProject, species[i].Entry);
     });
 }
 

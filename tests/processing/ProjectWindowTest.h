@@ -69,14 +69,9 @@ protected:
 
     QTemporaryDir Runs;
 
-    // A run smoothed with period 1, so that its curve is the signal itself: 1.00 everywhere except a triangle of
-    // height Amount centred on point 30 and ten points wide on each side.
+    // A run of one peak of height Amount (MakePeakRun).
     QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
-        const QString path = Runs.filePath(Name);
-        Fixture.Filter = 1;
-        Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
-        MakeRunFile(path, Fixture);
-        return path;
+        return MakePeakRun(Runs.path(), Name, Amount, std::move(Fixture));
     }
     void AddStandards(const QStringList& Paths) {
         Dialogs.Script.FileAnswers.push_back(Paths);

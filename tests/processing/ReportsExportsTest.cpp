@@ -1,9 +1,12 @@
-// Reports, exports and overlays through the main window on real run files: reports printed to PDF and read back
-// with pdftotext, every export read back with its own reader, overlays through the choice dialog.
+// Reports, exports and overlays on real run files, made from the project alone and through the main window's
+// commands: reports printed to PDF and read back with pdftotext, every export read back with its own reader,
+// overlays through the choice dialog.
 //
 // The runs are those of the species tests: period 1, 100 points half a second apart, a triangle of height
 // Amount over points 20 to 40.
 
+#include "ProjectModelTest.h"
+#include "ProjectReports.h"
 #include "ProjectWindowTest.h"
 #include "ResultExports.h"
 #include "ResultTables.h"
@@ -153,6 +156,26 @@ protected:
     }
 };
 
+// The same without a window: reports and exports made from the project alone.
+class ReportsExportsModelTest : public ProjectModelTest {
+protected:
+    ReportsExportsModelTest() : ProjectModelTest(QStringLiteral("Proj")) {}
+
+    QTemporaryDir Out;
+
+    // The text of a report printed on its own.
+    QString Printed(TReportForm* Report) {
+        EXPECT_TRUE(Report);
+        if (!Report)
+            return QString();
+        TReportDocument doc;
+        doc.Reports.push_back(Report);
+        const QString pdf = Out.filePath(QStringLiteral("report.pdf"));
+        EXPECT_TRUE(doc.PrintToPdf(pdf));
+        return PdfText(pdf);
+    }
+};
+
 } // namespace
 
 // Report layout, on its own: page totals, fields, the check box column, several pages.
@@ -239,31 +262,52 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     EXPECT_TRUE(s.contains("Page 1 of 1"));
 }
 
-TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
+TEST_F(ReportsExportsModelTest, ReportsOfAStandardASpeciesAndASample) {
+    ThreeCalibratedStandards();
+    QString text = Printed(StandardReport(*Project, 1).get());
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("report.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
+    for (const char* s : {"Proj", "B.fdbs", "Y", "5.000", "2"})
+        EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
+
+    text = Printed(CalibrationReport(*Project, 0).get());
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("report.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
+    EXPECT_TRUE(text.contains("Calibration Report"));
+    EXPECT_TRUE(text.contains("Peak Area"));
+    EXPECT_TRUE(text.contains("7.500")); // peak area of the third standard
+
+    Project->AddRuns(rkSamples, {Run("S.fdbs", 2)});
+    text = Printed(SampleReport(*Project, 0).get());
+    EXPECT_TRUE(text.contains("Analysis Sample Report -"));
+    EXPECT_TRUE(text.contains("S.fdbs"));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(ReportsExportsTest, PrintSelectedAndCsvTakeTheShownEntryOfTheTab) {
     ThreeCalibratedStandards();
     ShowTab(Main->TabStandards);
     Main->s_SampleListSelectCell(0, 1);
     Main->PrintSelectedClick();
-    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
-        QFile::copy(Out.filePath("preview0.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
     ASSERT_EQ(Previews.size(), 1u);
-    for (const char* s : {"Proj", "B.fdbs", "Page 1 of 1", "Y", "5.000", "2"})
-        EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
+    EXPECT_TRUE(Previews[0].contains("B.fdbs"));
+    // A report printed on its own knows its page total.
+    EXPECT_TRUE(Previews[0].contains("Page 1 of 1"));
+    const QString path = SaveAnswer("b.csv");
+    Main->s_TBtnExportClick();
+    const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(FileHead(path, 1 << 20).mid(3)));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1].at(8), "5.000"); // B's peak area
 
     ShowTab(Main->TabCalibration);
     Main->PrintSelectedClick();
-    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
-        QFile::copy(Out.filePath("preview1.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
     ASSERT_EQ(Previews.size(), 2u);
     EXPECT_TRUE(Previews[1].contains("Calibration Report"));
-    EXPECT_TRUE(Previews[1].contains("Peak Area"));
-    EXPECT_TRUE(Previews[1].contains("7.500")); // peak area of the third standard
 
     AddSamples({Run("S.fdbs", 2)});
     ShowTab(Main->TabSamples);
     Main->PrintSelectedClick();
     ASSERT_EQ(Previews.size(), 3u);
-    EXPECT_TRUE(Previews[2].contains("Analysis Sample Report -"));
     EXPECT_TRUE(Previews[2].contains("S.fdbs"));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
@@ -328,16 +372,16 @@ TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     EXPECT_EQ(Previews.size(), 1u);
 }
 
-TEST_F(ReportsExportsTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
+TEST_F(ReportsExportsModelTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
     ThreeCalibratedStandards();
-    ShowTab(Main->TabStandards);
-    ASSERT_TRUE(Main->s_GridEditingDone(1, 2, "As \"III\", total"));
-    const QString path = SaveAnswer("r.csv");
-    Main->s_TBtnExportClick();
+    Project->RenameSpecies(0, "As \"III\", total");
+    const QString path = Out.filePath("r.csv");
+    ExportResultsCsv(*Project, rtStandards, Project->Shown(rkStandards), path);
     const QByteArray bytes = FileHead(path, 1 << 20);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
-    ASSERT_GE(rows.size(), 2u);
+    // The grid's rows: the titles and one per species the settings allow.
+    ASSERT_EQ(static_cast<int>(rows.size()), Project->MaxSpecies + 1);
     EXPECT_EQ(rows[0].mid(1, 2), (QStringList{"Species", "Start"}));
     EXPECT_EQ(rows[1].mid(0, 2), (QStringList{"Y", "As \"III\", total"}));
     EXPECT_EQ(rows[1].size(), 11);
@@ -406,33 +450,32 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
     EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
 }
 
-TEST_F(ReportsExportsTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColumn) {
+TEST_F(ReportsExportsModelTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColumn) {
     ThreeCalibratedStandards();
-    // A second species, so that the calibration tab lists two entries.
-    Main->s_SampleListSelectCell(0, 0);
-    Main->s_ReadingClick(50);
-    Main->s_ReadingClick(60);
+    // A second species, so that the calibration lists two entries.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(50);
+    Project->AddSpeciesPoint(60);
     for (int i = 0; i < 3; ++i) {
-        Main->s_SampleListSelectCell(0, i);
-        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(i + 4)));
+        ASSERT_TRUE(Project->ShowRun(rkStandards, i));
+        ASSERT_TRUE(Project->SetConcentration(1, i + 4));
     }
-    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    Project->AddRuns(rkSamples, {Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
     // Written where the decimal separator is a comma, in the grids and in the C library alike.
     const TScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     const TScopedCommaNumbers comma;
     ASSERT_TRUE(comma.Active());
     const struct {
-        QWidget* Tab;
+        TResultsTab Tab;
         const char* Name;
         int AreaColumn; // a number column of every species row
         double FirstArea;
-    } tabs[] = {{Main->TabSamples, "samples", 8, 5.0}, {Main->TabCalibration, "calibration", 3, 2.5}};
+    } tabs[] = {{rtSamples, "samples", 8, 5.0}, {rtCalibration, "calibration", 3, 2.5}};
     for (const auto& t : tabs)
         for (const char* ext : {"xls", "xlsx"}) {
             SCOPED_TRACE(testing::Message() << t.Name << " " << ext);
-            ShowTab(t.Tab);
-            const QString path = SaveAnswer(QStringLiteral("%1.%2").arg(t.Name, ext));
-            Main->s_TBtnExportPlusClick();
+            const QString path = Out.filePath(QStringLiteral("%1.%2").arg(t.Name, ext));
+            ExportResultsWorkbook(*Project, t.Tab, path);
             const auto book = LoadWorkbook(path);
             ASSERT_EQ(book->SheetCount(), 2);
             for (int s = 0; s < 2; ++s) {

@@ -7,8 +7,10 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
+#include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
+#include "ResultTables.h"
 #include "TScopedLocale.h"
 
 #include <QComboBox>
@@ -33,6 +35,7 @@ QStringList Row(const QTableWidget* Grid, int Row, int From, int To) {
 }
 
 class SpeciesCalibrationTest : public PeakRunsTest {};
+class SpeciesCalibrationModelTest : public ProjectModelTest {};
 
 TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCurve) {
     AddStandards({Run("A.fdbs", 1)});
@@ -200,7 +203,7 @@ TEST_F(SpeciesCalibrationTest, AConcentrationLeftInItsEditorIsTakenByTheNextComm
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
-TEST_F(SpeciesCalibrationTest, EachStandardIsEvaluatedOnItsOwnCurve) {
+TEST_F(SpeciesCalibrationModelTest, EachStandardIsEvaluatedOnItsOwnCurve) {
     // B is recorded at twice A's pace, its peak at the same minutes: the window's minutes are other indices there.
     TRunFixture fast;
     fast.Rows = 200;
@@ -209,29 +212,33 @@ TEST_F(SpeciesCalibrationTest, EachStandardIsEvaluatedOnItsOwnCurve) {
     fast.Hundredths = [](int i) { return 100 + 10 * std::max(0, 20 - std::abs(i - 60)); };
     const QString b = Runs.filePath("B.fdbs");
     MakeRunFile(b, fast);
-    AddStandards({Run("A.fdbs", 2), b});
-    Main->s_SampleListSelectCell(0, 0);
-    Main->s_ReadingClick(20); // 10 s
-    Main->s_ReadingClick(40); // 20 s
-    Main->s_GridEditingDone(1, 10, "1");
+    Project->AddRuns(rkStandards, {Run("A.fdbs", 2), b});
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(20); // 10 s
+    Project->AddSpeciesPoint(40); // 20 s
+    ASSERT_TRUE(Project->SetConcentration(0, 1));
     // A second species begun on A (25 s) and finished on B: its start is taken on B's curve too.
-    Main->s_ReadingClick(50);
-    Main->s_SampleListSelectCell(0, 1);
-    Main->s_ReadingClick(150);
-    EXPECT_EQ(Cell(Main->s_Grid, 2, 3), "0.417");
-    Main->s_GridEditingDone(1, 10, "2");
+    Project->AddSpeciesPoint(50);
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    Project->AddSpeciesPoint(150);
+    EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(1).Cells.at(3).Shown(), "0.417");
+    ASSERT_TRUE(Project->SetConcentration(0, 2));
     // A baseline picked while B is shown: B's window covers its points 40 to 80, a triangle of height 2.
-    Main->s_GridComboChange(1, "Start Point");
+    Project->SetBaselineType(0, "Start Point");
+    ASSERT_TRUE(Project->UpdateStandard(1));
     const TStandardSpeciesRec& r = Project->StandardTable[1].Species[0];
     EXPECT_DOUBLE_EQ(r.PeakHeight, 2);
     EXPECT_DOUBLE_EQ(r.PeakArea, 10);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "10.000");
+    EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(0).Cells.at(9).Shown(), "10.000");
     // The calibration takes every standard's own numbers, the shown one's too.
-    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
-    Main->c_SampleListSelectCell(0, 0);
-    EXPECT_EQ(Row(Main->c_Grid, 1, 1, 3), (QStringList{"1", "2.000", "5.000"}));
-    EXPECT_EQ(Row(Main->c_Grid, 2, 1, 3), (QStringList{"2", "2.000", "10.000"}));
-    EXPECT_EQ(Main->c_EdSlope->text(), "5.000");
+    const TResultTable cal = EntryResults(*Project, rtCalibration, 0);
+    ASSERT_EQ(cal.Rows.size(), 2u);
+    const auto shown = [](const TResultRow& Row) {
+        return QStringList{Row.Cells[1].Shown(), Row.Cells[2].Shown(), Row.Cells[3].Shown()};
+    };
+    EXPECT_EQ(shown(cal.Rows[0]), (QStringList{"1", "2.000", "5.000"}));
+    EXPECT_EQ(shown(cal.Rows[1]), (QStringList{"2", "2.000", "10.000"}));
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 5.0);
 }
 
 TEST_F(SpeciesCalibrationTest, AnOpenedProjectShowsTheFirstStandardsConcentrations) {
@@ -323,9 +330,37 @@ TEST_F(SpeciesCalibrationTest, OneStandardLeavesTheCalibrationTabEmpty) {
     EXPECT_FALSE(Project->CalibrationStale);
 }
 
-TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
+TEST_F(SpeciesCalibrationModelTest, EveryTickedSpeciesIsFittedByAreaOrHeight) {
     ThreeCalibratedStandards();
     // The standard shown stays shown while the others are evaluated for the fit.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    const TResultTable cal = EntryResults(*Project, rtCalibration, 0);
+    EXPECT_EQ(Project->Shown(rkStandards), 1);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
+    EXPECT_DOUBLE_EQ(sp.Slope, 2.5);
+    EXPECT_NEAR(sp.Intercept, 0, 1e-12);
+    EXPECT_NEAR(sp.CC, 1, 1e-12);
+    ASSERT_EQ(cal.Rows.size(), 3u);
+    QStringList second;
+    for (int c = 1; c <= 5; ++c)
+        second << cal.Rows[1].Cells[c].Shown();
+    EXPECT_EQ(second, (QStringList{"2", "2.000", "5.000", "0.000", "0.000"}));
+
+    // Peak height: the fit follows, and the choice is a change to save.
+    Project->SetModified(false);
+    Project->SetMeasuredBy(0, 1);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_DOUBLE_EQ(sp.Slope, 1.0);
+    EXPECT_TRUE(Project->ProjectModified);
+
+    // An unticked species is not calibrated.
+    ASSERT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    Project->SetIncluded(0, false);
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+}
+
+TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirFit) {
+    ThreeCalibratedStandards();
     Main->s_SampleListSelectCell(0, 1);
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Project->_scurrent, 1);
@@ -341,13 +376,11 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
     ASSERT_EQ(Main->c_Trend->dataCount(), 2);
     EXPECT_FLOAT_EQ(Main->c_Trend->data()->at(1)->value, 7.5f);
 
-    // Peak height: the fit follows at once, and the choice is a change to save.
-    Project->SetModified(false);
+    // Peak height: the fit shown follows at once.
     Main->c_CmboMeasuredBy->setCurrentIndex(1);
     Main->c_CmboMeasuredByChange();
     EXPECT_EQ(Main->c_EdSlope->text(), "1.000");
     EXPECT_EQ(Main->c_Graph->yAxis->label(), "Peak Height");
-    EXPECT_TRUE(Project->ProjectModified);
 
     // An unticked species is not listed.
     Main->PageControl1->setCurrentWidget(Main->TabStandards);
@@ -355,6 +388,34 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_EQ(Main->c_EdSlope->text(), QString());
+}
+
+TEST_F(SpeciesCalibrationModelTest, SamplesAreQuantifiedWithEveryStandardsNumbersAndTheirDilution) {
+    TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
+    ThreeCalibratedStandards();
+    // The fixture's runs record a dilution of 2.50; peak 2 reads as concentration 2, times 2.5.
+    Project->AddRuns(rkSamples, {Run("S.fdbs", 2)});
+    TResultTable t = EntryResults(*Project, rtSamples, 0);
+    ASSERT_EQ(t.Rows.size(), 1u);
+    QStringList shown;
+    for (int c = 1; c <= 9; ++c)
+        shown << t.Rows[0].Cells[c].Shown();
+    EXPECT_EQ(shown, (QStringList{"0", "0,167", "0,333", "0,250", "1,000", "3,000", "2,000", "5,000", "5,000"}));
+    EXPECT_DOUBLE_EQ(Project->SampleTable[0].Species[0].Conc, 5.0);
+
+    // A concentration changed on another standard: every standard is evaluated again before quantifying.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 2));
+    ASSERT_TRUE(Project->SetConcentration(0, 6)); // C now reads 6 for peak 3
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    const TCalibrationFit fit = FitCalibration(std::vector<double>{1, 2, 6}, std::vector<double>{2.5, 5, 7.5});
+    t = EntryResults(*Project, rtSamples, 0);
+    ASSERT_EQ(t.Rows.size(), 1u);
+    EXPECT_EQ(t.Rows[0].Cells[9].Shown(), FixedText(SampleConcentration(5, fit.Slope, fit.Intercept, 2.5)));
+
+    // Fewer than two standards: no sample is quantified.
+    Project->_s = 1;
+    EXPECT_TRUE(EntryResults(*Project, rtSamples, 0).Rows.empty());
+    Project->_s = 3;
 }
 
 TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDilution) {
@@ -372,14 +433,6 @@ TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDil
     EXPECT_DOUBLE_EQ(Project->SampleTable[0].Species[0].Conc, 5.0);
     EXPECT_EQ(Main->a_Graph->graphCount(), 3); // one shaded window
     EXPECT_EQ(Main->a_Graph->graph(2)->dataCount(), 21);
-
-    // A concentration changed on a standard not shown: every standard is evaluated again before quantifying.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
-    Main->s_SampleListSelectCell(0, 2);
-    Main->s_GridEditingDone(1, 10, "6"); // C now reads 6 for peak 3
-    Main->PageControl1->setCurrentWidget(Main->TabSamples);
-    const TCalibrationFit fit = FitCalibration(std::vector<double>{1, 2, 6}, std::vector<double>{2.5, 5, 7.5});
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), FixedText(SampleConcentration(5, fit.Slope, fit.Intercept, 2.5)));
 
     // Fewer than two standards: the tab is emptied even with samples open.
     Project->_s = 1;

@@ -122,6 +122,33 @@ void SelectListRow(TMain& M, QTableWidget* List, int Row) {
         M.a_SampleListSelectCell(0, Row);
 }
 
+using TStarting = std::function<void(int Row, int Count)>;
+using TCancelled = std::function<bool()>;
+
+// Runs an export of every entry of a list behind the progress window. The list then shows the last entry
+// exported, also after a cancel or an error (which is shown).
+void ExportEveryEntry(TMain& M, QTableWidget* List,
+                      const std::function<void(const TStarting&, const TCancelled&)>& Export) {
+    TWaitCursor wait;
+    TProgressFrm progress(&M);
+    progress.setWindowTitle(QStringLiteral("Exporting Data..."));
+    progress.show();
+    Delay(0, 50);
+    int last = -1;
+    try {
+        Export(
+            [&](int Row, int Count) {
+                last = Row;
+                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
+            },
+            [&] { return progress.ModalResult() == mrCancel; });
+    } catch (const std::exception& e) {
+        ErrorBox(QString::fromUtf8(e.what()));
+    }
+    if (last >= 0)
+        SelectListRow(M, List, last);
+}
+
 } // namespace
 
 QString TMain::ShownRunPath(QWidget* Tab) const {
@@ -160,28 +187,9 @@ void TMain::ExportResultsToExcel(TResultsTab Results, QTableWidget* List) {
     const QString file = ExecuteSaveDialog();
     if (file.isEmpty())
         return;
-    TWaitCursor wait;
-    TProgressFrm progress(this);
-    progress.setWindowTitle(QStringLiteral("Exporting Data..."));
-    progress.show();
-    Delay(0, 50);
-    int last = -1;
-    try {
-        ExportResultsWorkbook(
-            FProject, Results, file,
-            [&](int Row, int Count) {
-                last = Row;
-                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
-            },
-            [&] { return progress.ModalResult() == mrCancel; });
-    } catch (const EExportError& e) {
-        ErrorBox(e.Message());
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-    }
-    // The tab goes on showing the last entry exported.
-    if (last >= 0)
-        SelectListRow(*this, List, last);
+    ExportEveryEntry(*this, List, [&](const TStarting& Starting, const TCancelled& Cancelled) {
+        ExportResultsWorkbook(FProject, Results, file, Starting, Cancelled);
+    });
 }
 
 void TMain::s_TBtnExportXlsClick() {
@@ -221,28 +229,11 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
     if (!format)
         return;
     const TRunKind kind = List == s_SampleList ? rkStandards : rkSamples;
-    TWaitCursor wait;
-    TProgressFrm progress(this);
-    progress.setWindowTitle(QStringLiteral("Exporting Data..."));
-    progress.show();
-    Delay(0, 50);
-    int last = -1;
-    try {
-        const QStringList missing = ::ExportRawDataBatch(
-            FProject, kind, file, *format,
-            [&](int Row, int Count) {
-                last = Row;
-                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
-            },
-            [&] { return progress.ModalResult() == mrCancel; });
+    ExportEveryEntry(*this, List, [&](const TStarting& Starting, const TCancelled& Cancelled) {
+        const QStringList missing = ::ExportRawDataBatch(FProject, kind, file, *format, Starting, Cancelled);
         if (!missing.isEmpty())
             ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-    }
-    // The tab goes on showing the last run exported.
-    if (last >= 0)
-        SelectListRow(*this, List, last);
+    });
 }
 
 void TMain::GraphPopSaveImageClick() {

@@ -388,12 +388,11 @@ TEST_F(ReportsExportsModelTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
     EXPECT_EQ(ParseCsv(CsvLine({"a\r\nb", ""})), (std::vector<QStringList>{{"a\r\nb", ""}}));
 }
 
-TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
-    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2)});
-    Main->s_SampleListSelectCell(0, 0);
-    Main->s_ReadingClick(20);
-    Main->s_ReadingClick(40);
-    ShowTab(Main->TabStandards);
+TEST_F(ReportsExportsModelTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
+    Project->AddRuns(rkStandards, {Run("A.fdbs", 1), Run("B.fdbs", 2)});
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(20);
+    Project->AddSpeciesPoint(40);
     for (const char* ext : {"xls", "xlsx"}) {
         const QString path = Out.filePath(QStringLiteral("res.%1").arg(ext));
         auto old = NewWorkbook(*WorkbookFormatOf(path));
@@ -402,8 +401,7 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         old->AddSheet("B.fdbs");
         old->SetText(1, 40, 0, "stale");
         old->Save(path);
-        Dialogs.Script.FileAnswers.push_back(path);
-        Main->s_TBtnExportPlusClick();
+        ExportResultsWorkbook(*Project, rtStandards, path);
         const auto book = LoadWorkbook(path);
         ASSERT_EQ(book->SheetCount(), 3) << ext;
         EXPECT_EQ(book->SheetName(0), "Other");
@@ -413,16 +411,7 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_EQ(book->SheetName(2), "A.fdbs");
         EXPECT_EQ(book->Cell(2, 0, 2)->Text, "Species");
         EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
-        EXPECT_EQ(Project->_scurrent, 1);                   // the last exported entry stays shown
     }
-
-    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
-    const QString cancelled = SaveAnswer("cancelled.xlsx");
-    CancelProgressWhenShown("Exporting Data...");
-    Main->s_TBtnExportPlusClick();
-    const auto partial = LoadWorkbook(cancelled);
-    ASSERT_EQ(partial->SheetCount(), 1);
-    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
 
     // Names a workbook refuses are cleaned; two that clean alike stay apart, the same way every time.
     const QString path = Out.filePath("names.xlsx");
@@ -439,6 +428,35 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_EQ(book->SheetName(2), QString(31, 'x'));
     }
     // A file that is no workbook is left as it was.
+    QFile bad(Out.filePath("bad.xls"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    EXPECT_THROW(ExportResultsWorkbook(*Project, rtStandards, bad.fileName()), EExportError);
+    EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
+}
+
+TEST_F(ReportsExportsTest, ResultsWorkbookCommandKeepsTheLastEntryShownAndStopsOnCancel) {
+    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2)});
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    ShowTab(Main->TabStandards);
+    const QString path = SaveAnswer("res.xlsx");
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_TBtnExportPlusClick();
+    ASSERT_EQ(LoadWorkbook(path)->SheetCount(), 2);
+    EXPECT_EQ(Project->_scurrent, 1); // the last exported entry stays shown
+
+    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
+    const QString cancelled = SaveAnswer("cancelled.xlsx");
+    CancelProgressWhenShown("Exporting Data...");
+    Main->s_TBtnExportPlusClick();
+    const auto partial = LoadWorkbook(cancelled);
+    ASSERT_EQ(partial->SheetCount(), 1);
+    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
+
+    // A file that is no workbook: a message, and the file as it was.
     QFile bad(Out.filePath("bad.xls"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a workbook");
@@ -494,19 +512,17 @@ TEST_F(ReportsExportsModelTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatch
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
-TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
+TEST_F(ReportsExportsModelTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     TRunFixture exact;
     exact.Rows = 65535;
     TRunFixture longer;
     longer.Rows = 65536;
     // The long run passes midnight: its minutes keep increasing.
     longer.FirstTime = 24u * 3600u * FbTicksPerSecond - 10u * FbTicksPerSecond;
-    AddStandards({Run("Exact.fdbs", 1, exact), Run("Long.fdbs", 1, longer), Run("Short.fdbs", 1)});
-    ShowTab(Main->TabStandards);
+    Project->AddRuns(rkStandards, {Run("Exact.fdbs", 1, exact), Run("Long.fdbs", 1, longer), Run("Short.fdbs", 1)});
 
-    Main->s_SampleListSelectCell(0, 0);
-    const QString one = SaveAnswer("one.xlsx");
-    Main->s_TBtnExportXlsClick();
+    const QString one = Out.filePath("one.xlsx");
+    ExportRawData(Project->RunPath(rkStandards, 0), one, wfXlsx);
     auto book = LoadWorkbook(one);
     ASSERT_EQ(book->SheetCount(), 1);
     EXPECT_EQ(book->Cell(0, 0, 0)->Text, "SIGNAL_TIME");
@@ -514,8 +530,8 @@ TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     EXPECT_TRUE(book->Cell(0, 65535, 0));
     EXPECT_NEAR(book->Cell(0, 65535, 0)->Number, 65534 * 0.5 / 60, 1e-9);
 
-    const QString batch = SaveAnswer("batch.xls");
-    Main->a_TBtnExportXlsPlusClick();
+    const QString batch = Out.filePath("batch.xls");
+    EXPECT_TRUE(ExportRawDataBatch(*Project, rkStandards, batch, wfXls).isEmpty());
     book = LoadWorkbook(batch);
     ASSERT_EQ(book->SheetCount(), 4);
     EXPECT_EQ(book->SheetName(0), "Exact.fdbs");
@@ -527,7 +543,34 @@ TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     EXPECT_FALSE(book->Cell(2, 2, 0));
     // Past midnight (row 21 of the long run) the minutes go on from 10 s.
     EXPECT_NEAR(book->Cell(1, 22, 0)->Number, 21 * 0.5 / 60, 1e-9);
-    EXPECT_EQ(Project->_scurrent, 2);
+
+    // A run whose copy is gone gets no sheet and is named.
+    ASSERT_TRUE(QFile::remove(Project->StandardsFolder() + "Exact.fdbs"));
+    EXPECT_EQ(ExportRawDataBatch(*Project, rkStandards, batch, wfXls), QStringList{"Exact.fdbs"});
+    book = LoadWorkbook(batch);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->SheetName(0), "Long.fdbs");
+}
+
+TEST_F(ReportsExportsTest, RawDataCommandsExportTheShownRunOrEveryRun) {
+    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("Short.fdbs", 1)});
+    ShowTab(Main->TabStandards);
+
+    Main->s_SampleListSelectCell(0, 0);
+    const QString one = SaveAnswer("one.xlsx");
+    Main->s_TBtnExportXlsClick();
+    auto book = LoadWorkbook(one);
+    ASSERT_EQ(book->SheetCount(), 1);
+    EXPECT_EQ(book->Cell(0, 0, 0)->Text, "SIGNAL_TIME");
+    EXPECT_TRUE(book->Cell(0, 100, 0));
+    EXPECT_FALSE(book->Cell(0, 101, 0));
+
+    const QString batch = SaveAnswer("batch.xls");
+    Main->a_TBtnExportXlsPlusClick();
+    book = LoadWorkbook(batch);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->SheetName(1), "B.fdbs");
+    EXPECT_EQ(Project->_scurrent, 2); // the last run exported stays shown
 
     // A shown run whose copy is gone: a message and no file.
     QFile::remove(Project->StandardsFolder() + "Short.fdbs");

@@ -502,24 +502,22 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
     EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
 }
 
-TEST_F(SpeciesCalibrationTest, UnchangedRunsAreNotReadAgain) {
+TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {
     ThreeCalibratedStandards();
-    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    ASSERT_TRUE(Project->UpdateCalibration());
     const int opens = Project->EmbeddedConnection.OpenCount();
     EXPECT_EQ(opens, 3);
     // A window edit: the calibration is refreshed from the runs kept.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
-    Main->DragPointMoved(0, 1, Main->NearestReadingPoint(0.3));
-    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
     EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), opens);
-    EXPECT_NE(Main->c_EdSlope->text(), "2.500");
+    EXPECT_NE(Project->SpeciesTable[0].Slope, 2.5);
 
     // A copy that changed on disk is read again.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
     const QString b = Project->StandardsFolder() + "B.fdbs";
     ASSERT_TRUE(QFile::remove(b));
     ASSERT_TRUE(QFile::copy(Run("B4.fdbs", 4), b));
-    Main->s_SampleListSelectCell(0, 1);
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
     EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), opens + 1);
     EXPECT_EQ(Project->ShownCurve(rkStandards).Y[30], 5.0);
 }

@@ -41,13 +41,12 @@ QStringList ChooseEntries(const QStringList& Texts) {
     return frm.Chosen();
 }
 
-QStringList ListTexts(const QTableWidget* List, int Count) {
-    QStringList texts;
-    for (int r = 0; r < Count && r < List->rowCount(); ++r) {
-        const QTableWidgetItem* item = List->item(r, 0);
-        texts << (item ? item->text() : QString());
-    }
-    return texts;
+// The names of a tab's entries, as its list shows them.
+QStringList EntryNames(const std::vector<TResultsEntry>& Entries) {
+    QStringList names;
+    for (const TResultsEntry& e : Entries)
+        names << e.Name;
+    return names;
 }
 
 } // namespace
@@ -86,7 +85,7 @@ bool TMain::AddOverlayChromatogram(QCustomPlot* Chart, const QString& Path) {
 }
 
 void TMain::s_BtnOverlayClick() {
-    const QStringList chosen = ChooseEntries(ListTexts(s_SampleList, FProject.Runs(rkStandards).Count()));
+    const QStringList chosen = ChooseEntries(EntryNames(ResultsEntries(FProject, rtStandards)));
     if (chosen.isEmpty())
         return;
     TOverlayGraphFrm overlay(this);
@@ -112,7 +111,7 @@ void TMain::s_BtnOverlayClick() {
 }
 
 void TMain::a_BtnOverlayClick() {
-    const QStringList chosen = ChooseEntries(ListTexts(a_SampleList, FProject.Runs(rkSamples).Count()));
+    const QStringList chosen = ChooseEntries(EntryNames(ResultsEntries(FProject, rtSamples)));
     if (chosen.isEmpty())
         return;
     TOverlayGraphFrm overlay(this);
@@ -126,8 +125,8 @@ void TMain::a_BtnOverlayClick() {
 }
 
 void TMain::c_BtnOverlayClick() {
-    const int rows = c_SampleList->item(0, 0) ? c_SampleList->rowCount() : 0;
-    const QStringList chosen = ChooseEntries(ListTexts(c_SampleList, rows));
+    const std::vector<TResultsEntry> species = ResultsEntries(FProject, rtCalibration);
+    const QStringList chosen = ChooseEntries(EntryNames(species));
     if (chosen.isEmpty())
         return;
     TOverlayGraphFrm overlay(this);
@@ -138,15 +137,13 @@ void TMain::c_BtnOverlayClick() {
     FProject.UpdateCalibration();
     int last = -1;
     for (const QString& item : chosen) {
-        for (int r = 0; r < rows; ++r) {
-            const QTableWidgetItem* cell = c_SampleList->item(r, 0);
-            const QTableWidgetItem* number = c_SampleList->item(r, 1);
-            if (!cell || cell->text() != item || !number)
+        for (int r = 0; r < static_cast<int>(species.size()); ++r) {
+            if (species[r].Name != item)
                 continue;
             QCPGraph* points = overlay.Graph->addGraph();
             QCPGraph* line = overlay.Graph->addGraph();
             points->setLineStyle(QCPGraph::lsNone);
-            ShowCalibrationSeries(*overlay.Graph, points, line, FProject, number->text().toInt(), false);
+            ShowCalibrationSeries(*overlay.Graph, points, line, FProject, species[r].Entry, false);
             points->setName(item);
             line->setName(item);
             last = r;

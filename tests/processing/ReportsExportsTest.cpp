@@ -21,12 +21,14 @@
 #include "TScopedLocale.h"
 #include "TWorkbook.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -104,6 +106,19 @@ void CancelProgressWhenShown(const QString& Caption) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == Caption)
                 w->findChild<QPushButton*>("Button1")->click();
+    });
+}
+
+// Presses Cancel on the progress window of that caption once its bar has moved, as a click that comes while the
+// task runs.
+void CancelProgressAfterFirstStep(const QString& Caption) {
+    QTimer::singleShot(0, [Caption] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ProgressFrm" && w->isVisible() && w->windowTitle() == Caption) {
+                auto* cancel = w->findChild<QPushButton*>("Button1");
+                QObject::connect(w->findChild<QProgressBar*>("ProgressBar"), &QProgressBar::valueChanged, cancel,
+                                 [cancel] { QTimer::singleShot(0, cancel, [cancel] { cancel->click(); }); });
+            }
     });
 }
 
@@ -400,25 +415,111 @@ TEST_F(ReportsExportsTest, PrintSelectedRefusesWithoutSpeciesOrShownEntry) {
 
 TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     ThreeCalibratedStandards();
-    ShowTab(Main->TabStandards);
-    Main->s_SampleListSelectCell(0, 1);
-    Main->PrintAllClick();
-    ASSERT_EQ(Previews.size(), 1u);
-    EXPECT_EQ(Previews[0].count("Calibration Standard Report"), 3);
-    for (const char* s : {"A.fdbs", "B.fdbs", "C.fdbs"})
-        EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
-    EXPECT_FALSE(Previews[0].contains("Page 1 of"));
-    EXPECT_EQ(Project->_scurrent, 1); // the selected standard is shown again
+    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3), Run("S3.fdbs", 1)});
+    const struct {
+        QWidget* Tab;
+        std::function<void()> SelectSecond;
+        const char* Title;
+        QStringList Files;
+        const int& Shown;
+    } tabs[] = {{Main->TabStandards,
+                 [&] { Main->s_SampleListSelectCell(0, 1); },
+                 "Calibration Standard Report -",
+                 {"A.fdbs", "B.fdbs", "C.fdbs"},
+                 Project->_scurrent},
+                {Main->TabSamples,
+                 [&] { Main->a_SampleListSelectCell(0, 1); },
+                 "Analysis Sample Report -",
+                 {"S1.fdbs", "S2.fdbs", "S3.fdbs"},
+                 Project->_acurrent}};
+    for (const auto& t : tabs) {
+        Previews.clear();
+        ShowTab(t.Tab);
+        t.SelectSecond();
+        Main->PrintAllClick();
+        ASSERT_EQ(Previews.size(), 1u) << t.Title;
+        EXPECT_EQ(Previews[0].count(QLatin1String(t.Title)), 3);
+        for (const QString& file : t.Files)
+            EXPECT_TRUE(Previews[0].contains(file)) << file.toStdString();
+        EXPECT_FALSE(Previews[0].contains("Page 1 of"));
+        EXPECT_EQ(t.Shown, 1); // the selected entry is shown again
 
-    // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
-    CancelProgressWhenShown("Generating Report...");
-    Main->PrintAllClick();
-    EXPECT_EQ(Previews.size(), 1u);
-    EXPECT_EQ(Project->_scurrent, 1);
+        // Cancel pressed while the window paints, or while the entries are built: the loop stops after the
+        // current entry and nothing is previewed.
+        for (const auto& cancel : {CancelProgressWhenShown, CancelProgressAfterFirstStep}) {
+            cancel("Generating Report...");
+            Main->PrintAllClick();
+            EXPECT_EQ(Previews.size(), 1u) << t.Title;
+            EXPECT_EQ(t.Shown, 1);
+        }
+    }
 
     ShowTab(Main->TabCalibration);
     Main->PrintAllClick(); // one species: nothing
     EXPECT_EQ(Previews.size(), 1u);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+// Copy, Print Preview and Print each reach the chart they belong to: the shown tab's, or for Print the chart
+// its menu was opened on.
+TEST_F(ReportsExportsTest, ChartCommandsReachTheirOwnChart) {
+    ThreeCalibratedStandards();
+    AddSamples({Run("S.fdbs", 2)});
+    const QString pdf = Out.filePath("chart.pdf");
+    const auto toPdf = [pdf](QPrinter& Printer) {
+        QFile::remove(pdf);
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(pdf);
+    };
+    struct TRestore {
+        decltype(ChartPreviewer) Previewer = ChartPreviewer;
+        decltype(ChartPrinterChooser) Chooser = ChartPrinterChooser;
+        ~TRestore() {
+            ChartPreviewer = Previewer;
+            ChartPrinterChooser = Chooser;
+        }
+    } restore;
+    ChartPreviewer = [&](QPrinter& Printer, const std::function<void(QPrinter*)>& Paint, QWidget*) {
+        toPdf(Printer);
+        Paint(&Printer);
+    };
+    ChartPrinterChooser = [&](QPrinter& Printer, QWidget*) {
+        toPdf(Printer);
+        return true;
+    };
+    const struct {
+        QWidget* Tab;
+        QCustomPlot* Graph;
+        const char* Marker;
+    } tabs[] = {{Main->TabStandards, Main->s_Graph, "MarkerStandards"},
+                {Main->TabCalibration, Main->c_Graph, "MarkerCalibration"},
+                {Main->TabSamples, Main->a_Graph, "MarkerSamples"}};
+    const auto printedMarkers = [&] {
+        QStringList found;
+        for (const auto& t : tabs)
+            if (PdfText(pdf).contains(QLatin1String(t.Marker)))
+                found << t.Marker;
+        return found;
+    };
+    for (const auto& tab : tabs) {
+        ShowTab(tab.Tab);
+        for (const auto& t : tabs) {
+            t.Graph->xAxis->setLabel(QLatin1String(t.Marker));
+            t.Graph->replot();
+        }
+        Main->GraphPopCopy->trigger();
+        EXPECT_EQ(QApplication::clipboard()->image(), tab.Graph->toPixmap().toImage()) << tab.Marker;
+        Main->GraphPopPrintPrev->trigger();
+        EXPECT_EQ(printedMarkers(), QStringList{tab.Marker});
+        // Print takes the chart whose menu was opened, whichever tab is shown.
+        for (const auto& other : tabs) {
+            emit other.Graph->customContextMenuRequested(QPoint(5, 5));
+            Main->PopGraph->close();
+            Main->GraphPopPrint->trigger();
+            EXPECT_EQ(printedMarkers(), QStringList{other.Marker}) << tab.Marker;
+        }
+    }
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
 TEST_F(ReportsExportsModelTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {

@@ -7,10 +7,12 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
+#include "ProcessingSettings.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "ResultTables.h"
+#include "SpeciesColour.h"
 #include "TScopedLocale.h"
 
 #include <QComboBox>
@@ -120,6 +122,42 @@ TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
                           "change the maximum amount in the Settings."});
     EXPECT_EQ(Project->_sp, 6);
     EXPECT_EQ(Project->_sppair, 0);
+}
+
+// Change Colour recolours the chosen species everywhere it is drawn and is offered for saving; a cancelled
+// choice changes nothing.
+TEST_F(SpeciesCalibrationTest, ChangeColourRecoloursTheChosenSpecies) {
+    AddStandards({Run("A.fdbs", 1)});
+    for (int v : {10, 15, 20, 40}) // two species
+        Main->s_ReadingClick(v);
+    Project->SetModified(false);
+    const auto saved = TMain::ColourPicker;
+    QColor offered;
+    bool accept = false;
+    TMain::ColourPicker = [&](QColor& Colour) {
+        offered = Colour;
+        Colour = QColor(0x12, 0x34, 0x56);
+        return accept;
+    };
+    Main->s_Grid->setCurrentCell(2, 2);
+    Main->s_PopPointPopup();
+    ASSERT_TRUE(Main->s_ChangeColour->isEnabled());
+    Main->s_ChangeColour->trigger();
+    EXPECT_EQ(offered, ColorOf(0x0000FF)); // the second species' own red is offered
+    EXPECT_EQ(Project->SpeciesTable[1].Color, 0x0000FF);
+    EXPECT_FALSE(Project->ProjectModified);
+
+    accept = true;
+    Main->s_ChangeColour->trigger();
+    TMain::ColourPicker = saved;
+    EXPECT_EQ(Project->SpeciesTable[1].Color, ColorValue(QColor(0x12, 0x34, 0x56)));
+    EXPECT_EQ(Project->SpeciesTable[0].Color, 0x00FF00);
+    EXPECT_EQ(Main->s_Graph->graph(3)->pen().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(Main->s_Graph->graph(2)->pen().color(), ColorOf(0x00FF00));
+    const QBrush swatch = Main->s_Grid->item(2, 0)->background();
+    ASSERT_TRUE(swatch.gradient());
+    EXPECT_EQ(swatch.gradient()->stops().last().second, QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(Project->ProjectModified);
 }
 
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {

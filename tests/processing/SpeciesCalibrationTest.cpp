@@ -560,4 +560,45 @@ TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {
     EXPECT_EQ(Project->ShownCurve(rkStandards).Y[30], 5.0);
 }
 
+// The runs kept after reading stay within their bound: the run used longest ago gives way and is read again
+// from its file when it is needed, with the same results.
+TEST_F(SpeciesCalibrationModelTest, TheRunCacheKeepsItsBoundAndReadsALetGoRunAgain) {
+    ThreeCalibratedStandards();
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    const double slope = Project->SpeciesTable[0].Slope;
+    Project->MoveWindowEnd(0, 1, 40);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    ASSERT_EQ(Project->RunCache.Size(), 3);
+
+    // Room for one run: at least one standard that is not shown is let go.
+    const qint64 one = Project->RunCache.Bytes() / 3;
+    Project->RunCache.SetMaxBytes(one + one / 2);
+    EXPECT_EQ(Project->RunCache.Size(), 1);
+    const int opens = Project->EmbeddedConnection.OpenCount();
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_GT(Project->EmbeddedConnection.OpenCount(), opens);
+    EXPECT_EQ(Project->SpeciesTable[0].Slope, slope);
+    EXPECT_LE(Project->RunCache.Bytes(), Project->RunCache.MaxBytes());
+    EXPECT_EQ(Project->RunCache.Size(), 1);
+
+    // The bound is a setting, in whole megabytes, kept within sensible limits.
+    const QString ini = Project->ConfigFile();
+    EXPECT_EQ(ReadRunCacheBytes(ini), qint64(256) << 20); // no file
+    const struct {
+        const char* Text;
+        qint64 MB;
+    } cases[] = {{"64", 64}, {"many", 256}, {"1", 16}, {"-5", 16}, {"999999", 65536}};
+    for (const auto& c : cases) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[RunCache]\r\nMaxMB=") + c.Text + "\r\n");
+        file.close();
+        EXPECT_EQ(ReadRunCacheBytes(ini), c.MB << 20) << c.Text;
+    }
+    Project->LoadSettings();
+    EXPECT_EQ(Project->RunCache.MaxBytes(), qint64(65536) << 20);
+}
+
 } // namespace

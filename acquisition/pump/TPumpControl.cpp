@@ -48,7 +48,8 @@ QString StatusHtml(const QString& Text, const QString& Colour, int Size) {
            QStringLiteral("</FONT></b></p>");
 }
 
-TPumpControl::TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump) : FPump(Pump), FPreConcPump(PreConcPump) {}
+TPumpControl::TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump, QString& StatusFlag)
+    : statusFlag(StatusFlag), FPump(Pump), FPreConcPump(PreConcPump) {}
 
 QString TPumpControl::FlowText(float Flowrate) {
     // Hundredths as the general text of three digits, read back: 0.01 gives 1, 9.99 gives 999. The C locale
@@ -104,14 +105,15 @@ void TPumpControl::InspectorBar1ButtonClick(float Flowrate, int UPlimit, int LPl
             Hooks.EnablePumpItem(true);
     });
 
-    if (!pumpInit) {
-        pumpInit = pump->ResetPump();
+    if (!pump->pumpInit) {
+        const bool reset = pump->ResetPump();
         if (!pump)
             return;
+        pump->pumpInit = reset;
         if (Hooks.GradientLight)
             Hooks.GradientLight(false);
     }
-    if (!pumpInit)
+    if (!pump->pumpInit)
         return;
 
     bool started = false;

@@ -27,7 +27,7 @@ struct TPumpHooks {
 
 class TPumpControl {
 public:
-    TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump);
+    TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump, QString& StatusFlag);
 
     TPumpHooks Hooks;
 
@@ -41,9 +41,9 @@ public:
     bool DownloadGradient(const TGradientTable& Table);
 
     QString PumpItemText() const { return FPumpItemText; }
-    bool pumpInit = false;
     int pumpErCount = 0;
-    QString statusFlag;
+    // The status word of the last step, shared with the rest of the program (the pump's log lines end with it).
+    QString& statusFlag;
 
     // The command texts of an isocratic start: "FL001", "UP2500", "LP0000". Throws EConvertError when the flow is
     // outside 0.01..9.99 or finer than hundredths, or a limit outside 0..9999.

@@ -4,11 +4,15 @@
 
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
+#include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TMethodStore.h"
+#include "TPumpLink.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TStation.h"
+#include "TStatusBoard.h"
 #include "TTiming.h"
 #include "TUserLocale.h"
 #include "TWait.h"
@@ -45,14 +49,13 @@ bool TRunController::AnyIdleOption(const TOffOptions& o) {
            o.ooSSIdualPump || o.ooProbeUp || o.ooWashPump;
 }
 
-TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station,
-                               QObject* Parent)
-    : QObject(Parent), OffOptions(Station.OffOptions ? *Station.OffOptions : FOwnOffOptions),
-      systemReady(Station.systemReady ? *Station.systemReady : FOwnStation[0]),
-      samplerInUse(Station.samplerInUse ? *Station.samplerInUse : FOwnStation[1]),
-      pumpInUse(Station.pumpInUse ? *Station.pumpInUse : FOwnStation[2]),
-      thermogramInUse(Station.thermogramInUse ? *Station.thermogramInUse : FOwnStation[3]), FRunDatabase(RunDatabase),
-      FMethods(Methods), FRandom(std::random_device{}()) {
+TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, TStation& Station,
+                               TOffOptions& OffOptions_, TStatusBoard& Status, QObject* Parent)
+    : QObject(Parent), OffOptions(OffOptions_), systemReady(Station.systemReady), samplerInUse(Station.samplerInUse),
+      pumpInUse(Station.pumpInUse), thermogramInUse(Station.thermogramInUse), statusFlag(Status.statusFlag),
+      FRunDatabase(RunDatabase), FMethods(Methods), FStation(Station), FStatus(Status),
+      FDetector(Station.ApdComPort_Inst), FPump(Station.ApdComPort_Pump), FPcPump(Station.ApdComPort_PcPump),
+      FRandom(std::random_device{}()) {
     setObjectName(QStringLiteral("RunController"));
     FClock.start();
     tmrLoad2Inject = new QTimer(this);
@@ -71,27 +74,6 @@ TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods,
 
 TRunController::~TRunController() {
     FClosing = true;
-}
-
-void TRunController::SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump) {
-    FDetector = Detector;
-    FPump = Pump;
-    FPcPump = PcPump;
-}
-
-void TRunController::BindLinks() {
-    auto actions = [this](QObject* Sender, TIActions IAction, bool Success) {
-        Guarded([&] { LinkActionHandler(Sender, IAction, Success); });
-    };
-    if (FDetector) {
-        FDetector->SetOnTriggerComData([this](QObject* CP, const QString& Packet, float Signal) {
-            Guarded([&] { DetectorDataHandler(CP, Packet, Signal); });
-        });
-        FDetector->SetOnInstrumentAction(actions);
-    }
-    for (TComPort* link : {static_cast<TComPort*>(FPump), static_cast<TComPort*>(FPcPump), AutoSamplerPort})
-        if (link)
-            link->SetOnInstrumentAction(actions);
 }
 
 void TRunController::SetSequencePanel(TSequencePanel* Panel) {
@@ -119,7 +101,7 @@ bool TRunController::Current(quint64 Generation) const {
 }
 
 bool TRunController::ConnectForRun(quint64 Generation) {
-    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
+    if (!FStation.ConnectInstruments()) {
         // The connection enabled the window's controls itself; the start follows them.
         if (Current(Generation))
             SetControlsEnabled(true);
@@ -142,9 +124,16 @@ void TRunController::Countdown(int Panel, qint64 Remaining, const QString& Prefi
     Status(Panel, MaroonText(Prefix + SecondsToHMS(static_cast<qint32>(std::clamp<qint64>(Remaining, 0, 359999999)))));
 }
 
+void TRunController::Status(int Panel, const QString& Text) {
+    FStatus.SetPanel(Panel, Text);
+}
+
 void TRunController::LogLine(const QString& Text) {
-    if (Window.Log)
-        Window.Log(Text);
+    FStatus.AddLog(TCal3300::LogLine(Text));
+}
+
+void TRunController::Gradient(bool On) {
+    FStatus.SetLit(inGradient, On);
 }
 
 QChar TRunController::InjectRelay() const {
@@ -182,8 +171,8 @@ void TRunController::SetControlsEnabled(bool Value) {
         FSequence->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
     }
     FControlsEnabled = Value;
-    if (Window.ControlsEnabled)
-        Window.ControlsEnabled(Value);
+    if (Hooks.ControlsEnabled)
+        Hooks.ControlsEnabled(Value);
 }
 
 TRunController::TAnalysisItems TRunController::menuAnalysisClick() const {
@@ -207,20 +196,19 @@ void TRunController::menuSingleClick() {
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();
-    if (Window.ShowMethodTab)
-        Window.ShowMethodTab();
+    if (Hooks.ShowMethodTab)
+        Hooks.ShowMethodTab();
     analyseSequence = false;
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
 
     if (!ConnectForRun(generation))
         return;
-    if (Window.ApplyMethod)
-        Window.ApplyMethod();
+    FStation.ApplyMethod();
     if (!Current(generation))
         return;
-    if (curFilename.isEmpty() && Window.AskSampleProperties)
-        Window.AskSampleProperties();
+    if (curFilename.isEmpty() && Hooks.AskSampleProperties)
+        Hooks.AskSampleProperties();
     if (!Current(generation))
         return;
     if (!FRunDatabase.IsOpen()) {
@@ -234,7 +222,7 @@ void TRunController::menuSingleClick() {
         SetControlsEnabled(true);
         return;
     }
-    if (thermogramInUse && !(Window.ThermogramReadyAndValid && Window.ThermogramReadyAndValid())) {
+    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         SetControlsEnabled(true);
         return;
@@ -253,13 +241,12 @@ void TRunController::btnSeqStartClick() {
     const quint64 generation = ++FRunGeneration;
     if (!ConnectForRun(generation))
         return;
-    if (pumpInUse && Window.PumpButtonText && Window.PumpButtonText() == QLatin1String("Run") &&
-        Window.PumpButtonAction) {
-        Window.PumpButtonAction();
+    if (pumpInUse && Hooks.PumpButtonText && Hooks.PumpButtonText() == QLatin1String("Run") && Hooks.PumpButtonAction) {
+        Hooks.PumpButtonAction();
         if (!Current(generation))
             return;
     }
-    if (thermogramInUse && !(Window.ThermogramReadyAndValid && Window.ThermogramReadyAndValid())) {
+    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         SetControlsEnabled(true);
         return;
@@ -363,8 +350,7 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
         FailRow(ARow);
         return stFailed;
     }
-    if (Window.ApplyMethod)
-        Window.ApplyMethod();
+    FStation.ApplyMethod();
     if (!Current(generation))
         return stStopped;
     if (!CreateRunFile()) {
@@ -406,8 +392,6 @@ void TRunController::FailRow(int ARow) {
 
 void TRunController::FinishSequence() {
     StopAnalysis();
-    if (Window.RefreshSignal)
-        Window.RefreshSignal();
     Status(2, RedText(QStringLiteral("End")));
     seqRow = 0;
     analyseSequence = false;
@@ -453,8 +437,8 @@ TRunController::TStep TRunController::StartSampleRun() {
 
     statusFlag = QStringLiteral("Analysis_Start");
     Status(3, MaroonText(QStringLiteral("00:00:00")));
-    if (Window.ClearCharts)
-        Window.ClearCharts();
+    if (Hooks.ClearCharts)
+        Hooks.ClearCharts();
 
     statusFlag = QStringLiteral("Relay_Reset_All");
     const bool reset = Sampler([](TComPort& s) { s.Relay_Reset_All(); });
@@ -499,12 +483,10 @@ TRunController::TStep TRunController::StartSampleRun() {
 }
 
 bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
-    xMin = TimeOfDayInDays();
-    xMax = xMin + viewWindow;
-    if (Window.ChartWindow)
-        Window.ChartWindow(xMin, xMax);
-    if (!InSequence && Window.ClearCharts)
-        Window.ClearCharts();
+    if (Hooks.ChartWindowStart)
+        Hooks.ChartWindowStart(TimeOfDayInDays());
+    if (!InSequence && Hooks.ClearCharts)
+        Hooks.ClearCharts();
     if (pumpInUse && FPump && FPump->GradientPump()) {
         if (InSequence)
             statusFlag = QStringLiteral("Start Gradient");
@@ -520,21 +502,21 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
     if (thermogramInUse) {
         // A programme still being aborted (the previous sample's, or a stopped run's): its controller must be back
         // before the next one starts.
-        if (Window.ThermogramActive) {
+        if (Hooks.ThermogramActive) {
             TWait wait(QDeadlineTimer(Timing::ScaledMs(ThermogramWaitMs)));
             wait.LookAfterEveryEvent();
-            wait.Until([&] { return !Window.ThermogramActive() || !Current(Generation); });
+            wait.Until([&] { return !Hooks.ThermogramActive() || !Current(Generation); });
             if (wait.Quit() || !Current(Generation))
                 return false;
-            if (Window.ThermogramActive())
+            if (Hooks.ThermogramActive())
                 LogLine(QStringLiteral("Thermogram controller still busy; the programme is started again"));
         }
         stopped = false;
-        const int minutes = Window.ThermogramTotalMinutes ? Window.ThermogramTotalMinutes() : 0;
+        const int minutes = Hooks.ThermogramTotalMinutes ? Hooks.ThermogramTotalMinutes() : 0;
         dwEnd = Now() + 60 * qint64(minutes);
         FThermogramAborting = false;
-        if (Window.StartThermogram)
-            Window.StartThermogram();
+        if (Hooks.StartThermogram)
+            Hooks.StartThermogram();
         if (!Current(Generation))
             return false;
     } else {

@@ -7,8 +7,8 @@
 // load wait keep handling events, so values, ticks and clicks run nested inside them: each step that follows a
 // wait first checks that its run still stands (a run generation that every stop and close moves on), and no
 // start handler runs while another run, sequence, start or idle routine is under way.
-// What it needs of the window (status texts, charts, lights, dialogs of other parts) comes through TRunWindow,
-// so a test drives it without the window.
+// It drives the station's links and writes the status board; what it needs of the program's other objects comes
+// through TRunHooks, which the program's one wiring (TAcquisition) assigns.
 
 #include "TComPort.h"
 #include "TOffOptions.h"
@@ -23,29 +23,24 @@
 
 class QTimer;
 class TMethodStore;
+class TPumpLink;
 class TSequencePanel;
+class TStation;
+class TStatusBoard;
 
-// The main window's side of a run. Every member may stay empty: then it does nothing (or reports success).
-struct TRunWindow {
-    std::function<bool()> ConnectInstruments;  // check and open the devices in use; re-enables controls on failure
-    std::function<void()> ApplyMethod;         // send the method in force to the detector
-    std::function<bool()> AskSampleProperties; // the single-run dialog; true when it created the run file
-    std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
-    std::function<void(int Panel, const QString& Html)> StatusText;
-    std::function<void()> ClearCharts;                                    // empty Series1 and Series3
-    std::function<void(double XMin, double XMax)> ChartWindow;            // both time axes
+// What a run needs of the program's other objects besides the station, the method store, the run file and the
+// status board. The program's wiring (TAcquisition) assigns every member; one left empty does nothing (or reports
+// success).
+struct TRunHooks {
+    std::function<bool()> AskSampleProperties;          // the single-run dialog; true when it created the run file
+    std::function<void(bool Enabled)> ControlsEnabled;  // menus, inspector and the power switch's Tag
+    std::function<void()> ClearCharts;                  // empty Series1 and Series3
+    std::function<void(double Start)> ChartWindowStart; // both time axes from a time of day
     std::function<void(const QTime& Time, float Value)> ChartSignalPoint; // plot (and scroll)
-    std::function<void()> RefreshSignal;
-    std::function<void(bool On)> ActiveLight;
-    std::function<void(bool On)> GradientLight;
-    std::function<void(const QString& Text)> LedText;
-    std::function<void(const QString& Text)> Log; // a line for the log window; the window puts the time before it
-    std::function<void()> PowerSwitchOff;         // subject to the switch's own Tag guard
-    std::function<void()> ShowMethodTab;          // a single run hides the sequence panel
+    std::function<void()> ShowMethodTab;                                  // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
     std::function<void()> PumpButtonAction;
     std::function<void(const QString& Text)> SetPumpButtonText;
-    std::function<void(int TX, int RX)> PumpCounts;
     // The temperature programme.
     std::function<bool()> ThermogramReadyAndValid;
     std::function<int()> ThermogramTotalMinutes;
@@ -56,32 +51,19 @@ struct TRunWindow {
     std::function<bool()> Closing;
 };
 
-// Where the station flags live when the window keeps them (its settings); any left empty the controller keeps.
-struct TStationFlags {
-    bool* systemReady = nullptr;
-    bool* samplerInUse = nullptr;
-    bool* pumpInUse = nullptr;
-    bool* thermogramInUse = nullptr;
-    TOffOptions* OffOptions = nullptr;
-};
-
 class TRunController : public QObject {
     Q_OBJECT
-    bool FOwnStation[4] = {};
-    TOffOptions FOwnOffOptions;
 
 public:
-    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station = {},
-                   QObject* Parent = nullptr);
+    // The station's links and flags, the idle options and the status board are the program's; they must outlive
+    // the controller.
+    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, TStation& Station, TOffOptions& OffOptions,
+                   TStatusBoard& Status, QObject* Parent = nullptr);
     ~TRunController() override;
 
-    TRunWindow Window;
+    TRunHooks Hooks;
     TOffOptions& OffOptions; // the idle options
 
-    // The links (the window owns them); the autosampler is the global AutoSamplerPort.
-    void SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump);
-    // Binds the detector data and every link's outcome reports to the handlers here.
-    void BindLinks();
     // The sequence table and its tool bar, whose Start and Stop buttons are handled here.
     void SetSequencePanel(TSequencePanel* Panel);
 
@@ -99,10 +81,8 @@ public:
     bool& samplerInUse;
     bool& pumpInUse;
     bool& thermogramInUse;
-    QString statusFlag = QStringLiteral("Idle");
+    QString& statusFlag; // the status board's
     QString curFilename;
-    double xMin = 0, xMax = 0;            // time-axis ends, days
-    double viewWindow = 10.0 / (24 * 60); // days
 
     // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start or
     // the idle routine.
@@ -159,17 +139,11 @@ private:
     bool Current(quint64 Generation) const;
     // False when a start must stop: the instruments did not connect, or the start was overtaken meanwhile.
     bool ConnectForRun(quint64 Generation);
-    bool Closing() const { return FClosing || (Window.Closing && Window.Closing()); }
-    void Status(int Panel, const QString& Text) {
-        if (Window.StatusText)
-            Window.StatusText(Panel, Text);
-    }
+    bool Closing() const { return FClosing || (Hooks.Closing && Hooks.Closing()); }
+    void Status(int Panel, const QString& Text);
     void Countdown(int Panel, qint64 Remaining, const QString& Prefix = QString());
     void LogLine(const QString& Text);
-    void Gradient(bool On) {
-        if (Window.GradientLight)
-            Window.GradientLight(On);
-    }
+    void Gradient(bool On);
     QChar InjectRelay() const;
 
     void NextSequenceRow();
@@ -196,9 +170,11 @@ private:
 
     TRunDatabase& FRunDatabase;
     TMethodStore& FMethods;
+    TStation& FStation;
+    TStatusBoard& FStatus;
     QPointer<TComPort> FDetector;
-    QPointer<TComPort> FPump;
-    QPointer<TComPort> FPcPump;
+    QPointer<TPumpLink> FPump;
+    QPointer<TPumpLink> FPcPump;
     QPointer<TSequencePanel> FSequence;
     QTimer* FEndTimer;
     QElapsedTimer FClock;

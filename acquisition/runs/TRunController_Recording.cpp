@@ -6,9 +6,12 @@
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TMethodStore.h"
+#include "TPumpLink.h"
 #include "TRunController.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TStation.h"
+#include "TStatusBoard.h"
 #include "TTiming.h"
 
 #include <QTimer>
@@ -24,26 +27,23 @@ QString TRunController::LedValue(float Signal) {
 void TRunController::AddSignalPoint(float Value) {
     const QTime now = QTime::currentTime();
     FRunDatabase.AddSignalPoint(Value, now);
-    if (Window.ChartSignalPoint)
-        Window.ChartSignalPoint(now, Value);
+    if (Hooks.ChartSignalPoint)
+        Hooks.ChartSignalPoint(now, Value);
 }
 
 void TRunController::DetectorDataHandler(QObject* CP, const QString& Packet, float Signal) {
     Q_UNUSED(CP);
     Q_UNUSED(Packet);
-    if (Window.ActiveLight)
-        Window.ActiveLight(false);
-    if (Window.LedText)
-        Window.LedText(LedValue(Signal));
+    FStatus.SetLit(inActive, false);
+    FStatus.SetLed(LedValue(Signal));
     if (loadTime)
         Countdown(pcIndex, dwEndLd - Now(), pcIndex == 2 ? QStringLiteral("Sample Load #2:  ") : QString());
     // In demo mode the demo values are the run; a connected detector's values would mix with them.
     if (!stopped && !DemoMode())
         RecordValue(Signal, false);
-    if (Window.ActiveLight)
-        Window.ActiveLight(true);
-    if (Window.PumpCounts && FPump)
-        Window.PumpCounts(FPump->FPumpTX, FPump->FPumpRX);
+    FStatus.SetLit(inActive, true);
+    if (FPump)
+        FStatus.SetPumpCounts(FPump->PumpTX(), FPump->PumpRX());
 }
 
 void TRunController::menuDemoModeClick(bool Checked) {
@@ -57,14 +57,12 @@ void TRunController::menuDemoModeClick(bool Checked) {
 }
 
 void TRunController::tmrDemoModeTimer() {
-    if (Window.ActiveLight)
-        Window.ActiveLight(false);
+    FStatus.SetLit(inActive, false);
     if (!stopped) {
         const int v = std::uniform_int_distribution<int>(0, 999)(FRandom);
         RecordValue(static_cast<float>(v), true);
     }
-    if (Window.ActiveLight)
-        Window.ActiveLight(true);
+    FStatus.SetLit(inActive, true);
 }
 
 void TRunController::RecordValue(float Value, bool Demo) {
@@ -105,8 +103,6 @@ void TRunController::EndOfRecording(bool Demo) {
     loadTime = false;
     if (!analyseSequence) {
         StopAnalysis();
-        if (Window.RefreshSignal)
-            Window.RefreshSignal();
         Status(2, RedText(QStringLiteral("End")));
         return;
     }
@@ -155,10 +151,10 @@ void TRunController::StopAnalysis() {
 }
 
 void TRunController::AbortThermogram() {
-    if (FThermogramAborting || !Window.ThermogramActive || !Window.ThermogramActive() || !Window.AbortThermogram)
+    if (FThermogramAborting || !Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
         return;
     FThermogramAborting = true;
-    Window.AbortThermogram();
+    Hooks.AbortThermogram();
 }
 
 void TRunController::ArmIdleTimer() {
@@ -238,12 +234,9 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
                              (IAction == iaDeltaDSR   ? QStringLiteral("iaDeltaDSR")
                               : IAction == iaDeltaDCD ? QStringLiteral("iaDeltaDCD")
                                                       : QStringLiteral("iaLostCom"));
-        if (Window.ActiveLight)
-            Window.ActiveLight(false);
-        if (Window.LedText)
-            Window.LedText(QString());
-        if (Window.PowerSwitchOff)
-            Window.PowerSwitchOff();
+        FStatus.SetLit(inActive, false);
+        FStatus.SetLed(QString());
+        FStation.SwitchOff();
         // A sequence is aborted also between samples and during a load: the next recording would get no values.
         const bool wasRunning = RunActive();
         if (FSequenceActive)
@@ -340,13 +333,12 @@ void TRunController::IdleTimerTimer() {
             }
             if (!Current(generation))
                 return done();
-            if (pumpIdled && Window.SetPumpButtonText)
-                Window.SetPumpButtonText(QStringLiteral("Run"));
+            if (pumpIdled && Hooks.SetPumpButtonText)
+                Hooks.SetPumpButtonText(QStringLiteral("Run"));
         }
     } catch (const std::exception& e) {
         LogLine(QStringLiteral("Set Idle Mode: ") + QString::fromUtf8(e.what()));
     }
-    if (Window.PowerSwitchOff)
-        Window.PowerSwitchOff();
+    FStation.SwitchOff();
     done();
 }

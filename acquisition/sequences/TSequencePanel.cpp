@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +49,8 @@ TSequencePanel::TSequencePanel(QWidget* Parent) : QWidget(Parent) {
 
     asgSequence = new TSequenceGrid(this);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new QLabel(QStringLiteral("<b>Sequence</b>"), this));
     layout->addLayout(bar);
     layout->addWidget(asgSequence);
 

@@ -66,7 +66,8 @@ protected:
     Timing::TScopedScale Scale{0.04};
     TSSIPumpSim Sim;
     TPumpLink Link;
-    TPumpControl Control{&Link, nullptr};
+    QString StatusFlag;
+    TPumpControl Control{&Link, nullptr, StatusFlag};
     QElapsedTimer Clock;
     QList<QPair<QByteArray, qint64>> Sent;
     QString PumpItem = QStringLiteral("Run");
@@ -100,7 +101,7 @@ TEST_F(TPumpControlTest, IsocraticStartSendsFlowLimitsAndRunOneSecondApartWithAP
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Start[0].toStdString());
         Sent.clear();
-        Control.pumpInit = false;
+        Link.pumpInit = false;
         Control.pumpErCount = 3;
         Control.InspectorBar1ButtonClick(c.Flow, c.Up, c.Low);
         ASSERT_TRUE(WaitUntil([&] { return Sent.size() >= 6; }));
@@ -136,13 +137,13 @@ TEST_F(TPumpControlTest, UnacknowledgedStartOrFailedResetLeavesTheItemOnRun) {
     // The pump refuses the reset: nothing else is sent, and the next press resets again.
     Sim.SetRefuse(true);
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
-    EXPECT_FALSE(Control.pumpInit);
+    EXPECT_FALSE(Link.pumpInit);
     EXPECT_EQ(SentCommands(), (QList<QByteArray>{"UP2500", "LP0000"}));
     EXPECT_EQ(PumpItem, "Run");
 
     Sim.SetRefuse(false);
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
-    EXPECT_TRUE(Control.pumpInit);
+    EXPECT_TRUE(Link.pumpInit);
     EXPECT_EQ(PumpItem, "Stop");
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
 
@@ -280,7 +281,7 @@ TEST_F(TPumpControlTest, DownloadSendsEveryRowThenEndsTheTableAndReportsOnlyAFul
 
 TEST_F(TPumpControlTest, PreConcentrationPumpSharesTheCounterButShowsNoPressure) {
     Use(true);
-    TPumpControl control(nullptr, &Link);
+    TPumpControl control(nullptr, &Link, StatusFlag);
     control.Hooks = Control.Hooks;
     Running = true;
     control.PreConcPumpReplyHandler("OK,1234/", "b");

@@ -1,6 +1,7 @@
 // The live charts and their commands in the main window: the chart area, File > Open and the command line's run
 // file, Tools > Chart Properties and Tools > Shutdown Options.
 
+#include "TAcquisition.h"
 #include "TfrmMain.h"
 
 #include "RunFileFormat.h"
@@ -45,55 +46,54 @@ protected:
 
 TEST_F(TfrmMainChartsTest, ChartsFillTheChartArea) {
     TfrmMain window;
-    ASSERT_NE(window.Charts, nullptr);
-    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart1"), window.Charts->Chart1);
-    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart2"), window.Charts->Chart2);
-    EXPECT_TRUE(window.Charts->Chart2->isHidden()) << "no pump in use";
-    EXPECT_DOUBLE_EQ(window.Charts->xMin, window.xMin);
-    EXPECT_NEAR(window.Charts->Chart1->xAxis->range().size(), 10.0 / 1440, 1e-12);
+    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart1"), window.Core->Charts.Chart1);
+    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart2"), window.Core->Charts.Chart2);
+    EXPECT_TRUE(window.Core->Charts.Chart2->isHidden()) << "no pump in use";
+    EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, window.Core->Charts.xMin);
+    EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 10.0 / 1440, 1e-12);
 }
 
 TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     TfrmMain window;
     const QString path = MakeRun("Shown.fdbs", 50);
-    window.curFilename = "Prepared";
+    window.Core->Run.curFilename = "Prepared";
     Dialogs.Script.FileAnswers = {path};
     window.menuOpen->trigger();
-    EXPECT_EQ(window.Charts->Series1->data()->size(), 50);
-    EXPECT_EQ(window.RunDatabase.FileName(), path);
+    EXPECT_EQ(window.Core->Charts.Series1->data()->size(), 50);
+    EXPECT_EQ(window.Core->RunDatabase.FileName(), path);
     EXPECT_EQ(window.fileToOpen, path);
-    EXPECT_TRUE(window.curFilename.isEmpty());
+    EXPECT_TRUE(window.Core->Run.curFilename.isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
-    EXPECT_DOUBLE_EQ(window.xMin, 10.0 / 24);
+    EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
 }
 
 TEST_F(TfrmMainChartsTest, CommandLineRunFileIsShownOnTheCharts) {
     const QString path = MakeRun("Start.fdbs", 20);
     TfrmMain window({path});
     window.show();
-    EXPECT_TRUE(WaitUntil([&] { return window.Charts->Series1->data()->size() == 20; }));
+    EXPECT_TRUE(WaitUntil([&] { return window.Core->Charts.Series1->data()->size() == 20; }));
     window.hide();
 }
 
 TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
     TfrmMain window;
-    window.ChtProperties.cpDrawAll = true;
+    window.Core->Settings.ChtProperties.cpDrawAll = true;
     OnModal<TfrmChartProperties>([](TfrmChartProperties* d) {
         d->cmdViewWin->setCurrentText("FiveMinutes");
         d->btnOK->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes");
-    EXPECT_FALSE(window.ChtProperties.cpDrawAll);
-    EXPECT_NEAR(window.xMax - window.xMin, 5.0 / 1440, 1e-12);
-    EXPECT_NEAR(window.Charts->Chart1->xAxis->range().size(), 5.0 / 1440, 1e-12);
+    EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes");
+    EXPECT_FALSE(window.Core->Settings.ChtProperties.cpDrawAll);
+    EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 5.0 / 1440, 1e-12);
+    EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 5.0 / 1440, 1e-12);
 
     OnModal<TfrmChartProperties>([](TfrmChartProperties* d) {
         d->cmdViewWin->setCurrentText("OneHour");
         d->btnCancel->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
+    EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
 }
 
 TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
@@ -103,10 +103,10 @@ TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
         d->btnOK->click();
     });
     window.menuShutdownOptions->trigger();
-    EXPECT_EQ(window.OffOptions.ooIdleTime, 5);
-    EXPECT_EQ(window.OffOptions.ooP1speed, -10);
-    EXPECT_EQ(window.OffOptions.ooP2speed, -10);
-    EXPECT_EQ(window.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooIdleTime, 5);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooP1speed, -10);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooP2speed, -10);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The run controller and the sequence panel inside the main window, on the offscreen platform.
 
+#include "TAcquisition.h"
 #include "TfrmMain.h"
 
 #include "MyUtils.h"
@@ -29,14 +30,14 @@ TEST_F(TfrmMainRunTest, TheSequencePanelSitsInTheWindowWithItsToolBar) {
     auto* grid = window.findChild<TSequenceGrid*>("asgSequence");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(window.findChildren<QToolButton*>("btnSeqStart").size(), 1);
-    EXPECT_EQ(window.btnSeqStart, window.SequencePanel->btnSeqStart);
-    EXPECT_EQ(window.stopped, window.Run->stopped);
+    EXPECT_EQ(window.btnSeqStart, window.Core->SequencePanel->btnSeqStart);
+    EXPECT_EQ(window.Core->Run.stopped, window.Core->Run.stopped);
     grid->setColumnWidth(sqNotes + 1, 77);
     window.close();
     const QByteArray ini = ReadAll(ConfigPath());
     EXPECT_TRUE(ini.contains("[GridColumnSize]")) << ini.toStdString();
     TfrmMain again;
-    EXPECT_EQ(again.SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
+    EXPECT_EQ(again.Core->SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
 }
 
 TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
@@ -45,7 +46,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     WriteAll(DataFolder + "Methods/Demo.xml",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties Run_Time=\"1\"/>\n"
              "</Configuration>\n");
-    window.Methods.LoadMethod(DataFolder + "Methods/Demo.xml");
+    window.Core->Methods.LoadMethod(DataFolder + "Methods/Demo.xml");
     window.menuDemoMode->trigger();
     ASSERT_TRUE(window.menuDemoMode->isChecked());
     emit window.menuAnalysis->aboutToShow();
@@ -61,7 +62,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
     EXPECT_TRUE(window.menuStop->isEnabled());
     EXPECT_FALSE(window.menuSingle->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return window.stopped; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped; }, 30000));
     EXPECT_TRUE(window.PanelText(2).contains(">End<"));
     EXPECT_FALSE(window.menuStop->isEnabled());
     TRunFileReader reader;
@@ -69,7 +70,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     const auto rows = reader.ReadSignal();
     EXPECT_GE(rows.size(), 1u);
     // Every value recorded is on the signal chart.
-    EXPECT_EQ(window.Charts->Series1->dataCount(), int(rows.size()));
+    EXPECT_EQ(window.Core->Charts.Series1->dataCount(), int(rows.size()));
 }
 
 } // namespace

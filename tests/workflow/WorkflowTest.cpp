@@ -12,6 +12,7 @@
 
 #include "AutoSamplerPort.h"
 #include "RunFileFormat.h"
+#include "TAcquisition.h"
 #include "TAutosamplerSim.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
@@ -124,16 +125,16 @@ protected:
     // row has recorded and the window is closed.
     void RunSequence(bool Demo) {
         TfrmMain window;
-        ASSERT_TRUE(window.samplerInUse);
-        ASSERT_TRUE(window.pumpInUse);
+        ASSERT_TRUE(window.Core->Station.samplerInUse);
+        ASSERT_TRUE(window.Core->Station.pumpInUse);
         window.show();
         if (Demo) {
             // A demo sequence still moves the autosampler: the station is switched on first.
-            ASSERT_TRUE(window.ConnectInstruments());
+            ASSERT_TRUE(window.Core->Station.ConnectInstruments());
             window.menuDemoMode->trigger();
             ASSERT_TRUE(window.menuDemoMode->isChecked());
         }
-        TSequenceGrid& grid = *window.SequencePanel->asgSequence;
+        TSequenceGrid& grid = *window.Core->SequencePanel->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {
             const QStringList cells{r.Position,    r.Repeat,  "ID " + QString::number(row), r.Name, r.Std, r.Dilution,
@@ -145,7 +146,7 @@ protected:
         }
         ASSERT_TRUE(window.btnSeqStart->isEnabled());
         QTest::mouseClick(window.btnSeqStart, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return DataFiles().size() == 6 && !window.Run->RunActive(); }, 120000))
+        ASSERT_TRUE(WaitUntil([&] { return DataFiles().size() == 6 && !window.Core->Run.RunActive(); }, 120000))
             << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
         // Demo Mode replaces the detector's values, not the autosampler: every sample is still injected.

@@ -33,7 +33,7 @@ double DaysOf(const QTime& Time) {
 TAcquisition::TAcquisition(QObject* Parent)
     : QObject(Parent), FFoldersSet(SetUpProgramFolders()), Station(Settings.Setup, Methods.MthProperties, Status),
       Inspector(Methods), Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
-      Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf)),
+      Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)),
       RunFile(RunDatabase, Charts), Run(RunDatabase, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
     Station.Cal33001->setParent(&FShelf);
@@ -155,7 +155,7 @@ void TAcquisition::WirePump() {
 }
 
 void TAcquisition::WireRun() {
-    Run.SetSequencePanel(SequencePanel);
+    Run.SetSequence(&Sequence, SequencePanel);
     TRunHooks& h = Run.Hooks;
     h.AskSampleProperties = [this] {
         return ::AskSampleProperties(FDialogParent, RunDatabase,

@@ -15,6 +15,7 @@
 #include "TRunController.h"
 #include "TRunDatabase.h"
 #include "TRunFileDisplay.h"
+#include "TSequence.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
 #include "TThermogram.h"
@@ -47,6 +48,7 @@ public:
     TPumpControl Pump;
     TThermogramControl Thermogram;
     TLiveCharts Charts;
+    TSequence Sequence;
     TSequencePanel* const SequencePanel;
     TRunFileDisplay RunFile;
     TRunController Run;

@@ -9,7 +9,7 @@
 #include "TDialogs.h"
 #include "TMethodStore.h"
 #include "TPumpLink.h"
-#include "TSequenceGrid.h"
+#include "TSequence.h"
 #include "TSequencePanel.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
@@ -76,8 +76,9 @@ TRunController::~TRunController() {
     FClosing = true;
 }
 
-void TRunController::SetSequencePanel(TSequencePanel* Panel) {
-    FSequence = Panel;
+void TRunController::SetSequence(TSequence* Sequence, TSequencePanel* Panel) {
+    FSequence = Sequence;
+    FPanel = Panel;
     if (!Panel)
         return;
     connect(Panel->btnSeqStart, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStartClick(); }); });
@@ -164,11 +165,11 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
 
 void TRunController::SetControlsEnabled(bool Value) {
     // The sequence start is off while the controls are; it comes back as it was (the power switch also sets it).
-    if (FSequence && FControlsEnabled && !Value) {
-        FSequenceStartWasEnabled = FSequence->btnSeqStart->isEnabled();
-        FSequence->btnSeqStart->setEnabled(false);
-    } else if (FSequence && !FControlsEnabled && Value) {
-        FSequence->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
+    if (FPanel && FControlsEnabled && !Value) {
+        FSequenceStartWasEnabled = FPanel->btnSeqStart->isEnabled();
+        FPanel->btnSeqStart->setEnabled(false);
+    } else if (FPanel && !FControlsEnabled && Value) {
+        FPanel->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
     }
     FControlsEnabled = Value;
     if (Hooks.ControlsEnabled)
@@ -182,11 +183,11 @@ TRunController::TAnalysisItems TRunController::menuAnalysisClick() const {
 }
 
 void TRunController::SetSequenceButtons(bool Running) {
-    if (!FSequence)
+    if (!FPanel)
         return;
-    FSequence->btnSeqStart->setEnabled(!Running);
-    FSequence->btnSeqStop->setEnabled(Running);
-    FSequence->SetSequenceRunning(Running);
+    FPanel->btnSeqStart->setEnabled(!Running);
+    FPanel->btnSeqStop->setEnabled(Running);
+    FPanel->SetSequenceRunning(Running);
 }
 
 // --- single run ---------------------------------------------------------------------------------------------
@@ -233,7 +234,7 @@ void TRunController::menuSingleClick() {
 // --- sequence -----------------------------------------------------------------------------------------------
 
 void TRunController::btnSeqStartClick() {
-    if (RunActive() || Closing() || !FSequence)
+    if (RunActive() || Closing() || !FSequence || !FPanel)
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();
@@ -293,11 +294,13 @@ void TRunController::RunSequenceFrom(TAdvance First) {
                 FailRow(seqRow);
             }
         } else {
-            if (seqRow >= FSequence->asgSequence->RowCount() - 1) {
+            // The rows below the running one may still be added: the count is read at each step.
+            if (seqRow >= FSequence->Count()) {
                 FinishSequence();
                 return;
             }
             ++seqRow;
+            FSequence->Lock(seqRow);
             step = StartSequenceRow(seqRow);
         }
         if (step == stRecording || step == stStopped)
@@ -307,13 +310,12 @@ void TRunController::RunSequenceFrom(TAdvance First) {
 }
 
 TRunController::TStep TRunController::StartSequenceRow(int ARow) {
-    TSequenceGrid& grid = *FSequence->asgSequence;
-    const TSequenceRow row = grid.Row(ARow);
+    const TSequenceRow row = FSequence->Row(ARow);
     if (!row.Run)
         return stSkip;
     const quint64 generation = FRunGeneration;
-    grid.SelectRow(ARow);
-    grid.SetStatusImage(ARow, siRunning);
+    FSequence->SetRunningRow(ARow);
+    FSequence->SetStatusImage(ARow, siRunning);
 
     // A row runs only when every value it needs converts and its method is a file of the methods folder.
     bool positionOk = false, repeatOk = false, dilutionOk = false;
@@ -323,7 +325,7 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     const QString methodPath = DataFolder + QStringLiteral("Methods/") + row.Method;
     const bool methodOk = IsValidFileName(row.Method) && row.Method != QLatin1String(".") &&
                           row.Method != QLatin1String("..") && QFileInfo(methodPath).isFile();
-    if (!grid.RowComplete(ARow) || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
+    if (!row.Complete() || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
         !std::isfinite(dilution) || !methodOk) {
         FailRow(ARow);
         return stFailed;
@@ -387,7 +389,7 @@ void TRunController::DiscardRunFile() {
 
 void TRunController::FailRow(int ARow) {
     if (FSequence)
-        FSequence->asgSequence->SetStatusImage(ARow, siFailed);
+        FSequence->SetStatusImage(ARow, siFailed);
 }
 
 void TRunController::FinishSequence() {

@@ -24,6 +24,7 @@
 class QTimer;
 class TMethodStore;
 class TPumpLink;
+class TSequence;
 class TSequencePanel;
 class TStation;
 class TStatusBoard;
@@ -64,8 +65,8 @@ public:
     TRunHooks Hooks;
     TOffOptions& OffOptions; // the idle options
 
-    // The sequence table and its tool bar, whose Start and Stop buttons are handled here.
-    void SetSequencePanel(TSequencePanel* Panel);
+    // The sequence the controller runs, and its panel, whose Start and Stop buttons are handled here.
+    void SetSequence(TSequence* Sequence, TSequencePanel* Panel);
 
     // --- run state (the other parts of the window read it) ---------------------------------------------------
     bool stopped = true;
@@ -175,7 +176,8 @@ private:
     QPointer<TComPort> FDetector;
     QPointer<TPumpLink> FPump;
     QPointer<TPumpLink> FPcPump;
-    QPointer<TSequencePanel> FSequence;
+    QPointer<TSequence> FSequence;
+    QPointer<TSequencePanel> FPanel;
     QTimer* FEndTimer;
     QElapsedTimer FClock;
     std::mt19937 FRandom;

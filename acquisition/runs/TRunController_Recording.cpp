@@ -8,7 +8,6 @@
 #include "TMethodStore.h"
 #include "TPumpLink.h"
 #include "TRunController.h"
-#include "TSequenceGrid.h"
 #include "TSequencePanel.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
@@ -275,7 +274,7 @@ void TRunController::IdleTimerTimer() {
     FIdleBusy = true;
     const quint64 generation = FRunGeneration;
     // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
-    QPointer<QToolButton> start = FSequence ? FSequence->btnSeqStart : nullptr;
+    QPointer<QToolButton> start = FPanel ? FPanel->btnSeqStart : nullptr;
     const bool startWasEnabled = start && start->isEnabled();
     if (start)
         start->setEnabled(false);

@@ -22,6 +22,7 @@
 #include "TTiming.h"
 #include "TUsbAdapter.h"
 #include "TfrmSampleProperties.h"
+#include "TfrmSeqMultiAdd.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -197,7 +198,7 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     Row(3, {"4", "1", "S3", "Blank", "Yes", "2.5", "quick.xml", "Blank"});
     Panel().btnSeqStart->click();
     EXPECT_FALSE(Core->ControlsEnabled());
-    EXPECT_TRUE(Panel().asgSequence->ReadOnly());
+    EXPECT_EQ(Core->Sequence.LockedRows(), 1);
     EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
     ASSERT_TRUE(WaitSequenceEnd());
 
@@ -230,7 +231,7 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     // Each row loads and applies its own method; repeats do not.
     EXPECT_EQ(MethodsApplied(), 2);
     EXPECT_TRUE(Core->ControlsEnabled());
-    EXPECT_FALSE(Panel().asgSequence->ReadOnly());
+    EXPECT_EQ(Core->Sequence.LockedRows(), 0);
     EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
     EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
     EXPECT_EQ(Run().seqRow, 0);
@@ -364,7 +365,7 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
         EXPECT_FALSE(Run().loadTime);
         EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
         EXPECT_TRUE(Core->ControlsEnabled());
-        EXPECT_FALSE(Panel().asgSequence->ReadOnly());
+        EXPECT_EQ(Core->Sequence.LockedRows(), 0);
         EXPECT_FALSE(Core->RunDatabase.IsOpen());
         // An aborted sequence keeps Single off outside demo mode.
         EXPECT_TRUE(Run().analyseSequence);
@@ -372,6 +373,41 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
         EXPECT_FALSE(QFileInfo::exists(DataPath("Second.fdbs")));
         QFile::remove(DataPath("First.fdbs"));
     }
+}
+
+TEST_F(RunControllerTest, RowsAddedBelowTheRunningOneAreRunAndTheRunningOneStaysAsItWas) {
+    WriteMethod({"load.xml", 2, 0});
+    Core->Methods.BuildMthsFileList();
+    Row(1, {"2", "1", "A", "One", "No", "1", "load.xml", "One"});
+    bool added = false;
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+        if (Panel != 2 || !Html.contains(">Sample Load<") || added)
+            return;
+        added = true;
+        // While the first sample loads, the user adds a sample with Add Several and tries to change the first.
+        QTimer::singleShot(0, Core.get(), [this] {
+            TSequenceGrid& grid = *this->Panel().asgSequence;
+            grid.SetCells(sqSampleName, 1, "Changed");
+            ASSERT_TRUE(this->Panel().btnSeqMultiAdd->isEnabled());
+            OnModal<TfrmSeqMultiAdd>([](TfrmSeqMultiAdd* d) {
+                d->spTotalSamp->setValue(1);
+                d->speASstartPos->setValue(3);
+                d->edtSampName->setText("Two");
+                d->ebtSampID->setText("B");
+                d->cmbMthName->setCurrentText("load.xml");
+                d->edtFileName->setText("Two");
+                d->BitBtn1->click();
+            });
+            this->Panel().btnSeqMultiAdd->click();
+        });
+    });
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(Panel().asgSequence->Cells(sqSampleName, 1), "One");
+    EXPECT_EQ(DataFiles(), QStringList({"One.fdbs", "Two.fdbs"}));
+    EXPECT_EQ(ReadRun("Two.fdbs").Pos, "3");
+    EXPECT_EQ(States().last(), "End");
 }
 
 TEST_F(RunControllerTest, NoStartInsideAnotherRun) {

@@ -85,7 +85,7 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     }
     TRunController& run = core.Run;
     if (State.range(1) == 0)
-        run.Hooks.ChartSignalPoint = nullptr;
+        QObject::disconnect(&core.Feed, &TRunFeed::SignalAdded, &core, nullptr);
     run.menuSingleClick();
     if (run.stopped) {
         State.SkipWithError("the single run did not start");

@@ -24,17 +24,14 @@ bool SetUpProgramFolders() {
     return true;
 }
 
-double DaysOf(const QTime& Time) {
-    return Time.msecsSinceStartOfDay() / 86400000.0;
-}
-
 } // namespace
 
 TAcquisition::TAcquisition(QObject* Parent)
-    : QObject(Parent), FFoldersSet(SetUpProgramFolders()), Station(Settings.Setup, Methods.MthProperties, Status),
-      Inspector(Methods), Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
+    : QObject(Parent), FFoldersSet(SetUpProgramFolders()), Feed(RunDatabase),
+      Station(Settings.Setup, Methods.MthProperties, Status), Inspector(Methods),
+      Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
       Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)),
-      RunFile(RunDatabase, Charts), Run(RunDatabase, Methods, Station, Settings.OffOptions, Status) {
+      RunFile(RunDatabase, Charts), Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
     Station.Cal33001->setParent(&FShelf);
     Wire();
@@ -53,6 +50,8 @@ TAcquisition::~TAcquisition() {
     }
     Methods.OnItemsChanged = nullptr;
     Methods.OnInspectorEnabled = nullptr;
+    RunDatabase.OnOpened = nullptr;
+    RunDatabase.OnClosed = nullptr;
 }
 
 void TAcquisition::SetDialogParent(QWidget* Parent) {
@@ -64,6 +63,7 @@ void TAcquisition::SetDialogParent(QWidget* Parent) {
 
 void TAcquisition::Wire() {
     WireLinks();
+    WireFeed();
     WireMethods();
     WirePump();
     WireRun();
@@ -110,6 +110,26 @@ void TAcquisition::WireLinks() {
         });
 }
 
+// Each value a run records comes out of the feed once; the charts and the data grid take it from there, and the
+// data grid follows the open run file.
+void TAcquisition::WireFeed() {
+    connect(&Feed, &TRunFeed::Cleared, this, [this] {
+        Charts.ClearSignal();
+        Charts.ClearPressure();
+    });
+    connect(&Feed, &TRunFeed::Started, this, [this](double Start) { Charts.SetWindowStart(Start); });
+    connect(&Feed, &TRunFeed::SignalAdded, this, [this](const TRunSignalRow& Row) {
+        Charts.AddSignal(static_cast<double>(Row.Ticks) / FbTicksPerDay, Row.Value);
+        SignalTable.AddRow(Row);
+    });
+    connect(&Feed, &TRunFeed::PressureAdded, this, [this](const TRunPressureRow& Row) {
+        Charts.AddPressure(static_cast<double>(Row.Ticks) / FbTicksPerDay, static_cast<double>(Row.Psi));
+    });
+    RunDatabase.OnOpened = [this](const QString&) { SignalTable.Clear(); };
+    RunDatabase.OnClosed = [this] { SignalTable.Clear(); };
+    RunFile.OnSignalRows = [this](const std::vector<TRunSignalRow>& Rows) { SignalTable.SetRows(Rows); };
+}
+
 void TAcquisition::WireMethods() {
     Methods.OnItemsChanged = [this] { Inspector.ShowMethod(); };
     Methods.OnInspectorEnabled = [this](bool Enabled) { SetInspectorEnabled(Enabled); };
@@ -128,11 +148,7 @@ void TAcquisition::WirePump() {
             Inspector.OnItemChanged(irPump);
     };
     h.ShowPressure = [this](const QString& Text) { Inspector.ShowPressure(Text); };
-    h.AddPressurePoint = [this](int Psi) {
-        const QTime now = QTime::currentTime();
-        Charts.AddPressure(DaysOf(now), Psi);
-        RunDatabase.AddPressurePoint(Psi, now);
-    };
+    h.AddPressurePoint = [this](int Psi) { Feed.AddPressure(Psi); };
     h.GradientLight = [this](bool On) { Status.SetLit(inGradient, On); };
     h.Downloading = [this](bool Busy) {
         SequencePanel->btnSeqStart->setEnabled(!Busy);
@@ -166,12 +182,6 @@ void TAcquisition::WireRun() {
                                      });
     };
     h.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
-    h.ClearCharts = [this] {
-        Charts.ClearSignal();
-        Charts.ClearPressure();
-    };
-    h.ChartWindowStart = [this](double Start) { Charts.SetWindowStart(Start); };
-    h.ChartSignalPoint = [this](const QTime& Time, float Value) { Charts.AddSignal(DaysOf(Time), Value); };
     h.ShowMethodTab = [this] { emit SingleRunStarting(); };
     h.PumpButtonText = [this] { return Pump.PumpItemText(); };
     h.PumpButtonAction = [this] { InspectorBar1ButtonClick(); };

@@ -14,8 +14,10 @@
 #include "TPumpControl.h"
 #include "TRunController.h"
 #include "TRunDatabase.h"
+#include "TRunFeed.h"
 #include "TRunFileDisplay.h"
 #include "TSequence.h"
+#include "TSignalTable.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
 #include "TThermogram.h"
@@ -43,6 +45,8 @@ public:
     TStatusBoard Status;
     TMethodStore Methods;
     TRunDatabase RunDatabase;
+    TRunFeed Feed;
+    TSignalTable SignalTable;
     TStation Station;
     TMethodInspector Inspector;
     TPumpControl Pump;
@@ -95,6 +99,7 @@ private:
     void WireRun();
     void WirePump();
     void WireMethods();
+    void WireFeed();
     void ShowStation();
     void SetControlsEnabled(bool Value);
     void SetInspectorEnabled(bool Value);

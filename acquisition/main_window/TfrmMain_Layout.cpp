@@ -149,6 +149,7 @@ void TfrmMain::CreateSidePanel() {
     AdvToolPanelTab1->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     DataGrid = Named(new QTableView(AdvToolPanelTab1), "DataGrid");
     DataGrid->verticalHeader()->hide();
+    DataGrid->setModel(&Core->SignalTable);
     AdvToolPanelTab1->setWidget(DataGrid);
     addDockWidget(Qt::RightDockWidgetArea, AdvToolPanelTab1);
 }

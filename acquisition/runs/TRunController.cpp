@@ -9,6 +9,7 @@
 #include "TDialogs.h"
 #include "TMethodStore.h"
 #include "TPumpLink.h"
+#include "TRunFeed.h"
 #include "TSequence.h"
 #include "TSequencePanel.h"
 #include "TStation.h"
@@ -38,10 +39,6 @@ private:
     int& FDepth;
 };
 
-double TimeOfDayInDays() {
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
-}
-
 } // namespace
 
 bool TRunController::AnyIdleOption(const TOffOptions& o) {
@@ -49,11 +46,11 @@ bool TRunController::AnyIdleOption(const TOffOptions& o) {
            o.ooSSIdualPump || o.ooProbeUp || o.ooWashPump;
 }
 
-TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, TStation& Station,
+TRunController::TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
                                TOffOptions& OffOptions_, TStatusBoard& Status, QObject* Parent)
     : QObject(Parent), OffOptions(OffOptions_), systemReady(Station.systemReady), samplerInUse(Station.samplerInUse),
       pumpInUse(Station.pumpInUse), thermogramInUse(Station.thermogramInUse), statusFlag(Status.statusFlag),
-      FRunDatabase(RunDatabase), FMethods(Methods), FStation(Station), FStatus(Status),
+      FRunDatabase(RunDatabase), FFeed(Feed), FMethods(Methods), FStation(Station), FStatus(Status),
       FDetector(Station.ApdComPort_Inst), FPump(Station.ApdComPort_Pump), FPcPump(Station.ApdComPort_PcPump),
       FRandom(std::random_device{}()) {
     setObjectName(QStringLiteral("RunController"));
@@ -439,8 +436,7 @@ TRunController::TStep TRunController::StartSampleRun() {
 
     statusFlag = QStringLiteral("Analysis_Start");
     Status(3, MaroonText(QStringLiteral("00:00:00")));
-    if (Hooks.ClearCharts)
-        Hooks.ClearCharts();
+    FFeed.Clear();
 
     statusFlag = QStringLiteral("Relay_Reset_All");
     const bool reset = Sampler([](TComPort& s) { s.Relay_Reset_All(); });
@@ -485,10 +481,9 @@ TRunController::TStep TRunController::StartSampleRun() {
 }
 
 bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
-    if (Hooks.ChartWindowStart)
-        Hooks.ChartWindowStart(TimeOfDayInDays());
-    if (!InSequence && Hooks.ClearCharts)
-        Hooks.ClearCharts();
+    if (!InSequence)
+        FFeed.Clear();
+    FFeed.Start();
     if (pumpInUse && FPump && FPump->GradientPump()) {
         if (InSequence)
             statusFlag = QStringLiteral("Start Gradient");

@@ -24,6 +24,7 @@
 class QTimer;
 class TMethodStore;
 class TPumpLink;
+class TRunFeed;
 class TSequence;
 class TSequencePanel;
 class TStation;
@@ -33,12 +34,9 @@ class TStatusBoard;
 // status board. The program's wiring (TAcquisition) assigns every member; one left empty does nothing (or reports
 // success).
 struct TRunHooks {
-    std::function<bool()> AskSampleProperties;          // the single-run dialog; true when it created the run file
-    std::function<void(bool Enabled)> ControlsEnabled;  // menus, inspector and the power switch's Tag
-    std::function<void()> ClearCharts;                  // empty Series1 and Series3
-    std::function<void(double Start)> ChartWindowStart; // both time axes from a time of day
-    std::function<void(const QTime& Time, float Value)> ChartSignalPoint; // plot (and scroll)
-    std::function<void()> ShowMethodTab;                                  // a single run hides the sequence panel
+    std::function<bool()> AskSampleProperties;         // the single-run dialog; true when it created the run file
+    std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
+    std::function<void()> ShowMethodTab;               // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
     std::function<void()> PumpButtonAction;
     std::function<void(const QString& Text)> SetPumpButtonText;
@@ -56,10 +54,10 @@ class TRunController : public QObject {
     Q_OBJECT
 
 public:
-    // The station's links and flags, the idle options and the status board are the program's; they must outlive
-    // the controller.
-    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, TStation& Station, TOffOptions& OffOptions,
-                   TStatusBoard& Status, QObject* Parent = nullptr);
+    // The run file and its feed, the station's links and flags, the idle options and the status board are the
+    // program's; they must outlive the controller. Each value recorded goes out through the feed, once.
+    TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
+                   TOffOptions& OffOptions, TStatusBoard& Status, QObject* Parent = nullptr);
     ~TRunController() override;
 
     TRunHooks Hooks;
@@ -166,10 +164,10 @@ private:
     void EndOfRecording(bool Demo);
     void EndTimerTimeout();
     void ArmIdleTimer();
-    void AddSignalPoint(float Value);
     void SetSequenceButtons(bool Running);
 
     TRunDatabase& FRunDatabase;
+    TRunFeed& FFeed;
     TMethodStore& FMethods;
     TStation& FStation;
     TStatusBoard& FStatus;

@@ -8,6 +8,7 @@
 #include "TMethodStore.h"
 #include "TPumpLink.h"
 #include "TRunController.h"
+#include "TRunFeed.h"
 #include "TSequencePanel.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
@@ -21,13 +22,6 @@ QString TRunController::LedValue(float Signal) {
     // Four significant digits first, then one decimal: 1234.56 shows as 1235.0.
     const double rounded = QString::number(static_cast<double>(Signal), 'g', 4).toDouble();
     return QString::number(rounded, 'f', 1);
-}
-
-void TRunController::AddSignalPoint(float Value) {
-    const QTime now = QTime::currentTime();
-    FRunDatabase.AddSignalPoint(Value, now);
-    if (Hooks.ChartSignalPoint)
-        Hooks.ChartSignalPoint(now, Value);
 }
 
 void TRunController::DetectorDataHandler(QObject* CP, const QString& Packet, float Signal) {
@@ -66,7 +60,7 @@ void TRunController::tmrDemoModeTimer() {
 
 void TRunController::RecordValue(float Value, bool Demo) {
     try {
-        AddSignalPoint(Value);
+        FFeed.AddSignal(Value);
     } catch (const std::exception& e) {
         // The file cannot take the row (disk full, file gone): the run cannot go on.
         const QString text = QStringLiteral("Run file error: ") + QString::fromUtf8(e.what());

@@ -10,14 +10,19 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TTestFiles.h"
+#include "TUserLocale.h"
 #include "TfrmChartProperties.h"
 #include "TfrmOffOptions.h"
+#include "TfrmSampleProperties.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -65,6 +70,45 @@ TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     EXPECT_TRUE(window.Core->Run.curFilename.isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
     EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
+}
+
+TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRecords) {
+    TfrmMain window;
+    const QString path = MakeRun("Shown.fdbs", 50);
+    Dialogs.Script.FileAnswers = {path};
+    window.menuOpen->trigger();
+    const QAbstractItemModel* grid = window.DataGrid->model();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 50);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), "SIGNAL_1");
+    EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "SIGNAL_TIME");
+    EXPECT_EQ(grid->index(3, 0).data().toString(), UserLocale().toString(100.3, 'f', 2));
+    EXPECT_EQ(grid->index(3, 1).data().toString(), "10:00:01");
+
+    // A run records into a file of its own: the grid follows it, one row for each value recorded.
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Demo.xml", "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
+    window.Core->Methods.BuildMthsFileList();
+    window.menuDemoMode->trigger();
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText("Demo");
+        d->ebtSampID->setText("D1");
+        d->SelectMethod("Demo.xml");
+        d->edtFileName->setText("Demo run");
+        d->BitBtn1->click();
+    });
+    window.Core->Run.menuSingleClick();
+    ASSERT_FALSE(window.Core->Run.stopped);
+    EXPECT_EQ(grid->rowCount(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return grid->rowCount() >= 3; }));
+    EXPECT_EQ(grid->rowCount(), window.Core->Charts.Series1->dataCount());
+    const double shown = UserLocale().toDouble(grid->index(0, 0).data().toString());
+    EXPECT_EQ(shown, window.Core->Charts.Series1->data()->at(0)->value);
+    // A closed run file shows no rows.
+    Dialogs.Script.MessageAnswers.push_back(mbOK);
+    window.Core->Run.menuStopClick();
+    EXPECT_EQ(grid->rowCount(), 0);
+    window.menuDemoMode->trigger();
 }
 
 TEST_F(TfrmMainChartsTest, CommandLineRunFileIsShownOnTheCharts) {

@@ -13,6 +13,12 @@
 // under a decimal-comma locale).
 QLocale UserLocale();
 
+// Delphi's general float text: Precision significant digits, trailing zeros dropped, fixed notation while the
+// integer part has at most Precision digits and the value is at least 0.00001, else d.ddEx (E-x below one) with at
+// least Digits exponent digits: with 15 digits, 0.00001, 1E-6 and 1E15. The decimal separator is the given
+// locale's, whatever locale the C library follows.
+QString FloatToStrGeneral(double Value, int Precision, int Digits, const QLocale& Locale);
+
 // The separator between the fields of a date or time format: the first character after the first field that is
 // neither a letter, a blank nor inside a quoted literal. Fallback when the format has none (the C locale's
 // "d MMM yyyy" or "HH 'h' mm" separate their fields with blanks and words only).

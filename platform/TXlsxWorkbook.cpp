@@ -1,10 +1,45 @@
 #include "TXlsxWorkbook.h"
 
 #include <QFile>
+#include <locale.h>
 #include <xlsxwriter.h>
+
+namespace {
+
+// libxlsxwriter writes each number with the C library's printf, which follows the locale the program runs in (a
+// Qt application takes it from the environment at start-up). Where the decimal separator is a comma that gives
+// "0,037", which no spreadsheet reads as a number. A number in a workbook is a number whatever the user's locale,
+// so the C numbers hold on this thread while the file is written.
+class TCNumbersScope {
+public:
+    TCNumbersScope() {
+        // Every other category stays as the thread has it.
+        const locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        FLocale = base ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!FLocale) {
+            if (base)
+                freelocale(base);
+            throw EWorkbookError("The workbook could not be started");
+        }
+        FPrevious = uselocale(FLocale);
+    }
+    ~TCNumbersScope() {
+        uselocale(FPrevious);
+        freelocale(FLocale);
+    }
+    TCNumbersScope(const TCNumbersScope&) = delete;
+    TCNumbersScope& operator=(const TCNumbersScope&) = delete;
+
+private:
+    locale_t FLocale = nullptr;
+    locale_t FPrevious = nullptr;
+};
+
+} // namespace
 
 void TXlsxWorkbook::WriteFile(const QString& Path) {
     Normalise();
+    const TCNumbersScope numbers;
     // Cells go out row by row in order, so the worksheets can be streamed instead of held twice in memory.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;

@@ -75,7 +75,7 @@ struct TChromatogramTab {
     TAxisControls Axis;
     QCustomPlot* Graph = nullptr;
     QCPGraph *RawReading = nullptr, *Reading = nullptr;
-    QToolButton *TBtnCopy = nullptr, *TBtnSaveImage = nullptr, *TBtnPrintGraph = nullptr;
+    QToolButton *TBtnCopy = nullptr, *TBtnSaveAs = nullptr, *TBtnPrintGraph = nullptr;
     QToolButton *TBtnPoints = nullptr, *TBtnExport = nullptr, *TBtnExportPlus = nullptr;
     QTableWidget* Grid = nullptr;
     QGroupBox* PanelRuns = nullptr;
@@ -201,7 +201,7 @@ public:
     QCPGraph* s_RawReading = nullptr;
     QCPGraph* s_Reading = nullptr;
     QToolButton* s_TBtnCopy = nullptr;
-    QToolButton* s_TBtnSaveImage = nullptr;
+    QToolButton* s_TBtnSaveAs = nullptr;
     QToolButton* s_TBtnPrintGraph = nullptr;
     QToolButton* s_TBtnPoints = nullptr;
     QToolButton* s_TBtnExport = nullptr;
@@ -232,7 +232,7 @@ public:
     QCPGraph* c_PointSeries = nullptr;
     QCPGraph* c_Trend = nullptr;
     QToolButton* c_TBtnCopy = nullptr;
-    QToolButton* c_TBtnSaveImage = nullptr;
+    QToolButton* c_TBtnSaveAs = nullptr;
     QToolButton* c_TBtnPrintGraph = nullptr;
     QToolButton* c_TBtnExport = nullptr;
     QToolButton* c_TBtnExportPlus = nullptr;
@@ -249,7 +249,7 @@ public:
     QCPGraph* a_RawReading = nullptr;
     QCPGraph* a_Reading = nullptr;
     QToolButton* a_TBtnCopy = nullptr;
-    QToolButton* a_TBtnSaveImage = nullptr;
+    QToolButton* a_TBtnSaveAs = nullptr;
     QToolButton* a_TBtnPrintGraph = nullptr;
     QToolButton* a_TBtnExport = nullptr;
     QToolButton* a_TBtnExportPlus = nullptr;

@@ -67,7 +67,7 @@ void TMain::WireExports() {
         connect(b, &QToolButton::clicked, this, [this] { a_TBtnExportXlsPlusClick(); });
     for (QToolButton* b : {s_TBtnCopy, c_TBtnCopy, a_TBtnCopy})
         connect(b, &QToolButton::clicked, this, [this] { GraphPopCopyClick(); });
-    for (QToolButton* b : {s_TBtnSaveImage, c_TBtnSaveImage, a_TBtnSaveImage})
+    for (QToolButton* b : {s_TBtnSaveAs, c_TBtnSaveAs, a_TBtnSaveAs})
         connect(b, &QToolButton::clicked, this, [this] { GraphPopSaveImageClick(); });
     for (QToolButton* b : {s_TBtnPrintGraph, c_TBtnPrintGraph, a_TBtnPrintGraph})
         connect(b, &QToolButton::clicked, this, [this] { GraphPopPrintPrevClick(); });

@@ -275,9 +275,11 @@ void TMain::CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Se
     auto* gridPart = new QWidget(vsplit);
     auto* gridLay = new QVBoxLayout(gridPart);
     auto* gbar = Named(new QToolBar(gridPart), name("GridToolBar"));
-    Tab.TBtnCopy = AddToolButton(gbar, name("TBtnCopy"), QStringLiteral("Copy to Clipboard"));
-    Tab.TBtnSaveImage = AddToolButton(gbar, name("TBtnSaveImage"), QStringLiteral("Save as Image"));
-    Tab.TBtnPrintGraph = AddToolButton(gbar, name("TBtnPrintGraph"), QStringLiteral("Print"));
+    Tab.TBtnCopy = AddToolButton(gbar, name("TBtnCopy"), QStringLiteral("Copy"), QStringLiteral("Copy Graph Image"));
+    Tab.TBtnSaveAs =
+        AddToolButton(gbar, name("TBtnSaveAs"), QStringLiteral("Save Image"), QStringLiteral("Save Graph As Image"));
+    Tab.TBtnPrintGraph =
+        AddToolButton(gbar, name("TBtnPrintGraph"), QStringLiteral("Print"), QStringLiteral("Print Graph"));
     Tab.Axis.TBtnZoomIn = AddToolButton(gbar, name("TBtnZoomIn"), QStringLiteral("Zoom In"),
                                         QStringLiteral("Zoom in on the chromatogram"));
     Tab.Axis.TBtnZoomOut = AddToolButton(gbar, name("TBtnZoomOut"), QStringLiteral("Zoom Out"),
@@ -315,7 +317,7 @@ void TMain::CreateStandardsTab() {
     s_TBtnAdd = t.TBtnAdd, s_TBtnSaveProject = t.TBtnSaveProject, s_TBtnPrint = t.TBtnPrint;
     s_TBtnExportXls = t.TBtnExportXls, s_TBtnExportXlsPlus = t.TBtnExportXlsPlus, s_Axis = t.Axis;
     s_Graph = t.Graph, s_RawReading = t.RawReading, s_Reading = t.Reading;
-    s_TBtnCopy = t.TBtnCopy, s_TBtnSaveImage = t.TBtnSaveImage, s_TBtnPrintGraph = t.TBtnPrintGraph;
+    s_TBtnCopy = t.TBtnCopy, s_TBtnSaveAs = t.TBtnSaveAs, s_TBtnPrintGraph = t.TBtnPrintGraph;
     s_TBtnPoints = t.TBtnPoints, s_TBtnExport = t.TBtnExport, s_TBtnExportPlus = t.TBtnExportPlus;
     s_Grid = t.Grid, s_PanelStandards = t.PanelRuns, Panel12 = t.LowerPanel, s_SampleList = t.SampleList;
     s_EdConcentration = t.EdConcentration, s_ConcApply = t.ConcApply, s_BtnRemoveSelected = t.BtnRemoveSelected;
@@ -372,9 +374,12 @@ void TMain::CreateCalibrationTab() {
     auto* gridPart = new QWidget(vsplit);
     auto* gridLay = new QVBoxLayout(gridPart);
     auto* gbar = Named(new QToolBar(gridPart), QStringLiteral("c_GridToolBar"));
-    c_TBtnCopy = AddToolButton(gbar, QStringLiteral("c_TBtnCopy"), QStringLiteral("Copy to Clipboard"));
-    c_TBtnSaveImage = AddToolButton(gbar, QStringLiteral("c_TBtnSaveImage"), QStringLiteral("Save as Image"));
-    c_TBtnPrintGraph = AddToolButton(gbar, QStringLiteral("c_TBtnPrintGraph"), QStringLiteral("Print"));
+    c_TBtnCopy =
+        AddToolButton(gbar, QStringLiteral("c_TBtnCopy"), QStringLiteral("Copy"), QStringLiteral("Copy Graph Image"));
+    c_TBtnSaveAs = AddToolButton(gbar, QStringLiteral("c_TBtnSaveAs"), QStringLiteral("Save Image"),
+                                 QStringLiteral("Save Graph As Image"));
+    c_TBtnPrintGraph =
+        AddToolButton(gbar, QStringLiteral("c_TBtnPrintGraph"), QStringLiteral("Print"), QStringLiteral("Print Graph"));
     c_TBtnExport = AddToolButton(gbar, QStringLiteral("c_TBtnExport"), QStringLiteral("Export Results to CSV"));
     c_TBtnExportPlus =
         AddToolButton(gbar, QStringLiteral("c_TBtnExportPlus"), QStringLiteral("Batch Export Results to CSV"));
@@ -402,7 +407,7 @@ void TMain::CreateSamplesTab() {
     a_TBtnAdd = t.TBtnAdd, a_TBtnSaveProject = t.TBtnSaveProject, a_TBtnPrint = t.TBtnPrint;
     a_TBtnExportXls = t.TBtnExportXls, a_TBtnExportXlsPlus = t.TBtnExportXlsPlus, a_Axis = t.Axis;
     a_Graph = t.Graph, a_RawReading = t.RawReading, a_Reading = t.Reading;
-    a_TBtnCopy = t.TBtnCopy, a_TBtnSaveImage = t.TBtnSaveImage, a_TBtnPrintGraph = t.TBtnPrintGraph;
+    a_TBtnCopy = t.TBtnCopy, a_TBtnSaveAs = t.TBtnSaveAs, a_TBtnPrintGraph = t.TBtnPrintGraph;
     a_TBtnExport = t.TBtnExport, a_TBtnExportPlus = t.TBtnExportPlus, a_Grid = t.Grid;
     a_PanelSamples = t.PanelRuns, Panel6 = t.LowerPanel, a_SampleList = t.SampleList;
     a_BtnRemoveSelected = t.BtnRemoveSelected, a_BtnOverlay = t.BtnOverlay, a_PanelDetails = t.PanelDetails;

@@ -93,7 +93,9 @@ QString GridCellText(const QTableWidget& Grid, int Row, int Column) {
     const QTableWidgetItem* item = Grid.item(Row, Column);
     if (!item)
         return QString();
-    if (item->flags().testFlag(Qt::ItemIsUserCheckable) && item->text().isEmpty())
+    // A box is a cell that carries a check state. Every new item may be made checkable, the colour swatches
+    // included, so that flag says nothing.
+    if (item->data(Qt::CheckStateRole).isValid() && item->text().isEmpty())
         return item->checkState() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
     return item->text();
 }

@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <cmath>
-#include <cstdio>
 #include <pugixml.hpp>
 
 namespace {
@@ -43,47 +41,6 @@ bool ParseInteger(const QString& Text, int32_t& Value) {
 }
 
 } // namespace
-
-QString FloatToStrGeneral(double Value, int Precision, int Digits, const QLocale& Locale) {
-    if (std::isnan(Value))
-        return QStringLiteral("NAN");
-    if (std::isinf(Value))
-        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    Precision = std::clamp(Precision, 1, 18);
-    if (Value == 0.0)
-        return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", Precision - 1, std::fabs(Value));
-    // buf: d.ddde[+-]xx; the rounding to Precision digits is done, so the exponent is final.
-    QString mantissa;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            mantissa += QLatin1Char(*p);
-    const int exponent = std::atoi(p + 1);
-    while (mantissa.size() > 1 && mantissa.endsWith(QLatin1Char('0')))
-        mantissa.chop(1);
-    const QString point = Locale.decimalPoint();
-    QString text;
-    if (exponent < Precision && std::fabs(Value) >= 0.00001) {
-        if (exponent < 0) {
-            text = QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-        } else if (mantissa.size() <= exponent + 1) {
-            text = mantissa + QString(exponent + 1 - mantissa.size(), QLatin1Char('0'));
-        } else {
-            text = mantissa.left(exponent + 1) + point + mantissa.mid(exponent + 1);
-        }
-    } else {
-        text = mantissa.left(1);
-        if (mantissa.size() > 1)
-            text += point + mantissa.mid(1);
-        QString exp = QString::number(std::abs(exponent));
-        if (exp.size() < Digits)
-            exp = QString(Digits - exp.size(), QLatin1Char('0')) + exp;
-        text += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E")) + exp;
-    }
-    return Value < 0 ? QStringLiteral("-") + text : text;
-}
 
 bool TryStrToFloat(const QString& Text, double& Value) {
     bool ok = false;

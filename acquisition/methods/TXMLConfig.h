@@ -72,9 +72,5 @@ private:
     bool FBackup = true;
 };
 
-// Delphi's general float text: Precision significant digits, trailing zeros dropped, fixed notation while the
-// integer part has at most Precision digits and the value is at least 0.00001, else d.ddEx (E-x below one) with at
-// least Digits exponent digits. The decimal separator is the given locale's.
-QString FloatToStrGeneral(double Value, int Precision, int Digits, const class QLocale& Locale);
 // The text read as a number in the user's locale (group separators rejected).
 bool TryStrToFloat(const QString& Text, double& Value);

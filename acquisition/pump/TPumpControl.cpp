@@ -5,6 +5,7 @@
 #include "TExceptions.h"
 #include "TGradientTable.h"
 #include "TPumpLink.h"
+#include "TUserLocale.h"
 #include "TXMLConfig.h"
 
 #include <QLocale>

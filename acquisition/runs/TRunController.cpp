@@ -57,6 +57,8 @@ TRunController::TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMetho
     FClock.start();
     tmrLoad2Inject = new QTimer(this);
     tmrLoad2Inject->setObjectName(QStringLiteral("tmrLoad2Inject"));
+    // It times the second load, which a coarse timer may cut short by up to a twentieth.
+    tmrLoad2Inject->setTimerType(Qt::PreciseTimer);
     connect(tmrLoad2Inject, &QTimer::timeout, this, [this] { Guarded([this] { tmrLoad2InjectTimer(); }); });
     tmrDemoMode = new QTimer(this);
     tmrDemoMode->setObjectName(QStringLiteral("tmrDemoMode"));
@@ -548,6 +550,8 @@ void TRunController::tmrLoad2InjectTimer() {
         dwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
         pcIndex = 2;
         loadTime = true;
+        // The second load lasts its whole time from here, however long the relay took to answer.
+        tmrLoad2Inject->start();
         Status(2, RedText(QStringLiteral("Sample Load #2")));
     } else {
         loadTime = false;

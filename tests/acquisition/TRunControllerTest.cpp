@@ -274,7 +274,9 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
 }
 
 TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
-    WriteMethod({"twice.xml", 2, 1, "C", true});
+    // A load of ten seconds lasts a hundred of the detector's lines: the countdown of the second load has values to
+    // show it on however busy the machine.
+    WriteMethod({"twice.xml", 10, 1, "C", true});
     Row(1, {"5", "1", "T", "Twice", "No", "1", "twice.xml", "Twice"});
     Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
@@ -283,8 +285,8 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
                                    "Inject #2", "End"}));
     // The timer ticks one load time and two load times after the injection.
     const double recording = FirstAt("Recording");
-    EXPECT_GE(FirstAt("Sample Load #2") - recording, 1900);
-    EXPECT_GE(FirstAt("Inject #2") - recording, 3900);
+    EXPECT_GE(FirstAt("Sample Load #2") - recording, 9900);
+    EXPECT_GE(FirstAt("Inject #2") - recording, 19900);
     bool countdown = false;
     for (const TStatus& s : Statuses)
         countdown |= s.Panel == 2 && s.Text.startsWith("Sample Load #2:  00:00:0");

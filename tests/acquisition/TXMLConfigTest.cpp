@@ -191,18 +191,3 @@ TEST_F(TXMLConfigTest, DecimalsFollowTheUserLocale) {
         EXPECT_DOUBLE_EQ(back.ReadFloat("M", "Boost", 1), 35);
     }
 }
-
-TEST(FloatToStrGeneralTest, GeneralFormatWithThreeSignificantDigits) {
-    const struct {
-        double Value;
-        int Precision;
-        const char* Text;
-    } cases[] = {
-        {27.5, 3, "27.5"},       {35, 3, "35"},     {27.3f, 3, "27.3"},   {0.5, 3, "0.5"},     {-2.25, 3, "-2.25"},
-        {40, 3, "40"},           {99.95, 3, "100"}, {999.5, 3, "1E3"},    {1234, 3, "1.23E3"}, {0.000001, 3, "1E-6"},
-        {0.00001, 3, "0.00001"}, {0, 3, "0"},       {0.125, 15, "0.125"}, {1e20, 15, "1E20"},  {123456, 15, "123456"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FloatToStrGeneral(c.Value, c.Precision, 1, QLocale::c()), QString::fromLatin1(c.Text))
-            << c.Value << " precision " << c.Precision;
-}

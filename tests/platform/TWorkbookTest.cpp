@@ -1,6 +1,7 @@
 #include "TWorkbook.h"
 #include "TXlsWorkbook.h"
 
+#include "TScopedLocale.h"
 #include "TTestFiles.h"
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,26 @@ TEST_P(TWorkbookTest, AnEmptyWorkbookHasOneEmptySheet) {
     auto back = LoadWorkbook(Path("empty"));
     ASSERT_EQ(back->SheetCount(), 1);
     EXPECT_TRUE(back->Cells(0).empty());
+}
+
+TEST_P(TWorkbookTest, NumbersStayNumbersWhereTheDecimalSeparatorIsAComma) {
+    const double values[] = {0.037, -1234.125, 2.5e-7, 1e300, 65535 * 0.5};
+    {
+        const TScopedCommaNumbers comma;
+        ASSERT_TRUE(comma.Active());
+        auto book = NewWorkbook(GetParam());
+        for (int r = 0; r < static_cast<int>(std::size(values)); ++r)
+            book->SetNumber(0, r, 1, values[r]);
+        book->Save(Path("comma"));
+    }
+    auto back = LoadWorkbook(Path("comma"));
+    for (int r = 0; r < static_cast<int>(std::size(values)); ++r) {
+        SCOPED_TRACE(values[r]);
+        const std::optional<TWorkbookCell> cell = back->Cell(0, r, 1);
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->IsText);
+        EXPECT_DOUBLE_EQ(cell->Number, values[r]);
+    }
 }
 
 TEST_P(TWorkbookTest, ASheetHoldsAtMost65536RowsInXls) {

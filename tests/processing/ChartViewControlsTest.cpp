@@ -49,8 +49,22 @@ TEST(ChartViewControlsTest, EditTextIsRoundedToHundredthsHalvesToEven) {
     const struct {
         double Value;
         const char* Text;
-    } cases[] = {{9.996, "10"}, {12.35, "12.35"},       {3, "3"},         {0.125, "0.12"}, {0.375, "0.38"},
-                 {-0.004, "0"}, {1234.5678, "1234.57"}, {-7.126, "-7.13"}};
+    } cases[] = {{9.996, "10"},
+                 {12.35, "12.35"},
+                 {3, "3"},
+                 {0.125, "0.12"},
+                 {0.375, "0.38"},
+                 {-0.004, "0"},
+                 {1234.5678, "1234.57"},
+                 {-7.126, "-7.13"},
+                 // The stored value, not its product with 100, decides: each of these lies just off the half.
+                 {1.115, "1.11"},
+                 {2.675, "2.67"},
+                 {1508.345, "1508.35"},
+                 {122.695, "122.69"},
+                 {-2.675, "-2.67"},
+                 {0.005, "0.01"},
+                 {0.015, "0.01"}};
     for (const auto& c : cases)
         EXPECT_EQ(AxisEditText(c.Value), QString::fromLatin1(c.Text)) << c.Value;
 }

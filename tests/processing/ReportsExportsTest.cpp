@@ -14,6 +14,7 @@
 #include "TOverlayGraphFrm.h"
 #include "TReportDocument.h"
 #include "TReportForm.h"
+#include "TScopedLocale.h"
 #include "TWorkbook.h"
 
 #include <QDir>
@@ -376,6 +377,51 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
     Main->s_TBtnExportPlusClick();
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
+}
+
+TEST_F(ReportsExportsTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColumn) {
+    ThreeCalibratedStandards();
+    // A second species, so that the calibration tab lists two entries.
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(50);
+    Main->s_ReadingClick(60);
+    for (int i = 0; i < 3; ++i) {
+        Main->s_SampleListSelectCell(0, i);
+        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(i + 4)));
+    }
+    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    // Written where the decimal separator is a comma, in the grids and in the C library alike.
+    const TScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const TScopedCommaNumbers comma;
+    ASSERT_TRUE(comma.Active());
+    const struct {
+        QWidget* Tab;
+        const char* Name;
+        int AreaColumn; // a number column of every species row
+        double FirstArea;
+    } tabs[] = {{Main->TabSamples, "samples", 8, 5.0}, {Main->TabCalibration, "calibration", 3, 2.5}};
+    for (const auto& t : tabs)
+        for (const char* ext : {"xls", "xlsx"}) {
+            SCOPED_TRACE(testing::Message() << t.Name << " " << ext);
+            ShowTab(t.Tab);
+            const QString path = SaveAnswer(QStringLiteral("%1.%2").arg(t.Name, ext));
+            Main->s_TBtnExportPlusClick();
+            const auto book = LoadWorkbook(path);
+            ASSERT_EQ(book->SheetCount(), 2);
+            for (int s = 0; s < 2; ++s) {
+                int rows = 0;
+                for (const TWorkbookCell& cell : book->Cells(s)) {
+                    EXPECT_NE(cell.Col, 0) << "row " << cell.Row << ": " << cell.Text.toStdString();
+                    rows = std::max(rows, cell.Row);
+                }
+                EXPECT_GE(rows, 2);
+            }
+            const std::optional<TWorkbookCell> area = book->Cell(0, 1, t.AreaColumn);
+            ASSERT_TRUE(area);
+            EXPECT_FALSE(area->IsText) << area->Text.toStdString();
+            EXPECT_DOUBLE_EQ(area->Number, t.FirstArea);
+        }
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
 TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {

@@ -12,6 +12,7 @@
 #include "TSaveProjectAsFrm.h"
 
 #include "TEventWait.h"
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -141,6 +142,40 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
     EXPECT_FALSE(main.s_Grid->horizontalHeader()->isHidden());
     EXPECT_EQ(main.s_Grid->horizontalHeaderItem(11)->text(), QStringLiteral("Baseline Type"));
     EXPECT_TRUE(main.s_Grid->isRowHidden(0));
+}
+
+TEST_F(TMainTest, ExportAndChartCommandsCarryTheirHintsAndMenuCaptions) {
+    TMain main;
+    const struct {
+        const char* Name;
+        const char* Tabs;
+        const char* Hint;
+    } buttons[] = {
+        {"TBtnExport", "sca", "Export Results to CSV"}, {"TBtnExportPlus", "sca", "Batch Export Results to CSV"},
+        {"TBtnExportXls", "sa", "Export to Excel"},     {"TBtnExportXlsPlus", "sa", "Batch Export to Excel"},
+        {"TBtnCopy", "sca", "Copy Graph Image"},        {"TBtnSaveAs", "sca", "Save Graph As Image"},
+        {"TBtnPrintGraph", "sca", "Print Graph"},       {"TBtnPrint", "sca", "Print Report"},
+    };
+    for (const auto& b : buttons)
+        for (const char* tab = b.Tabs; *tab; ++tab) {
+            const std::string name = std::string(1, *tab) + "_" + b.Name;
+            const auto* button = main.findChild<QToolButton*>(QString::fromStdString(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->toolTip(), QLatin1String(b.Hint)) << name;
+        }
+    // The chart pop-up menu keeps its own captions.
+    const struct {
+        const char* Name;
+        const char* Caption;
+    } items[] = {{"GraphPopCopy", "Copy to Clipboard"},
+                 {"GraphPopSaveImage", "Save as Image"},
+                 {"GraphPopPrintPrev", "Print Preview"},
+                 {"GraphPopPrint", "Print"}};
+    for (const auto& i : items) {
+        const auto* item = main.findChild<QAction*>(QLatin1String(i.Name));
+        ASSERT_NE(item, nullptr) << i.Name;
+        EXPECT_EQ(item->text(), QLatin1String(i.Caption)) << i.Name;
+    }
 }
 
 TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {

@@ -169,10 +169,14 @@ void TSimulator::StartStream(const QList<QByteArray>& Lines, int IntervalMs, boo
     FStreamFast = IntervalMs <= 0;
     if (FStream.isEmpty())
         return;
-    if (FStreamFast)
+    if (FStreamFast) {
         FlushOut();
-    else
-        FStreamTimer->start(static_cast<int>(Timing::ScaledMs(IntervalMs)));
+        return;
+    }
+    FStreamIntervalMs = Timing::ScaledMs(IntervalMs);
+    FStreamBeats = 0;
+    FStreamClock.start();
+    FStreamTimer->start(static_cast<int>(FStreamIntervalMs));
 }
 
 void TSimulator::StopStream() {
@@ -186,9 +190,16 @@ bool TSimulator::Streaming() const {
 }
 
 void TSimulator::StreamNext() {
-    if (FStream.isEmpty() || FMode == smDropLine)
+    if (FStream.isEmpty())
         return;
-    // One line per beat, or a chunk of lines when streaming as fast as the line takes them.
+    // The lines due by now (one a beat unless the beat came late), or a chunk of lines when streaming as fast as
+    // the line takes them.
+    const qint64 due = FStreamFast ? 0 : std::max<qint64>(FStreamClock.elapsed() / FStreamIntervalMs, FStreamBeats + 1);
+    if (FMode == smDropLine) {
+        // A device that is gone sends nothing, and nothing of what it missed once it is back.
+        FStreamBeats = due;
+        return;
+    }
     QByteArray chunk;
     do {
         if (FStreamIndex >= FStream.size()) {
@@ -201,7 +212,8 @@ void TSimulator::StreamNext() {
         chunk.append(FStream.at(FStreamIndex++));
         chunk.append(FReplyTerminator);
         ++FStreamed;
-    } while (FStreamFast && chunk.size() < FastChunk);
+        ++FStreamBeats;
+    } while (FStreamFast ? chunk.size() < FastChunk : FStreamBeats < due);
     FOut.append(chunk);
     if (!FStreamFast)
         FlushOut();

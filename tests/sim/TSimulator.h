@@ -14,6 +14,7 @@
 #include "TPtyPair.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -69,7 +70,8 @@ public:
     void Send(const QByteArray& Bytes);
     void SendLine(const QByteArray& Line);
     // Sends Lines one after the other (each with ReplyTerminator), IntervalMs apart; again from the first when
-    // Repeat. An interval of 0 writes as fast as the line takes them.
+    // Repeat. An interval of 0 writes as fast as the line takes them. The lines keep their own schedule, as a
+    // device's do: a beat that comes late (a busy machine) sends every line that fell due meanwhile.
     void StartStream(const QList<QByteArray>& Lines, int IntervalMs, bool Repeat);
     void StopStream();
     bool Streaming() const;
@@ -129,4 +131,7 @@ private:
     bool FStreamRepeat = false;
     bool FStreamFast = false;
     qint64 FStreamed = 0;
+    QElapsedTimer FStreamClock;   // since the stream started
+    qint64 FStreamIntervalMs = 0; // real milliseconds between two lines
+    qint64 FStreamBeats = 0;      // lines of this stream sent so far
 };

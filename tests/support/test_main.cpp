@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -42,10 +43,20 @@ void WatchForUnansweredModals(QApplication& App) {
     timer->start();
 }
 
+// Run files commit every row with a synchronous write. At the tests' shortened clock a row may have a few
+// milliseconds, which a busy disk's sync can take many times over: the temporary folders of the tests (and of the
+// programs they start) go into memory where the system has it.
+void TemporaryFilesInMemory() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && shm.isDir() && shm.isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    TemporaryFilesInMemory();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     WatchForUnansweredModals(app);

@@ -3,12 +3,12 @@
 // Data/; QuelboCalc+ then makes a project of them, sets the species window, calibrates, quantifies the samples,
 // prints a report and exports the results. The files one program writes are the files the other reads.
 //
-// The detector simulator starts a peak at each injection (the autosampler's inject relay) whose height above a
-// flat baseline is Scale times the row's concentration. The peak is a plateau many points wide and the method's
-// filter factor is 1, so the height read back is the simulator's value itself, whatever the pace of the lines.
-// Lines sent between the relay and the start of the recording are lost, more of them on a loaded machine: the
-// peak comes after a long baseline, and the species window is set with a wide margin around the peak as the
-// first standard shows it.
+// Each injection (the autosampler's inject relay) gives a peak whose height above a flat baseline is Scale times
+// the row's concentration. The detector simulator sends it from the moment the recording has started, so that no
+// line of it is lost however long the machine takes between the relay and the recording. The peak is a plateau
+// many points wide and the method's filter factor is 1, so the height read back is the simulator's value itself,
+// whatever the pace of the lines; the species window spans the whole run, so that the peak's place in it does not
+// matter either.
 
 #include "AutoSamplerPort.h"
 #include "RunFileFormat.h"
@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -113,11 +114,18 @@ protected:
         QObject::connect(&Sampler, &TSimulator::CommandReceived, [this](const QByteArray& Command) {
             if (Command.trimmed() != "relay_write(b,1)")
                 return;
-            const double conc = Injected < Injections.size() ? Injections[Injected] : 0;
+            InjectedConc = Injected < Injections.size() ? Injections[Injected] : 0;
             ++Injected;
-            // 400 ms of program time a line: a one-minute run records about 150 of them, the peak ending near the 90th.
-            Detector.StreamValues(PeakProfile(conc), 400, false);
         });
+    }
+
+    // The peak of the last injection, once the window records: 400 ms of program time a line, so that a one-minute
+    // run records about 150 of them, the peak ending near the 90th.
+    void SendPeakOnceRecording(const TfrmMain& Window) {
+        if (!InjectedConc || Window.Core->Run.stopped)
+            return;
+        Detector.StreamValues(PeakProfile(*InjectedConc), 400, false);
+        InjectedConc.reset();
     }
     void TearDown() override { LeaveProgramHome(); }
 
@@ -146,7 +154,12 @@ protected:
         }
         ASSERT_TRUE(window.btnSeqStart->isEnabled());
         QTest::mouseClick(window.btnSeqStart, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return DataFiles().size() == 6 && !window.Core->Run.RunActive(); }, 120000))
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                SendPeakOnceRecording(window);
+                return DataFiles().size() == 6 && !window.Core->Run.RunActive();
+            },
+            120000))
             << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
         // Demo Mode replaces the detector's values, not the autosampler: every sample is still injected.
@@ -180,8 +193,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
         ASSERT_EQ(Main.ProjectName, Name);
     }
-    // The species window from 20 points before the peak to 20 points after it, as the shown standard has it.
-    void SetWindowAroundPeak(TMain& Main) {
+    // The species window over the whole of the shown standard's run, once its peak is seen inside it.
+    void SetWindowOverTheRun(TMain& Main) {
         const std::vector<double>& y = Main.s_Curve.Y;
         const int n = static_cast<int>(y.size());
         int first = 0;
@@ -192,10 +205,11 @@ protected:
             --last;
         ASSERT_LT(first, last) << "no peak in " << n << " points";
         ASSERT_GE(first, 1) << "the peak began before the recording";
-        Main.s_ReadingClick(std::max(first - 20, 0));
-        Main.s_ReadingClick(std::min(last + 20, n - 1));
+        ASSERT_LT(last, n - 1) << "the peak ended after the recording";
+        Main.s_ReadingClick(0);
+        Main.s_ReadingClick(n - 1);
     }
-    // The standards and samples from Data/, the species window set on the first standard (around its peak, or
+    // The standards and samples from Data/, the species window set on the first standard (over its whole run, or
     // anywhere on demo values), the concentrations typed in.
     void EvaluateProject(TMain& Main, bool Demo = false) {
         Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("Std"));
@@ -206,7 +220,7 @@ protected:
             Main.s_ReadingClick(10);
             Main.s_ReadingClick(50);
         } else {
-            SetWindowAroundPeak(Main);
+            SetWindowOverTheRun(Main);
             if (HasFatalFailure())
                 return;
         }
@@ -233,6 +247,7 @@ protected:
     TSSIPumpSim Pump{false};
     QList<double> Injections;
     int Injected = 0;
+    std::optional<double> InjectedConc; // injected, its peak not sent yet
 };
 
 TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported) {

@@ -1,6 +1,8 @@
 # The two set-up commands of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Most tests wait on devices, timers and file syncs: twice as many at once as cores keeps the cores busy.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_FLAGS ?=
 
 .PHONY: run test deps build clean
@@ -9,7 +11,7 @@ run: build
 	./$(BUILD)/apps/QuelboPlus
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j$(JOBS) --output-on-failure
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j$(TEST_JOBS) --output-on-failure
 
 deps:
 	./scripts/install-deps.sh

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const char* const TfrmAbout::WebAddress = "https://www.example.com/quelbo";
+const char* const TfrmAbout::WebAddressKey = "WebAddress";
 
 namespace {
 
@@ -48,7 +48,7 @@ TfrmAbout::TfrmAbout(QWidget* AOwner) : QDialog(AOwner) {
     lblCopyright = NewLabel(this, "lblCopyright");
     lblCompany = NewLabel(this, "lblCompany");
 
-    lblInfo = NewLabel(this, "lblInfo", QUrl(QLatin1String(WebAddress)).host());
+    lblInfo = NewLabel(this, "lblInfo");
     QPalette linkPalette = lblInfo->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
     lblInfo->setPalette(linkPalette);
@@ -123,6 +123,7 @@ void TfrmAbout::FormCreate() {
         version = VerInfoRes->FileVersion();
         copyright = VerInfoRes->GetPreDefKeyString(viLegalCopyright);
         company = VerInfoRes->GetPreDefKeyString(viCompanyName);
+        FWebAddress = VerInfoRes->GetUserDefKeyString(QLatin1String(WebAddressKey)).trimmed();
     } else {
         product = QApplication::applicationDisplayName();
         version = QApplication::applicationVersion();
@@ -135,6 +136,9 @@ void TfrmAbout::FormCreate() {
     lblCopyright->setVisible(!copyright.isEmpty());
     lblCompany->setText(company);
     lblCompany->setVisible(!company.isEmpty());
+    const QUrl address(FWebAddress);
+    lblInfo->setText(address.host().isEmpty() ? FWebAddress : address.host());
+    lblInfo->setVisible(!FWebAddress.isEmpty());
 }
 
 void TfrmAbout::FormDestroy() {
@@ -161,7 +165,9 @@ void TfrmAbout::reject() {
 }
 
 void TfrmAbout::lblInfoClick() {
-    if (!QDesktopServices::openUrl(QUrl(QLatin1String(WebAddress))))
+    if (FWebAddress.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl(FWebAddress)))
         ShowMessage(
             QStringLiteral("Unable to start web browser. Make sure you have it properly setup on your system."));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The about box of both programs: product name and file version from the running program's version
-// information, the maker's details and web link.
+// information, the maker's details and web link. The link is the version information's "WebAddress"; without
+// one the box shows no link rather than one that leads nowhere.
 
 #include <QDialog>
 #include <memory>
@@ -17,8 +18,10 @@ public:
 
     bool IsServer = false;
 
-    // The maker's web address that the link label opens.
-    static const char* const WebAddress;
+    // The key of the version information that holds the maker's web address.
+    static const char* const WebAddressKey;
+    // The address the link label opens; empty when the program names none.
+    QString WebAddress() const { return FWebAddress; }
 
 public slots:
     void OKButtonClick();
@@ -37,6 +40,7 @@ protected:
 private:
     // Null when the program carries no readable version information.
     std::unique_ptr<TVerInfoRes> VerInfoRes;
+    QString FWebAddress;
 
     QLabel* ProgramIcon = nullptr;
     QLabel* lblProductName = nullptr;

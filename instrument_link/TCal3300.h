@@ -128,6 +128,12 @@ public:
     // A log line: the time, a tab and Text.
     static QString LogLine(const QString& Text);
 
+    // The panel's own size; it places its display, gauge and buttons itself, so a layout gives it this size.
+    static constexpr int PanelWidth = 75;
+    static constexpr int PanelHeight = 61;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Public settings and state.
     bool Active = false;
     float setPoint2 = 40.0f;

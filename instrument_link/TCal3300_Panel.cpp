@@ -90,8 +90,16 @@ QIcon Glyph(TGlyphKind Kind) {
 
 } // namespace
 
+QSize TCal3300::sizeHint() const {
+    return {PanelWidth, PanelHeight};
+}
+
+QSize TCal3300::minimumSizeHint() const {
+    return sizeHint();
+}
+
 void TCal3300::CreatePanel() {
-    resize(75, 61);
+    resize(PanelWidth, PanelHeight);
     setAutoFillBackground(true);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);

@@ -1,5 +1,6 @@
 #include "TComPort.h"
 
+#include <QMetaObject>
 #include <QTimer>
 #include <array>
 #include <utility>
@@ -37,6 +38,13 @@ TComPort::TComPort(QObject* AOwner) : QObject(AOwner), FLine(new TSerialLine(thi
     FLine->SetDTR(true);
     FLine->SetRTS(false);
     connect(FLine, &TSerialLine::DataArrived, this, &TComPort::QueueReceive);
+    // Reported from the event loop, not from inside the port's own error notification; unless the program opens
+    // or closes the link meanwhile, which ends that loss (a link the window closed on an earlier report of the
+    // same loss says nothing more).
+    connect(FLine, &TSerialLine::Lost, this, [this] {
+        FLostPending = true;
+        QMetaObject::invokeMethod(this, &TComPort::LineLost, Qt::QueuedConnection);
+    });
     connect(FModemPoll, &QTimer::timeout, this, &TComPort::PollModemStatus);
 }
 
@@ -95,6 +103,7 @@ void TComPort::SetStopBits(int Value) {
 }
 
 void TComPort::SetOpen(bool Value) {
+    FLostPending = false;
     if (Value) {
         FLine->Open();
         return;

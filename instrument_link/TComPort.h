@@ -580,8 +580,14 @@ private:
         QTimer* Timer = nullptr;
     };
     void PollModemStatus();
+    // The line's device went away: the watchdogs stop and the loss is reported.
+    void LineLost();
+    bool FLostPending = false;
 
     TSerialLine* FLine;
+    // Characters arrived since the communication check last looked, on a line whose activity flag that check
+    // leaves alone (RS-232).
+    bool FDataSinceCheck = false;
     bool FReceiveQueued = false;
     // Characters the receive handler has taken from the buffer, and receive passes begun, since the link was made.
     quint64 FCharsTaken = 0;

@@ -324,12 +324,13 @@ bool TComPort::ResetDetector() {
     DoInstrumentAction(iaResetInstrument, true);
     if (!self)
         return false;
-    if (FUsbModel) {
-        // A USB adapter shows no DSR or DCD: a silent line is the sign of a lost detector.
-        if (TrigTimerComCheck == 0)
-            TrigTimerComCheck = AddTimerTrigger();
-        SetTimerTrigger(TrigTimerComCheck, ComCheckTicks, true);
-    } else {
+    // The detector sends all the time: a line without a character for the check's time has lost it, on a USB
+    // adapter (which shows no DSR or DCD) and on an RS-232 line alike (a detector that stops sending keeps DSR,
+    // and a three-wire cable or a pseudo-terminal shows no modem lines at all).
+    if (TrigTimerComCheck == 0)
+        TrigTimerComCheck = AddTimerTrigger();
+    SetTimerTrigger(TrigTimerComCheck, ComCheckTicks, true);
+    if (!FUsbModel) {
         if (TrigMS == 0)
             TrigMS = AddStatusTrigger();
         SetStatusTrigger(TrigMS, msDSRDelta | msDCDDelta, true);

@@ -46,6 +46,7 @@ void TComPort::RunReceive() {
 void TComPort::PortTriggerAvail(QObject* CP, quint16 Count) {
     Q_UNUSED(CP);
     FActive = true;
+    FDataSinceCheck = true;
     if (FReadPort)
         return;
     if (IsDetector(FInstrumentType))

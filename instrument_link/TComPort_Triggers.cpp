@@ -122,13 +122,31 @@ void TComPort::PortTriggerTimer(QObject* CP, quint16 TriggerHandle) {
     } else if (TriggerHandle == TrigTimerPumpCheck) {
         PumpPollStep();
     } else if (TriggerHandle == TrigTimerComCheck) {
-        if (FActive) {
+        // On a USB adapter the check clears the activity flag that the window reads; an RS-232 line keeps that
+        // flag as it always has, and the check a latch of its own.
+        bool& heard = FUsbModel ? FActive : FDataSinceCheck;
+        // Characters that an event loop held up by other work has not yet handed over are no silence.
+        if (heard || FLine->DataWaiting()) {
             SetTimerTrigger(TrigTimerComCheck, 54, true);
-            FActive = false;
+            heard = false;
         } else {
             DoInstrumentAction(iaLostCom, false);
         }
     }
+}
+
+void TComPort::LineLost() {
+    if (!std::exchange(FLostPending, false))
+        return;
+    Guarded([&] {
+        // A device that tells of a loss while its port stays open has lost nothing.
+        if (FLine->IsOpen())
+            return;
+        // The watchdogs stop as on any close, and the loss is reported as a silent line's is, whatever kind of line
+        // it was.
+        SetOpen(false);
+        DoInstrumentAction(iaLostCom, false);
+    });
 }
 
 void TComPort::PortTriggerModemStatus(QObject* CP) {

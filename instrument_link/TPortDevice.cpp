@@ -140,6 +140,18 @@ QByteArray TSerialPortDevice::ReadAvailable() {
     return FPort->isOpen() ? FPort->readAll() : QByteArray();
 }
 
+bool TSerialPortDevice::PollData() {
+    if (!FPort->isOpen())
+        return false;
+    if (FPort->bytesAvailable() > 0)
+        return true;
+    // Reads what the driver holds without waiting; readyRead follows at once when there was something.
+    const bool received = FPort->waitForReadyRead(0);
+    if (FPort->isOpen())
+        FPort->clearError(); // the time-out of an empty poll is no fault of the line
+    return received;
+}
+
 TModemLines TSerialPortDevice::ModemLines() {
     TModemLines lines;
     if (!FPort->isOpen())

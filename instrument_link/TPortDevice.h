@@ -45,6 +45,9 @@ public:
     virtual bool WriteBytes(const QByteArray& Bytes, QString& Error) = 0;
     virtual QByteArray ReadAvailable() = 0;
     virtual TModemLines ModemLines() = 0;
+    // Takes in what the device has received but not yet announced (an event loop held up by other work has not
+    // seen it) and announces it through DataReady; true when there was some.
+    virtual bool PollData() { return false; }
 
 signals:
     // Bytes can be read.
@@ -70,6 +73,7 @@ public:
     bool WriteBytes(const QByteArray& Bytes, QString& Error) override;
     QByteArray ReadAvailable() override;
     TModemLines ModemLines() override;
+    bool PollData() override;
 
 private:
     QSerialPort* FPort;

@@ -122,7 +122,14 @@ void TSerialLine::DeviceDataReady() {
 }
 
 void TSerialLine::DeviceLost() {
+    emit Lost();
     emit StateChanged();
+}
+
+bool TSerialLine::DataWaiting() {
+    if (Waiting() == 0 && IsOpen())
+        FDevice->PollData();
+    return Waiting() > 0;
 }
 
 void TSerialLine::Append(const QByteArray& Bytes) {

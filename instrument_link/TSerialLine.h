@@ -57,6 +57,9 @@ public:
     void Write(const QByteArray& Bytes);
 
     qsizetype Waiting() const { return FBuffer.size() - FHead; }
+    // Whether bytes wait to be read: in the buffer, or in the device, whose arrival the event loop has not yet
+    // announced (they are taken into the buffer and announced now).
+    bool DataWaiting();
     // False when nothing waits or the line is closed.
     bool ReadChar(char& C);
     // Bytes dropped from the front of a full buffer since the line was made.
@@ -75,6 +78,8 @@ signals:
     void DataArrived();
     // The line was opened or closed, or its device went away.
     void StateChanged();
+    // The device went away (unplugged, hung up, a read error) and is closed now; StateChanged follows.
+    void Lost();
 
 private:
     void DeviceDataReady();

@@ -12,6 +12,7 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -164,6 +165,23 @@ TStamp StampOf(const QString& FileName) {
 }
 
 } // namespace
+
+bool IsIniText(const QByteArray& Data) {
+    if (Data.contains('\0'))
+        return false;
+    bool other = false;
+    for (const QByteArray& raw : Data.split('\n')) {
+        QByteArray line = raw.trimmed();
+        if (line.startsWith("\xEF\xBB\xBF"))
+            line = line.mid(3).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if ((line.startsWith('[') && line.contains(']')) || line.indexOf('=') > 0)
+            return true;
+        other = true;
+    }
+    return !other;
+}
 
 struct TIniFile::TData {
     QString FileName;
@@ -340,6 +358,21 @@ bool TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
 
 bool TIniFile::WriteFloat(const QString& Section, const QString& Ident, double Value) {
     return WriteString(Section, Ident, UserLocale().toString(Value, 'g', 15));
+}
+
+bool TIniFile::WriteFloat(const QString& Section, const QString& Ident, float Value) {
+    // The shortest text that reads back as the same single: 0.01, where the fifteen digits of its double would
+    // show 0.00999999977648258.
+    if (!std::isfinite(Value))
+        return WriteFloat(Section, Ident, static_cast<double>(Value));
+    char digits[32];
+    const std::to_chars_result r = std::to_chars(std::begin(digits), std::end(digits), Value);
+    QString text = QString::fromLatin1(digits, r.ptr - digits);
+    const QLocale locale = UserLocale();
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, locale.negativeSign());
+    return WriteString(Section, Ident, text);
 }
 
 bool TIniFile::SectionExists(const QString& Section) const {

@@ -6,8 +6,9 @@
 // - integers are decimal text ("$1F" and "0x1F" are read as hexadecimal too); a value that is not an integer
 //   gives the default;
 // - booleans are written "1" and "0"; any integer other than 0 reads as true, anything else gives the default;
-// - decimals are written with up to 15 significant digits in the user's locale (UserLocale()) and read in it;
-//   a value that does not convert, or is not finite, gives the default;
+// - decimals are written with up to 15 significant digits in the user's locale (UserLocale()) and read in it; a
+//   single-precision value is written as the shortest text that reads back as it (0.01, not the 15 digits of its
+//   double); a value that does not convert, or is not finite, gives the default;
 // - texts are kept whole ("S1,450,5,2" stays one value); non-ASCII text is stored as UTF-8, and a file that is
 //   not valid UTF-8 (an old one written in a single-byte code page) is read as Latin-1;
 // - a value cannot span lines: line breaks in a written name or value become spaces, so no value can add a
@@ -28,6 +29,11 @@
 #include <memory>
 
 enum TIniWriteMode { iwAtOnce, iwOnUpdateFile };
+
+// Whether Data can be the text of an INI file: nothing but blank lines and comments, or at least one section or
+// key line. Binary data (a zero byte, as in a file a power cut left full of zeros, or text saved as UTF-16) and
+// text without a single section or key are not: read as an INI file they would give nothing but defaults.
+bool IsIniText(const QByteArray& Data);
 
 class TIniFile {
 public:
@@ -50,6 +56,7 @@ public:
     bool WriteInteger(const QString& Section, const QString& Ident, int Value);
     bool WriteBool(const QString& Section, const QString& Ident, bool Value);
     bool WriteFloat(const QString& Section, const QString& Ident, double Value);
+    bool WriteFloat(const QString& Section, const QString& Ident, float Value);
 
     // True when the section holds at least one key (an empty "[Name]" line does not count, as on Windows).
     bool SectionExists(const QString& Section) const;

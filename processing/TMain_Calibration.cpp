@@ -3,6 +3,7 @@
 
 #include "TMain.h"
 
+#include "GridCells.h"
 #include "TGuarded.h"
 
 #include "NumberText.h"
@@ -22,11 +23,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
 
 void ClearRows(QTableWidget* Grid, int From) {
     for (int r = From; r < Grid->rowCount(); ++r)
@@ -110,8 +106,8 @@ void TMain::RefreshCalibrationTab() {
                 if (!SpeciesTable[j].Finished || !SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
-                SetText(c_SampleList, row, 0, SpeciesTable[j].Name);
-                SetText(c_SampleList, row, 1, QString::number(j));
+                SetCellText(c_SampleList, row, 0, SpeciesTable[j].Name);
+                SetCellText(c_SampleList, row, 1, QString::number(j));
                 _spcurrent = j;
                 ++row;
             }
@@ -201,11 +197,11 @@ void TMain::ShowCalibration(int k) {
         auto* swatch = new QTableWidgetItem();
         swatch->setBackground(QBrush(gradient));
         c_Grid->setItem(r, 0, swatch);
-        SetText(c_Grid, r, 1, FloatToText(rows[i].Conc));
-        SetText(c_Grid, r, 2, FixedText(rows[i].PeakHeight));
-        SetText(c_Grid, r, 3, FixedText(rows[i].PeakArea));
-        SetText(c_Grid, r, 4, FixedText(rows[i].Residual.ResPercent));
-        SetText(c_Grid, r, 5, FixedText(rows[i].Residual.ResConc));
+        SetCellText(c_Grid, r, 1, FloatToText(rows[i].Conc));
+        SetCellText(c_Grid, r, 2, FixedText(rows[i].PeakHeight));
+        SetCellText(c_Grid, r, 3, FixedText(rows[i].PeakArea));
+        SetCellText(c_Grid, r, 4, FixedText(rows[i].Residual.ResPercent));
+        SetCellText(c_Grid, r, 5, FixedText(rows[i].Residual.ResConc));
     }
     c_Trend->setPen(QPen(colour));
     c_Trend->addData(0, TrendValue(sp.Slope, sp.Intercept, 0));

@@ -4,6 +4,7 @@
 
 #include "TMain.h"
 
+#include "GridCells.h"
 #include "TGuarded.h"
 
 #include "ProjectEvaluation.h"
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr int FirstAreaSeries = 2;
-
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
-}
 
 void ClearCells(QTableWidget* Grid, int FromRow, int ToRow, int FromColumn, int ToColumn) {
     for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
@@ -130,15 +126,15 @@ void TMain::EvaluateSample(int p) {
         gradient.setColorAt(1, colour);
         swatch->setBackground(QBrush(gradient));
         a_Grid->setItem(q, 0, swatch);
-        SetText(a_Grid, q, 1, sp.Name);
-        SetText(a_Grid, q, 2, FixedText(sp.Start.X));
-        SetText(a_Grid, q, 3, FixedText(sp.Finish.X));
-        SetText(a_Grid, q, 4, FixedText(r.Retention));
-        SetText(a_Grid, q, 5, FixedText(r.Baseline));
-        SetText(a_Grid, q, 6, FixedText(r.Signal));
-        SetText(a_Grid, q, 7, FixedText(r.PeakHeight));
-        SetText(a_Grid, q, 8, FixedText(r.PeakArea));
-        SetText(a_Grid, q, 9, FixedText(r.Conc));
+        SetCellText(a_Grid, q, 1, sp.Name);
+        SetCellText(a_Grid, q, 2, FixedText(sp.Start.X));
+        SetCellText(a_Grid, q, 3, FixedText(sp.Finish.X));
+        SetCellText(a_Grid, q, 4, FixedText(r.Retention));
+        SetCellText(a_Grid, q, 5, FixedText(r.Baseline));
+        SetCellText(a_Grid, q, 6, FixedText(r.Signal));
+        SetCellText(a_Grid, q, 7, FixedText(r.PeakHeight));
+        SetCellText(a_Grid, q, 8, FixedText(r.PeakArea));
+        SetCellText(a_Grid, q, 9, FixedText(r.Conc));
         ++q;
     }
     a_Graph->replot(QCustomPlot::rpQueuedReplot);

@@ -4,6 +4,7 @@
 
 #include "TMain.h"
 
+#include "GridCells.h"
 #include "TGuarded.h"
 
 #include "NumberText.h"
@@ -56,11 +57,6 @@ QTableWidgetItem* IncludeBox(bool Ticked) {
     box->setFlags(Qt::ItemIsEnabled); // toggled by the window on a single click
     box->setForeground(Qt::transparent);
     return box;
-}
-
-void SetText(QTableWidget* Grid, int Row, int Column, const QString& Text) {
-    if (Row < Grid->rowCount())
-        Grid->setItem(Row, Column, new QTableWidgetItem(Text));
 }
 
 void ClearRow(QTableWidget* Grid, int Row) {
@@ -235,8 +231,8 @@ void TMain::ShowSpeciesRow(int k) {
     const TSpeciesRec& sp = SpeciesTable[k];
     s_Grid->setItem(row, 0, Swatch(sp.Color));
     s_Grid->setItem(row, 1, IncludeBox(sp.Included));
-    SetText(s_Grid, row, 2, sp.Name);
-    SetText(s_Grid, row, 11, sp.BaselineType);
+    SetCellText(s_Grid, row, 2, sp.Name);
+    SetCellText(s_Grid, row, 11, sp.BaselineType);
 }
 
 void TMain::SpeciesRecreated(int k) {
@@ -277,14 +273,14 @@ void TMain::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
     const TStandardSpeciesRec& r = StandardTable[_scurrent].Species[k];
     const int row = k + 1;
     const QSignalBlocker block(s_Grid);
-    SetText(s_Grid, row, 3, FixedText(s_Curve.X[std::clamp(StartIndex, 0, last)]));
-    SetText(s_Grid, row, 4, FixedText(s_Curve.X[std::clamp(FinishIndex, 0, last)]));
-    SetText(s_Grid, row, 5, FixedText(r.Retention));
-    SetText(s_Grid, row, 6, FixedText(r.Baseline));
-    SetText(s_Grid, row, 7, FixedText(r.Signal));
-    SetText(s_Grid, row, 8, FixedText(r.PeakHeight));
-    SetText(s_Grid, row, 9, FixedText(r.PeakArea));
-    SetText(s_Grid, row, 11, sp.BaselineType);
+    SetCellText(s_Grid, row, 3, FixedText(s_Curve.X[std::clamp(StartIndex, 0, last)]));
+    SetCellText(s_Grid, row, 4, FixedText(s_Curve.X[std::clamp(FinishIndex, 0, last)]));
+    SetCellText(s_Grid, row, 5, FixedText(r.Retention));
+    SetCellText(s_Grid, row, 6, FixedText(r.Baseline));
+    SetCellText(s_Grid, row, 7, FixedText(r.Signal));
+    SetCellText(s_Grid, row, 8, FixedText(r.PeakHeight));
+    SetCellText(s_Grid, row, 9, FixedText(r.PeakArea));
+    SetCellText(s_Grid, row, 11, sp.BaselineType);
 }
 
 void TMain::s_ReadingClick(int v) {
@@ -315,8 +311,8 @@ void TMain::s_ReadingClick(int v) {
         ClearRow(s_Grid, k + 1);
         ShowSpeciesRow(k);
         const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, k + 1, 3, FixedText(point.X));
-        SetText(s_Grid, k + 1, 10, QStringLiteral("0"));
+        SetCellText(s_Grid, k + 1, 3, FixedText(point.X));
+        SetCellText(s_Grid, k + 1, 10, QStringLiteral("0"));
         delete s_Grid->takeItem(k + 1, 11);
     } else {
         sp.Finish = point;
@@ -357,7 +353,7 @@ void TMain::DragPointMoved(int k, int m, int p) {
         SetWindowPoints(series, sp);
     {
         const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, k + 1, m + 3, FixedText(point.X));
+        SetCellText(s_Grid, k + 1, m + 3, FixedText(point.X));
     }
     EvaluateStandardPeak(k, sp.StartIndex, sp.FinishIndex);
     MarkCalibrationStale();
@@ -399,7 +395,7 @@ bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
         }
         StandardTable[_scurrent].Species[k].Conc = value;
         const QSignalBlocker block(s_Grid);
-        SetText(s_Grid, Row, 10, Text);
+        SetCellText(s_Grid, Row, 10, Text);
     }
     MarkCalibrationStale();
     SetModified(true);
@@ -450,7 +446,7 @@ void TMain::s_ConcApplyClick() {
         if (!SpeciesTable[k].Started || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
             continue;
         StandardTable[_scurrent].Species[k].Conc = value;
-        SetText(s_Grid, k + 1, 10, text);
+        SetCellText(s_Grid, k + 1, 10, text);
     }
     MarkCalibrationStale();
     SetModified(true);

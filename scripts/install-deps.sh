@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev ccache
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev ccache mold
     # Qt 6: widgets, printing, serial ports, Modbus
     qt6-base-dev qt6-serialport-dev qt6-serialbus-dev libgl-dev
     # charts

@@ -42,7 +42,8 @@ done
 
 export QT_QPA_PLATFORM=offscreen
 run_ctest() {
-    (cd "$BUILD" && taskset -c "$CORES" ctest -j"$ncores" --output-on-failure "$@")
+    # As many at once as `make test` runs on a machine of this many cores.
+    (cd "$BUILD" && taskset -c "$CORES" ctest -j"$(( ncores * 2 ))" --output-on-failure "$@")
 }
 
 status=0

@@ -89,10 +89,11 @@ void TRunFileDisplay::menuExportToXlsClick() {
     {
         TWaitCursor hourglass;
         const QString workbook = RawDataWorkbookPath(path);
+        const QString folder = QFileInfo(workbook).absolutePath();
         try {
-            if (!QFileInfo(QFileInfo(workbook).absolutePath()).isDir())
-                error = QStringLiteral("The folder %1 does not exist")
-                            .arg(QDir::toNativeSeparators(QFileInfo(workbook).absolutePath()));
+            // The XLS folder is made when first needed, as the Data folder is.
+            if (!QDir().mkpath(folder))
+                error = QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
             else
                 ExportRunToWorkbook(path, workbook, Login);
         } catch (...) {

@@ -28,7 +28,8 @@ public:
 
     // File > "Open": the open dialog on the Data folder, then DisplayRunFile; an error is shown in a box.
     void menuOpenClick();
-    // File > "Export To Excel ...": the chosen run's SIGNAL rows into DataFolder + "XLS/" + its name + ".xls".
+    // File > "Export To Excel ...": the chosen run's SIGNAL rows into DataFolder + "XLS/" + its name + ".xls"; the
+    // XLS folder is made when missing.
     void menuExportToXlsClick();
 
     std::function<void(bool)> OnSetControlsEnabled;

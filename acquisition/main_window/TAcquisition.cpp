@@ -18,16 +18,19 @@
 
 namespace {
 
-bool SetUpProgramFolders() {
+// Returns what to tell of a Config.ini that could not be read as settings and was set aside (else nothing): the
+// file is put aside before anything reads it, or writes to it.
+QString SetUpProgramFolders() {
     SetProgramFolders();
+    QString told = SetAsideUnreadableSettings(AppFolder);
     SetSerialPortConfig(AppFolder + QStringLiteral("Config.ini"));
-    return true;
+    return told;
 }
 
 } // namespace
 
 TAcquisition::TAcquisition(QObject* Parent)
-    : QObject(Parent), FFoldersSet(SetUpProgramFolders()), Feed(RunDatabase),
+    : QObject(Parent), FSettingsSetAside(SetUpProgramFolders()), Feed(RunDatabase),
       Station(Settings.Setup, Methods.MthProperties, Status), Inspector(Methods),
       Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
       Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)),

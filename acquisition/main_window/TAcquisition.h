@@ -30,8 +30,9 @@ class TSequencePanel;
 
 class TAcquisition : public QObject {
     Q_OBJECT
-    // First of all: the program folders and the serial ports their Config.ini maps, which the objects below read.
-    const bool FFoldersSet;
+    // First of all: the program folders and the serial ports their Config.ini maps, which the objects below read
+    // (a Config.ini that is no settings file set aside first, and what to tell of it).
+    const QString FSettingsSetAside;
     // Then the controls' home until the window places them.
     QWidget FShelf;
 
@@ -40,6 +41,9 @@ public:
     // then makes and wires the objects. Nothing is read from Config.ini yet and no device is contacted.
     explicit TAcquisition(QObject* Parent = nullptr);
     ~TAcquisition() override;
+
+    // What to tell once of a Config.ini that could not be read and was kept aside; empty when it was read.
+    const QString& SettingsSetAside() const { return FSettingsSetAside; }
 
     TAppSettings Settings;
     TStatusBoard Status;

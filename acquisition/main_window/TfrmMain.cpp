@@ -7,6 +7,8 @@
 #include "TGuarded.h"
 #include "TIniFile.h"
 #include "TSegmentDisplay.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TStartup.h"
 #include "TfrmLog.h"
 
@@ -46,6 +48,9 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     }
 
     fileToOpen.clear();
+    // A Config.ini that could not be read was set aside before anything read it: told once.
+    if (!Core->SettingsSetAside().isEmpty())
+        WarningBox(Core->SettingsSetAside());
     LoadSidePanelState();
     vpLED1->SetText(QString());
     Core->LoadSettings();
@@ -146,6 +151,9 @@ void TfrmMain::FormClose() {
     QString error;
     if (!Core->FormClose(&error))
         ErrorBox(QStringLiteral("The settings could not be saved to %1: %2").arg(AppSettingsFile(AppFolder), error));
+    // Only a close that goes ahead keeps the column widths: a refused one changes nothing.
+    const TSequenceGrid* grid = Core->SequencePanel->asgSequence;
+    SaveGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF());
     SaveSidePanelState();
 }
 

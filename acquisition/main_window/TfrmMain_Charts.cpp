@@ -53,6 +53,9 @@ void TfrmMain::menuShutdownOptClick() {
     devices.washPumpInUse = SetupFromLinks(station.Setup, station.Links()).WashPumpInUse;
     devices.pumpInUse = station.pumpInUse;
     devices.gradientPump = station.ApdComPort_Pump->GradientPump();
-    // The run controller arms the idle timer with ooIdleTime minutes when a run ends.
-    EditOffOptions(Core->Settings.OffOptions, devices, this);
+    // The run controller arms the idle timer with ooIdleTime minutes when a run ends; a timer already running
+    // starts again with the new time.
+    TOffOptions& options = Core->Settings.OffOptions;
+    if (EditOffOptions(options, devices, this))
+        Core->Run.IdleTimer->setInterval(IdleTimerInterval(options));
 }

@@ -34,6 +34,8 @@ constexpr int ActivePanelWidth = 120;
 constexpr int StatePanelWidth = 290;
 constexpr int CountdownPanelWidth = 50;
 
+constexpr int Cal3300ShownHeight = 40;
+
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QString::fromLatin1(Name));
     return Widget;
@@ -128,7 +130,10 @@ void TfrmMain::CreateLeftPanel() {
     vpLED1->SetColumns(5);
     layout->addWidget(vpLED1);
 
-    layout->addWidget(Core->Station.Cal33001);
+    // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
+    TCal3300* controller = Core->Station.Cal33001;
+    controller->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
+    layout->addWidget(controller, 0, Qt::AlignLeft);
 
     auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
     InspectorBar1 = Named(inspector, "InspectorBar1");

@@ -201,7 +201,7 @@ void TfrmMain::menuASControlClick() {
     // The dialog moves the autosampler while a connection may still be homing it.
     if (Core->Station.Connecting())
         return;
-    ShowASamplerCtrl();
+    ShowASamplerCtrl(this);
 }
 
 void TfrmMain::menuCommsClick() {

@@ -21,29 +21,8 @@
 #include "TfrmLog.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLabel>
 #include <QPointer>
-
-namespace {
-
-// The sequence grid's column widths go back to Config.ini whenever the window is asked to close.
-class TColumnWidthKeeper : public QObject {
-public:
-    TColumnWidthKeeper(QObject* Window, TSequenceGrid* Grid) : QObject(Window), FGrid(Grid) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Close && FGrid)
-            SaveGridColumnWidths(AppFolder, FGrid->ColumnWidths(), FGrid->devicePixelRatioF());
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    QPointer<TSequenceGrid> FGrid;
-};
-
-} // namespace
 
 void TfrmMain::PlaceStatusBoard() {
     TStatusBoard& board = Core->Status;
@@ -120,6 +99,5 @@ void TfrmMain::PlaceSequencePanel() {
     TSequenceGrid* grid = Core->SequencePanel->asgSequence;
     grid->MethodNames = [this] { return Core ? Core->Methods.MthsFileList : QStringList(); };
     grid->SetColumnWidths(LoadGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF()));
-    installEventFilter(new TColumnWidthKeeper(this, grid));
     connect(Core, &TAcquisition::SingleRunStarting, this, [this] { ShowSequencePanel(false); });
 }

@@ -1,10 +1,62 @@
 #include "TInspectorBar.h"
 
+#include "TUserLocale.h"
+
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+// The editor of a number row: its range and its decimals. A number outside the range may be typed and is brought
+// to the nearer end when the edit ends, as the row's handler corrects it; more decimals than the row keeps cannot
+// be typed, so what the row shows is what the method takes.
+class TNumberEdit : public QDoubleSpinBox {
+public:
+    TNumberEdit(const TInspectorItem& Item, QWidget* Parent) : QDoubleSpinBox(Parent) {
+        setLocale(UserLocale());
+        setDecimals(Item.Decimals);
+        setRange(Item.Min, Item.Max);
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+        setKeyboardTracking(false);
+        // Only the user's typing counts as an edit, also when it ends at the value the row had.
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Edited = true; });
+    }
+
+    bool Edited = false;
+
+    QValidator::State validate(QString& Input, int& Pos) const override {
+        const QValidator::State state = QDoubleSpinBox::validate(Input, Pos);
+        if (state != QValidator::Invalid)
+            return state;
+        double value = 0;
+        return Number(Input, value) ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void fixup(QString& Input) const override {
+        double value = 0;
+        if (Number(Input, value))
+            Input = textFromValue(std::clamp(value, minimum(), maximum()));
+    }
+
+private:
+    // A number in the editor's locale with no more decimals than it keeps.
+    bool Number(const QString& Text, double& Value) const {
+        const QString t = Text.trimmed();
+        const qsizetype point = t.indexOf(locale().decimalPoint());
+        if (point >= 0 && t.size() - point - locale().decimalPoint().size() > decimals())
+            return false;
+        bool ok = false;
+        Value = locale().toDouble(t, &ok);
+        return ok;
+    }
+};
+
+} // namespace
 
 TInspectorBar::TInspectorBar(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("InspectorBar1"));
@@ -56,11 +108,11 @@ void TInspectorBar::Build() {
                 editor->setStyleSheet(QStringLiteral("color: maroon"));
             break;
         default: {
-            auto* edit = new QLineEdit(this);
-            connect(edit, &QLineEdit::editingFinished, this, [this, i, edit] {
-                if (edit->isModified()) {
-                    edit->setModified(false);
-                    emit EditText(i, edit->text());
+            auto* edit = new TNumberEdit(item, this);
+            connect(edit, &QAbstractSpinBox::editingFinished, this, [this, i, edit] {
+                if (edit->Edited) {
+                    edit->Edited = false;
+                    emit EditText(i, edit->cleanText());
                 }
                 Refresh(i);
             });
@@ -97,10 +149,18 @@ void TInspectorBar::Refresh(int Item) {
             button->setEnabled(!item.ReadOnly);
         } else if (auto* label = qobject_cast<QLabel*>(editor)) {
             label->setText(item.Text);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        } else if (auto* edit = dynamic_cast<TNumberEdit*>(editor)) {
             const QSignalBlocker block(edit);
-            if (!edit->hasFocus() || !edit->isModified())
-                edit->setText(item.Text);
+            if (!edit->hasFocus() || !edit->Edited) {
+                bool ok = false;
+                const double value = UserLocale().toDouble(item.Text.trimmed(), &ok);
+                // A row without a number (a cleared row of the method editor) shows nothing.
+                if (ok)
+                    edit->setValue(value);
+                else
+                    edit->clear();
+                edit->Edited = false;
+            }
             edit->setReadOnly(item.ReadOnly);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The property inspector widget: one panel, one row per item with its caption and its editor (a list, a spin, a
-// decimal or integer edit, a button or plain text). It shows the items it is given and reports what the user
-// did; the handlers of the items decide what a row ends up showing.
+// The property inspector widget: one panel, one row per item with its caption and its editor (a list, a number
+// edit with the row's range and decimals, a button or plain text). It shows the items it is given and reports
+// what the user did; the handlers of the items decide what a row ends up showing.
 
 #include "TMethodInspector.h"
 

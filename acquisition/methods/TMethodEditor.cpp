@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString SecProperties = QStringLiteral("Method_Properties");
-const QString SecDate = QStringLiteral("Date");
-const QString MethodFilter = QStringLiteral("Quelbo+ Methods (*.xml)|*.xml");
+using MethodFile::MethodFilter;
+using MethodFile::SecDate;
+using MethodFile::SecProperties;
 
 // The rows converted, ready to be written.
 struct TMethodValues {

@@ -18,27 +18,32 @@ struct TRowSpec {
     TInspectorEditor Editor;
     const char* Values; // list rows, separated by "|"
     const char* Text;   // at start-up
+    // Number rows: their editor's range and decimals.
+    double Min = 0;
+    double Max = 0;
+    int Decimals = 0;
 };
 
 const TRowSpec Rows[irCount] = {
     {"Gain", ieList, "1|10|100|1000", "10"},
     {"Mode", ieList, "Ratio|Reference|Emission", "Ratio"},
-    {"Pump 1 Speed (%)", ieSpin1, "", "50"},
-    {"Pump 2 Speed (%)", ieSpin1, "", "50"},
-    {"Primary (mA) 0..40", ieEdit1, "", "27.5"},
-    {"Boost (mA) 0..60", ieEdit1, "", "35"},
-    {"Filter Factor", ieSpin2, "", "16"},
+    {"Pump 1 Speed (%)", ieSpin1, "", "50", MinPumpSpeed, MaxPumpSpeed},
+    {"Pump 2 Speed (%)", ieSpin1, "", "50", MinPumpSpeed, MaxPumpSpeed},
+    {"Primary (mA) 0..40", ieEdit1, "", "27.5", 0, MaxPrimary, 1},
+    {"Boost (mA) 0..60", ieEdit1, "", "35", 0, MaxBoost, 1},
+    {"Filter Factor", ieSpin2, "", "16", MinFilterFactor, MaxFilterFactor},
     {"Injection Port", ieList, "A|B|C|D", "B"},
     {"Inject Twice", ieList, "No|Yes", "No"},
-    {"Load Time (sec)", ieInteger, "", "60"},
-    {"Run Time (min)", ieInteger, "", "5"},
+    {"Load Time (sec)", ieInteger, "", "60", 0, MaxLoadTime},
+    {"Run Time (min)", ieInteger, "", "5", MinRunTime, MaxRunTime},
     {"Filename", ieReadOnly, "", ""},
     {"Date Created", ieReadOnly, "", ""},
     {"Date Modified", ieReadOnly, "", ""},
     {"Pump", ieButton, "", "Run"},
-    {"Flowrate (mL/min) 0.01..9.99", ieEdit2, "", ""},
-    {"UP Limit (psi)", ieEdit3, "", ""},
-    {"LP Limit (psi)", ieEdit3, "", ""},
+    {"Flowrate (mL/min) 0.01..9.99", ieEdit2, "", "", MinFlowrate, MaxFlowrate, 2},
+    // Each limit keeps LimitGap from the other; the handlers hold them to that.
+    {"UP Limit (psi)", ieEdit3, "", "", LimitGap, MaxUPlimit},
+    {"LP Limit (psi)", ieEdit3, "", "", 0, MaxUPlimit - LimitGap},
     {"Pump Pressure (psi)", ieReadOnly, "", ""},
 };
 
@@ -91,6 +96,9 @@ QList<TInspectorItem> InspectorItems(int Count) {
         item.Text = QString::fromLatin1(Rows[i].Text);
         item.IntegerValue = item.Text.toInt();
         item.ReadOnly = item.Editor == ieReadOnly;
+        item.Min = Rows[i].Min;
+        item.Max = Rows[i].Max;
+        item.Decimals = Rows[i].Decimals;
         items.append(item);
     }
     // The decimal start-up texts in the user's locale.

@@ -55,6 +55,10 @@ struct TInspectorItem {
     QStringList Values; // list rows
     QString Text;       // what the row shows
     int IntegerValue = 0;
+    // Number rows: the range their editor takes and the decimals it shows (0 for whole numbers).
+    double Min = 0;
+    double Max = 0;
+    int Decimals = 0;
     bool Visible = true;
     bool ReadOnly = false;
 

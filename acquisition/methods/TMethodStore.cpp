@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString SecProperties = QStringLiteral("Method_Properties");
-const QString SecDate = QStringLiteral("Date");
-const QString MethodFilter = QStringLiteral("Quelbo+ Methods (*.xml)|*.xml");
+using MethodFile::MethodFilter;
+using MethodFile::SecDate;
+using MethodFile::SecProperties;
 
 [[noreturn]] void OutOfBounds(const QString& Key, const QString& Value, double Min, double Max) {
     throw EXMLConvertError(QStringLiteral("%1 '%2' is outside %3..%4")

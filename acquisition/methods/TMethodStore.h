@@ -11,6 +11,13 @@
 
 class QPrinter;
 
+// The method file's sections and the filter of its file dialogs, shared by the store and the method editor.
+namespace MethodFile {
+inline const QString SecProperties = QStringLiteral("Method_Properties");
+inline const QString SecDate = QStringLiteral("Date");
+inline const QString MethodFilter = QStringLiteral("Quelbo+ Methods (*.xml)|*.xml");
+} // namespace MethodFile
+
 class TMethodStore {
 public:
     TMethodStore();

@@ -18,7 +18,7 @@ namespace {
 
 enum TThermogramColumn { tcLabel, tcTemperature, tcRampTime, tcHoldTime };
 
-const char* const Headers[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
+const char* const ThermogramHeaders[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
 
 const QString NotReady = QStringLiteral("Thermogram not ready or Invalid Sequence");
 
@@ -121,7 +121,7 @@ TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStri
     sgrThermogramSeq->setObjectName(QStringLiteral("sgrThermogramSeq"));
     sgrThermogramSeq->setItemDelegate(new TThermogramDelegate(sgrThermogramSeq));
     for (int c = 0; c < 4; ++c)
-        sgrThermogramSeq->SetCells(c, 0, QString::fromLatin1(Headers[c]));
+        sgrThermogramSeq->SetCells(c, 0, QString::fromLatin1(ThermogramHeaders[c]));
     for (int r = 1; r <= ThermogramSteps; ++r)
         sgrThermogramSeq->SetCells(tcLabel, r, QStringLiteral("S%1").arg(r));
     if (FCal) {

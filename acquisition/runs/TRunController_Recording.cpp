@@ -154,7 +154,7 @@ void TRunController::ArmIdleTimer() {
     if (!FDetector || !FDetector->FActive)
         return;
     if (AnyIdleOption(OffOptions)) {
-        IdleTimer->setInterval(static_cast<int>(Timing::ScaledMs(qint64(OffOptions.ooIdleTime) * 60 * 1000)));
+        IdleTimer->setInterval(IdleTimerInterval(OffOptions));
         IdleTimer->start();
     } else {
         IdleTimer->stop();

@@ -40,7 +40,7 @@ TfrmOffOptions::TfrmOffOptions(QWidget* Parent) : QDialog(Parent) {
 
     speIdleTime = new QSpinBox(this);
     speIdleTime->setObjectName(QStringLiteral("speIdleTime"));
-    speIdleTime->setRange(1, 60);
+    speIdleTime->setRange(MinIdleTime, MaxIdleTime);
     chbPump1 = NewCheck(this, "chbPump1", "Pump 1 Speed");
     rgP1speed = NewOffIdle(this, "rgP1speed");
     chbPump2 = NewCheck(this, "chbPump2", "Pump 2 Speed");

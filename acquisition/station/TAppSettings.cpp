@@ -3,6 +3,9 @@
 #include "TIniFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,7 +79,7 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     const int checkSeconds = Ini.ReadInteger(Setup, QStringLiteral("Pump_CheckTicks"), s.PumpCheckTicks);
     if (checkSeconds >= 1 && checkSeconds <= MaxPumpCheckSeconds)
         s.PumpCheckTicks = checkSeconds;
-    S.mpFlowrate = Ini.ReadFloat(Setup, QStringLiteral("Pump_FlowRate"), S.mpFlowrate);
+    S.mpFlowrate = static_cast<float>(Ini.ReadFloat(Setup, QStringLiteral("Pump_FlowRate"), S.mpFlowrate));
     S.mpUPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_UP_Limit"), S.mpUPlimit);
     S.mpLPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_LP_Limit"), S.mpLPlimit);
     s.PcPumpPort = Ini.ReadInteger(Setup, QStringLiteral("Port_PC_PUMP"), s.PcPumpPort);
@@ -126,7 +129,7 @@ void ReadOffOptions(const TIniFile& Ini, TOffOptions& o) {
     // Written as "SsiIdlePumpFlow": keys match without regard to case, so both spellings meet.
     o.ooSsiIdlePumpFlow = Ini.ReadFloat(Off, QStringLiteral("SSIIdlePumpFlow"), o.ooSsiIdlePumpFlow);
     o.ooSSIdualPump = Ini.ReadBool(Off, QStringLiteral("SSIdualPump"), o.ooSSIdualPump);
-    o.ooIdleTime = Ini.ReadInteger(Off, QStringLiteral("IdleTime"), o.ooIdleTime);
+    o.ooIdleTime = std::clamp(Ini.ReadInteger(Off, QStringLiteral("IdleTime"), o.ooIdleTime), MinIdleTime, MaxIdleTime);
     o.ooProbeUp = Ini.ReadBool(Off, QStringLiteral("ProbeUp"), o.ooProbeUp);
     o.ooWashPump = Ini.ReadBool(Off, QStringLiteral("WashPump"), o.ooWashPump);
 }
@@ -135,6 +138,29 @@ void ReadOffOptions(const TIniFile& Ini, TOffOptions& o) {
 
 QString AppSettingsFile(const QString& AppFolder) {
     return QDir(AppFolder).filePath(QStringLiteral("Config.ini"));
+}
+
+QString SetAsideUnreadableSettings(const QString& AppFolder) {
+    // The name as the file is spelt on disk ("config.ini" serves as Config.ini).
+    const QString path = TIniFile(AppSettingsFile(AppFolder)).FileName();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray data = file.readAll();
+    file.close();
+    if (IsIniText(data))
+        return QString();
+    QString aside = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".unreadable%1").arg(n);
+    const QString name = QDir::toNativeSeparators(path);
+    if (!file.rename(aside))
+        return QStringLiteral("%1 cannot be read as settings and could not be kept under another name (%2). The "
+                              "program starts with the default settings.")
+            .arg(name, file.errorString());
+    return QStringLiteral("%1 cannot be read as settings. It has been kept as %2, and the program starts with "
+                          "the default settings.")
+        .arg(name, QDir::toNativeSeparators(aside));
 }
 
 TAppSettings LoadAppSettings(const QString& AppFolder) {

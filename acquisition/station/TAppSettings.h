@@ -22,7 +22,7 @@ using TThermogramRow = QStringList;
 
 struct TAppSettings {
     TStationSetup Setup;                   // [Setup], and [Thermogram] Address, ComNumber, temperatures
-    double mpFlowrate = 0.01;              // SSI pump flow, mL/min
+    float mpFlowrate = 0.01f;              // SSI pump flow, mL/min, single as the method keeps it
     int mpUPlimit = 2500;                  // SSI pump upper pressure limit, psi
     int mpLPlimit = 0;                     // lower pressure limit, psi
     TTuneRec Sp2TuneVals{310, 26, 11, 98}; // the controller's tuning at the initial temperature (read only)
@@ -35,6 +35,12 @@ struct TAppSettings {
 
 // AppFolder + "Config.ini" (AppFolder with or without its trailing separator).
 QString AppSettingsFile(const QString& AppFolder);
+
+// When Config.ini of AppFolder holds what cannot be settings (IsIniText), it is renamed beside itself to
+// "Config.ini.unreadable" (a number follows when that name is taken), so that the program starts from the defaults
+// and its close writes them into a new Config.ini, not over the old one. Run before anything reads the file.
+// Returns what to tell the user; empty when the file is missing or is settings.
+QString SetAsideUnreadableSettings(const QString& AppFolder);
 
 // Reads Config.ini of AppFolder; a missing or unreadable file gives every default. The [Thermogram] values are
 // read only when "Use_Thermogram" is set.

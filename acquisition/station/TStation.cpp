@@ -417,7 +417,8 @@ void TStation::btnOnOffClick(bool On) {
             ApplyMethod();
             if (gone())
                 return;
-            emit SequenceStartOffered(true);
+            // A sequence needs the autosampler to move and inject.
+            emit SequenceStartOffered(samplerInUse);
         }
     } else {
         emit SequenceStartOffered(false);

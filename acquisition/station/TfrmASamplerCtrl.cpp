@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <exception>
-#include <memory>
 
 TfrmASamplerCtrl* frmASamplerCtrl = nullptr;
 
@@ -172,9 +171,12 @@ void TfrmASamplerCtrl::RxSwitch1Off() {
     RxSwitch1->SetCaption(QStringLiteral("OFF"));
 }
 
-void ShowASamplerCtrl() {
-    auto dialog = std::make_unique<TfrmASamplerCtrl>();
-    frmASamplerCtrl = dialog.get();
+void ShowASamplerCtrl(QWidget* Centre) {
+    // On the heap with the main window as its parent, which centres it there; a parent that goes while the
+    // dialog is shown takes the dialog with it.
+    QPointer<TfrmASamplerCtrl> dialog = new TfrmASamplerCtrl(Centre);
+    frmASamplerCtrl = dialog;
     dialog->exec();
     frmASamplerCtrl = nullptr;
+    delete dialog;
 }

@@ -37,5 +37,5 @@ private:
 // The dialog while it is open (menuASControlClick), otherwise nullptr.
 extern TfrmASamplerCtrl* frmASamplerCtrl;
 
-// What the main window's Tools > AutoSampler Control runs: the dialog without owner, modal, freed at once.
-void ShowASamplerCtrl();
+// What the main window's Tools > AutoSampler Control runs: the dialog, modal and centred on Centre, freed at once.
+void ShowASamplerCtrl(QWidget* Centre);

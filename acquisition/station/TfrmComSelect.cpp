@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,10 @@ QString PortText(int Number) {
     return QStringLiteral("COM%1").arg(Number);
 }
 
+QString PortCaption(const QString& Text, const QString& Path) {
+    return Path.isEmpty() ? Text : Text + QStringLiteral("  (") + Path + QLatin1Char(')');
+}
+
 // Selects Text when the list holds it; otherwise leaves the list as it is.
 void SelectText(QComboBox* List, const QString& Text) {
     const int i = List->findText(Text);
@@ -40,6 +47,60 @@ QComboBox* NewList(const QString& Name, QWidget* Parent) {
     list->setObjectName(Name);
     list->setEditable(false);
     return list;
+}
+
+// A port list shows each port's device path beside its number; the item's text stays "COMn", which is what the
+// set-up reads and stores.
+constexpr int PortPathRole = Qt::UserRole + 1;
+
+class TPortItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        Option->text = PortCaption(Option->text, Index.data(PortPathRole).toString());
+    }
+};
+
+class TPortList : public QComboBox {
+public:
+    explicit TPortList(QWidget* Parent) : QComboBox(Parent) {
+        setItemDelegate(new TPortItemDelegate(this));
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+
+    QSize sizeHint() const override {
+        QSize size = QComboBox::sizeHint();
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(PortListCaption(this, i)) -
+                                          fontMetrics().horizontalAdvance(itemText(i)));
+        size.rwidth() += widest;
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = PortListCaption(this, currentIndex());
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+QComboBox* NewPortList(const QString& Name, QWidget* Parent) {
+    auto* list = new TPortList(Parent);
+    list->setObjectName(Name);
+    return list;
+}
+
+void AddPort(QComboBox* List, int Number) {
+    List->addItem(PortText(Number));
+    List->setItemData(List->count() - 1, SerialPortDevice(Number), PortPathRole);
 }
 
 QSpinBox* NewNumber(const QString& Name, int Min, int Max, int Value, QWidget* Parent) {
@@ -57,6 +118,12 @@ QLabel* NewLabel(const QString& Caption, QWidget* Buddy, QWidget* Parent) {
 }
 
 } // namespace
+
+QString PortListCaption(const QComboBox* List, int Index) {
+    if (Index < 0 || Index >= List->count())
+        return QString();
+    return PortCaption(List->itemText(Index), List->itemData(Index, PortPathRole).toString());
+}
 
 bool PortIsAvailable(int Number) {
     return Number > 0 && SerialPortExists(Number);
@@ -76,8 +143,8 @@ TfrmComSelect::TfrmComSelect(QWidget* Parent) : QDialog(Parent) {
 
     // Detector and autosampler.
     auto* instrument = new QGroupBox(this);
-    cmbInstPort = NewList(QStringLiteral("cmbInstPort"), instrument);
-    cmbSampPort = NewList(QStringLiteral("cmbSampPort"), instrument);
+    cmbInstPort = NewPortList(QStringLiteral("cmbInstPort"), instrument);
+    cmbSampPort = NewPortList(QStringLiteral("cmbSampPort"), instrument);
     cmbSampType = NewList(QStringLiteral("cmbSampType"), instrument);
     lblSampType = NewLabel(QStringLiteral("AutoSampler Model:"), cmbSampType, instrument);
     auto* instLayout = new QGridLayout(instrument);
@@ -125,7 +192,7 @@ TfrmComSelect::TfrmComSelect(QWidget* Parent) : QDialog(Parent) {
     pnlPump = new QWidget(pump);
     pnlPump->setObjectName(QStringLiteral("pnlPump"));
     cmbPumpModel = NewList(QStringLiteral("cmbPumpModel"), pnlPump);
-    cmbPumpPort = NewList(QStringLiteral("cmbPumpPort"), pnlPump);
+    cmbPumpPort = NewPortList(QStringLiteral("cmbPumpPort"), pnlPump);
     lblPumpModel = NewLabel(QStringLiteral("Pump Model:"), cmbPumpModel, pump);
     lblPumpPort = NewLabel(QStringLiteral("Pump Com Port:"), cmbPumpPort, pump);
     auto* pnlPumpLayout = new QVBoxLayout(pnlPump);
@@ -145,7 +212,7 @@ TfrmComSelect::TfrmComSelect(QWidget* Parent) : QDialog(Parent) {
     cbxUsePcPump->setObjectName(QStringLiteral("cbxUsePcPump"));
     pnlPcPump = new QWidget(pcPump);
     pnlPcPump->setObjectName(QStringLiteral("pnlPcPump"));
-    cmbPcPumpPort = NewList(QStringLiteral("cmbPcPumpPort"), pnlPcPump);
+    cmbPcPumpPort = NewPortList(QStringLiteral("cmbPcPumpPort"), pnlPcPump);
     lblPcPumpPort = NewLabel(QStringLiteral("Pump Com Port:"), cmbPcPumpPort, pcPump);
     auto* pnlPcPumpLayout = new QVBoxLayout(pnlPcPump);
     pnlPcPumpLayout->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +228,7 @@ TfrmComSelect::TfrmComSelect(QWidget* Parent) : QDialog(Parent) {
     cbxUseThermogram->setObjectName(QStringLiteral("cbxUseThermogram"));
     pnlTempController = new QWidget(thermo);
     pnlTempController->setObjectName(QStringLiteral("pnlTempController"));
-    cmbThermoPort = NewList(QStringLiteral("cmbThermoPort"), pnlTempController);
+    cmbThermoPort = NewPortList(QStringLiteral("cmbThermoPort"), pnlTempController);
     cbxAddress = NewList(QStringLiteral("cbxAddress"), pnlTempController);
     sedtInitTemp = NewNumber(QStringLiteral("sedtInitTemp"), 40, 100, 40, pnlTempController);
     sedtMaxTemp = NewNumber(QStringLiteral("sedtMaxTemp"), 100, 800, 600, pnlTempController);
@@ -223,7 +290,7 @@ void TfrmComSelect::FormCreate() {
     // The ports are listed once: testing COM1 to COM50 one by one would hold the dialog up for a second.
     for (int n : AvailablePortNumbers())
         for (QComboBox* list : {cmbInstPort, cmbSampPort, cmbPumpPort, cmbPcPumpPort, cmbThermoPort})
-            list->addItem(PortText(n));
+            AddPort(list, n);
 
     for (TInstrumentType m : SamplerModels())
         cmbSampType->addItem(SamplerModelText(m));
@@ -338,8 +405,7 @@ void TfrmComSelect::cbxUsePumpClick() {
     pnlPump->setEnabled(on);
     lblPumpModel->setEnabled(on);
     lblPumpPort->setEnabled(on);
-    // The pump interface and the temperature controller share the station's second line.
-    cbxUseThermogram->setEnabled(!on);
+    ExcludePumpAndThermogram();
 }
 
 void TfrmComSelect::cbxUsePcPumpClick() {
@@ -350,7 +416,17 @@ void TfrmComSelect::cbxUsePcPumpClick() {
 void TfrmComSelect::cbxUseThermogramClick() {
     const bool on = cbxUseThermogram->isChecked();
     pnlTempController->setEnabled(on);
-    cbxUsePump->setEnabled(!on);
+    ExcludePumpAndThermogram();
+}
+
+void TfrmComSelect::ExcludePumpAndThermogram() {
+    // The pump interface and the temperature controller share the station's second line: each box is closed
+    // while the other is ticked. A ticked box always stays open, so a set-up that has both (Config.ini written by
+    // hand) can be put right by unticking one.
+    const bool pump = cbxUsePump->isChecked();
+    const bool thermogram = cbxUseThermogram->isChecked();
+    cbxUsePump->setEnabled(pump || !thermogram);
+    cbxUseThermogram->setEnabled(thermogram || !pump);
 }
 
 void TfrmComSelect::SetSetup(const TStationSetup& Setup) {

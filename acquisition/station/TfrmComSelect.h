@@ -22,6 +22,9 @@ enum TComType { ctInst, ctSamp, ctPump, ctPcPump, ctThermo };
 bool PortIsAvailable(int Number);
 // The port numbers 1 to 50 the computer has now, ascending.
 QList<int> AvailablePortNumbers();
+// What a port list shows for its item Index: "COM3", followed by the device path that Config.ini's
+// [SerialPorts] maps the number to.
+QString PortListCaption(const QComboBox* List, int Index);
 
 class TfrmComSelect : public QDialog {
     Q_OBJECT
@@ -87,6 +90,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    void ExcludePumpAndThermogram();
     void FormCreate();
     void FormShow();
     QComboBox* PortList(TComType ct) const;

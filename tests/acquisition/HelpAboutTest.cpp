@@ -23,4 +23,5 @@ TEST_F(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
 
     EXPECT_EQ(shown.Caption, QStringLiteral("About Quelbo+"));
     EXPECT_EQ(shown.Version, QStringLiteral("Version 1.0.0.1"));
+    EXPECT_FALSE(shown.LinkShown) << "the program names no web address";
 }

@@ -2,6 +2,7 @@
 // back through the workbook reader.
 
 #include "TRunFileDisplay.h"
+#include "TRunTimes.h"
 
 #include "RunFileFixture.h"
 #include "TDialogs.h"
@@ -15,10 +16,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-constexpr std::uint32_t At(int H, int M, double S) {
-    return static_cast<std::uint32_t>((H * 3600 + M * 60) * FbTicksPerSecond + S * FbTicksPerSecond);
-}
 
 // A run file with the given signal times (value = row / 4) and pressure times (psi = 100 + row); without
 // pressure times the file has no PRESSURE table at all, as older files.
@@ -172,7 +169,9 @@ TEST_F(RunFileDisplayTest, ExportRefusedOrFailedSaysSoAndWritesNothing) {
     }
     EXPECT_TRUE(Controls.isEmpty());
 
-    // No XLS folder: the export fails, says so, and never reports completion.
+    // An XLS folder that cannot be made (a file has its name): the export fails, says so, and never reports
+    // completion.
+    WriteAll(DataFolder + "XLS", "not a folder");
     const QString run2 = DataPath("Run2.fdbs");
     WriteRun(run2, EveryHalfSecond(5), std::vector<std::uint32_t>{});
     dialogs.Script.Clear();
@@ -184,7 +183,7 @@ TEST_F(RunFileDisplayTest, ExportRefusedOrFailedSaysSoAndWritesNothing) {
     EXPECT_EQ(Statuses.last(), BlackStatusText("Export failed"));
     EXPECT_FALSE(Statuses.contains(BlackStatusText("Export completed ...")));
     EXPECT_EQ(Controls, QList<bool>({false, true}));
-    EXPECT_FALSE(QFile::exists(DataFolder + "XLS/Run2.xls"));
+    EXPECT_EQ(ReadAll(DataFolder + "XLS"), "not a folder");
 
     // Cancel: nothing at all.
     dialogs.Script.Clear();

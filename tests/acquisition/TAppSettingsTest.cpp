@@ -224,7 +224,7 @@ TEST_F(TAppSettingsTest, WithoutConfigIniEverySettingHasItsDefault) {
     EXPECT_FALSE(t.GradientPump);
     EXPECT_EQ(t.PumpCheckTicks, 4);
     EXPECT_FALSE(t.thermogramInUse);
-    EXPECT_DOUBLE_EQ(s.mpFlowrate, 0.01);
+    EXPECT_EQ(s.mpFlowrate, 0.01f);
     EXPECT_EQ(s.mpUPlimit, 2500);
     EXPECT_EQ(s.mpLPlimit, 0);
     EXPECT_EQ(s.ChtProperties.cpViewWindow, "TenMinutes");
@@ -374,7 +374,7 @@ TEST_F(TAppSettingsTest, ValuesThatNameNothingKeepTheirDefaults) {
         {"[Setup]\nAS_Type=73110\nRack0=6\nRack4=6",
          [](const TAppSettings& s) { return s.Setup.Racks[0] == 5 && s.Setup.Racks[4] == 21; }},
         {"[Setup]\nPort_I=COM3", [](const TAppSettings& s) { return s.Setup.InstPort == 0; }},
-        {"[Setup]\nPump_FlowRate=fast", [](const TAppSettings& s) { return s.mpFlowrate == 0.01; }},
+        {"[Setup]\nPump_FlowRate=fast", [](const TAppSettings& s) { return s.mpFlowrate == 0.01f; }},
         {"[Chart_Properties]\nViewWindow=TwoDays",
          [](const TAppSettings& s) { return s.ChtProperties.cpViewWindow == "TenMinutes"; }},
         {"[Chart_Properties]\nStep=", [](const TAppSettings& s) { return s.ChtProperties.cpStep == "OneMinute"; }},

@@ -20,7 +20,8 @@ namespace {
 constexpr double Second = 1.0 / 86400;
 constexpr double Minute = 60 * Second;
 
-double At(int H, int M, double S) {
+// A time of day as the charts take it, in days.
+double DayAt(int H, int M, double S) {
     return (H * 3600 + M * 60 + S) * Second;
 }
 
@@ -52,11 +53,11 @@ TEST(ElapsedTimeLabelTest, MinutesAndSecondsSinceTheWindowStart) {
         double T;
         const char* Label;
     } cases[] = {
-        {"the start itself", At(10, 0, 0.7), At(10, 0, 0.7), "00:00"},
-        {"whole seconds of each", At(10, 0, 0.7), At(10, 0, 30.2), "00:30"},
-        {"minutes past 60 go on", At(10, 0, 0), At(11, 15, 0), "75:00"},
-        {"past midnight (times unwrapped)", At(23, 50, 0), 1 + At(0, 5, 0), "15:00"},
-        {"before the start", At(10, 0, 30), At(10, 0, 0), "-00:30"},
+        {"the start itself", DayAt(10, 0, 0.7), DayAt(10, 0, 0.7), "00:00"},
+        {"whole seconds of each", DayAt(10, 0, 0.7), DayAt(10, 0, 30.2), "00:30"},
+        {"minutes past 60 go on", DayAt(10, 0, 0), DayAt(11, 15, 0), "75:00"},
+        {"past midnight (times unwrapped)", DayAt(23, 50, 0), 1 + DayAt(0, 5, 0), "15:00"},
+        {"before the start", DayAt(10, 0, 30), DayAt(10, 0, 0), "-00:30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ElapsedTimeLabel(c.T, c.xMin), QString(c.Label)) << c.Name;
@@ -79,7 +80,7 @@ TEST(FittingLabelStepTest, LabelsThinnedToWhatFits) {
 }
 
 TEST_F(LiveChartsTest, WindowFollowsThePointsOneScrollStepAtATime) {
-    const double start = At(10, 0, 0);
+    const double start = DayAt(10, 0, 0);
     const struct {
         const char* Name;
         double Ahead;         // the new point, after the start
@@ -120,11 +121,11 @@ TEST_F(LiveChartsTest, WindowFollowsThePointsOneScrollStepAtATime) {
 }
 
 TEST_F(LiveChartsTest, ARunPastMidnightKeepsCounting) {
-    Charts.SetWindowStart(At(23, 59, 30));
-    Charts.AddSignal(At(23, 59, 40), 1);
+    Charts.SetWindowStart(DayAt(23, 59, 30));
+    Charts.AddSignal(DayAt(23, 59, 40), 1);
     // Ten minutes and fifteen seconds after the start: the next day, as the feed unwraps it.
-    Charts.AddSignal(1 + At(0, 9, 45), 1);
-    EXPECT_NEAR(Charts.xMin, At(23, 59, 30) + 30 * Second, 1e-12) << "the window moved on, not back";
+    Charts.AddSignal(1 + DayAt(0, 9, 45), 1);
+    EXPECT_NEAR(Charts.xMin, DayAt(23, 59, 30) + 30 * Second, 1e-12) << "the window moved on, not back";
     EXPECT_EQ(Charts.Series1->data()->at(1)->key > 1, true);
     EXPECT_EQ(Labels().last(), "10:00");
 }
@@ -141,7 +142,7 @@ TEST_F(LiveChartsTest, SixHoursOfSecondLabelsAreThinned) {
 }
 
 TEST_F(LiveChartsTest, APointFarAboveTheAxisStaysInsideThePlot) {
-    const double start = At(9, 0, 0);
+    const double start = DayAt(9, 0, 0);
     Charts.SetWindowStart(start);
     for (int i = 0; i < 40; ++i)
         Charts.AddSignal(start + i * 5 * Second, i == 20 ? 5000 : 100);
@@ -161,7 +162,7 @@ TEST_F(LiveChartsTest, APointFarAboveTheAxisStaysInsideThePlot) {
 TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {
     std::vector<double> x, y;
     for (int i = 0; i < 200; ++i) {
-        x.push_back(At(8, 0, i));
+        x.push_back(DayAt(8, 0, i));
         y.push_back(i == 7 ? 6553.5 : 0.01 * (i % 13) + 0.1);
         Charts.AddSignal(x.back(), y.back());
     }
@@ -180,12 +181,12 @@ TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {
         EXPECT_EQ(Charts.Series2->data()->at(i)->key, ax[static_cast<std::size_t>(i)]) << i;
         EXPECT_EQ(Charts.Series2->data()->at(i)->value, ay[static_cast<std::size_t>(i)]) << i;
     }
-    Charts.AddSignal(At(8, 3, 20), 1);
+    Charts.AddSignal(DayAt(8, 3, 20), 1);
     EXPECT_EQ(Charts.Series2->data()->size(), 197);
 }
 
 TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
-    const double start = At(12, 0, 0);
+    const double start = DayAt(12, 0, 0);
     Charts.SetWindowStart(start);
     TChartProperties cp;
     cp.cpViewWindow = "FiveMinutes";
@@ -214,7 +215,7 @@ TEST_F(LiveChartsTest, ChartPropertiesApplyAtOnce) {
 TEST_F(LiveChartsTest, SaveChartAsWritesTheChosenFormatOrSaysWhyNot) {
     QTemporaryDir dir;
     TScopedScriptedDialogs dialogs;
-    Charts.AddSignal(At(8, 0, 0), 12.5);
+    Charts.AddSignal(DayAt(8, 0, 0), 12.5);
     dialogs.Script.FileAnswers = {dir.filePath("run.txt"), dir.filePath("run.doc")};
     Charts.menuSaveChartAsClick();
     EXPECT_EQ(QString::fromUtf8(ReadAll(dir.filePath("run.txt"))), "X\tDetector\tMovingAve\n08:00:00\t12.5\t\n");

@@ -5,7 +5,7 @@
 #include "TInspectorBar.h"
 #include "TMethodStore.h"
 
-#include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QLocale>
 #include <QTest>
 #include <functional>
@@ -153,7 +153,7 @@ TEST_F(TMethodInspectorTest, TheWidgetShowsTheCorrectedText) {
         Inspector.SetEditText(Item, text);
     });
     bar.show();
-    auto* edit = qobject_cast<QLineEdit*>(bar.Editor(irPump1Speed));
+    auto* edit = qobject_cast<QDoubleSpinBox*>(bar.Editor(irPump1Speed));
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();

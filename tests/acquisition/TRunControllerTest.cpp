@@ -468,17 +468,17 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
 }
 
-TEST_F(RunControllerTest, ARecordingEndsAtItsTimeWhenValuesStop) {
+TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineEndsTheRecordingAsLost) {
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
     ProcessEventsFor(50);
     DetectorSim.StopStream();
-    ASSERT_TRUE(WaitSequenceEnd());
-    EXPECT_EQ(States().last(), "End");
-    // The end time is kept in whole seconds, so the recording may end up to a second before its full minute.
-    EXPECT_GE(FirstAt("End") - FirstAt("Recording"), 59000);
+    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
+    // Not an "End" with part of the rows: the loss is told, and the file keeps what was recorded.
+    EXPECT_FALSE(States().contains("End"));
+    EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
     EXPECT_GE(ReadRun("One.fdbs").Signals, 1);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -319,8 +320,28 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
     AnswerPortDialog();
     Station().menuCommsClick();
     ProcessEventsFor(50);
-    EXPECT_TRUE(Timeline.isEmpty());
+    EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
     EXPECT_TRUE(Station().ApdComPort_Inst->Open());
+}
+
+TEST_F(TStationTest, ThePortDialogNamesEachPortsDeviceAndPutsRightAStationWithPumpAndThermogram) {
+    WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nUse_PUMP=1\nUse_Thermogram=1\n");
+    Start();
+    ASSERT_TRUE(Station().pumpInUse && Station().thermogramInUse);
+    bool shown = false;
+    AnswerPortDialog([&](TfrmComSelect* d) {
+        shown = true;
+        EXPECT_EQ(PortListCaption(d->cmbInstPort, 0), "COM1  (" + Detector.DevicePath() + ")");
+        EXPECT_EQ(PortListCaption(d->cmbPumpPort, 2), "COM3  (" + Pump.DevicePath() + ")");
+        EXPECT_TRUE(d->cbxUsePump->isChecked() && d->cbxUseThermogram->isChecked());
+        EXPECT_TRUE(d->cbxUsePump->isEnabled() && d->cbxUseThermogram->isEnabled());
+        QTest::mouseClick(d->cbxUsePump, Qt::LeftButton, {}, QPoint(5, d->cbxUsePump->height() / 2));
+        EXPECT_FALSE(d->cbxUsePump->isEnabled());
+    });
+    ASSERT_TRUE(Station().ShowPortSetup());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Station().pumpInUse);
+    EXPECT_TRUE(Station().thermogramInUse);
 }
 
 TEST_F(TStationTest, APortDialogConfirmedMidConnectionStartsAgainFromThePortCheck) {
@@ -357,6 +378,7 @@ TEST_F(TStationTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Station().systemReady = true;
     Click();
     ASSERT_TRUE(Core->Status.Lit(inPower));
+    EXPECT_TRUE(Core->SequencePanel->btnSeqStart->isEnabled());
     EXPECT_TRUE(AutoSamplerPort->PumpActive);
     const QList<QByteArray> on = washing.Commands();
     ASSERT_FALSE(on.isEmpty());

@@ -4,6 +4,7 @@
 #include "AutoSamplerPort.h"
 #include "TAutosamplerSim.h"
 #include "TCetacSim.h"
+#include "TClicks.h"
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TEventWait.h"
@@ -41,10 +42,6 @@ struct TLinkRig {
     std::unique_ptr<TDeviceRulesSim> Sim;
     TComPort Link;
 };
-
-void ClickSwitch(TSwitch* Switch) {
-    QTest::mouseClick(Switch, Qt::LeftButton, {}, Switch->rect().center());
-}
 
 } // namespace
 

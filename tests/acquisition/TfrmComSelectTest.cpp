@@ -82,6 +82,13 @@ TEST_F(TfrmComSelectTest, ListsThePortsPresentOnceUpToCom50) {
     EXPECT_EQ(Items(d.cmbPumpPort), ports);
     EXPECT_EQ(Items(d.cmbPcPumpPort), ports);
     EXPECT_EQ(Items(d.cmbThermoPort), ports);
+    // Beside each number the device it names.
+    for (const QComboBox* list : {d.cmbInstPort, d.cmbPumpPort, d.cmbPcPumpPort, d.cmbThermoPort}) {
+        EXPECT_EQ(PortListCaption(list, 0), "COM3  (" + Com3.SlavePath() + ")");
+        EXPECT_EQ(PortListCaption(list, 1), "COM12  (" + Com12.SlavePath() + ")");
+    }
+    EXPECT_EQ(PortListCaption(d.cmbSampPort, 0), "None");
+    EXPECT_EQ(PortListCaption(d.cmbSampPort, 1), "COM3  (" + Com3.SlavePath() + ")");
     EXPECT_EQ(d.SelectedCom(ctInst), "COM3");
     EXPECT_EQ(d.SelectedCom(ctSamp), "None");
     EXPECT_EQ(d.SelectedComNum(ctSamp), 0);
@@ -194,14 +201,27 @@ TEST_F(TfrmComSelectTest, CheckBoxRules) {
     d.cbxUseThermogram->setChecked(false);
     EXPECT_TRUE(d.cbxUsePump->isEnabled());
 
-    // A set-up that has both keeps both checked: neither box unchecks the other.
-    TStationSetup both;
-    both.pumpInUse = true;
-    both.thermogramInUse = true;
-    TfrmComSelect e;
-    e.SetSetup(both);
-    EXPECT_TRUE(e.cbxUsePump->isChecked());
-    EXPECT_TRUE(e.cbxUseThermogram->isChecked());
+    // A set-up that has both keeps both checked, neither box unchecks the other, and either can be unticked.
+    for (const bool untickPump : {true, false}) {
+        SCOPED_TRACE(untickPump ? "pump unticked" : "thermogram unticked");
+        TStationSetup both;
+        both.pumpInUse = true;
+        both.thermogramInUse = true;
+        TfrmComSelect e;
+        e.SetSetup(both);
+        e.show();
+        EXPECT_TRUE(e.cbxUsePump->isChecked());
+        EXPECT_TRUE(e.cbxUseThermogram->isChecked());
+        EXPECT_TRUE(e.cbxUsePump->isEnabled());
+        EXPECT_TRUE(e.cbxUseThermogram->isEnabled());
+        QCheckBox* untick = untickPump ? e.cbxUsePump : e.cbxUseThermogram;
+        QCheckBox* kept = untickPump ? e.cbxUseThermogram : e.cbxUsePump;
+        QTest::mouseClick(untick, Qt::LeftButton, {}, QPoint(5, untick->height() / 2));
+        EXPECT_FALSE(untick->isChecked());
+        EXPECT_FALSE(untick->isEnabled()) << "the other is still ticked";
+        EXPECT_TRUE(kept->isChecked());
+        EXPECT_TRUE(kept->isEnabled());
+    }
 }
 
 TEST_F(TfrmComSelectTest, ShowsTheSetupAndOkStoresTheChoices) {
@@ -322,11 +342,7 @@ TEST_F(TfrmComSelectTest, ConfirmingClosesTheLinksAndGivesThemTheirNewSettings) 
     pump.SetInstrumentType(itSSIpump);
     std::vector<TFakePortDevice*> devices;
     for (TComPort* link : {&inst, &sampler, &pump}) {
-        auto device = std::make_unique<TFakePortDevice>();
-        devices.push_back(device.get());
-        link->SetPortDevice(std::move(device));
-        link->SetDeviceName("fake");
-        link->SetOpen(true);
+        devices.push_back(OpenOnFakeDevice(*link));
         ASSERT_TRUE(link->Open());
     }
     TStationSetup s = CetacOnCom3();

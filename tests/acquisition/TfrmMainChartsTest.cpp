@@ -10,8 +10,11 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TRunFileDisplay.h"
 #include "TTestFiles.h"
+#include "TTiming.h"
 #include "TUserLocale.h"
+#include "TWorkbook.h"
 #include "TfrmChartProperties.h"
 #include "TfrmOffOptions.h"
 #include "TfrmSampleProperties.h"
@@ -19,10 +22,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -111,6 +116,19 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     window.menuDemoMode->trigger();
 }
 
+TEST_F(TfrmMainChartsTest, ExportToExcelMakesTheXLSFolderOfAFreshProgramFolder) {
+    TfrmMain window;
+    const QString path = MakeRun("Fresh.fdbs", 10);
+    ASSERT_FALSE(QFileInfo::exists(Home.path() + "/XLS"));
+    Dialogs.Script.FileAnswers = {path};
+    window.menuExportToXls->trigger();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    EXPECT_EQ(window.PanelText(1), BlackStatusText("Export completed ..."));
+    const auto book = LoadWorkbook(Home.path() + "/XLS/Fresh.xls");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Cells(0).size(), 2u + 2u * 10) << "the header and ten rows";
+}
+
 TEST_F(TfrmMainChartsTest, CommandLineRunFileIsShownOnTheCharts) {
     const QString path = MakeRun("Start.fdbs", 20);
     TfrmMain window({path});
@@ -151,6 +169,38 @@ TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
     EXPECT_EQ(window.Core->Settings.OffOptions.ooP1speed, -10);
     EXPECT_EQ(window.Core->Settings.OffOptions.ooP2speed, -10);
     EXPECT_EQ(window.Core->Settings.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
+}
+
+TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
+    Timing::TScopedScale minutes(1.0); // the idle timer never fires while the test looks at it
+    TfrmMain window;
+    window.Core->Settings.OffOptions.ooPump1 = true;
+    window.Core->Station.ApdComPort_Inst->FActive = true; // the detector has been sending
+    TRunController& run = window.Core->Run;
+    run.StopAnalysis();
+    ASSERT_TRUE(run.IdleTimer->isActive());
+    EXPECT_EQ(run.IdleTimer->interval(), 60000);
+    OnModal<TfrmOffOptions>([](TfrmOffOptions* d) {
+        d->speIdleTime->setValue(5);
+        d->btnOK->click();
+    });
+    window.menuShutdownOptions->trigger();
+    EXPECT_TRUE(run.IdleTimer->isActive());
+    EXPECT_EQ(run.IdleTimer->interval(), 300000);
+    run.IdleTimer->stop();
+}
+
+TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt) {
+    const struct {
+        const char* Stored;
+        int Minutes;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"30", 30}, {"60", 60}, {"61", 60}, {"100000000", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        WriteAll(ConfigPath(), QByteArray("[OffOptions]\nIdleTime=") + c.Stored + "\n");
+        TfrmMain window;
+        EXPECT_EQ(window.Core->Settings.OffOptions.ooIdleTime, c.Minutes);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "AutoSamplerPort.h"
 #include "TAcquisition.h"
 #include "TAutosamplerSim.h"
+#include "TClicks.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
@@ -73,10 +74,6 @@ public:
     std::unique_ptr<TfrmMain> Window;
 };
 
-void ClickSwitch(TSwitch* Switch) {
-    QTest::mouseClick(Switch, Qt::LeftButton, {}, Switch->rect().center());
-}
-
 } // namespace
 
 TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
@@ -86,7 +83,7 @@ TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(WaitUntil([&] { return Window->aslOnOff->Lit(); }));
     EXPECT_TRUE(Window->btnOnOff->StateOn());
-    EXPECT_TRUE(Window->btnSeqStart->isEnabled());
+    EXPECT_FALSE(Window->btnSeqStart->isEnabled()) << "no autosampler: no sequence";
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
 

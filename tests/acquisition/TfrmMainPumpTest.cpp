@@ -13,7 +13,7 @@
 #include "TfrmMain.h"
 
 #include <QAction>
-#include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST_F(TfrmMainPumpTest, InspectorRowsEditTheMethodInForceAndTheFilterFactorReac
     EXPECT_TRUE(bar->isRowHidden(irPump));
 
     window.show();
-    auto* edit = qobject_cast<QLineEdit*>(bar->Editor(irFilterFactor));
+    auto* edit = qobject_cast<QDoubleSpinBox*>(bar->Editor(irFilterFactor));
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();
@@ -79,6 +79,51 @@ TEST_F(TfrmMainPumpTest, PumpItemStartsAndStopsTheIsocraticPumpAndRepliesShowThe
     button->click();
     EXPECT_EQ(button->text(), "Run");
     ASSERT_TRUE(WaitUntil([&] { return sim.Commands().contains("ST"); }));
+}
+
+TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtTheFlowShown) {
+    TSSIPumpSim sim(false);
+    WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\nPump_FlowRate=1.5\n");
+    TfrmMain window;
+    window.Core->Station.ApdComPort_Pump->SetDeviceName(sim.DevicePath());
+    auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
+    ASSERT_NE(bar, nullptr);
+    window.show();
+    const struct {
+        int Row;
+        double Min, Max;
+        int Decimals;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {irPump1Speed, 1, 100, 0, "150", "100"},   {irPrimary, 0, 40, 1, "27.55", "27.5"},
+        {irBoost, 0, 60, 1, "65", "60.0"},         {irFilterFactor, 1, 64, 0, "0", "1"},
+        {irLoadTime, 0, 32767, 0, "12.5", "12"},   {irFlowrate, 0.01, 9.99, 2, "0.015", "0.01"},
+        {irUPlimit, 100, 2500, 0, "3000", "2500"}, {irLPlimit, 0, 2400, 0, "-5", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        auto* edit = qobject_cast<QDoubleSpinBox*>(bar->Editor(c.Row));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->minimum(), c.Min);
+        EXPECT_EQ(edit->maximum(), c.Max);
+        EXPECT_EQ(edit->decimals(), c.Decimals);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.Typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->cleanText(), c.Shown);
+        EXPECT_EQ(window.Core->Inspector.Items[c.Row].Text, c.Shown);
+    }
+    const TMethodProperties& m = window.Core->Methods.MthProperties;
+    EXPECT_EQ(m.mpPrimary, 27.5f);
+    EXPECT_EQ(m.mpFlowrate, 0.01f);
+    EXPECT_EQ(m.mpLoadTime, 12u);
+
+    qobject_cast<QPushButton*>(bar->Editor(irPump))->click();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    EXPECT_TRUE(sim.Commands().contains("FL001"));
+    window.Core->InspectorBar1ButtonClick();
 }
 
 TEST_F(TfrmMainPumpTest, LogWindowIsTheOneWithClearAndSaveAndTheThermogramGridIsSetUp) {

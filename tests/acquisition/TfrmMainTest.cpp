@@ -8,8 +8,12 @@
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TEventWait.h"
+#include "TIniFile.h"
 #include "TMainWindowRig.h"
 #include "TPumpLink.h"
+#include "TScopedLocale.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TStatusHtml.h"
 #include "TStringGrid.h"
 #include "TSwitch.h"
@@ -26,6 +30,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,14 +250,21 @@ TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
 TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecording) {
     TfrmMain window;
     window.show();
+    TSequenceGrid* grid = window.Core->SequencePanel->asgSequence;
+    QList<int> widths = grid->ColumnWidths();
+    widths[4] += 37;
+    grid->SetColumnWidths(widths);
     window.Core->Run.stopped = false;
     EXPECT_FALSE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument in use. Please stop analysis"});
     EXPECT_TRUE(window.isVisible());
+    // A refused close keeps nothing, not even the column widths.
+    EXPECT_FALSE(TIniFile(ConfigPath()).SectionExists("GridColumnSize"));
     window.Core->Run.stopped = true;
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(window.Closing());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("GridColumnSize", "Col4", -1), widths[4]);
 }
 
 TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
@@ -309,6 +321,43 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
     EXPECT_FALSE(ini.contains("S1="));               // removed rows do not come back as heating steps
 }
 
+TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
+    WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
+    TfrmMain window;
+    const TCal3300* panel = window.Core->Station.Cal33001;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(75, 40));
+    // The display and the gauge lie inside what the window shows of the panel.
+    for (const char* part : {"FDisplay", "FGauge"}) {
+        SCOPED_TRACE(part);
+        const auto* w = panel->findChild<QWidget*>(QLatin1String(part));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(panel->rect().contains(w->geometry()));
+    }
+}
+
+TEST_F(TfrmMainTest, TheFlowRateGoesBackToConfigIniAsItsOwnTextInTheUserLocale) {
+    const struct {
+        QLocale Locale;
+        const char* Line;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "Pump_FlowRate=0.01\n"},
+                 {QLocale(QLocale::German), "Pump_FlowRate=0,01\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TScopedDefaultLocale locale(c.Locale);
+        WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\n");
+        {
+            TfrmMain window;
+            EXPECT_EQ(window.Core->Methods.MthProperties.mpFlowrate, 0.01f);
+            window.close();
+        }
+        EXPECT_TRUE(ReadAll(ConfigPath()).contains(c.Line)) << ReadAll(ConfigPath()).constData();
+    }
+}
+
 TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses) {
     TfrmMain window;
     TRunSample sample;
@@ -323,6 +372,23 @@ TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses)
     EXPECT_TRUE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     EXPECT_FALSE(window.Core->RunDatabase.IsOpen());
+}
+
+TEST_F(TfrmMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
+    const QByteArray zeros(4096, '\0'); // what a power cut can leave of a file
+    WriteAll(ConfigPath(), zeros);
+    {
+        TfrmMain window;
+        ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+        EXPECT_TRUE(Dialogs.Script.Texts()[0].contains("Config.ini.unreadable"));
+        EXPECT_FALSE(window.Core->Station.pumpInUse);
+        window.close();
+    }
+    EXPECT_EQ(ReadAll(ConfigPath() + ".unreadable"), zeros);
+    EXPECT_TRUE(ReadAll(ConfigPath()).contains("[Setup]")) << "a new file with the settings in force";
+    // The next start reads the new file and says nothing.
+    TfrmMain again;
+    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
 
 TEST_F(TfrmMainTest, ABadMethodFileInTheSettingsLeavesTheDefaults) {
@@ -363,18 +429,25 @@ TEST_F(TfrmMainTest, MethodMenuSavesAndOpensMethodFiles) {
     EXPECT_EQ(again.Core->Methods.MthProperties.mpGain, 100);
 }
 
-TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLink) {
+TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLinkCentredOnTheWindow) {
     TfrmMain window;
+    window.setGeometry(20, 20, 500, 400); // away from the middle of the screen
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.Core->Station.samplerInUse = true;
     window.menuToolsClick();
     ASSERT_TRUE(window.menuASControl->isEnabled());
     QString title;
+    QPoint centre;
     OnModal<QDialog>([&](QDialog* d) {
         title = d->windowTitle();
+        centre = d->frameGeometry().center();
         d->reject();
     });
     window.menuASControl->trigger();
     EXPECT_EQ(title, "AutoSampler Control");
+    const QPoint offset = centre - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
 TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {

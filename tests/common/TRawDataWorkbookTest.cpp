@@ -4,16 +4,13 @@
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
 #include "TRunFileReader.h"
+#include "TRunTimes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr std::uint32_t At(int H, int M, double S) {
-    return static_cast<std::uint32_t>((H * 3600 + M * 60) * FbTicksPerSecond + S * FbTicksPerSecond);
-}
 
 class RawDataWorkbookTest : public ::testing::Test {
 protected:

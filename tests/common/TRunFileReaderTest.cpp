@@ -3,16 +3,13 @@
 #include "TRunFileReader.h"
 #include "RunFileFormat.h"
 #include "TFbDatabase.h"
+#include "TRunTimes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr std::uint32_t At(int H, int M, double S) {
-    return static_cast<std::uint32_t>((H * 3600 + M * 60) * FbTicksPerSecond + S * FbTicksPerSecond);
-}
 
 struct TSignalIn {
     std::int64_t Hundredths; // SIGNAL_1 x 100

@@ -15,13 +15,15 @@ namespace {
 // Gives the running test program a version record for the lifetime of the guard.
 class TOwnVersion {
 public:
-    explicit TOwnVersion(const QString& Product) {
+    explicit TOwnVersion(const QString& Product, const QString& WebAddress = QString()) {
         TVersionRecord r;
         const quint16 version[4] = {3, 2, 1, 0};
         std::copy(std::begin(version), std::end(version), r.FileVersion);
         if (!Product.isNull())
             r.Strings = {{QStringLiteral("ProductName"), Product},
                          {QStringLiteral("LegalCopyright"), QStringLiteral("Copyright (C) Quelbo")}};
+        if (!WebAddress.isNull())
+            r.Strings.append({QStringLiteral("WebAddress"), WebAddress});
         RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(r));
     }
     ~TOwnVersion() { UnregisterVersionInfo(QApplication::applicationFilePath()); }
@@ -43,8 +45,10 @@ public slots:
 
 } // namespace
 
+const QString MakerAddress = QStringLiteral("https://quelbo.test/plus");
+
 TEST(TfrmAboutTest, ShowsProductNameAndFileVersionOfTheRunningProgram) {
-    TOwnVersion own(QStringLiteral("Quelbo Calc+"));
+    TOwnVersion own(QStringLiteral("Quelbo Calc+"), MakerAddress);
     TfrmAbout frm;
     EXPECT_EQ(frm.windowTitle(), QStringLiteral("About Quelbo Calc+"));
     EXPECT_EQ(LabelText(frm, "lblProductName"), QStringLiteral("Quelbo Calc+"));
@@ -54,6 +58,8 @@ TEST(TfrmAboutTest, ShowsProductNameAndFileVersionOfTheRunningProgram) {
 
     const auto* link = frm.findChild<QLabel*>(QStringLiteral("lblInfo"));
     ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->isHidden());
+    EXPECT_EQ(link->text(), "quelbo.test");
     EXPECT_TRUE(link->font().underline());
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
@@ -83,8 +89,10 @@ TEST(TfrmAboutTest, MissingVersionInformationStillGivesABox) {
 
 TEST(TfrmAboutTest, LinkOpensTheWebAddressOrSaysWhyNot) {
     TScopedScriptedDialogs dialogs;
-    const QUrl address{QLatin1String(TfrmAbout::WebAddress)};
+    TOwnVersion own(QStringLiteral("Quelbo+"), MakerAddress);
+    const QUrl address{MakerAddress};
     TfrmAbout frm;
+    EXPECT_EQ(frm.WebAddress(), MakerAddress);
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
     auto* link = frm.findChild<QLabel*>(QStringLiteral("lblInfo"));
@@ -101,6 +109,22 @@ TEST(TfrmAboutTest, LinkOpensTheWebAddressOrSaysWhyNot) {
     frm.lblInfoClick();
     EXPECT_EQ(dialogs.Script.Texts(),
               QStringList{"Unable to start web browser. Make sure you have it properly setup on your system."});
+}
+
+TEST(TfrmAboutTest, WithoutAWebAddressTheBoxShowsNoLink) {
+    TScopedScriptedDialogs dialogs;
+    for (const QString& address : {QString(), QString("")}) {
+        TOwnVersion own(QStringLiteral("Quelbo+"), address);
+        TfrmAbout frm;
+        frm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+        const auto* link = frm.findChild<QLabel*>(QStringLiteral("lblInfo"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_FALSE(link->isVisible());
+        EXPECT_TRUE(frm.WebAddress().isEmpty());
+        frm.lblInfoClick(); // opens nothing and says nothing
+        EXPECT_TRUE(dialogs.Script.Texts().isEmpty());
+    }
 }
 
 #include "TfrmAboutTest.moc"

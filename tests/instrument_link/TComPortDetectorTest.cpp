@@ -357,7 +357,7 @@ TEST_F(TComPortDetectorTest, SilentDetectorStillRaisesTheReadBackEventsWithWhatI
     EXPECT_TRUE(Link.Actions.isEmpty());
 }
 
-TEST_F(TComPortDetectorTest, ResetOfAnRS232DetectorArmsTheModemWatchdog) {
+TEST_F(TComPortDetectorTest, ResetOfAnRS232DetectorArmsTheModemWatchdogAndTheSilenceCheck) {
     Link.SetInstrumentType(itVastrel);
     EXPECT_TRUE(Link.ResetInstrument());
     EXPECT_EQ(Sim.Commands(), QList<QByteArray>{"!Z00"});
@@ -366,7 +366,7 @@ TEST_F(TComPortDetectorTest, ResetOfAnRS232DetectorArmsTheModemWatchdog) {
     EXPECT_FALSE(Link.FUsbModel);
     EXPECT_TRUE(Link.StatusTriggerArmed(Link.TrigMS));
     EXPECT_NE(Link.TrigTimerDSR, 0);
-    EXPECT_EQ(Link.TrigTimerComCheck, 0);
+    EXPECT_TRUE(Link.TimerTriggerArmed(Link.TrigTimerComCheck));
     EXPECT_NE(Link.TrigTimerBoost, 0);
     EXPECT_NE(Link.TrigTimerLampCheck, 0);
 }
@@ -416,8 +416,8 @@ TEST_F(TComPortDetectorTest, USBAdapterIsRecognisedByItsStringsOnTheLinksOwnPort
         link.SetUsbPortLister([ports] { return ports; });
         ASSERT_TRUE(link.ResetInstrument());
         EXPECT_EQ(link.FUsbModel, c.Recognised);
-        // A USB adapter is watched for silence, an RS-232 line through its modem lines.
-        EXPECT_EQ(link.TimerTriggerArmed(link.TrigTimerComCheck), c.Recognised);
+        // Every detector line is watched for silence, an RS-232 line through its modem lines as well.
+        EXPECT_TRUE(link.TimerTriggerArmed(link.TrigTimerComCheck));
         EXPECT_EQ(link.StatusTriggerArmed(link.TrigMS), !c.Recognised);
     }
 }
@@ -439,6 +439,31 @@ TEST_F(TComPortDetectorTest, DetectorOnItsUSBAdapterIsLostWhenItFallsSilent) {
     Sim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return Link.Actions.size() == 3; }));
     EXPECT_EQ(Link.Actions.last(), (TActionRecord{iaLostCom, false}));
+}
+
+TEST_F(TComPortDetectorTest, DetectorOnAnRS232LineIsLostWhenItFallsSilentOrItsLineHangsUp) {
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hang-up" : "silent");
+        TDetectorSim sim;
+        sim.StreamValues(StreamValues, TDetectorSim::RealLineIntervalMs);
+        TDetectorLink link;
+        link.SetDeviceName(sim.DevicePath());
+        ASSERT_TRUE(link.ResetInstrument());
+        EXPECT_FALSE(link.FUsbModel);
+        // Data flows: no loss for several periods.
+        ProcessEventsFor(static_cast<int>(3 * Timing::TicksToMs(54)));
+        ASSERT_EQ(link.Actions.size(), 1); // the reset
+        const qsizetype values = link.ComData.size();
+        EXPECT_GT(values, 0);
+        if (hangUp)
+            sim.HangUp();
+        else
+            sim.StopStream();
+        ASSERT_TRUE(WaitUntil([&] { return link.Actions.size() == 2; }));
+        EXPECT_EQ(link.Actions.last(), (TActionRecord{iaLostCom, false}));
+        ProcessEventsFor(static_cast<int>(2 * Timing::TicksToMs(54)));
+        EXPECT_EQ(link.Actions.size(), 2) << "reported once";
+    }
 }
 
 // For a newcomer: the whole road from a port number to values on the screen. The detector is simulated on a

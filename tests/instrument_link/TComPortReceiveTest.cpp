@@ -164,11 +164,7 @@ TEST_F(TComPortReceiveTest, PumpRepliesAreDeliveredOnlyToAPendingQuery) {
 
 TEST(TComPortReceiveFloodTest, NoiseWithoutLineEndsIsBounded) {
     TTestLink link;
-    auto device = std::make_unique<TFakePortDevice>();
-    TFakePortDevice* fake = device.get();
-    link.SetPortDevice(std::move(device));
-    link.SetDeviceName("fake");
-    link.SetOpen(true);
+    TFakePortDevice* fake = OpenOnFakeDevice(link);
 
     // More than the receive buffer holds, in one notification: the oldest bytes go, the rest is decoded.
     fake->Feed(QByteArray(3 * TSerialLine::MaxBuffered, '5') + "\r1234,B40\r");

@@ -13,13 +13,7 @@ namespace {
 
 class TComPortWatchdogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto device = std::make_unique<TFakePortDevice>();
-        Fake = device.get();
-        Link.SetPortDevice(std::move(device));
-        Link.SetDeviceName("fake");
-        Link.SetOpen(true);
-    }
+    void SetUp() override { Fake = OpenOnFakeDevice(Link); }
 
     // Arms the watchdog as a detector reset on an RS-232 line does.
     void ArmModemWatchdog() {
@@ -101,6 +95,7 @@ TEST_F(TComPortWatchdogTest, UnknownModemLinesAreNeverALoss) {
 }
 
 TEST_F(TComPortWatchdogTest, SilentUSBLineIsReportedLostOnce) {
+    Link.FUsbModel = true;
     Link.TrigTimerComCheck = Link.AddTimerTrigger();
     Fake->Feed("0");
     ASSERT_TRUE(WaitUntil([&] { return Link.FActive; }));
@@ -116,6 +111,42 @@ TEST_F(TComPortWatchdogTest, SilentUSBLineIsReportedLostOnce) {
     EXPECT_FALSE(Link.TimerTriggerArmed(Link.TrigTimerComCheck));
     ProcessEventsFor(50);
     EXPECT_EQ(Link.Actions.size(), 1);
+}
+
+TEST_F(TComPortWatchdogTest, SilentRS232LineIsLostAndKeepsTheActivityFlagTheWindowReads) {
+    Link.TrigTimerComCheck = Link.AddTimerTrigger();
+    Fake->Feed("0");
+    ASSERT_TRUE(WaitUntil([&] { return Link.FActive; }));
+    Link.SetTimerTrigger(Link.TrigTimerComCheck, 54, true);
+    // Characters the event loop has not handed over yet count as heard: the check looks again.
+    Fake->Held = "1";
+    ASSERT_TRUE(WaitUntil([&] { return Fake->Held.isEmpty(); }));
+    EXPECT_TRUE(Link.Actions.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !Link.Actions.isEmpty(); }));
+    EXPECT_EQ(Link.Actions[0].Action, iaLostCom);
+    EXPECT_FALSE(Link.Actions[0].Success);
+    EXPECT_TRUE(Link.FActive) << "an RS-232 line keeps its activity flag";
+    ProcessEventsFor(50);
+    EXPECT_EQ(Link.Actions.size(), 1);
+}
+
+TEST_F(TComPortWatchdogTest, APortWhoseDeviceGoesAwayIsLostOnEveryKindOfLink) {
+    for (const TInstrumentType kind : {itTobrin, itSSIpump, it73100}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TTestLink link;
+        link.SetInstrumentType(kind);
+        TFakePortDevice* fake = OpenOnFakeDevice(link);
+        link.TrigTimerComCheck = link.AddTimerTrigger();
+        link.SetTimerTrigger(link.TrigTimerComCheck, 540, true);
+        fake->GoAway();
+        ASSERT_TRUE(WaitUntil([&] { return !link.Actions.isEmpty(); }));
+        EXPECT_EQ(link.Actions[0].Action, iaLostCom);
+        EXPECT_FALSE(link.Actions[0].Success);
+        EXPECT_FALSE(link.Open());
+        EXPECT_FALSE(link.TimerTriggerArmed(link.TrigTimerComCheck)) << "a closed link watches nothing";
+        ProcessEventsFor(50);
+        EXPECT_EQ(link.Actions.size(), 1);
+    }
 }
 
 TEST_F(TComPortWatchdogTest, ErrorInAHandlerIsShownAndTheLinkGoesOn) {

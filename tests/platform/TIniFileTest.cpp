@@ -218,6 +218,53 @@ TEST_F(TIniFileTest, DecimalsUseTheUserLocale) {
     }
 }
 
+TEST_F(TIniFileTest, ASingleIsWrittenAsItsShortestTextInTheUserLocale) {
+    struct TCase {
+        float Written;
+        const char* English;
+        const char* German;
+    } const cases[] = {
+        {0.01f, "0.01", "0,01"},   {9.99f, "9.99", "9,99"},   {1.5f, "1.5", "1,5"},
+        {2500.0f, "2500", "2500"}, {1e-5f, "1e-05", "1e-05"}, {-0.5f, "-0.5", "-0,5"},
+    };
+    for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        TScopedLocale locale(l);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QLocale().name().toStdString() + " " + c.English);
+            TIniFile ini(Path());
+            ASSERT_TRUE(ini.WriteFloat("Setup", "Pump_FlowRate", c.Written));
+            const TIniFile reread(Path());
+            EXPECT_EQ(reread.ReadString("Setup", "Pump_FlowRate", ""),
+                      QString::fromLatin1(l.language() == QLocale::German ? c.German : c.English));
+            EXPECT_EQ(static_cast<float>(reread.ReadFloat("Setup", "Pump_FlowRate", -1)), c.Written);
+        }
+    }
+}
+
+TEST(IsIniTextTest, SettingsTextOrNot) {
+    const struct {
+        QByteArray Data;
+        bool Text;
+    } cases[] = {
+        {"", true},
+        {"\n \r\n", true},
+        {"; only a comment\n# and another\n", true},
+        {"[Setup]\r\nPort_I=1\r\n", true},
+        {"Port_I=1\n", true},
+        {"\xEF\xBB\xBF[Setup]\n", true},
+        {"[Setup]\nsome stray line\n", true},
+        {QByteArray(4096, '\0'), false},
+        {"[Setup]\nPort_I=1\n" + QByteArray(16, '\0'), false},
+        {QByteArray("[\0S\0e\0t\0u\0p\0]\0", 14), false}, // UTF-16
+        {"\x01\x7f\xfe garbage\nmore garbage\n", false},
+        {"=1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Data.toHex().left(40).toStdString());
+        EXPECT_EQ(IsIniText(c.Data), c.Text);
+    }
+}
+
 TEST_F(TIniFileTest, WritesReachTheFileAtOnceOrOnUpdateFile) {
     TIniFile atOnce(Path());
     TIniFile other(Path());

@@ -1,4 +1,5 @@
 #include "TSwitch.h"
+#include "TClicks.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +26,7 @@ struct TRecorder {
 };
 
 void Click(TSwitch& Switch) {
-    QTest::mouseClick(&Switch, Qt::LeftButton, {}, Switch.rect().center());
+    ClickSwitch(&Switch);
 }
 
 TEST(TSwitchTest, EveryChangeAsksFirstAndOnlyClicksRaiseTheClickEvent) {

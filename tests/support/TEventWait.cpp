@@ -41,6 +41,8 @@ TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName) {
         shown.Caption = box->windowTitle();
         if (auto* version = box->findChild<QLabel*>(QStringLiteral("lblVersion")))
             shown.Version = version->text();
+        if (auto* link = box->findChild<QLabel*>(QStringLiteral("lblInfo")))
+            shown.LinkShown = link->isVisible();
         if (auto* ok = box->findChild<QPushButton*>(QStringLiteral("OKButton")))
             ok->click();
         else

@@ -46,5 +46,6 @@ template <typename T> void OnModal(std::function<void(T*)> Act, int TimeoutMs = 
 struct TAboutBoxShown {
     QString Caption;
     QString Version;
+    bool LinkShown = false; // the maker's web link
 };
 TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName);

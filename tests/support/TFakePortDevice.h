@@ -5,6 +5,7 @@
 
 #include "TPortDevice.h"
 
+#include <memory>
 #include <utility>
 
 class TFakePortDevice : public TPortDevice {
@@ -36,6 +37,31 @@ public:
         emit DataReady();
     }
 
+    // Bytes the driver holds that no notification has announced yet (an event loop held up): a poll takes them.
+    QByteArray Held;
+    bool PollData() override {
+        if (Held.isEmpty() || !Opened)
+            return false;
+        Feed(std::exchange(Held, QByteArray()));
+        return true;
+    }
+
+    // The device goes away (unplugged, hung up): closed, then reported.
+    void GoAway() {
+        Opened = false;
+        emit Lost();
+    }
+
 private:
     QByteArray FIn;
 };
+
+// Puts a fake device behind Link under the name "fake" and opens the link; the link owns the device.
+template <typename TLink> TFakePortDevice* OpenOnFakeDevice(TLink& Link) {
+    auto device = std::make_unique<TFakePortDevice>();
+    TFakePortDevice* fake = device.get();
+    Link.SetPortDevice(std::move(device));
+    Link.SetDeviceName("fake");
+    Link.SetOpen(true);
+    return fake;
+}

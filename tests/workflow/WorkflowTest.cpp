@@ -107,6 +107,8 @@ protected:
             Home.path() + "/Methods/Arsenic.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties Filter_Factor=\"1\" "
             "Inject_Port=\"B\" Inject_Twice=\"0\" Load_Time=\"1\" Run_Time=\"1\"/>\n</Configuration>\n");
+        // The detector sends all the time: its baseline until the first injection.
+        Detector.StreamValues({static_cast<quint16>(std::lround(Baseline * 10))}, 400);
         // Each injection starts the next row's peak; repeats inject again from the same vial.
         for (const TSeqRow& r : Rows)
             for (int i = 0; i < QByteArray(r.Repeat).toInt(); ++i)

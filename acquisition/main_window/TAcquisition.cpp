@@ -128,14 +128,21 @@ void TAcquisition::WireFeed() {
     connect(&Feed, &TRunFeed::PressureAdded, this, [this](const TRunPressureRow& Row) {
         Charts.AddPressure(static_cast<double>(Row.Ticks) / FbTicksPerDay, static_cast<double>(Row.Psi));
     });
-    RunDatabase.OnOpened = [this](const QString&) { SignalTable.Clear(); };
+    // Status panel 1 names the run file in use, a new one as well as one opened.
+    RunDatabase.OnOpened = [this](const QString& Path) {
+        SignalTable.Clear();
+        Status.SetPanel(1, RunFileStatusText(Path));
+    };
     RunDatabase.OnClosed = [this] { SignalTable.Clear(); };
     RunFile.OnSignalRows = [this](const std::vector<TRunSignalRow>& Rows) { SignalTable.SetRows(Rows); };
 }
 
 void TAcquisition::WireMethods() {
     Methods.OnItemsChanged = [this] { Inspector.ShowMethod(); };
-    Methods.OnInspectorEnabled = [this](bool Enabled) { SetInspectorEnabled(Enabled); };
+    Methods.OnInspectorEnabled = [this](bool Enabled) {
+        FMethodLoads += Enabled ? -1 : 1;
+        ShowInspectorEnabled();
+    };
     // Only an edit of the filter factor changes the live average; a loaded method does not.
     Inspector.OnFilterFactorChanged = [this](int Period) { Charts.SetPeriod(Period); };
 }
@@ -158,11 +165,10 @@ void TAcquisition::WirePump() {
         emit DownloadingChanged(Busy);
     };
     h.Stopped = [this] { return Run.stopped; };
-    h.AnalyseSequence = [this] { return Run.analyseSequence; };
-    h.StopSequence = [this] { SequencePanel->btnSeqStop->click(); };
-    h.StopAnalysis = [this] {
-        if (!FControlsEnabled)
-            Run.Guarded([this] { Run.menuStopClick(); });
+    h.PumpFault = [this] {
+        bool stopped = false;
+        Run.Guarded([&] { stopped = Run.PumpFault(); });
+        return stopped;
     };
 
     Thermogram.OnLog = [this](const QString& Line) { Status.AddLog(Line); };
@@ -187,6 +193,7 @@ void TAcquisition::WireRun() {
     h.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
     h.ShowMethodTab = [this] { emit SingleRunStarting(); };
     h.PumpButtonText = [this] { return Pump.PumpItemText(); };
+    h.PumpIdled = [this] { Pump.ShowPumpStopped(); };
     h.PumpButtonAction = [this] { InspectorBar1ButtonClick(); };
     h.ThermogramReadyAndValid = [this] { return Thermogram.Thermogram.Ready && Thermogram.ThermogramSequenceValid(); };
     h.ThermogramTotalMinutes = [this] { return Thermogram.ThermogramTotalMinutes(); };
@@ -218,15 +225,18 @@ void TAcquisition::ShowStation() {
 void TAcquisition::SetControlsEnabled(bool Value) {
     Station.SetSwitchTag(Value ? 1 : 0);
     FControlsEnabled = Value;
-    SetInspectorEnabled(Value);
+    ShowInspectorEnabled();
     emit ControlsEnabledChanged(Value);
 }
 
-void TAcquisition::SetInspectorEnabled(bool Value) {
-    if (FInspectorEnabled == Value)
+// The inspector is off during a run and while a method loads; a load ends in the state it found, so a method
+// loaded for a run leaves Gain, Mode, Injection Port and the Pump item locked until the run ends.
+void TAcquisition::ShowInspectorEnabled() {
+    const bool enabled = FControlsEnabled && FMethodLoads == 0;
+    if (FInspectorEnabled == enabled)
         return;
-    FInspectorEnabled = Value;
-    emit InspectorEnabledChanged(Value);
+    FInspectorEnabled = enabled;
+    emit InspectorEnabledChanged(enabled);
 }
 
 // --- settings -------------------------------------------------------------------------------------------------
@@ -242,7 +252,6 @@ void TAcquisition::LoadSettings() {
                 grid->SetCells(c, r, row[c]);
         }
     }
-    Station.SetupChanged();
 
     TChartProperties& chart = Settings.ChtProperties;
     chart.cpXminValue = Charts.xMin;
@@ -261,6 +270,8 @@ void TAcquisition::LoadSettings() {
     m.mpFlowrate = static_cast<float>(Settings.mpFlowrate);
     m.mpUPlimit = Settings.mpUPlimit;
     m.mpLPlimit = Settings.mpLPlimit;
+    // Shown once everything is in: the pump rows show the stored flow and limits that a start sends.
+    Station.SetupChanged();
 }
 
 bool TAcquisition::SaveSettings(QString* Error) {

@@ -106,10 +106,11 @@ private:
     void WireFeed();
     void ShowStation();
     void SetControlsEnabled(bool Value);
-    void SetInspectorEnabled(bool Value);
+    void ShowInspectorEnabled();
 
     QPointer<QWidget> FDialogParent;
     bool FControlsEnabled = true;
     bool FInspectorEnabled = true;
+    int FMethodLoads = 0; // loads under way (a load may run inside another's waits)
     bool FClosing = false;
 };

@@ -70,6 +70,10 @@ QString TPumpControl::LimitText(int Psi) {
     return QStringLiteral("%1").arg(Psi, 4, 10, QLatin1Char('0'));
 }
 
+void TPumpControl::ShowPumpStopped() {
+    SetPumpItem(Run);
+}
+
 void TPumpControl::SetPumpItem(const QString& Text) {
     FPumpItemText = Text;
     if (Hooks.ShowPumpItem)
@@ -229,13 +233,8 @@ void TPumpControl::HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QSt
         LogPumpExchange(Command, Packet);
         // The pump was told to stop whether or not a run goes, so the button offers the start again.
         SetPumpItem(Run);
-        if (!IsStopped()) {
-            if (Hooks.AnalyseSequence && Hooks.AnalyseSequence()) {
-                if (Hooks.StopSequence)
-                    Hooks.StopSequence();
-            } else if (Hooks.StopAnalysis) {
-                Hooks.StopAnalysis();
-            }
+        // Each fault reply that follows finds nothing under way: it stops nothing and tells nothing more.
+        if (Hooks.PumpFault && Hooks.PumpFault()) {
             Status(2, StatusHtml(PreConc ? QStringLiteral("Run Aborted - Pre-Conc Pump Fault Error")
                                          : QStringLiteral("Run Aborted - Pump Fault Error"),
                                  QStringLiteral("clRed"), 12));

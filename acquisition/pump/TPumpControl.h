@@ -20,9 +20,7 @@ struct TPumpHooks {
     std::function<void(bool On)> GradientLight;                 // the Gradient Pump light
     std::function<void(bool Busy)> Downloading;                 // run starts are refused while true
     std::function<bool()> Stopped;                              // no run is going
-    std::function<bool()> AnalyseSequence;                      // the run going is a sequence
-    std::function<void()> StopSequence;                         // the sequence Stop button's whole action
-    std::function<void()> StopAnalysis;                         // ends a single run
+    std::function<bool()> PumpFault; // ends the run or sequence under way; true when there was one
 };
 
 class TPumpControl {
@@ -41,6 +39,9 @@ public:
     bool DownloadGradient(const TGradientTable& Table);
 
     QString PumpItemText() const { return FPumpItemText; }
+    // The pump was stopped by others (the idle routine): the button offers the start again, and the next run or
+    // sequence starts the pump.
+    void ShowPumpStopped();
     int pumpErCount = 0;
     // The status word of the last step, shared with the rest of the program (the pump's log lines end with it).
     QString& statusFlag;

@@ -218,14 +218,17 @@ void TRunController::menuSingleClick() {
     const TMsgDlgBtn answer = MessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel);
     if (!Current(generation))
         return;
-    if (answer != mbOK) {
+    // A sample never injected leaves no run file: the next single run asks for its sample again.
+    auto notInjected = [this] {
+        DiscardRunFile();
+        curFilename.clear();
         SetControlsEnabled(true);
-        return;
-    }
+    };
+    if (answer != mbOK)
+        return notInjected();
     if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
-        SetControlsEnabled(true);
-        return;
+        return notInjected();
     }
     StartRecording(generation, false);
 }
@@ -435,6 +438,13 @@ TRunController::TStep TRunController::StartSampleRun() {
         return stFailed;
     }
     const TRelay letter = static_cast<TRelay>(relay.toLatin1());
+    // A sample stopped before it was injected (a stop, a pump fault or a lost detector during its move or load)
+    // leaves no run file, as one never injected: the stop has closed the file, which holds no value.
+    auto notInjected = [this, file = FRunDatabase.FileName()] {
+        if (!FRunDatabase.IsOpen() && !file.isEmpty())
+            QFile::remove(file);
+        return stStopped;
+    };
 
     statusFlag = QStringLiteral("Analysis_Start");
     Status(3, MaroonText(QStringLiteral("00:00:00")));
@@ -443,7 +453,7 @@ TRunController::TStep TRunController::StartSampleRun() {
     statusFlag = QStringLiteral("Relay_Reset_All");
     const bool reset = Sampler([](TComPort& s) { s.Relay_Reset_All(); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!reset)
         return stFailed;
 
@@ -453,7 +463,7 @@ TRunController::TStep TRunController::StartSampleRun() {
     const bool inTable = AutoSamplerPort && Sample.sPos >= 1 && Sample.sPos < AutoSamplerPort->ASamplerPos.size();
     const bool moved = inTable && Sampler([this](TComPort& s) { s.MoveToPosition(Sample.sPos); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!moved)
         return stFailed;
 
@@ -462,13 +472,13 @@ TRunController::TStep TRunController::StartSampleRun() {
     loadTime = true;
     Status(2, RedText(QStringLiteral("Sample Load")));
     if (!LoadWait(generation))
-        return stStopped;
+        return notInjected();
 
     loadTime = false;
     statusFlag = QStringLiteral("As_Go_To_Wash");
     const bool washed = Sampler([](TComPort& s) { s.GoToWash(); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!washed)
         return stFailed;
     Status(2, RedText(QStringLiteral("Inject")));

@@ -39,7 +39,7 @@ struct TRunHooks {
     std::function<void()> ShowMethodTab;               // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
     std::function<void()> PumpButtonAction;
-    std::function<void(const QString& Text)> SetPumpButtonText;
+    std::function<void()> PumpIdled; // the idle routine stopped the pump: its button offers the start again
     // The temperature programme.
     std::function<bool()> ThermogramReadyAndValid;
     std::function<int()> ThermogramTotalMinutes;
@@ -107,8 +107,9 @@ public:
     void tmrDemoModeTimer();
     void menuDemoModeClick(bool Checked);
     void IdleTimerTimer();
-    // A pump fault reply: a sequence under way takes the sequence stop action, a single run stops.
-    void PumpFault();
+    // A pump fault reply: a sequence under way (recording, loading or between samples) takes the sequence stop
+    // action, a single run stops; no question is asked. True when a run or sequence was stopped.
+    bool PumpFault();
     // The window closes: nothing more is started, injected or recorded.
     void FormClose();
 

@@ -192,11 +192,15 @@ void TRunController::menuStopClick() {
     Status(3, MaroonText(QStringLiteral("00:00:00")));
 }
 
-void TRunController::PumpFault() {
+bool TRunController::PumpFault() {
+    // Recording with no flow gives a wrong result: nothing goes on once the pump has failed.
     if (FSequenceActive)
         btnSeqStopClick();
     else if (!stopped)
         StopAnalysis();
+    else
+        return false;
+    return true;
 }
 
 void TRunController::FormClose() {
@@ -326,8 +330,8 @@ void TRunController::IdleTimerTimer() {
             }
             if (!Current(generation))
                 return done();
-            if (pumpIdled && Hooks.SetPumpButtonText)
-                Hooks.SetPumpButtonText(QStringLiteral("Run"));
+            if (pumpIdled && Hooks.PumpIdled)
+                Hooks.PumpIdled();
         }
     } catch (const std::exception& e) {
         LogLine(QStringLiteral("Set Idle Mode: ") + QString::fromUtf8(e.what()));

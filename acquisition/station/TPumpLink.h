@@ -25,6 +25,8 @@ public:
     // A stop after a fault has been sent and no fault-free reply has come since.
     bool PumpStopped() const { return FPumpStopped; }
     void SetPumpStopped(bool Value) { FPumpStopped = Value; }
+    // One of the link's own waits reads the port (a command awaits its acknowledgement).
+    bool Waiting() const { return AwaitingReply(); }
     // Commands sent and replies received since the last reset.
     int PumpTX() const { return FPumpTX; }
     int PumpRX() const { return FPumpRX; }

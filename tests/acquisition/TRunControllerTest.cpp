@@ -93,6 +93,22 @@ protected:
     }
 
     TRunController& Run() { return Core->Run; }
+
+    // The isocratic pump on COM3 in use and connected, as a switch-on leaves it.
+    void UsePump() {
+        Core->Station.pumpInUse = true;
+        ASSERT_TRUE(Core->Station.ConnectInstruments());
+        ASSERT_TRUE(Core->Station.ApdComPort_Pump->Open());
+        PumpSim.ClearRecord();
+    }
+    // The texts status panel 1 showed, in order.
+    QStringList MessagePanel() const {
+        QStringList texts;
+        for (const TStatus& t : Statuses)
+            if (t.Panel == 1)
+                texts << t.Text;
+        return texts;
+    }
     TSequencePanel& Panel() { return *Core->SequencePanel; }
 
     void WriteMethod(const TMethodFile& M) {
@@ -231,6 +247,7 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     // Each row loads and applies its own method; repeats do not.
     EXPECT_EQ(MethodsApplied(), 2);
     EXPECT_TRUE(Core->ControlsEnabled());
+    EXPECT_TRUE(Core->InspectorEnabled());
     EXPECT_EQ(Core->Sequence.LockedRows(), 0);
     EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
     EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
@@ -583,21 +600,102 @@ TEST_F(RunControllerTest, DemoSequenceWritesNoRelayAtTheEndOfARecording) {
     Core->menuDemoModeClick(false);
 }
 
-TEST_F(RunControllerTest, APumpFaultBetweenSamplesStopsTheSequence) {
+TEST_F(RunControllerTest, APumpFaultInASamplesLoadStopsTheSequence) {
+    UsePump();
     WriteMethod({"load.xml", 2, 0});
+    // The second sample loads for ten minutes: the pump's poll asks for faults many times meanwhile.
+    WriteMethod({"slow.xml", 600, 0});
     Row(1, {"2", "1", "A", "One", "No", "1", "load.xml", "One"});
-    Row(2, {"3", "1", "B", "Two", "No", "1", "load.xml", "Two"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "slow.xml", "Two"});
     int loads = 0;
     QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
         if (Panel == 2 && Html.contains(">Sample Load<") && ++loads == 2)
-            QTimer::singleShot(0, Core.get(), [&] { Run().PumpFault(); });
+            PumpSim.SetFault(true);
     });
     Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
-    EXPECT_EQ(States().last(), "Run Aborted by User");
+    ProcessEventsFor(300);
+    EXPECT_EQ(States().last(), "Run Aborted - Pump Fault Error");
+    EXPECT_FALSE(Dialogs.Script.Texts().contains("Are you sure you want to stop the current analysis?"));
+    // The second sample was never injected; the probe went to the wash and the relays were reset.
     const std::string commands = SamplerCommands();
     EXPECT_EQ(commands.find("relay_write(b,1)"), commands.rfind("relay_write(b,1)")) << commands;
     EXPECT_TRUE(commands.ends_with("relay_write(d,0)")) << commands;
+    EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
+    EXPECT_TRUE(PumpSim.Commands().contains("SF"));
+}
+
+TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
+    UsePump();
+    // An hour's run: only the fault ends it, whenever the pump's poll asks.
+    WriteMethod({"hour.xml", 1, 60});
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Single", "hour.xml");
+    Run().menuSingleClick();
+    ASSERT_FALSE(Run().stopped);
+    // The method chosen in the dialog was loaded: the inspector stays off while the run records.
+    EXPECT_FALSE(Core->InspectorEnabled());
+    EXPECT_EQ(MessagePanel().last(), DataPath("Single.fdbs"));
+    PumpSim.SetFault(true);
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }));
+    // Fault replies keep coming while the pump is told to stop: none asks anything.
+    ProcessEventsFor(300);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
+    EXPECT_EQ(States().last(), "Run Aborted - Pump Fault Error");
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
+    EXPECT_EQ(PumpSim.Commands().count("SF"), 1);
+    EXPECT_TRUE(Core->InspectorEnabled());
+    EXPECT_GE(ReadRun("Single.fdbs").Signals, 1);
+}
+
+TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStartsIt) {
+    UsePump();
+    Core->InspectorBar1ButtonClick();
+    ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
+    TOffOptions& o = Run().OffOptions;
+    o = {};
+    o.ooSSIsinglePump = true;
+    o.ooIdleTime = 1;
+    ASSERT_TRUE(Core->Station.SetSwitch(true));
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    Run().StopAnalysis();
+    ASSERT_TRUE(Run().IdleTimer->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
+    ASSERT_TRUE(PumpSim.Commands().contains("ST"));
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
+    EXPECT_EQ(Core->Inspector.Items[irPump].Text, "Run");
+
+    PumpSim.ClearRecord();
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    EXPECT_TRUE(PumpSim.Commands().contains("RU")) << PumpSim.Commands().join(' ').toStdString();
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Stop");
+}
+
+TEST_F(RunControllerTest, ANumberedRunFileIsNamedInTheStatusBar) {
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "Same"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Same"});
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    // Each file is named as it is made, before anything else the run tells there.
+    const QStringList shown = MessagePanel();
+    const qsizetype first = shown.indexOf(DataPath("Same.fdbs"));
+    EXPECT_EQ(first, 0) << shown.join('|').toStdString();
+    EXPECT_GT(shown.indexOf(DataPath("Same [2].fdbs")), first) << shown.join('|').toStdString();
+}
+
+TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Cancelled", "quick.xml");
+    Dialogs.Script.MessageAnswers.push_back(mbCancel);
+    Run().menuSingleClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
+    EXPECT_TRUE(Run().stopped);
+    EXPECT_TRUE(Core->ControlsEnabled());
+    EXPECT_FALSE(Core->RunDatabase.IsOpen());
+    EXPECT_TRUE(Run().curFilename.isEmpty());
+    EXPECT_TRUE(DataFiles().isEmpty());
 }
 
 TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {

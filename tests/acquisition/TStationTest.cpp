@@ -15,11 +15,13 @@
 #include "TSSIPumpSim.h"
 #include "TSequencePanel.h"
 #include "TUsbAdapter.h"
+#include "TUserLocale.h"
 #include "TfrmComSelect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,8 @@ public:
         Core = std::make_unique<TAcquisition>();
         Core->LoadSettings();
     }
+
+    void AppendConfig(const QByteArray& Text) { WriteAll(ConfigPath(), ReadAll(ConfigPath()) + Text); }
 
     // The station with detector, autosampler and pump on COM1 to COM3.
     void Configure(bool WithSampler, bool WithPump) {
@@ -325,7 +329,7 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
 }
 
 TEST_F(TStationTest, ThePortDialogNamesEachPortsDeviceAndPutsRightAStationWithPumpAndThermogram) {
-    WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nUse_PUMP=1\nUse_Thermogram=1\n");
+    AppendConfig("[Setup]\nUse_PUMP=1\nUse_Thermogram=1\n");
     Start();
     ASSERT_TRUE(Station().pumpInUse && Station().thermogramInUse);
     bool shown = false;
@@ -445,4 +449,59 @@ TEST_F(TStationTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
     EXPECT_FALSE(Station().SwitchOn());
     EXPECT_FALSE(Station().ApdComPort_Inst->Open());
     EXPECT_TRUE(Core->Status.Led().isEmpty());
+}
+
+TEST_F(TStationTest, ThePumpRowsShowTheStoredValuesAndTheStartSendsThem) {
+    AppendConfig("[Setup]\nPort_I=1\nPort_PUMP=3\nUse_PUMP=1\nPump_FlowRate=" + UserLocale().toString(1.5).toLatin1() +
+                 "\nPump_UP_Limit=3000\nPump_LP_Limit=100\n");
+    Start();
+    const QList<TInspectorItem>& items = Core->Inspector.Items;
+    EXPECT_TRUE(items[irFlowrate].Visible);
+    EXPECT_EQ(items[irFlowrate].Text, UserLocale().toString(1.5));
+    EXPECT_EQ(items[irUPlimit].Text, "3000");
+    EXPECT_EQ(items[irLPlimit].Text, "100");
+    Core->InspectorBar1ButtonClick();
+    ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
+    const QList<QByteArray> sent = Pump.Commands();
+    const qsizetype flow = sent.indexOf("FL150");
+    ASSERT_GE(flow, 0) << sent.join(' ').toStdString();
+    EXPECT_EQ(sent.mid(flow, 4), (QList<QByteArray>{"FL150", "UP3000", "LP0100", "RU"}));
+}
+
+TEST_F(TStationTest, APumpReplyInsideTheStartsWaitsKeepsThePumpReset) {
+    Configure(false, true);
+    Core->Methods.MthProperties.mpFlowrate = 0.5f;
+    TPumpLink& link = *Station().ApdComPort_Pump;
+    bool replied = false;
+    // Once the flow is acknowledged the start waits a second before the next command. A timer that fires on
+    // every pass of whichever event loop runs finds the first pass of that wait: a pressure reply is handled
+    // there, and the start cannot go on before it is.
+    QTimer insideTheWait;
+    insideTheWait.setInterval(0);
+    QObject::connect(&insideTheWait, &QTimer::timeout, Core.get(), [&] {
+        if (link.Waiting())
+            return;
+        insideTheWait.stop();
+        Pump.SetPressure(777);
+        link.GetPumpCommand(QStringLiteral("PR"));
+        replied = WaitUntil([&] { return Core->Inspector.Items[irPumpPressure].Text == "0777"; });
+    });
+    QObject::connect(&Pump, &TSimulator::CommandReceived, Core.get(), [&](const QByteArray& Command) {
+        if (Command == "FL050" && !replied)
+            insideTheWait.start();
+    });
+    Core->InspectorBar1ButtonClick();
+    ASSERT_TRUE(replied);
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Stop");
+    EXPECT_TRUE(link.pumpInit);
+    // Stopped and started again: the pump is not reset a second time.
+    Core->InspectorBar1ButtonClick();
+    ASSERT_EQ(Core->Pump.PumpItemText(), "Run");
+    Pump.ClearRecord();
+    Core->InspectorBar1ButtonClick();
+    QList<QByteArray> sent;
+    for (const QByteArray& c : Pump.Commands())
+        if (c != "PR" && c != "RF")
+            sent << c;
+    EXPECT_EQ(sent, (QList<QByteArray>{"FL050", "UP2500", "LP0000", "RU"}));
 }

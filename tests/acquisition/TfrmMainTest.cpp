@@ -11,6 +11,7 @@
 #include "TIniFile.h"
 #include "TMainWindowRig.h"
 #include "TPumpLink.h"
+#include "TRunDatabase.h"
 #include "TScopedLocale.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -470,6 +471,8 @@ TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
     EXPECT_EQ(window.Core->Run.curFilename, "Soil 4");
     EXPECT_TRUE(window.Core->RunDatabase.IsOpen());
     EXPECT_EQ(window.Core->RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
+    // Status panel 1 names the file made.
+    EXPECT_EQ(window.PanelText(1), RunFileStatusText(Home.path() + "/Data/Soil 4.fdbs"));
     EXPECT_EQ(window.Core->Run.Sample.sName, "Soil");
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     window.Core->RunDatabase.CloseRunDatabase();

@@ -88,7 +88,7 @@ void AnswerPortDialog(std::function<void(TfrmComSelect*)> Choose = {}) {
 
 TEST_F(TfrmMainConnectTest, ConnectsDetectorAutosamplerAndPumpInThatOrder) {
     Configure(true, true);
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_TRUE(Window->ApdComPort_Inst->Open());
     EXPECT_TRUE(AutoSamplerPort->Open());
@@ -112,7 +112,7 @@ TEST_F(TfrmMainConnectTest, ConnectsDetectorAutosamplerAndPumpInThatOrder) {
 
     // A second connection with every link open resets nothing.
     Timeline.clear();
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     ProcessEventsFor(50);
     EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
 }
@@ -176,7 +176,7 @@ TEST_F(TfrmMainConnectTest, EachFailureEndsTheConnectionWithItsBox) {
 
 TEST_F(TfrmMainConnectTest, ApplyMethodSendsTheDetectorSettingsWithTheGainDelay) {
     Configure(false, false);
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     Detector.ClearRecord();
     Timeline.clear();
     Window->ApplyMethod();
@@ -203,7 +203,7 @@ TEST_F(TfrmMainConnectTest, ApplyMethodSendsTheDetectorSettingsWithTheGainDelay)
 TEST_F(TfrmMainConnectTest, AVastrelGetsItsLampCurrents) {
     Detector.SetModel(TDetectorSim::dmVastrel);
     Configure(false, false);
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     EXPECT_TRUE(Window->Inspector.LampsVisible);
     EXPECT_EQ(Window->ApdComPort_Inst->InstrumentType(), itVastrel);
     Window->ApplyMethod();
@@ -264,7 +264,7 @@ TEST_F(TfrmMainConnectTest, FailedSwitchOnReturnsTheSwitchToOff) {
 TEST_F(TfrmMainConnectTest, AClosedRS232DetectorIsReconnectedOnSwitchOn) {
     Configure(false, false);
     Window->systemReady = true;
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Window->ApdComPort_Inst->FActive; }));
     // The detector link closes (an unanswered reset at switch-off does that) while its activity flag stays.
     Window->ApdComPort_Inst->SetOpen(false);
@@ -350,11 +350,13 @@ TEST_F(TfrmMainConnectTest, CommunicationConfiguresThePortsAndConnects) {
     EXPECT_FALSE(Devices("A:").isEmpty());
     EXPECT_FALSE(Devices("P:").isEmpty());
 
-    // Cancel changes nothing and connects nothing.
+    // Cancel changes nothing and connects nothing: the connected pump's pressure poll goes on, as it may at any
+    // time on a slow machine, and nothing else is sent.
     Timeline.clear();
     AnswerPortDialog();
     Window->menuComms->trigger();
     ProcessEventsFor(50);
+    Timeline.removeAll(QStringLiteral("P:PR"));
     EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
     EXPECT_TRUE(Window->ApdComPort_Inst->Open());
 }
@@ -384,7 +386,7 @@ TEST_F(TfrmMainConnectTest, APortDialogConfirmedMidConnectionStartsAgainFromTheP
     Configure(true, false);
     AutoSamplerPort->SetComNumber(1); // the detector's port
     AnswerPortDialog([](TfrmComSelect* d) { d->cmbSampPort->setCurrentText("COM2"); });
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     // The dialog closed the detector link it had just reset: it is reset and identified again before the
     // autosampler goes home.
@@ -433,7 +435,7 @@ TEST_F(TfrmMainConnectTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
 
 TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
     Configure(false, false);
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     Window->show();
     Detector.ClearRecord();
     // Closed inside the 3 s wait after the gain command.
@@ -450,7 +452,7 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
 
 TEST_F(TfrmMainConnectTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
     Configure(false, false);
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     Window->btnOnOff->SetOn(true);
     Window->DetectorDataHandler(Window->ApdComPort_Inst, QString(), 1234.56f);
     EXPECT_EQ(Window->vpLED1->Text(), "1235.0");
@@ -478,7 +480,7 @@ TEST_F(TfrmMainConnectTest, TheTemperatureControllerIsOpenedAndInitialisedAsStor
                                "InitialTemperature=40\n");
     Window.reset();
     Window = std::make_unique<TfrmMain>();
-    ASSERT_TRUE(Window->ConnectInstruments());
+    ASSERT_TRUE(Window->ConnectInstruments()) << Dialogs.Script.Texts().join(" | ").toStdString();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_EQ(Window->Label1->text(), "Thermogram Temp");
     EXPECT_TRUE(Window->Cal33001->Connected());

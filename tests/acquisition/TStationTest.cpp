@@ -319,11 +319,13 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
     EXPECT_FALSE(Devices("A:").isEmpty());
     EXPECT_FALSE(Devices("P:").isEmpty());
 
-    // Cancel changes nothing and connects nothing.
+    // Cancel changes nothing and connects nothing: the connected pump's pressure poll goes on, as it may at any
+    // time on a slow machine, and nothing else is sent.
     Timeline.clear();
     AnswerPortDialog();
     Station().menuCommsClick();
     ProcessEventsFor(50);
+    Timeline.removeAll(QStringLiteral("P:PR"));
     EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();
     EXPECT_TRUE(Station().ApdComPort_Inst->Open());
 }

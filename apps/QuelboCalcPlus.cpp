@@ -1,6 +1,6 @@
 #include "ProgramVersion.h"
 #include "RunFileFormat.h"
-#include "TMain.h"
+#include "TProcessingProgram.h"
 #include "TProgramFolder.h"
 
 #include <QApplication>
@@ -10,10 +10,10 @@ int main(int argc, char* argv[]) {
     // The application's own title; the window keeps its caption as set ("Quelbo Calc+ - Project: ...").
     QApplication::setApplicationName(QStringLiteral("Quelbo Calc +"));
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(ProgramVersionRecord()));
-    // The run-file login is read before the window exists: the window's run database takes it when it is made.
+    // The run-file login is read before the project exists: its run database takes it when it is made.
     SetProgramFolders();
     LoadDefaultRunDbLogin(AppFolder);
-    TMain Main;
-    Main.showMaximized();
+    TProcessingProgram program;
+    program.Main.showMaximized();
     return app.exec();
 }

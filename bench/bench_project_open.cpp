@@ -9,6 +9,7 @@
 #include "TDialogs.h"
 #include "TFbDatabase.h"
 #include "TMain.h"
+#include "TProcessingProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,16 +80,18 @@ void BM_OpenProject(benchmark::State& State) {
     TScopedScriptedDialogs dialogs;
     std::vector<double> values;
     std::vector<std::uint32_t> times;
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     Bench::RunAlternately(
         State,
         [&] {
             // Every round starts with nothing read, as a program just started.
-            main.RunCache.Clear();
+            main.Project().RunCache.Clear();
             main.OpenProject(QStringLiteral("Big"));
         },
         [&] { BareCursorRead(RunPath, values, times); });
-    if (main._s != Standards || main._a != Samples || main._acurrent != 0 || main._scurrent != 0)
+    if (main.Project()._s != Standards || main.Project()._a != Samples || main.Project()._acurrent != 0 ||
+        main.Project()._scurrent != 0)
         State.SkipWithError("the project did not open as expected");
 }
 
@@ -99,7 +102,8 @@ void BM_OpenProjectAndCalibrate(benchmark::State& State) {
     TScopedScriptedDialogs dialogs;
     std::vector<double> values;
     std::vector<std::uint32_t> times;
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     const QString folder = Home->path() + QStringLiteral("/Projects/Big/Standards/");
     QStringList standards;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.fdbs")}, QDir::Files, QDir::Name))
@@ -107,7 +111,7 @@ void BM_OpenProjectAndCalibrate(benchmark::State& State) {
     Bench::RunAlternately(
         State,
         [&] {
-            main.RunCache.Clear();
+            main.Project().RunCache.Clear();
             main.PageControl1->setCurrentWidget(main.TabStandards);
             main.OpenProject(QStringLiteral("Big"));
             main.PageControl1->setCurrentWidget(main.TabCalibration);

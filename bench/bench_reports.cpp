@@ -1,11 +1,12 @@
 // Print All to PDF: the reports of 100 standards and 50 samples (each with its results rows and a copy of its
 // chart), built and printed as one document, against a bare QPdfWriter loop that draws the same texts and one
 // chart picture a page (a picture of its own on each page, as each run has its own chart). The two sides run in turn
-// (AlternateRuns.h). The runs are already read: both sides start from the grid and chart that the tabs show. Goals: at
-// most 2 times the bare loop (ratio_median); the cost of a page (project_ms_per_page) the same for a project a tenth of
-// the size.
+// (AlternateRuns.h). The runs are already read: both sides start from the results table and chart that the tabs show.
+// Goals: at most 2 times the bare loop (ratio_median); the cost of a page (project_ms_per_page) the same for a project
+// a tenth of the size.
 
 #include "AlternateRuns.h"
+#include "ResultTables.h"
 #include "TReportDocument.h"
 #include "TReportForm.h"
 
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -22,20 +22,21 @@
 namespace {
 
 struct TFixture {
-    QTableWidget StandardGrid;
-    QTableWidget SampleGrid;
+    TResultTable StandardTable;
+    TResultTable SampleTable;
     QCustomPlot Chart;
     TRunReportTexts Texts;
 
     TFixture() {
         // Eight species a run.
-        for (QTableWidget* g : {&StandardGrid, &SampleGrid}) {
-            g->setColumnCount(12);
-            g->setRowCount(9);
-            for (int r = 1; r <= 8; ++r)
+        for (TResultTable* t : {&StandardTable, &SampleTable})
+            for (int r = 1; r <= 8; ++r) {
+                TResultRow row;
+                row.Cells.resize(12);
                 for (int c = 1; c <= 11; ++c)
-                    g->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r * 13 + c).arg(c * 7 % 1000)));
-        }
+                    row.Cells[c] = TResultCell::Of(QStringLiteral("%1.%2").arg(r * 13 + c).arg(c * 7 % 1000));
+                t->Rows.push_back(row);
+            }
         // A 30-minute run at two points a second, smoothed, as the standards chart shows it.
         Chart.resize(900, 400);
         QCPGraph* raw = Chart.addGraph();
@@ -62,11 +63,11 @@ void PrintAllReports(int Standards, int Samples, QIODevice& Out) {
         std::unique_ptr<TReportForm> rpt;
         if (i < Standards) {
             auto s = std::make_unique<TRptStandard>();
-            s->BuildReport(Fixture->Texts, Fixture->StandardGrid);
+            s->BuildReport(Fixture->Texts, Fixture->StandardTable);
             rpt = std::move(s);
         } else {
             auto s = std::make_unique<TRptSample>();
-            s->BuildReport(Fixture->Texts, Fixture->SampleGrid);
+            s->BuildReport(Fixture->Texts, Fixture->SampleTable);
             rpt = std::move(s);
         }
         rpt->CopyChart(Fixture->Chart);
@@ -110,7 +111,7 @@ void BarePdfLoop(int Pages, QImage ChartImage, QIODevice& Out) {
             text(QStringLiteral("Caption %1").arg(i));
         for (int r = 1; r <= 8; ++r)
             for (int c = 1; c <= 10; ++c)
-                text(Fixture->StandardGrid.item(r, c)->text());
+                text(Fixture->StandardTable.Rows[r - 1].Cells[c].Shown());
         text(QStringLiteral("Page %1").arg(page + 1));
         // Every run has a chart of its own: a picture the writer has not seen before, not one it embeds once.
         ChartImage.setPixel(page % ChartImage.width(), 0, 0xFF000000u + static_cast<unsigned>(page));

@@ -6,6 +6,7 @@
 #include "TDialogs.h"
 #include "TMain.h"
 #include "TMethodStore.h"
+#include "TProcessingProgram.h"
 #include "TProgramFolder.h"
 #include "TRunDatabase.h"
 #include "TfrmMain.h"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     }
     const QString run = MakeStandardRun();
     {
-        TMain main;
+        TProcessingProgram program;
+        TMain& main = program.Main;
         main.resize(1280, 800);
         main.Project().NewProject(QStringLiteral("First run"), 0);
         if (!run.isEmpty()) {
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
         }
         main.show();
         ok = Save(main, out + QStringLiteral("/quelbo-calc-plus.png")) && ok;
-        main.SetModified(false);
+        main.Project().SetModified(false);
         main.close();
     }
     for (const QString& text : dialogs.Script.Texts())

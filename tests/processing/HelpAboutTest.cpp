@@ -1,5 +1,6 @@
 #include "TEventWait.h"
 #include "TMain.h"
+#include "TProcessingProgram.h"
 #include "TVersionBlock.h"
 
 #include <QApplication>
@@ -13,7 +14,8 @@ TEST(HelpAboutTest, MenuShowsTheAboutBoxWithProductNameAndVersion) {
     RegisterVersionInfo(QApplication::applicationFilePath(), BuildVersionBlock(r));
 
     // Not shown: the menu works on a hidden window, and a shown one may start its own start-up dialogs.
-    TMain window;
+    TProcessingProgram windowProgram;
+    TMain& window = windowProgram.Main;
     const TAboutBoxShown shown = ChooseAboutItem(&window, QStringLiteral("About1"));
     UnregisterVersionInfo(QApplication::applicationFilePath());
 

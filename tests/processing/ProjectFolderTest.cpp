@@ -1,5 +1,5 @@
 // Project operations on a real folder: create, save, reopen, save as, revert, discard, and the fall-backs for
-// missing or unsafe content. A small view records what the window would be told.
+// missing or unsafe content. Small hooks record what the project would be asked.
 
 #include "ProjectFolderUtils.h"
 #include "ProjectRecordFiles.h"
@@ -22,21 +22,20 @@ static void PrintTo(const QString& Text, std::ostream* Out) {
 
 namespace {
 
-class TRecordingView : public TProjectView {
+class TRecordingHooks : public TProjectHooks {
 public:
     TProjectState& State;
-    explicit TRecordingView(TProjectState& S) : State(S) {}
+    explicit TRecordingHooks(TProjectState& S) : State(S) {}
 
     QString Caption;
     QStringList Standards, Samples, Loaded;
     std::vector<int> Recreated;
     std::vector<int> Evaluated;
-    std::map<int, TBaselineChoice> Baselines;
     int Refreshes = 0;
     std::vector<double> X{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
     std::vector<double> Y{10, 11, 15, 30, 20, 12, 10};
 
-    void ClearWindow() override { Standards.clear(), Samples.clear(), Baselines.clear(); }
+    void ClearWindow() override { Standards.clear(), Samples.clear(); }
     void SetCaption(const QString& C) override { Caption = C; }
     void StandardListed(int i) override { Standards.append(State.StandardTable[i].Filename); }
     void SampleListed(int i) override { Samples.append(State.SampleTable[i].Filename); }
@@ -44,11 +43,6 @@ public:
     void LoadSample(const QString& Name, int Index) override { Loaded.append(Name + "@" + QString::number(Index)); }
     void SmoothedStandardSeries(std::vector<double>& OutX, std::vector<double>& OutY) override { OutX = X, OutY = Y; }
     void SpeciesRecreated(int k) override { Recreated.push_back(k); }
-    void SetBaselineChoice(int k, const TBaselineChoice& C) override { Baselines[k] = C; }
-    TBaselineChoice BaselineChoice(int k) override {
-        auto it = Baselines.find(k);
-        return it != Baselines.end() ? it->second : TBaselineChoice{QStringLiteral("Average"), true};
-    }
     void EvaluateStandardPeak(int k, int, int) override { Evaluated.push_back(k); }
     void RefreshCalibrationTab() override { ++Refreshes; }
     int ModifiedCalls = 0;
@@ -60,7 +54,7 @@ protected:
     QTemporaryDir Root;
     TScopedScriptedDialogs Dialogs;
     TProjectState State;
-    TRecordingView View{State};
+    TRecordingHooks View{State};
     TProjectFolder Project{State, View};
 
     void SetUp() override {
@@ -75,7 +69,7 @@ protected:
         DataFolder = Root.path() + "/";
         State.SizeTables();
         View.Standards.clear(), View.Samples.clear(), View.Loaded.clear(), View.Recreated.clear();
-        View.Evaluated.clear(), View.Baselines.clear();
+        View.Evaluated.clear();
         View.Refreshes = 0;
         Dialogs.Script.Clear();
     }
@@ -129,10 +123,12 @@ protected:
         sp.Finish.X = FinishX;
         sp.Started = true;
         sp.Finished = Finished;
-        if (Finished)
+        if (Finished) {
+            sp.BaselineType = "Average";
             ++State._sp;
-        else
+        } else {
             State._sppair = 1;
+        }
     }
 
     // Every file under the project folder with its size, sorted: "Standards/A.fdbs 5".
@@ -190,8 +186,9 @@ TEST_F(ProjectFolderTest, SaveWritesOneRecordPerFinishedSpeciesAndReopenBringsEv
     AddSpecies("DMA", 1.9, 2.6);
     AddSpecies("MMA", 2.5, 3.0);
     AddSpecies("Waiting", 0.1, 0, false); // its finish point is not set yet
-    View.Baselines[1] = {"Start Point", false};
-    View.Baselines[2] = {"DMA", true};
+    State.SpeciesTable[1].BaselineType = "Start Point";
+    State.SpeciesTable[1].Included = false;
+    State.SpeciesTable[2].BaselineType = "DMA";
     AddSample("S1.fdbs");
     AddSample("S2.fdbs");
     Project.SaveProject();
@@ -220,9 +217,11 @@ TEST_F(ProjectFolderTest, SaveWritesOneRecordPerFinishedSpeciesAndReopenBringsEv
     EXPECT_EQ(State.SpeciesTable[1].FinishIndex, 5);
     EXPECT_EQ(State.SpeciesTable[1].Start.Y, 30);
     EXPECT_EQ(View.Recreated, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(View.Baselines[1].Text, QStringLiteral("Start Point"));
-    EXPECT_FALSE(View.Baselines[1].Included);
-    EXPECT_EQ(View.Baselines[2].Text, QStringLiteral("DMA"));
+    EXPECT_EQ(State.SpeciesTable[0].BaselineType, QStringLiteral("Average"));
+    EXPECT_EQ(State.SpeciesTable[1].BaselineType, QStringLiteral("Start Point"));
+    EXPECT_FALSE(State.SpeciesTable[1].Included);
+    EXPECT_EQ(State.SpeciesTable[2].BaselineType, QStringLiteral("DMA"));
+    EXPECT_TRUE(State.SpeciesTable[2].Included);
     // Once as each species is made again, once more after the baseline choices are in.
     EXPECT_EQ(View.Evaluated, (std::vector<int>{0, 1, 2, 0, 1, 2}));
     EXPECT_TRUE(State.CalibrationStale);

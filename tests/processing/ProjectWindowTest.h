@@ -6,6 +6,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TMain.h"
+#include "TProcessingProgram.h"
 #include "TProjectFrm.h"
 #include "TReadBack.h"
 
@@ -36,19 +37,28 @@ protected:
 
     QString ProjectName;
     QTemporaryDir Home;
-    std::unique_ptr<TMain> Main;
+    std::unique_ptr<TProcessingProgram> App;
+    TProject* Project = nullptr;
+    TMain* Main = nullptr;
     TScopedScriptedDialogs Dialogs;
 
     void SetUp() override {
         qputenv("QUELBO_HOME", Home.path().toUtf8());
-        Main = std::make_unique<TMain>();
-        Main->ProjectName = ProjectName;
-        QDir().mkpath(Main->StandardsFolder());
-        QDir().mkpath(Main->SamplesFolder());
+        Restart();
+        Project->ProjectName = ProjectName;
+        QDir().mkpath(Project->StandardsFolder());
+        QDir().mkpath(Project->SamplesFolder());
     }
     void TearDown() override {
-        Main.reset();
+        App.reset();
         qunsetenv("QUELBO_HOME");
+    }
+    // The program started afresh in the same home, nothing open.
+    void Restart() {
+        App.reset();
+        App = std::make_unique<TProcessingProgram>();
+        Project = &App->Project;
+        Main = &App->Main;
     }
 };
 
@@ -59,14 +69,9 @@ protected:
 
     QTemporaryDir Runs;
 
-    // A run smoothed with period 1, so that its curve is the signal itself: 1.00 everywhere except a triangle of
-    // height Amount centred on point 30 and ten points wide on each side.
+    // A run of one peak of height Amount (MakePeakRun).
     QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
-        const QString path = Runs.filePath(Name);
-        Fixture.Filter = 1;
-        Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
-        MakeRunFile(path, Fixture);
-        return path;
+        return MakePeakRun(Runs.path(), Name, Amount, std::move(Fixture));
     }
     void AddStandards(const QStringList& Paths) {
         Dialogs.Script.FileAnswers.push_back(Paths);

@@ -1,11 +1,15 @@
-// Reports, exports and overlays through the main window on real run files: reports printed to PDF and read back
-// with pdftotext, every export read back with its own reader, overlays through the choice dialog.
+// Reports, exports and overlays on real run files, made from the project alone and through the main window's
+// commands: reports printed to PDF and read back with pdftotext, every export read back with its own reader,
+// overlays through the choice dialog.
 //
 // The runs are those of the species tests: period 1, 100 points half a second apart, a triangle of height
 // Amount over points 20 to 40.
 
+#include "ProjectModelTest.h"
+#include "ProjectReports.h"
 #include "ProjectWindowTest.h"
 #include "ResultExports.h"
+#include "ResultTables.h"
 #include "RunFileMaker.h"
 #include "TChartExport.h"
 #include "TDialogs.h"
@@ -29,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -101,18 +106,19 @@ void CancelProgressWhenShown(const QString& Caption) {
     });
 }
 
-// A results grid as the standards tab lays it out: heading row, then one row per species.
-void FillStandardGrid(QTableWidget& Grid, int Rows) {
-    Grid.setColumnCount(12);
-    Grid.setRowCount(Rows + 1);
+// A results table as the standards tab lays it out: one row per species, the second one's box cleared.
+TResultTable StandardTableOf(int Rows) {
+    TResultTable t;
+    t.Headers = StandardResultHeaders();
     for (int r = 1; r <= Rows; ++r) {
-        auto* box = new QTableWidgetItem();
-        box->setFlags(box->flags() | Qt::ItemIsUserCheckable);
-        box->setCheckState(r == 2 ? Qt::Unchecked : Qt::Checked);
-        Grid.setItem(r, 1, box);
+        TResultRow row;
+        row.Cells.resize(12);
+        row.Cells[1] = TResultCell::Of(r == 2 ? "N" : "Y");
         for (int c = 2; c <= 11; ++c)
-            Grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("r%1c%2").arg(r).arg(c)));
+            row.Cells[c] = TResultCell::Of(QStringLiteral("r%1c%2").arg(r).arg(c));
+        t.Rows.push_back(row);
     }
+    return t;
 }
 
 class ReportsExportsTest : public PeakRunsTest {
@@ -150,14 +156,32 @@ protected:
     }
 };
 
+// The same without a window: reports and exports made from the project alone.
+class ReportsExportsModelTest : public ProjectModelTest {
+protected:
+    ReportsExportsModelTest() : ProjectModelTest(QStringLiteral("Proj")) {}
+
+    QTemporaryDir Out;
+
+    // The text of a report printed on its own.
+    QString Printed(TReportForm* Report) {
+        EXPECT_TRUE(Report);
+        if (!Report)
+            return QString();
+        TReportDocument doc;
+        doc.Reports.push_back(Report);
+        const QString pdf = Out.filePath(QStringLiteral("report.pdf"));
+        EXPECT_TRUE(doc.PrintToPdf(pdf));
+        return PdfText(pdf);
+    }
+};
+
 } // namespace
 
 // Report layout, on its own: page totals, fields, the check box column, several pages.
 
 TEST(ReportFormTest, PageTotalsComeFromThePreparePassAndRecordsFlowOntoAnotherPage) {
     QTemporaryDir out;
-    QTableWidget grid;
-    FillStandardGrid(grid, 30);
     TRunReportTexts texts;
     texts.Project = "Proj";
     texts.Filename = "Std 1.fdbs";
@@ -165,7 +189,7 @@ TEST(ReportFormTest, PageTotalsComeFromThePreparePassAndRecordsFlowOntoAnotherPa
     texts.SName = "Name, with comma";
     texts.Dilution = "2.5";
     TRptStandard rpt;
-    rpt.BuildReport(texts, grid);
+    rpt.BuildReport(texts, StandardTableOf(30));
     EXPECT_EQ(rpt.SomeList.size(), 300);
     EXPECT_EQ(rpt.SomeList.mid(10, 2), (QStringList{"N", "r2c2"}));
 
@@ -196,12 +220,17 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     QTemporaryDir out;
     const auto saved = TReportForm::DefaultPaper;
     TReportForm::DefaultPaper = [] { return QPageSize(QPageSize::A4); };
-    QTableWidget grid(4, 6);
-    for (int r = 1; r <= 3; ++r)
+    TResultTable table;
+    table.Headers = CalibrationResultHeaders();
+    for (int r = 1; r <= 3; ++r) {
+        TResultRow row;
+        row.Cells.resize(6);
         for (int c = 1; c <= 5; ++c)
-            grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("v%1%2").arg(r).arg(c)));
+            row.Cells[c] = TResultCell::Of(QStringLiteral("v%1%2").arg(r).arg(c));
+        table.Rows.push_back(row);
+    }
     TRptCalibration cal;
-    cal.BuildReport("Proj", "AsIII", 3, 1, 1.23456, -0.5, 0.99876, grid);
+    cal.BuildReport("Proj", "AsIII", 3, 1, 1.23456, -0.5, 0.99876, table);
     TReportForm::DefaultPaper = saved;
     EXPECT_EQ(cal.Page.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(cal.Page.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
@@ -219,11 +248,10 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     EXPECT_TRUE(QRegularExpression("\\b0\\s+v11\\b").match(text).hasMatch()) << text.toStdString();
     EXPECT_TRUE(QRegularExpression("\\b2\\s+v31\\b").match(text).hasMatch());
 
-    // A grid without species rows still prints header, title band and footer.
-    QTableWidget empty(1, 10);
+    // A table without species rows still prints header, title band and footer.
     TRptSample sample;
     sample.BuildReport(TRunReportTexts{"Proj", "S.fdbs", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
-                       empty);
+                       TResultTable{SampleResultHeaders(), {}});
     EXPECT_TRUE(sample.SomeList.isEmpty());
     sample.PageNumber = sample.Prepare();
     doc.Reports = {&sample};
@@ -234,32 +262,75 @@ TEST(ReportFormTest, EmptyGridCalibrationNumbersAndPaper) {
     EXPECT_TRUE(s.contains("Page 1 of 1"));
 }
 
-TEST_F(ReportsExportsTest, PrintSelectedOnEachTab) {
+TEST_F(ReportsExportsModelTest, ReportsOfAStandardASpeciesAndASample) {
+    ThreeCalibratedStandards();
+    QString text = Printed(StandardReport(*Project, 1).get());
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("report.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
+    for (const char* s : {"Proj", "B.fdbs", "Y", "5.000", "2"})
+        EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
+
+    text = Printed(CalibrationReport(*Project, 0).get());
+    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
+        QFile::copy(Out.filePath("report.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
+    EXPECT_TRUE(text.contains("Calibration Report"));
+    EXPECT_TRUE(text.contains("Peak Area"));
+    EXPECT_TRUE(text.contains("7.500")); // peak area of the third standard
+
+    Project->AddRuns(rkSamples, {Run("S.fdbs", 2)});
+    text = Printed(SampleReport(*Project, 0).get());
+    EXPECT_TRUE(text.contains("Analysis Sample Report -"));
+    EXPECT_TRUE(text.contains("S.fdbs"));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(ReportsExportsTest, PrintSelectedAndCsvTakeTheShownEntryOfTheTab) {
     ThreeCalibratedStandards();
     ShowTab(Main->TabStandards);
     Main->s_SampleListSelectCell(0, 1);
     Main->PrintSelectedClick();
-    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
-        QFile::copy(Out.filePath("preview0.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF"));
     ASSERT_EQ(Previews.size(), 1u);
-    for (const char* s : {"Proj", "B.fdbs", "Page 1 of 1", "Y", "5.000", "2"})
-        EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
+    EXPECT_TRUE(Previews[0].contains("B.fdbs"));
+    // A report printed on its own knows its page total.
+    EXPECT_TRUE(Previews[0].contains("Page 1 of 1"));
+    const QString path = SaveAnswer("b.csv");
+    Main->s_TBtnExportClick();
+    const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(FileHead(path, 1 << 20).mid(3)));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1].at(8), "5.000"); // B's peak area
 
     ShowTab(Main->TabCalibration);
     Main->PrintSelectedClick();
-    if (qEnvironmentVariableIsSet("KEEP_REPORT_PDF"))
-        QFile::copy(Out.filePath("preview1.pdf"), qEnvironmentVariable("KEEP_REPORT_PDF") + ".cal.pdf");
     ASSERT_EQ(Previews.size(), 2u);
     EXPECT_TRUE(Previews[1].contains("Calibration Report"));
-    EXPECT_TRUE(Previews[1].contains("Peak Area"));
-    EXPECT_TRUE(Previews[1].contains("7.500")); // peak area of the third standard
 
     AddSamples({Run("S.fdbs", 2)});
     ShowTab(Main->TabSamples);
     Main->PrintSelectedClick();
     ASSERT_EQ(Previews.size(), 3u);
-    EXPECT_TRUE(Previews[2].contains("Analysis Sample Report -"));
     EXPECT_TRUE(Previews[2].contains("S.fdbs"));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(ReportsExportsTest, TheFitIsShownReadOnlyAndPrintedFromTheNumbers) {
+    ThreeCalibratedStandards();
+    ShowTab(Main->TabCalibration);
+    for (QLineEdit* e : {Main->c_EdSlope, Main->c_EdIntercept, Main->c_EdCoeffitient}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_TRUE(e->isReadOnly());
+        const QString shown = e->text();
+        QTest::keyClicks(e, "9");
+        EXPECT_EQ(e->text(), shown);
+    }
+    // Whatever the fields hold, the report prints the fit.
+    Main->c_EdSlope->setText("99");
+    Main->c_EdCoeffitient->setText("0.5");
+    QStringList printed;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        printed << Doc.Reports.at(0)->Caption("qrlSpSlope") << Doc.Reports.at(0)->Caption("qrlSpCC");
+    };
+    Main->PrintSelectedClick();
+    EXPECT_EQ(printed, (QStringList{"2.500", "1"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
@@ -272,7 +343,7 @@ TEST_F(ReportsExportsTest, PrintSelectedRefusesWithoutSpeciesOrShownEntry) {
     Main->s_ReadingClick(40);
     Dialogs.Script.Clear();
     // After a removal no entry is shown: a message, never entry -1.
-    Main->_scurrent = -1;
+    Project->_scurrent = -1;
     Main->PrintSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Please select a standard to print."});
     EXPECT_TRUE(Previews.empty());
@@ -288,41 +359,40 @@ TEST_F(ReportsExportsTest, PrintAllMakesOneDocumentAndCancelPreviewsNothing) {
     for (const char* s : {"A.fdbs", "B.fdbs", "C.fdbs"})
         EXPECT_TRUE(Previews[0].contains(QLatin1String(s))) << s;
     EXPECT_FALSE(Previews[0].contains("Page 1 of"));
-    EXPECT_EQ(Main->_scurrent, 1); // the selected standard is shown again
+    EXPECT_EQ(Project->_scurrent, 1); // the selected standard is shown again
 
     // Cancel pressed while the window paints: the loop stops after the first entry and nothing is previewed.
     CancelProgressWhenShown("Generating Report...");
     Main->PrintAllClick();
     EXPECT_EQ(Previews.size(), 1u);
-    EXPECT_EQ(Main->_scurrent, 1);
+    EXPECT_EQ(Project->_scurrent, 1);
 
     ShowTab(Main->TabCalibration);
     Main->PrintAllClick(); // one species: nothing
     EXPECT_EQ(Previews.size(), 1u);
 }
 
-TEST_F(ReportsExportsTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
+TEST_F(ReportsExportsModelTest, CsvOfTheResultsGridQuotesWhatNeedsIt) {
     ThreeCalibratedStandards();
-    ShowTab(Main->TabStandards);
-    ASSERT_TRUE(Main->s_GridEditingDone(1, 2, "As \"III\", total"));
-    const QString path = SaveAnswer("r.csv");
-    Main->s_TBtnExportClick();
+    Project->RenameSpecies(0, "As \"III\", total");
+    const QString path = Out.filePath("r.csv");
+    ExportResultsCsv(*Project, rtStandards, Project->Shown(rkStandards), path);
     const QByteArray bytes = FileHead(path, 1 << 20);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
-    ASSERT_GE(rows.size(), 2u);
+    // The grid's rows: the titles and one per species the settings allow.
+    ASSERT_EQ(static_cast<int>(rows.size()), Project->MaxSpecies + 1);
     EXPECT_EQ(rows[0].mid(1, 2), (QStringList{"Species", "Start"}));
     EXPECT_EQ(rows[1].mid(0, 2), (QStringList{"Y", "As \"III\", total"}));
     EXPECT_EQ(rows[1].size(), 11);
     EXPECT_EQ(ParseCsv(CsvLine({"a\r\nb", ""})), (std::vector<QStringList>{{"a\r\nb", ""}}));
 }
 
-TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
-    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2)});
-    Main->s_SampleListSelectCell(0, 0);
-    Main->s_ReadingClick(20);
-    Main->s_ReadingClick(40);
-    ShowTab(Main->TabStandards);
+TEST_F(ReportsExportsModelTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
+    Project->AddRuns(rkStandards, {Run("A.fdbs", 1), Run("B.fdbs", 2)});
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(20);
+    Project->AddSpeciesPoint(40);
     for (const char* ext : {"xls", "xlsx"}) {
         const QString path = Out.filePath(QStringLiteral("res.%1").arg(ext));
         auto old = NewWorkbook(*WorkbookFormatOf(path));
@@ -331,8 +401,7 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         old->AddSheet("B.fdbs");
         old->SetText(1, 40, 0, "stale");
         old->Save(path);
-        Dialogs.Script.FileAnswers.push_back(path);
-        Main->s_TBtnExportPlusClick();
+        ExportResultsWorkbook(*Project, rtStandards, path);
         const auto book = LoadWorkbook(path);
         ASSERT_EQ(book->SheetCount(), 3) << ext;
         EXPECT_EQ(book->SheetName(0), "Other");
@@ -342,16 +411,7 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
         EXPECT_EQ(book->SheetName(2), "A.fdbs");
         EXPECT_EQ(book->Cell(2, 0, 2)->Text, "Species");
         EXPECT_DOUBLE_EQ(book->Cell(2, 1, 9)->Number, 2.5); // peak area of A
-        EXPECT_EQ(Main->_scurrent, 1);                      // the last exported entry stays shown
     }
-
-    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
-    const QString cancelled = SaveAnswer("cancelled.xlsx");
-    CancelProgressWhenShown("Exporting Data...");
-    Main->s_TBtnExportPlusClick();
-    const auto partial = LoadWorkbook(cancelled);
-    ASSERT_EQ(partial->SheetCount(), 1);
-    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
 
     // Names a workbook refuses are cleaned; two that clean alike stay apart, the same way every time.
     const QString path = Out.filePath("names.xlsx");
@@ -372,6 +432,35 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a workbook");
     bad.close();
+    EXPECT_THROW(ExportResultsWorkbook(*Project, rtStandards, bad.fileName()), EExportError);
+    EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
+}
+
+TEST_F(ReportsExportsTest, ResultsWorkbookCommandKeepsTheLastEntryShownAndStopsOnCancel) {
+    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2)});
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    ShowTab(Main->TabStandards);
+    const QString path = SaveAnswer("res.xlsx");
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_TBtnExportPlusClick();
+    ASSERT_EQ(LoadWorkbook(path)->SheetCount(), 2);
+    EXPECT_EQ(Project->_scurrent, 1); // the last exported entry stays shown
+
+    // Cancelled while the first entry is written: that sheet is kept and saved, no other.
+    const QString cancelled = SaveAnswer("cancelled.xlsx");
+    CancelProgressWhenShown("Exporting Data...");
+    Main->s_TBtnExportPlusClick();
+    const auto partial = LoadWorkbook(cancelled);
+    ASSERT_EQ(partial->SheetCount(), 1);
+    EXPECT_EQ(partial->SheetName(0), "A.fdbs");
+
+    // A file that is no workbook: a message, and the file as it was.
+    QFile bad(Out.filePath("bad.xls"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
     Dialogs.Script.Clear();
     Dialogs.Script.FileAnswers.push_back(bad.fileName());
     Main->s_TBtnExportPlusClick();
@@ -379,33 +468,32 @@ TEST_F(ReportsExportsTest, ResultsWorkbookKeepsOtherSheetsAndCleansNames) {
     EXPECT_EQ(FileHead(bad.fileName(), 100), "not a workbook");
 }
 
-TEST_F(ReportsExportsTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColumn) {
+TEST_F(ReportsExportsModelTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColumn) {
     ThreeCalibratedStandards();
-    // A second species, so that the calibration tab lists two entries.
-    Main->s_SampleListSelectCell(0, 0);
-    Main->s_ReadingClick(50);
-    Main->s_ReadingClick(60);
+    // A second species, so that the calibration lists two entries.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(50);
+    Project->AddSpeciesPoint(60);
     for (int i = 0; i < 3; ++i) {
-        Main->s_SampleListSelectCell(0, i);
-        ASSERT_TRUE(Main->s_GridEditingDone(2, 10, QString::number(i + 4)));
+        ASSERT_TRUE(Project->ShowRun(rkStandards, i));
+        ASSERT_TRUE(Project->SetConcentration(1, i + 4));
     }
-    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    Project->AddRuns(rkSamples, {Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
     // Written where the decimal separator is a comma, in the grids and in the C library alike.
     const TScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     const TScopedCommaNumbers comma;
     ASSERT_TRUE(comma.Active());
     const struct {
-        QWidget* Tab;
+        TResultsTab Tab;
         const char* Name;
         int AreaColumn; // a number column of every species row
         double FirstArea;
-    } tabs[] = {{Main->TabSamples, "samples", 8, 5.0}, {Main->TabCalibration, "calibration", 3, 2.5}};
+    } tabs[] = {{rtSamples, "samples", 8, 5.0}, {rtCalibration, "calibration", 3, 2.5}};
     for (const auto& t : tabs)
         for (const char* ext : {"xls", "xlsx"}) {
             SCOPED_TRACE(testing::Message() << t.Name << " " << ext);
-            ShowTab(t.Tab);
-            const QString path = SaveAnswer(QStringLiteral("%1.%2").arg(t.Name, ext));
-            Main->s_TBtnExportPlusClick();
+            const QString path = Out.filePath(QStringLiteral("%1.%2").arg(t.Name, ext));
+            ExportResultsWorkbook(*Project, t.Tab, path);
             const auto book = LoadWorkbook(path);
             ASSERT_EQ(book->SheetCount(), 2);
             for (int s = 0; s < 2; ++s) {
@@ -424,19 +512,17 @@ TEST_F(ReportsExportsTest, ResultsWorkbooksHoldNumbersAndNothingInTheSwatchColum
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
-TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
+TEST_F(ReportsExportsModelTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     TRunFixture exact;
     exact.Rows = 65535;
     TRunFixture longer;
     longer.Rows = 65536;
     // The long run passes midnight: its minutes keep increasing.
     longer.FirstTime = 24u * 3600u * FbTicksPerSecond - 10u * FbTicksPerSecond;
-    AddStandards({Run("Exact.fdbs", 1, exact), Run("Long.fdbs", 1, longer), Run("Short.fdbs", 1)});
-    ShowTab(Main->TabStandards);
+    Project->AddRuns(rkStandards, {Run("Exact.fdbs", 1, exact), Run("Long.fdbs", 1, longer), Run("Short.fdbs", 1)});
 
-    Main->s_SampleListSelectCell(0, 0);
-    const QString one = SaveAnswer("one.xlsx");
-    Main->s_TBtnExportXlsClick();
+    const QString one = Out.filePath("one.xlsx");
+    ExportRawData(Project->RunPath(rkStandards, 0), one, wfXlsx);
     auto book = LoadWorkbook(one);
     ASSERT_EQ(book->SheetCount(), 1);
     EXPECT_EQ(book->Cell(0, 0, 0)->Text, "SIGNAL_TIME");
@@ -444,8 +530,8 @@ TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     EXPECT_TRUE(book->Cell(0, 65535, 0));
     EXPECT_NEAR(book->Cell(0, 65535, 0)->Number, 65534 * 0.5 / 60, 1e-9);
 
-    const QString batch = SaveAnswer("batch.xls");
-    Main->a_TBtnExportXlsPlusClick();
+    const QString batch = Out.filePath("batch.xls");
+    EXPECT_TRUE(ExportRawDataBatch(*Project, rkStandards, batch, wfXls).isEmpty());
     book = LoadWorkbook(batch);
     ASSERT_EQ(book->SheetCount(), 4);
     EXPECT_EQ(book->SheetName(0), "Exact.fdbs");
@@ -457,10 +543,37 @@ TEST_F(ReportsExportsTest, RawWorkbooksSplitAt65535RowsAndNameOverflowSheets) {
     EXPECT_FALSE(book->Cell(2, 2, 0));
     // Past midnight (row 21 of the long run) the minutes go on from 10 s.
     EXPECT_NEAR(book->Cell(1, 22, 0)->Number, 21 * 0.5 / 60, 1e-9);
-    EXPECT_EQ(Main->_scurrent, 2);
+
+    // A run whose copy is gone gets no sheet and is named.
+    ASSERT_TRUE(QFile::remove(Project->StandardsFolder() + "Exact.fdbs"));
+    EXPECT_EQ(ExportRawDataBatch(*Project, rkStandards, batch, wfXls), QStringList{"Exact.fdbs"});
+    book = LoadWorkbook(batch);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->SheetName(0), "Long.fdbs");
+}
+
+TEST_F(ReportsExportsTest, RawDataCommandsExportTheShownRunOrEveryRun) {
+    AddStandards({Run("A.fdbs", 1), Run("B.fdbs", 2), Run("Short.fdbs", 1)});
+    ShowTab(Main->TabStandards);
+
+    Main->s_SampleListSelectCell(0, 0);
+    const QString one = SaveAnswer("one.xlsx");
+    Main->s_TBtnExportXlsClick();
+    auto book = LoadWorkbook(one);
+    ASSERT_EQ(book->SheetCount(), 1);
+    EXPECT_EQ(book->Cell(0, 0, 0)->Text, "SIGNAL_TIME");
+    EXPECT_TRUE(book->Cell(0, 100, 0));
+    EXPECT_FALSE(book->Cell(0, 101, 0));
+
+    const QString batch = SaveAnswer("batch.xls");
+    Main->a_TBtnExportXlsPlusClick();
+    book = LoadWorkbook(batch);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->SheetName(1), "B.fdbs");
+    EXPECT_EQ(Project->_scurrent, 2); // the last run exported stays shown
 
     // A shown run whose copy is gone: a message and no file.
-    QFile::remove(Main->StandardsFolder() + "Short.fdbs");
+    QFile::remove(Project->StandardsFolder() + "Short.fdbs");
     Dialogs.Script.Clear();
     Main->s_TBtnExportXlsClick();
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
@@ -590,7 +703,7 @@ TEST_F(ReportsExportsTest, OverlaysOfStandardsSamplesAndCalibrations) {
     EXPECT_EQ(shown, 2);
 
     // A missing run: a message and no overlay window.
-    QFile::remove(Main->SamplesFolder() + "S2.fdbs");
+    QFile::remove(Project->SamplesFolder() + "S2.fdbs");
     Dialogs.Script.Clear();
     Main->a_BtnOverlayClick();
     EXPECT_EQ(shown, 2);
@@ -620,19 +733,19 @@ TEST_F(ReportsExportsTest, CalibrationOverlayCopiesEachChosenSpecies) {
         ++shown;
         QCustomPlot* g = Frm.Graph;
         EXPECT_EQ(g->graphCount(), 4); // a point and a line series for each species
-        EXPECT_EQ(g->graph(1)->name(), Main->SpeciesTable[0].Name);
-        EXPECT_EQ(g->graph(3)->name(), Main->SpeciesTable[1].Name);
+        EXPECT_EQ(g->graph(1)->name(), Project->SpeciesTable[0].Name);
+        EXPECT_EQ(g->graph(3)->name(), Project->SpeciesTable[1].Name);
         EXPECT_EQ(g->graph(2)->dataCount(), 3); // the second species' three standards
         EXPECT_EQ(g->legend->itemCount(), 4);
         return int(QDialog::Accepted);
     };
     Main->c_BtnOverlayClick();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Main->_spcurrent, 1); // the tab shows the last species overlaid
+    EXPECT_EQ(Project->_spcurrent, 1); // the tab shows the last species overlaid
 
     // Print All on the calibration tab: one report per species, the tab back on its species afterwards.
     Main->PrintAllClick();
     ASSERT_EQ(Previews.size(), 1u);
     EXPECT_EQ(Previews[0].count("Calibration Report"), 2);
-    EXPECT_EQ(Main->_spcurrent, 1);
+    EXPECT_EQ(Project->_spcurrent, 1);
 }

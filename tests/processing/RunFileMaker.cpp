@@ -1,5 +1,8 @@
 #include "RunFileMaker.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     const TRunDbLogin login;
     TFbDatabase db;
@@ -49,4 +52,12 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
         s.Execute(t);
     }
     t.Commit();
+}
+
+QString MakePeakRun(const QString& Folder, const QString& Name, int Amount, TRunFixture Fixture) {
+    const QString path = Folder + QLatin1Char('/') + Name;
+    Fixture.Filter = 1;
+    Fixture.Hundredths = [Amount](int i) { return 100 + Amount * std::max(0, 10 - std::abs(i - 30)) * 10; };
+    MakeRunFile(path, Fixture);
+    return path;
 }

@@ -23,3 +23,8 @@ struct TRunFixture {
 
 // Creates the file at Path (which must not exist) and fills it.
 void MakeRunFile(const QString& Path, const TRunFixture& Fixture = TRunFixture());
+
+// A run smoothed with period 1, so that its curve is the signal itself, written into Folder under Name: 1.00
+// everywhere except a triangle of height Amount centred on point 30 and ten points wide on each side. Returns its
+// path.
+QString MakePeakRun(const QString& Folder, const QString& Name, int Amount, TRunFixture Fixture = TRunFixture());

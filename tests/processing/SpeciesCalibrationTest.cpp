@@ -7,7 +7,10 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
+#include "ProjectModelTest.h"
+#include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
+#include "ResultTables.h"
 #include "TScopedLocale.h"
 
 #include <QComboBox>
@@ -32,34 +35,35 @@ QStringList Row(const QTableWidget* Grid, int Row, int From, int To) {
 }
 
 class SpeciesCalibrationTest : public PeakRunsTest {};
+class SpeciesCalibrationModelTest : public ProjectModelTest {};
 
 TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCurve) {
     AddStandards({Run("A.fdbs", 1)});
     Main->s_ReadingClick(20);
-    EXPECT_EQ(Main->_sppair, 1);
+    EXPECT_EQ(Project->_sppair, 1);
     EXPECT_TRUE(Main->s_TBtnPoints->isEnabled());
     EXPECT_EQ(Cell(Main->s_Grid, 1, 3), "0.167");
     EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "0");
     Main->s_ReadingClick(40);
 
-    ASSERT_EQ(Main->_sp, 1);
-    const TSpeciesRec& sp = Main->SpeciesTable[0];
+    ASSERT_EQ(Project->_sp, 1);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
     EXPECT_EQ(sp.Name, "0");
     EXPECT_EQ(sp.Color, 0x00FF00);
     EXPECT_EQ(Row(Main->s_Grid, 1, 2, 11),
               (QStringList{"0", "0.167", "0.333", "0.250", "1.000", "2.000", "1.000", "2.500", "0", "Average"}));
-    const TStandardSpeciesRec& r = Main->StandardTable[0].Species[0];
+    const TStandardSpeciesRec& r = Project->StandardTable[0].Species[0];
     EXPECT_DOUBLE_EQ(r.PeakArea, 2.5);
     EXPECT_DOUBLE_EQ(r.PeakHeight, 1);
-    EXPECT_EQ(Main->s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "0"}));
-    EXPECT_TRUE(Main->CalibrationStale);
-    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "0"}));
+    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Project->ProjectModified);
 
     // The finish end dragged towards 0.301 min snaps onto point 36 (0.300 min) and the results follow.
     Main->DragPointMoved(0, 1, Main->NearestReadingPoint(0.301));
     EXPECT_EQ(sp.FinishIndex, 36);
-    EXPECT_EQ(sp.Finish.X, Main->s_Curve.X[36]);
-    EXPECT_EQ(sp.Finish.Y, Main->s_Curve.Y[36]);
+    EXPECT_EQ(sp.Finish.X, Project->ShownCurve(rkStandards).X[36]);
+    EXPECT_EQ(sp.Finish.Y, Project->ShownCurve(rkStandards).Y[36]);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 4), "0.300");
     EXPECT_EQ(Cell(Main->s_Grid, 1, 9), FixedText(r.PeakArea));
     EXPECT_LT(r.PeakArea, 2.5);
@@ -71,13 +75,13 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
     QCPAxis* x = Main->s_Graph->xAxis;
     QCPAxis* y = Main->s_Graph->yAxis;
     const QPoint from(qRound(x->coordToPixel(sp.Start.X)), qRound(y->coordToPixel(sp.Start.Y)));
-    const QPoint to(qRound(x->coordToPixel(Main->s_Curve.X[25])), from.y());
+    const QPoint to(qRound(x->coordToPixel(Project->ShownCurve(rkStandards).X[25])), from.y());
     QTest::mousePress(Main->s_Graph, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, to, Main->s_Graph->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(Main->s_Graph, &move);
     QTest::mouseRelease(Main->s_Graph, Qt::LeftButton, {}, to);
     EXPECT_EQ(sp.StartIndex, 25);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 3), FixedText(Main->s_Curve.X[25]));
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 3), FixedText(Project->ShownCurve(rkStandards).X[25]));
 }
 
 TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
@@ -90,7 +94,7 @@ TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
     empty.WithSampleRow = false;
     MakeRunFile(Runs.filePath("Empty.fdbs"), empty);
     AddStandards({Runs.filePath("Empty.fdbs")});
-    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Project->_s, 2);
     // The species' baseline choice is the species', not the run's: it stays.
     EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
     EXPECT_EQ(Cell(Main->s_Grid, 1, 9), QString());
@@ -101,21 +105,21 @@ TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
 
 TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
     AddStandards({Run("A.fdbs", 1)});
-    Main->ProjectMethod = pmArsenic;
-    Main->MaxSpecies = 6;
+    Project->ProjectMethod = pmArsenic;
+    Project->MaxSpecies = 6;
     const QStringList names{"AsIII", "DMA", "MMA", "AsV", "4", "5"};
     for (int k = 0; k < 6; ++k) {
         Main->s_ReadingClick(10 + k);
         Main->s_ReadingClick(12 + k);
-        EXPECT_EQ(Main->SpeciesTable[k].Name, names[k]);
+        EXPECT_EQ(Project->SpeciesTable[k].Name, names[k]);
     }
-    EXPECT_EQ(Main->SpeciesTable[5].Color, 0x00FF00); // the sixth species is lime again
+    EXPECT_EQ(Project->SpeciesTable[5].Color, 0x00FF00); // the sixth species is lime again
     Main->s_ReadingClick(50);
     EXPECT_EQ(Dialogs.Script.Texts(),
               QStringList{"Unable to create any more species because the maximum number have been created.\rYou can "
                           "change the maximum amount in the Settings."});
-    EXPECT_EQ(Main->_sp, 6);
-    EXPECT_EQ(Main->_sppair, 0);
+    EXPECT_EQ(Project->_sp, 6);
+    EXPECT_EQ(Project->_sppair, 0);
 }
 
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
@@ -123,15 +127,15 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     AddStandards({Run("A.fdbs", 1)});
     Main->s_ReadingClick(20);
     Main->s_ReadingClick(40);
-    Main->SetModified(false);
+    Project->SetModified(false);
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "-"));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"'-' is not a valid floating point value"});
-    EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 0);
-    EXPECT_FALSE(Main->ProjectModified);
+    EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, 0);
+    EXPECT_FALSE(Project->ProjectModified);
     EXPECT_TRUE(Main->s_GridEditingDone(1, 10, "2,5"));
-    EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, 2.5);
+    EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, 2.5);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2,5");
-    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_TRUE(Project->ProjectModified);
     // Typed in the cell's editor: a lone minus sign raises nothing; the number is taken when the edit ends.
     ShowPastStartupDialog(*Main);
     const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
@@ -146,18 +150,107 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     EXPECT_EQ(editor->text(), "-3,5");
     EXPECT_TRUE(editor->hasAcceptableInput());
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->StandardTable[0].Species[0].Conc == -3.5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Project->StandardTable[0].Species[0].Conc == -3.5; }, 5000));
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     // Only rows of finished species, only names, concentrations and baseline choices.
     EXPECT_FALSE(Main->s_GridCanEditCell(2, 10));
     EXPECT_FALSE(Main->s_GridCanEditCell(1, 9));
 
     // "Apply to All" with nothing shown stores nowhere.
-    Main->_scurrent = -1;
+    Project->_scurrent = -1;
     Main->s_EdConcentration->setText("7");
     Main->s_ConcApplyClick();
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
-    EXPECT_EQ(Main->StandardTable[0].Species[0].Conc, -3.5);
+    EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, -3.5);
+}
+
+TEST_F(SpeciesCalibrationTest, AConcentrationLeftInItsEditorIsTakenByTheNextCommand) {
+    AddStandards({Run("A.fdbs", 1)});
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    ShowPastStartupDialog(*Main);
+    // Typed into the cell, the editor still open: a tool button or menu item takes no focus from it.
+    const auto type = [&](const char* Text) {
+        const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
+        Main->s_Grid->setCurrentIndex(cell);
+        Main->s_Grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(Main->s_Grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, Text);
+    };
+    const QString concFile = Project->StandardsFolder() + "A.fdbs.sc";
+    type("5");
+    QTest::mouseClick(Main->s_TBtnSaveProject, Qt::LeftButton);
+    EXPECT_EQ(ReadConcFile(concFile, 10), std::vector<double>{5});
+    EXPECT_FALSE(Project->ProjectModified);
+
+    type("7");
+    const QString csv = Runs.filePath("r.csv");
+    Dialogs.Script.FileAnswers.push_back(csv);
+    QTest::mouseClick(Main->s_TBtnExport, Qt::LeftButton);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].trimmed().endsWith(",7,Average")) << lines[1].toStdString();
+    EXPECT_TRUE(Project->ProjectModified);
+
+    type("8");
+    Main->SaveProject1->trigger();
+    EXPECT_EQ(ReadConcFile(concFile, 10), std::vector<double>{8});
+    EXPECT_FALSE(Project->ProjectModified);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+TEST_F(SpeciesCalibrationModelTest, EachStandardIsEvaluatedOnItsOwnCurve) {
+    // B is recorded at twice A's pace, its peak at the same minutes: the window's minutes are other indices there.
+    TRunFixture fast;
+    fast.Rows = 200;
+    fast.Step = 2500;
+    fast.Filter = 1;
+    fast.Hundredths = [](int i) { return 100 + 10 * std::max(0, 20 - std::abs(i - 60)); };
+    const QString b = Runs.filePath("B.fdbs");
+    MakeRunFile(b, fast);
+    Project->AddRuns(rkStandards, {Run("A.fdbs", 2), b});
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(20); // 10 s
+    Project->AddSpeciesPoint(40); // 20 s
+    ASSERT_TRUE(Project->SetConcentration(0, 1));
+    // A second species begun on A (25 s) and finished on B: its start is taken on B's curve too.
+    Project->AddSpeciesPoint(50);
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    Project->AddSpeciesPoint(150);
+    EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(1).Cells.at(3).Shown(), "0.417");
+    ASSERT_TRUE(Project->SetConcentration(0, 2));
+    // A baseline picked while B is shown: B's window covers its points 40 to 80, a triangle of height 2.
+    Project->SetBaselineType(0, "Start Point");
+    ASSERT_TRUE(Project->UpdateStandard(1));
+    const TStandardSpeciesRec& r = Project->StandardTable[1].Species[0];
+    EXPECT_DOUBLE_EQ(r.PeakHeight, 2);
+    EXPECT_DOUBLE_EQ(r.PeakArea, 10);
+    EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(0).Cells.at(9).Shown(), "10.000");
+    // The calibration takes every standard's own numbers, the shown one's too.
+    const TResultTable cal = EntryResults(*Project, rtCalibration, 0);
+    ASSERT_EQ(cal.Rows.size(), 2u);
+    const auto shown = [](const TResultRow& Row) {
+        return QStringList{Row.Cells[1].Shown(), Row.Cells[2].Shown(), Row.Cells[3].Shown()};
+    };
+    EXPECT_EQ(shown(cal.Rows[0]), (QStringList{"1", "2.000", "5.000"}));
+    EXPECT_EQ(shown(cal.Rows[1]), (QStringList{"2", "2.000", "10.000"}));
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 5.0);
+}
+
+TEST_F(SpeciesCalibrationTest, AnOpenedProjectShowsTheFirstStandardsConcentrations) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(Main->SaveProject());
+    Restart();
+    Main->OpenProject("P");
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    Main->s_SampleListSelectCell(0, 0);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    Main->s_SampleListSelectCell(0, 2);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "3");
 }
 
 TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {
@@ -169,13 +262,13 @@ TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {
     Main->s_GridComboChange(2, "0");
     EXPECT_EQ(Cell(Main->s_Grid, 2, 11), "0");
     // Species 1's baseline is the one species 0 holds on this standard.
-    EXPECT_EQ(Main->StandardTable[0].Species[1].Baseline, Main->StandardTable[0].Species[0].Baseline);
+    EXPECT_EQ(Project->StandardTable[0].Species[1].Baseline, Project->StandardTable[0].Species[0].Baseline);
 
     Main->s_GridEditingDone(1, 2, "AsIII");
-    EXPECT_EQ(Main->SpeciesTable[0].Name, "AsIII");
-    EXPECT_EQ(Main->s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "1"}));
+    EXPECT_EQ(Project->SpeciesTable[0].Name, "AsIII");
+    EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "1"}));
     EXPECT_EQ(Cell(Main->s_Grid, 2, 11), "AsIII");
-    EXPECT_EQ(Main->SpeciesTable[1].BaselineType, "AsIII");
+    EXPECT_EQ(Project->SpeciesTable[1].BaselineType, "AsIII");
 
     // Its own name as a species' baseline means the line.
     Main->s_GridComboChange(2, "1");
@@ -189,8 +282,8 @@ TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
         Main->s_ReadingClick(v);
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k)
-            Main->StandardTable[i].Species[k].Conc = 10 * i + k;
-    ASSERT_EQ(Main->_sp, 3);
+            Project->StandardTable[i].Species[k].Conc = 10 * i + k;
+    ASSERT_EQ(Project->_sp, 3);
 
     // A half-defined species must be finished or removed first.
     Main->s_ReadingClick(70);
@@ -199,8 +292,8 @@ TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"You must first complete or remove Species: \"3\""});
     Main->s_Grid->setCurrentCell(4, 2);
     Main->s_DeleteSpeciesClick();
-    EXPECT_EQ(Main->_sp, 3);
-    EXPECT_EQ(Main->_sppair, 0);
+    EXPECT_EQ(Project->_sp, 3);
+    EXPECT_EQ(Project->_sppair, 0);
     EXPECT_EQ(Cell(Main->s_Grid, 4, 2), QString());
     EXPECT_EQ(Main->s_Graph->graphCount(), 2 + 3);
 
@@ -208,21 +301,21 @@ TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
     Main->s_PopPointPopup();
     EXPECT_TRUE(Main->s_DeleteSpecies->isEnabled());
     Main->s_DeleteSpeciesClick();
-    EXPECT_EQ(Main->_sp, 2);
-    EXPECT_EQ(Main->SpeciesTable[1].Name, "2");
-    EXPECT_FALSE(Main->SpeciesTable[2].Started);
-    EXPECT_EQ(Main->StandardTable[0].Species[1].Conc, 2);
-    EXPECT_EQ(Main->StandardTable[1].Species[1].Conc, 12);
-    EXPECT_EQ(Main->s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "0", "2"}));
+    EXPECT_EQ(Project->_sp, 2);
+    EXPECT_EQ(Project->SpeciesTable[1].Name, "2");
+    EXPECT_FALSE(Project->SpeciesTable[2].Started);
+    EXPECT_EQ(Project->StandardTable[0].Species[1].Conc, 2);
+    EXPECT_EQ(Project->StandardTable[1].Species[1].Conc, 12);
+    EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "0", "2"}));
     EXPECT_EQ(Cell(Main->s_Grid, 2, 2), "2");
     EXPECT_EQ(Cell(Main->s_Grid, 3, 2), QString());
     ASSERT_EQ(Main->s_Graph->graphCount(), 2 + 2);
     EXPECT_EQ(Main->s_Graph->graph(3)->property("Tag").toInt(), 1);
-    EXPECT_EQ(Main->s_Graph->graph(3)->data()->at(0)->key, Main->SpeciesTable[1].Start.X);
+    EXPECT_EQ(Main->s_Graph->graph(3)->data()->at(0)->key, Project->SpeciesTable[1].Start.X);
 
-    Main->ClearSpecies();
-    EXPECT_EQ(Main->_sp, 0);
-    EXPECT_EQ(Main->s_BaselineChoices, FixedBaselineChoices());
+    Project->ClearSpecies();
+    EXPECT_EQ(Project->_sp, 0);
+    EXPECT_EQ(Project->BaselineChoices(), FixedBaselineChoices());
     EXPECT_EQ(Main->s_Graph->graphCount(), 2);
     EXPECT_FALSE(Main->s_TBtnPoints->isEnabled());
 }
@@ -234,18 +327,46 @@ TEST_F(SpeciesCalibrationTest, OneStandardLeavesTheCalibrationTabEmpty) {
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_FALSE(Main->c_CmboMeasuredBy->isEnabled());
-    EXPECT_FALSE(Main->CalibrationStale);
+    EXPECT_FALSE(Project->CalibrationStale);
 }
 
-TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
+TEST_F(SpeciesCalibrationModelTest, EveryTickedSpeciesIsFittedByAreaOrHeight) {
     ThreeCalibratedStandards();
     // The standard shown stays shown while the others are evaluated for the fit.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    const TResultTable cal = EntryResults(*Project, rtCalibration, 0);
+    EXPECT_EQ(Project->Shown(rkStandards), 1);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
+    EXPECT_DOUBLE_EQ(sp.Slope, 2.5);
+    EXPECT_NEAR(sp.Intercept, 0, 1e-12);
+    EXPECT_NEAR(sp.CC, 1, 1e-12);
+    ASSERT_EQ(cal.Rows.size(), 3u);
+    QStringList second;
+    for (int c = 1; c <= 5; ++c)
+        second << cal.Rows[1].Cells[c].Shown();
+    EXPECT_EQ(second, (QStringList{"2", "2.000", "5.000", "0.000", "0.000"}));
+
+    // Peak height: the fit follows, and the choice is a change to save.
+    Project->SetModified(false);
+    Project->SetMeasuredBy(0, 1);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_DOUBLE_EQ(sp.Slope, 1.0);
+    EXPECT_TRUE(Project->ProjectModified);
+
+    // An unticked species is not calibrated.
+    ASSERT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    Project->SetIncluded(0, false);
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+}
+
+TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirFit) {
+    ThreeCalibratedStandards();
     Main->s_SampleListSelectCell(0, 1);
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
-    EXPECT_EQ(Main->_scurrent, 1);
-    EXPECT_FALSE(Main->CalibrationStale);
+    EXPECT_EQ(Project->_scurrent, 1);
+    EXPECT_FALSE(Project->CalibrationStale);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
-    EXPECT_EQ(Main->_spcurrent, 0);
+    EXPECT_EQ(Project->_spcurrent, 0);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
     EXPECT_EQ(Main->c_EdIntercept->text(), "0.000");
     EXPECT_EQ(Main->c_EdCoeffitient->text(), "1.00000");
@@ -255,13 +376,11 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
     ASSERT_EQ(Main->c_Trend->dataCount(), 2);
     EXPECT_FLOAT_EQ(Main->c_Trend->data()->at(1)->value, 7.5f);
 
-    // Peak height: the fit follows at once, and the choice is a change to save.
-    Main->SetModified(false);
+    // Peak height: the fit shown follows at once.
     Main->c_CmboMeasuredBy->setCurrentIndex(1);
     Main->c_CmboMeasuredByChange();
     EXPECT_EQ(Main->c_EdSlope->text(), "1.000");
     EXPECT_EQ(Main->c_Graph->yAxis->label(), "Peak Height");
-    EXPECT_TRUE(Main->ProjectModified);
 
     // An unticked species is not listed.
     Main->PageControl1->setCurrentWidget(Main->TabStandards);
@@ -271,6 +390,34 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndFitsThem) {
     EXPECT_EQ(Main->c_EdSlope->text(), QString());
 }
 
+TEST_F(SpeciesCalibrationModelTest, SamplesAreQuantifiedWithEveryStandardsNumbersAndTheirDilution) {
+    TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
+    ThreeCalibratedStandards();
+    // The fixture's runs record a dilution of 2.50; peak 2 reads as concentration 2, times 2.5.
+    Project->AddRuns(rkSamples, {Run("S.fdbs", 2)});
+    TResultTable t = EntryResults(*Project, rtSamples, 0);
+    ASSERT_EQ(t.Rows.size(), 1u);
+    QStringList shown;
+    for (int c = 1; c <= 9; ++c)
+        shown << t.Rows[0].Cells[c].Shown();
+    EXPECT_EQ(shown, (QStringList{"0", "0,167", "0,333", "0,250", "1,000", "3,000", "2,000", "5,000", "5,000"}));
+    EXPECT_DOUBLE_EQ(Project->SampleTable[0].Species[0].Conc, 5.0);
+
+    // A concentration changed on another standard: every standard is evaluated again before quantifying.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 2));
+    ASSERT_TRUE(Project->SetConcentration(0, 6)); // C now reads 6 for peak 3
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    const TCalibrationFit fit = FitCalibration(std::vector<double>{1, 2, 6}, std::vector<double>{2.5, 5, 7.5});
+    t = EntryResults(*Project, rtSamples, 0);
+    ASSERT_EQ(t.Rows.size(), 1u);
+    EXPECT_EQ(t.Rows[0].Cells[9].Shown(), FixedText(SampleConcentration(5, fit.Slope, fit.Intercept, 2.5)));
+
+    // Fewer than two standards: no sample is quantified.
+    Project->_s = 1;
+    EXPECT_TRUE(EntryResults(*Project, rtSamples, 0).Rows.empty());
+    Project->_s = 3;
+}
+
 TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDilution) {
     TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
     ThreeCalibratedStandards();
@@ -278,115 +425,101 @@ TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDil
     Dialogs.Script.FileAnswers.push_back(QStringList{Run("S.fdbs", 2)});
     Main->a_TBtnAddClick();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
-    EXPECT_EQ(Main->_a, 1);
-    EXPECT_TRUE(QFile::exists(Main->SamplesFolder() + "S.fdbs"));
+    EXPECT_EQ(Project->_a, 1);
+    EXPECT_TRUE(QFile::exists(Project->SamplesFolder() + "S.fdbs"));
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
     EXPECT_EQ(Row(Main->a_Grid, 1, 1, 9),
               (QStringList{"0", "0,167", "0,333", "0,250", "1,000", "3,000", "2,000", "5,000", "5,000"}));
-    EXPECT_DOUBLE_EQ(Main->SampleTable[0].Species[0].Conc, 5.0);
+    EXPECT_DOUBLE_EQ(Project->SampleTable[0].Species[0].Conc, 5.0);
     EXPECT_EQ(Main->a_Graph->graphCount(), 3); // one shaded window
     EXPECT_EQ(Main->a_Graph->graph(2)->dataCount(), 21);
 
-    // A concentration changed on a standard not shown: every standard is evaluated again before quantifying.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
-    Main->s_SampleListSelectCell(0, 2);
-    Main->s_GridEditingDone(1, 10, "6"); // C now reads 6 for peak 3
-    Main->PageControl1->setCurrentWidget(Main->TabSamples);
-    const TCalibrationFit fit = FitCalibration(std::vector<double>{1, 2, 6}, std::vector<double>{2.5, 5, 7.5});
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), FixedText(SampleConcentration(5, fit.Slope, fit.Intercept, 2.5)));
-
     // Fewer than two standards: the tab is emptied even with samples open.
-    Main->_s = 1;
+    Project->_s = 1;
     Main->TabSamplesShow();
     EXPECT_EQ(Cell(Main->a_Grid, 1, 1), QString());
     EXPECT_EQ(Main->a_Graph->graphCount(), 2);
-    Main->_s = 3;
+    Project->_s = 3;
 
     Main->a_BtnRemoveSelectedClick();
-    EXPECT_EQ(Main->_a, 0);
-    EXPECT_TRUE(QFile::exists(Main->SamplesFolder() + "S.~fdbs"));
+    EXPECT_EQ(Project->_a, 0);
+    EXPECT_TRUE(QFile::exists(Project->SamplesFolder() + "S.~fdbs"));
     EXPECT_FALSE(Main->a_BtnRemoveSelected->isEnabled());
     EXPECT_EQ(Cell(Main->a_MethodProperty, 16, 1), QString());
     Main->a_BtnRemoveSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"There are no samples to remove."});
 
     // Cancelling the add dialog still counts as a change.
-    Main->SetModified(false);
+    Project->SetModified(false);
     Main->a_TBtnAddClick();
-    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_TRUE(Project->ProjectModified);
 }
 
 TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard) {
     ThreeCalibratedStandards();
     ASSERT_TRUE(Main->SaveProject());
-    Main.reset();
-
-    Main = std::make_unique<TMain>();
+    Restart();
     Main->OpenProject("P");
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
-    EXPECT_EQ(Main->_s, 3);
-    EXPECT_EQ(Main->_scurrent, 0);
+    EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Project->_s, 3);
+    EXPECT_EQ(Project->_scurrent, 0);
     EXPECT_EQ(Main->s_SampleList->currentRow(), 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + "A.fdbs");
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + "A.fdbs");
     // The window sits on A's curve: peak 1.
-    ASSERT_EQ(Main->_sp, 1);
-    const TSpeciesRec& sp = Main->SpeciesTable[0];
+    ASSERT_EQ(Project->_sp, 1);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
     QCPGraph* window = Main->s_Graph->graph(2);
     ASSERT_EQ(window->dataCount(), 2);
-    EXPECT_EQ(window->data()->at(0)->value, Main->s_Curve.Y[sp.StartIndex]);
-    EXPECT_EQ(window->data()->at(1)->value, Main->s_Curve.Y[sp.FinishIndex]);
+    EXPECT_EQ(window->data()->at(0)->value, Project->ShownCurve(rkStandards).Y[sp.StartIndex]);
+    EXPECT_EQ(window->data()->at(1)->value, Project->ShownCurve(rkStandards).Y[sp.FinishIndex]);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
-    EXPECT_FALSE(Main->ProjectModified);
+    EXPECT_FALSE(Project->ProjectModified);
 
     // The calibration is made when its tab is shown, from every standard (the others read on worker threads).
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
-    EXPECT_EQ(Main->_scurrent, 0);
-    EXPECT_EQ(Main->RunCache.Size(), 3);
+    EXPECT_EQ(Project->_scurrent, 0);
+    EXPECT_EQ(Project->RunCache.Size(), 3);
 }
 
 TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
     ThreeCalibratedStandards();
     Dialogs.Script.FileAnswers.push_back(QStringList{Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
     Main->a_TBtnAddClick();
-    ASSERT_EQ(Main->_a, 2);
+    ASSERT_EQ(Project->_a, 2);
     ASSERT_TRUE(Main->SaveProject());
-    Main.reset();
-
-    Main = std::make_unique<TMain>();
+    Restart();
     Main->OpenProject("P");
-    EXPECT_EQ(Main->_acurrent, 0);
+    EXPECT_EQ(Project->_acurrent, 0);
     EXPECT_EQ(Main->a_SampleList->currentRow(), 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), Main->SamplesFolder() + "S1.fdbs");
+    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), Project->SamplesFolder() + "S1.fdbs");
     EXPECT_EQ(Main->a_Reading->dataCount(), 100);
     // The first standard here, the first sample on a worker thread: nothing else.
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), 1);
-    EXPECT_EQ(Main->RunCache.Size(), 2);
+    EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), 1);
+    EXPECT_EQ(Project->RunCache.Size(), 2);
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
     EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
 }
 
-TEST_F(SpeciesCalibrationTest, UnchangedRunsAreNotReadAgain) {
+TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {
     ThreeCalibratedStandards();
-    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
-    const int opens = Main->EmbeddedConnection.OpenCount();
+    ASSERT_TRUE(Project->UpdateCalibration());
+    const int opens = Project->EmbeddedConnection.OpenCount();
     EXPECT_EQ(opens, 3);
     // A window edit: the calibration is refreshed from the runs kept.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
-    Main->DragPointMoved(0, 1, Main->NearestReadingPoint(0.3));
-    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens);
-    EXPECT_NE(Main->c_EdSlope->text(), "2.500");
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), opens);
+    EXPECT_NE(Project->SpeciesTable[0].Slope, 2.5);
 
     // A copy that changed on disk is read again.
-    Main->PageControl1->setCurrentWidget(Main->TabStandards);
-    const QString b = Main->StandardsFolder() + "B.fdbs";
+    const QString b = Project->StandardsFolder() + "B.fdbs";
     ASSERT_TRUE(QFile::remove(b));
     ASSERT_TRUE(QFile::copy(Run("B4.fdbs", 4), b));
-    Main->s_SampleListSelectCell(0, 1);
-    EXPECT_EQ(Main->EmbeddedConnection.OpenCount(), opens + 1);
-    EXPECT_EQ(Main->s_Curve.Y[30], 5.0);
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), opens + 1);
+    EXPECT_EQ(Project->ShownCurve(rkStandards).Y[30], 5.0);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     }
 
     QStringList StandardsFolderFiles() const {
-        return QDir(Main->StandardsFolder()).entryList(QDir::Files, QDir::Name);
+        return QDir(Project->StandardsFolder()).entryList(QDir::Files, QDir::Name);
     }
     void Add(std::initializer_list<const char*> Names) {
         QStringList paths;
@@ -76,15 +76,15 @@ TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
 
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
-    EXPECT_EQ(Main->_s, 2);
-    EXPECT_EQ(Main->_scurrent, 1);
-    EXPECT_EQ(Main->StandardTable[1].Filename, QStringLiteral("B.fdbs"));
-    EXPECT_EQ(Main->StandardTable[1].Species.size(), static_cast<std::size_t>(Main->MaxSpecies));
-    EXPECT_TRUE(Main->ProjectModified);
-    EXPECT_TRUE(Main->CalibrationStale);
-    EXPECT_FALSE(Main->EmbeddedConnection.Connected());
+    EXPECT_EQ(Project->_s, 2);
+    EXPECT_EQ(Project->_scurrent, 1);
+    EXPECT_EQ(Project->StandardTable[1].Filename, QStringLiteral("B.fdbs"));
+    EXPECT_EQ(Project->StandardTable[1].Species.size(), static_cast<std::size_t>(Project->MaxSpecies));
+    EXPECT_TRUE(Project->ProjectModified);
+    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_FALSE(Project->EmbeddedConnection.Connected());
 
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
     EXPECT_EQ(Main->s_Reading->dataCount(), 85);
     EXPECT_FALSE(Main->s_RawReading->visible());
     EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QStringLiteral("7"));
@@ -97,22 +97,22 @@ TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
 }
 
 TEST_F(StandardsListTest, AddingIsRefusedWithoutAProjectOrRoom) {
-    Main->ProjectName.clear();
+    Project->ProjectName.clear();
     Main->OpenStandardClick();
-    Main->ProjectName = QStringLiteral("P");
-    Main->MaxStandards = 3;
+    Project->ProjectName = QStringLiteral("P");
+    Project->MaxStandards = 3;
     Add({"A.fdbs"});
     Dialogs.Script.Clear();
     Add({"A.fdbs", "B.fdbs", "C.fdbs"});
     EXPECT_EQ(Dialogs.Script.Texts(),
               QStringList{QStringLiteral("You can only open 2 standards because the maximum allowed open will be "
                                          "reached\rYou can change the maximum amount in the Settings.")});
-    EXPECT_EQ(Main->_s, 1);
+    EXPECT_EQ(Project->_s, 1);
     EXPECT_EQ(StandardsFolderFiles(), QStringList{"A.fdbs"});
 
     // A limit lowered below the count: no room at all.
     Dialogs.Script.Clear();
-    Main->MaxStandards = 1;
+    Project->MaxStandards = 1;
     Main->OpenStandardClick();
     EXPECT_EQ(Dialogs.Script.Texts(),
               QStringList{QStringLiteral("Unable to open any more standards because the maximum number have been "
@@ -121,7 +121,7 @@ TEST_F(StandardsListTest, AddingIsRefusedWithoutAProjectOrRoom) {
 }
 
 TEST_F(StandardsListTest, NoProjectIsReported) {
-    Main->ProjectName.clear();
+    Project->ProjectName.clear();
     Main->OpenStandardClick();
     EXPECT_EQ(Dialogs.Script.Texts(),
               QStringList{QStringLiteral("This task cannot be performed\rPlease create a new project or open an "
@@ -130,8 +130,8 @@ TEST_F(StandardsListTest, NoProjectIsReported) {
 
 TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     Add({"A.fdbs"});
-    Main->SetModified(false);
-    Main->CalibrationStale = false;
+    Project->SetModified(false);
+    Project->CalibrationStale = false;
     Dialogs.Script.Clear();
     Add({"A.fdbs", "B.fdbs", "Damaged.fdbs", "C.fdbs"});
     const QStringList texts = Dialogs.Script.Texts();
@@ -141,29 +141,29 @@ TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     // The adding ends at the damaged run: B stays, C is not reached, no copy of the damaged run is left.
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
-    EXPECT_EQ(Main->_s, 2);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("B.fdbs"));
-    EXPECT_TRUE(Main->ProjectModified);
-    EXPECT_TRUE(Main->CalibrationStale);
+    EXPECT_EQ(Project->_s, 2);
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_TRUE(Project->ProjectModified);
+    EXPECT_TRUE(Project->CalibrationStale);
 }
 
 TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpeciesAlone) {
     Add({"A.fdbs"});
     // One finished species on A's curve.
-    TSpeciesRec& sp = Main->SpeciesTable[0];
+    TSpeciesRec& sp = Project->SpeciesTable[0];
     sp.Name = QStringLiteral("As");
     sp.Start = {0.2, -1};
     sp.Finish = {0.5, -1};
     sp.Started = sp.Finished = true;
-    Main->_sp = 1;
+    Project->_sp = 1;
     Main->s_Grid->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Y")));
-    Main->StandardTable[0].Species[0].Conc = 12.5;
+    Project->StandardTable[0].Species[0].Conc = 12.5;
     Main->s_SampleListSelectCell(0, 0); // already shown: nothing read
     EXPECT_EQ(sp.Start.Y, -1);
 
     Add({"Short.fdbs"});
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
-    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Project->_s, 2);
     EXPECT_EQ(Main->s_Reading->dataCount(), 0);
     EXPECT_EQ(Main->s_RawReading->dataCount(), 10);
     EXPECT_EQ(sp.Start.Y, -1);
@@ -171,41 +171,41 @@ TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpec
 
     // Back on A: the window's ends take the heights of A's curve at their minutes, and its concentration shows.
     Main->s_SampleList->setCurrentCell(0, 0);
-    EXPECT_EQ(Main->_scurrent, 0);
-    ASSERT_EQ(Main->s_Curve.X.size(), 85u);
-    const int s = LastIndexAtOrBelow(Main->s_Curve.X, 0.2);
-    EXPECT_EQ(sp.Start.Y, Main->s_Curve.Y[s]);
+    EXPECT_EQ(Project->_scurrent, 0);
+    ASSERT_EQ(Project->ShownCurve(rkStandards).X.size(), 85u);
+    const int s = LastIndexAtOrBelow(Project->ShownCurve(rkStandards).X, 0.2);
+    EXPECT_EQ(sp.Start.Y, Project->ShownCurve(rkStandards).Y[s]);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 10), QStringLiteral("12.5"));
 }
 
 TEST_F(StandardsListTest, SelectingTheShownRowDoesNotReadItAgain) {
     Add({"A.fdbs", "B.fdbs"});
-    QFile::remove(Main->StandardsFolder() + QStringLiteral("B.fdbs"));
+    QFile::remove(Project->StandardsFolder() + QStringLiteral("B.fdbs"));
     Main->s_SampleListSelectCell(0, 1);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     Main->s_SampleList->setCurrentCell(0, 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Main->StandardsFolder() + QStringLiteral("A.fdbs"));
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("A.fdbs"));
     // An empty cell selects nothing.
     Main->s_SampleListSelectCell(0, 5);
-    EXPECT_EQ(Main->_scurrent, 0);
+    EXPECT_EQ(Project->_scurrent, 0);
 }
 
 TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
     Add({"A.fdbs", "B.fdbs", "C.fdbs"});
-    QFile conc(Main->StandardsFolder() + QStringLiteral("B.fdbs.sc"));
+    QFile conc(Project->StandardsFolder() + QStringLiteral("B.fdbs.sc"));
     ASSERT_TRUE(conc.open(QIODevice::WriteOnly));
     conc.close();
-    Main->SetModified(false);
+    Project->SetModified(false);
     Main->s_SampleList->setCurrentCell(1, 0);
     Main->s_BtnRemoveSelectedClick();
 
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs.~sc", "B.~fdbs", "C.fdbs"}));
     EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "C.fdbs"}));
-    EXPECT_EQ(Main->StandardTable[1].Filename, QStringLiteral("C.fdbs"));
-    EXPECT_EQ(Main->_s, 2);
+    EXPECT_EQ(Project->StandardTable[1].Filename, QStringLiteral("C.fdbs"));
+    EXPECT_EQ(Project->_s, 2);
     EXPECT_EQ(Main->s_SampleList->currentRow(), 1);
-    EXPECT_TRUE(Main->ProjectModified);
-    EXPECT_TRUE(Main->CalibrationStale);
+    EXPECT_TRUE(Project->ProjectModified);
+    EXPECT_TRUE(Project->CalibrationStale);
 
     // The last row: the current row moves up to the row before.
     Main->s_BtnRemoveSelectedClick();
@@ -214,7 +214,7 @@ TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
 
     // The only standard: the list keeps one empty row, the method dates stay in the details.
     Main->s_BtnRemoveSelectedClick();
-    EXPECT_EQ(Main->_s, 0);
+    EXPECT_EQ(Project->_s, 0);
     EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
     EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
     EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1).trimmed(), QStringLiteral("01/02/2026 10:00:00"));
@@ -225,21 +225,21 @@ TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
 
 TEST_F(StandardsListTest, RemovalThatCannotRenameKeepsTheStandard) {
     Add({"A.fdbs", "B.fdbs"});
-    QFile stale(Main->StandardsFolder() + QStringLiteral("A.~fdbs"));
+    QFile stale(Project->StandardsFolder() + QStringLiteral("A.~fdbs"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     Main->s_SampleList->setCurrentCell(0, 0);
     Main->s_BtnRemoveSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{QStringLiteral("Could not remove this standard.")});
-    EXPECT_EQ(Main->_s, 2);
-    EXPECT_TRUE(QFile::exists(Main->StandardsFolder() + QStringLiteral("A.fdbs")));
+    EXPECT_EQ(Project->_s, 2);
+    EXPECT_TRUE(QFile::exists(Project->StandardsFolder() + QStringLiteral("A.fdbs")));
 }
 
 TEST_F(StandardsListTest, RemovingTheLastStandardWithSpeciesAsksFirst) {
     Add({"A.fdbs"});
-    Main->SpeciesTable[0].Started = Main->SpeciesTable[0].Finished = true;
-    Main->_sp = 1;
-    Main->SetModified(false);
+    Project->SpeciesTable[0].Started = Project->SpeciesTable[0].Finished = true;
+    Project->_sp = 1;
+    Project->SetModified(false);
     Main->s_SampleList->setCurrentCell(0, 0);
     Dialogs.Script.MessageAnswers = {mbNo};
     Main->s_BtnRemoveSelectedClick();
@@ -247,23 +247,23 @@ TEST_F(StandardsListTest, RemovingTheLastStandardWithSpeciesAsksFirst) {
               QStringList{QStringLiteral("Removing this standard will result in the species set being removed also.\r"
                                          "Do you wish to continue with the removal?")});
     EXPECT_EQ(Dialogs.Script.Records.back().Message.DlgType, mtWarning);
-    EXPECT_EQ(Main->_s, 1);
-    EXPECT_EQ(Main->_sp, 1);
-    EXPECT_TRUE(Main->ProjectModified);
+    EXPECT_EQ(Project->_s, 1);
+    EXPECT_EQ(Project->_sp, 1);
+    EXPECT_TRUE(Project->ProjectModified);
 
     Dialogs.Script.MessageAnswers = {mbYes};
     Main->s_BtnRemoveSelectedClick();
-    EXPECT_EQ(Main->_s, 0);
-    EXPECT_EQ(Main->_sp, 0);
-    EXPECT_FALSE(Main->SpeciesTable[0].Finished);
+    EXPECT_EQ(Project->_s, 0);
+    EXPECT_EQ(Project->_sp, 0);
+    EXPECT_FALSE(Project->SpeciesTable[0].Finished);
     EXPECT_EQ(StandardsFolderFiles(), QStringList{"A.~fdbs"});
 }
 
 TEST_F(StandardsListTest, ClearingEmptiesTheListAndLeavesTheFolder) {
     Add({"A.fdbs", "B.fdbs"});
-    Main->ClearStandards();
-    EXPECT_EQ(Main->_s, 0);
-    EXPECT_EQ(Main->_scurrent, -1);
+    Project->ClearAll();
+    EXPECT_EQ(Project->_s, 0);
+    EXPECT_EQ(Project->_scurrent, -1);
     EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
     EXPECT_EQ(Main->s_Reading->dataCount(), 0);
     EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1), QString());

@@ -8,6 +8,7 @@
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
 #include "TOpenProjectFrm.h"
+#include "TProcessingProgram.h"
 #include "TProjectFrm.h"
 #include "TSaveProjectAsFrm.h"
 
@@ -103,11 +104,12 @@ protected:
 };
 
 TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
-    TMain main;
-    EXPECT_EQ(main.MaxSpecies, 100);
-    EXPECT_EQ(main.MaxStandards, 100);
-    EXPECT_EQ(main.MaxSamples, 100);
-    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    EXPECT_EQ(main.Project().MaxSpecies, 100);
+    EXPECT_EQ(main.Project().MaxStandards, 100);
+    EXPECT_EQ(main.Project().MaxSamples, 100);
+    EXPECT_EQ(main.Project().SpeciesTable.size(), 100u);
     EXPECT_EQ(main.s_Grid->rowCount(), 101);
     EXPECT_EQ(main.a_Grid->rowCount(), 101);
     EXPECT_EQ(main.c_Grid->rowCount(), 101);
@@ -127,11 +129,11 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
         EXPECT_NE(main.findChild<QObject*>(name), nullptr) << name;
     EXPECT_EQ(Cell(main.s_MethodProperty, 0, 16), QStringLiteral("Dilution Factor"));
     EXPECT_EQ(Cell(main.a_MethodProperty, 0, 2), QStringLiteral("Pump1 Speed (%)"));
-    EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point"}));
+    EXPECT_EQ(main.Project().BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point"}));
     // Nothing to save yet.
     EXPECT_FALSE(main.SaveProject1->isEnabled());
     EXPECT_FALSE(main.s_TBtnSaveProject->isEnabled());
-    main.SetModified(true);
+    main.Project().SetModified(true);
     EXPECT_TRUE(main.SaveProject1->isEnabled() && main.a_TBtnSaveProject->isEnabled());
     // Nothing that acts on a run can be used before one is open.
     for (QWidget* w :
@@ -145,7 +147,8 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
 }
 
 TEST_F(TMainTest, ExportAndChartCommandsCarryTheirHintsAndMenuCaptions) {
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     const struct {
         const char* Name;
         const char* Tabs;
@@ -179,7 +182,8 @@ TEST_F(TMainTest, ExportAndChartCommandsCarryTheirHintsAndMenuCaptions) {
 }
 
 TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     ShowPastStartupDialog(main);
     for (const QSize size : {QSize(1024, 768), QSize(1280, 720)}) {
         SCOPED_TRACE(size.width());
@@ -203,23 +207,26 @@ TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {
 
 TEST_F(TMainTest, LimitsComeFromTheLengthSection) {
     WriteConfig("[Ports]\nDetector=3\n[length]\nSPECIES=7\nStandards = 3\nSamples=many\n");
-    TMain main;
-    EXPECT_EQ(main.MaxSpecies, 7);
-    EXPECT_EQ(main.MaxStandards, 3);
-    EXPECT_EQ(main.MaxSamples, 100);
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    EXPECT_EQ(main.Project().MaxSpecies, 7);
+    EXPECT_EQ(main.Project().MaxStandards, 3);
+    EXPECT_EQ(main.Project().MaxSamples, 100);
     EXPECT_EQ(main.s_Grid->rowCount(), 8);
     EXPECT_EQ(main.c_Grid->rowCount(), 4);
-    EXPECT_EQ(main.SampleTable.size(), 100u);
+    EXPECT_EQ(main.Project().SampleTable.size(), 100u);
 
     WriteConfig("[Length]\nSpecies=-4\nStandards=999999999\n");
-    TMain other;
-    EXPECT_EQ(other.MaxSpecies, 0);
-    EXPECT_EQ(other.MaxStandards, 10000);
+    TProcessingProgram otherProgram;
+    TMain& other = otherProgram.Main;
+    EXPECT_EQ(other.Project().MaxSpecies, 0);
+    EXPECT_EQ(other.Project().MaxStandards, 10000);
 }
 
 TEST_F(TMainTest, SettingsDialogSavesTheLimitsAndShortensTheSpeciesTable) {
     WriteConfig("[Ports]\nDetector=3\n");
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     bool seen = false;
     OnModal<TConfigFrm>([&](TConfigFrm* frm) {
         seen = true;
@@ -230,8 +237,8 @@ TEST_F(TMainTest, SettingsDialogSavesTheLimitsAndShortensTheSpeciesTable) {
     });
     main.Configuration1Click();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(main.MaxSpecies, 20);
-    EXPECT_EQ(main.SpeciesTable.size(), 20u);
+    EXPECT_EQ(main.Project().MaxSpecies, 20);
+    EXPECT_EQ(main.Project().SpeciesTable.size(), 20u);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     const QByteArray ini = ReadConfig();
     EXPECT_TRUE(ini.contains("Detector")) << ini.constData();
@@ -240,13 +247,14 @@ TEST_F(TMainTest, SettingsDialogSavesTheLimitsAndShortensTheSpeciesTable) {
     // Cancelled (closed) dialog: nothing changes.
     OnModal<TConfigFrm>([](TConfigFrm* frm) { frm->reject(); });
     main.Configuration1Click();
-    EXPECT_EQ(main.MaxSpecies, 20);
+    EXPECT_EQ(main.Project().MaxSpecies, 20);
 }
 
 TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
-    TMain main;
-    main._s = 5;
-    main._a = 3;
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    main.Project()._s = 5;
+    main.Project()._a = 3;
     Dialogs.Script.MessageAnswers = {mbNo};
     main.ApplyNewLimits(20, 4, 2);
     EXPECT_EQ(Dialogs.Script.Texts(),
@@ -255,13 +263,13 @@ TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
                           "for the changes to take effect.\rDoing so will result is loss of current open data.\rWould "
                           "you like to restart now?"});
     EXPECT_EQ(Dialogs.Script.Records[0].Message.Buttons, mbYesNo);
-    EXPECT_EQ(main.MaxStandards, 4);
-    EXPECT_EQ(main.StandardTable.size(), 100u); // kept while 5 are open
-    EXPECT_EQ(main.SpeciesTable.size(), 20u);
+    EXPECT_EQ(main.Project().MaxStandards, 4);
+    EXPECT_EQ(main.Project().StandardTable.size(), 100u); // kept while 5 are open
+    EXPECT_EQ(main.Project().SpeciesTable.size(), 20u);
     EXPECT_TRUE(Started.isEmpty());
 
     // Yes restarts the program's own executable without arguments, and nothing is asked about saving.
-    main.ProjectModified = true;
+    main.Project().ProjectModified = true;
     Dialogs.Script.Clear();
     Dialogs.Script.MessageAnswers = {mbYes};
     main.ApplyNewLimits(20, 4, 2);
@@ -270,29 +278,32 @@ TEST_F(TMainTest, LoweringALimitBelowItsCountAsksToRestart) {
 }
 
 TEST_F(TMainTest, SettingsThatCannotBeWrittenChangeNothing) {
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     QDir(Home.path()).mkdir("Config.ini"); // a folder where the file should be
     main.ApplyNewLimits(5, 5, 5);
     ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
     EXPECT_TRUE(Dialogs.Script.Texts()[0].startsWith("Cannot create file")) << Dialogs.Script.Texts()[0].toStdString();
-    EXPECT_EQ(main.MaxSpecies, 100);
-    EXPECT_EQ(main.SpeciesTable.size(), 100u);
+    EXPECT_EQ(main.Project().MaxSpecies, 100);
+    EXPECT_EQ(main.Project().SpeciesTable.size(), 100u);
 }
 
 TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     WriteConfig("[Length]\nSpecies=5\nStandards=5\n");
-    TMain main;
-    main._s = 1;
-    main.StandardTable[0].Species.assign(5, {});
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    main.Project()._s = 1;
+    main.Project().StandardTable[0].Species.assign(5, {});
     main.ApplyNewLimits(10, 8, 100);
     EXPECT_EQ(main.s_Grid->rowCount(), 11);
     EXPECT_EQ(main.c_Grid->rowCount(), 9);
-    EXPECT_EQ(main.StandardTable.size(), 8u);
-    EXPECT_EQ(main.StandardTable[0].Species.size(), 10u);
+    EXPECT_EQ(main.Project().StandardTable.size(), 8u);
+    EXPECT_EQ(main.Project().StandardTable[0].Species.size(), 10u);
 }
 
 TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     QSignalSpy done(&main, &TMain::StartupDialogDone);
     int shown = 0;
     OnModal<TProjectFrm>([&](TProjectFrm* frm) {
@@ -308,7 +319,7 @@ TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+"));
-    EXPECT_TRUE(main.ProjectName.isEmpty());
+    EXPECT_TRUE(main.Project().ProjectName.isEmpty());
     main.hide();
     main.show();
     // The timer is the dialog's only way in.
@@ -319,7 +330,8 @@ TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
 
 TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
     QDir(Home.path() + "/Projects").mkdir("Taken");
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     QSignalSpy done(&main, &TMain::StartupDialogDone);
     OnModal<TProjectFrm>([&](TProjectFrm* frm) {
         auto* empty = frm->findChild<QLabel*>("lblEmpty");
@@ -340,9 +352,9 @@ TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
     EXPECT_EQ(Dialogs.Script.BeepCount(), 2);
-    EXPECT_EQ(main.ProjectName, QStringLiteral("Selenium1"));
-    EXPECT_EQ(main.ProjectMethod, 2);
-    EXPECT_TRUE(main.ProjectIsNew);
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Selenium1"));
+    EXPECT_EQ(main.Project().ProjectMethod, 2);
+    EXPECT_TRUE(main.Project().ProjectIsNew);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Selenium1"));
     EXPECT_TRUE(QDir(Home.path() + "/Projects/Selenium1/Standards").exists());
 
@@ -359,7 +371,8 @@ TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
 TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     MakeProject("Arsenic");
     MakeProject("Other");
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     QSignalSpy done(&main, &TMain::StartupDialogDone);
     OnModal<TProjectFrm>([&](TProjectFrm* frm) {
         EXPECT_TRUE(frm->Button1->isEnabled());
@@ -373,24 +386,25 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
-    EXPECT_EQ(main._s, 2);
+    EXPECT_EQ(main.Project()._s, 2);
     EXPECT_EQ(Cell(main.s_SampleList, 0, 1), QStringLiteral("B.fdbs"));
-    EXPECT_EQ(main._sp, 3);
+    EXPECT_EQ(main.Project()._sp, 3);
     EXPECT_EQ(Cell(main.s_Grid, 2, 2), QStringLiteral("DMA"));
     EXPECT_EQ(Cell(main.s_Grid, 11, 2), QStringLiteral("AsIII"));
     EXPECT_EQ(Cell(main.s_Grid, 1, 2), QStringLiteral("N"));
     EXPECT_TRUE(main.s_TBtnPoints->isEnabled());
-    EXPECT_FALSE(main.ProjectModified);
+    EXPECT_FALSE(main.Project().ProjectModified);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
 
     // Opening again (here the other project) keeps the choice list to the fixed entries and this project's names.
     main.OpenProject("Other");
-    EXPECT_EQ(main.s_BaselineChoices, (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "DMA", "MMA"}));
+    EXPECT_EQ(main.Project().BaselineChoices(),
+              (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "DMA", "MMA"}));
 
     // A save writes the baseline choices the grid shows.
     main.s_GridComboChange(3, "Start Point");
     main.SaveProjectClick();
-    const auto choices = ReadBaselines(main.ProjectFolder() + "Baselines.sc", 10);
+    const auto choices = ReadBaselines(main.Project().ProjectFolder() + "Baselines.sc", 10);
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices[2].Text, QStringLiteral("Start Point"));
     EXPECT_FALSE(choices[1].Included);
@@ -403,9 +417,10 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
 namespace {
 
 TEST_F(TMainTest, NewProjectAsksOnlyWhenRunsAreOpen) {
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     main.Project().NewProject("Empty", 0);
-    main.SetModified(true); // unsaved, but no run open: left without a question
+    main.Project().SetModified(true); // unsaved, but no run open: left without a question
     OnModal<TNewProjectFrm>([](TNewProjectFrm* frm) {
         EXPECT_EQ(frm->windowTitle(), QStringLiteral("New Project"));
         QTest::keyClicks(frm->np_Name, "Mercury");
@@ -414,24 +429,25 @@ TEST_F(TMainTest, NewProjectAsksOnlyWhenRunsAreOpen) {
     });
     main.NewProject1Click();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
-    EXPECT_EQ(main.ProjectName, QStringLiteral("Mercury"));
-    EXPECT_EQ(main.ProjectMethod, 3);
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Mercury"));
+    EXPECT_EQ(main.Project().ProjectMethod, 3);
     EXPECT_TRUE(QDir(Home.path() + "/Projects/Empty").exists());
 
     // With standards open the question comes first; Cancel stops before the dialog.
     MakeProject("Full");
     main.OpenProject("Full");
-    main.SetModified(true);
+    main.Project().SetModified(true);
     Dialogs.Script.MessageAnswers = {mbCancel};
     main.NewProject1Click();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Do you want to save changes to the project?"});
-    EXPECT_EQ(main.ProjectName, QStringLiteral("Full"));
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Full"));
 }
 
 TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
     MakeProject("Arsenic");
     MakeProject("Zinc");
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     OnModal<TOpenProjectFrm>([](TOpenProjectFrm* frm) {
         QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen: stays open
         EXPECT_TRUE(frm->isVisible());
@@ -444,8 +460,8 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
         frm->op_RecentDblClickCell(1, 1);
     });
     main.OpenProject1Click();
-    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic"));
-    EXPECT_EQ(main._s, 2);
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Arsenic"));
+    EXPECT_EQ(main.Project()._s, 2);
 
     OnModal<TSaveProjectAsFrm>([](TSaveProjectAsFrm* frm) {
         QTest::keyClicks(frm->Name, "Arsenic");
@@ -455,19 +471,22 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
         QTest::mouseClick(frm->Button3, Qt::LeftButton);
     });
     main.SaveProjectAs1Click();
-    EXPECT_EQ(main.ProjectName, QStringLiteral("Arsenic copy"));
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Arsenic copy"));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic copy"));
-    EXPECT_EQ(ReadRunList(main.ProjectFolder() + "Calibration.sc", false, 10), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(ReadRunList(main.Project().ProjectFolder() + "Calibration.sc", false, 10),
+              (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
 }
 
 TEST_F(TMainTest, SpeciesGridWidthsComeBackAtTheNextStart) {
     {
-        TMain main;
+        TProcessingProgram program;
+        TMain& main = program.Main;
         main.s_Grid->setColumnWidth(3, 123);
         EXPECT_TRUE(main.close());
     }
-    TMain again;
+    TProcessingProgram againProgram;
+    TMain& again = againProgram.Main;
     EXPECT_EQ(again.s_Grid->columnWidth(3), 123);
 }
 

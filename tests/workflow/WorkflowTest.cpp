@@ -18,6 +18,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TMain.h"
+#include "TProcessingProgram.h"
 #include "TProgramFolder.h"
 #include "TProgramHome.h"
 #include "TProjectFrm.h"
@@ -192,11 +193,11 @@ protected:
         });
         Main.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
-        ASSERT_EQ(Main.ProjectName, Name);
+        ASSERT_EQ(Main.Project().ProjectName, Name);
     }
     // The species window over the whole of the shown standard's run, once its peak is seen inside it.
     void SetWindowOverTheRun(TMain& Main) {
-        const std::vector<double>& y = Main.s_Curve.Y;
+        const std::vector<double>& y = Main.Project().ShownCurve(rkStandards).Y;
         const int n = static_cast<int>(y.size());
         int first = 0;
         while (first < n && y[first] < (Baseline + 1))
@@ -215,7 +216,7 @@ protected:
     void EvaluateProject(TMain& Main, bool Demo = false) {
         Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("Std"));
         Main.OpenStandardClick();
-        ASSERT_EQ(Main._s, 3);
+        ASSERT_EQ(Main.Project()._s, 3);
         Main.s_SampleListSelectCell(0, 0);
         if (Demo) {
             Main.s_ReadingClick(10);
@@ -225,7 +226,7 @@ protected:
             if (HasFatalFailure())
                 return;
         }
-        ASSERT_EQ(Main._sp, 1);
+        ASSERT_EQ(Main.Project()._sp, 1);
         for (int i = 0; i < 3; ++i) {
             Main.s_SampleListSelectCell(0, i);
             ASSERT_TRUE(Main.s_GridEditingDone(1, 10, QString::number(Rows[i].Conc)));
@@ -235,7 +236,7 @@ protected:
         Main.c_CmboMeasuredByChange();
         Dialogs.Script.FileAnswers.push_back(DataFilesStartingWith("River") + DataFilesStartingWith("Lake"));
         Main.a_TBtnAddClick();
-        ASSERT_EQ(Main._a, 3);
+        ASSERT_EQ(Main.Project()._a, 3);
         Main.PageControl1->setCurrentWidget(Main.TabSamples);
     }
 
@@ -271,7 +272,8 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
             EXPECT_GT(reader.ReadSignal().size(), 90u);
         }
 
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     NewProject(main, "Day1");
     ASSERT_FALSE(HasFatalFailure());
     EvaluateProject(main);
@@ -279,21 +281,23 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 
     // The standards' heights were Scale x concentration above a flat baseline: the line through them is exact.
-    const TSpeciesRec& sp = main.SpeciesTable[0];
+    const TSpeciesRec& sp = main.Project().SpeciesTable[0];
     EXPECT_NEAR(sp.Slope, Scale, Scale * 1e-3);
     EXPECT_NEAR(sp.Intercept, 0.0, 0.5);
     EXPECT_NEAR(sp.CC, 1.0, 1e-5);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(main.StandardTable[i].Species[0].PeakHeight, Scale * Rows[i].Conc, 0.05) << i;
+        EXPECT_NEAR(main.Project().StandardTable[i].Species[0].PeakHeight, Scale * Rows[i].Conc, 0.05) << i;
 
     // The river was diluted 2-fold: its vial read 3, the sample holds 6. The lake's two repeats read 1.5 each.
-    ASSERT_EQ(main._a, 3);
+    ASSERT_EQ(main.Project()._a, 3);
+    // Every sample's numbers, computed when asked for.
+    ASSERT_TRUE(main.Project().UpdateSamples());
     QStringList names;
     for (int p = 0; p < 3; ++p) {
         const QString name = Cell(main.a_SampleList, p, 0);
         names << name;
         const double expected = name.startsWith("River") ? 6.0 : 1.5;
-        EXPECT_NEAR(main.SampleTable[p].Species[0].Conc, expected, 0.01) << name.toStdString();
+        EXPECT_NEAR(main.Project().SampleTable[p].Species[0].Conc, expected, 0.01) << name.toStdString();
     }
 
     // The report of every sample, as printed to paper, read back.
@@ -340,7 +344,8 @@ TEST_F(WorkflowTest, DemoModeSequenceOpensInQuelboCalcWithoutAMessage) {
     RunSequence(true);
     ASSERT_FALSE(HasFatalFailure());
 
-    TMain main;
+    TProcessingProgram program;
+    TMain& main = program.Main;
     NewProject(main, "Demo");
     ASSERT_FALSE(HasFatalFailure());
     EvaluateProject(main, true);

@@ -1,0 +1,52 @@
+#pragma once
+// Peak evaluation, calibration and quantification on the project state: the results land in the tables
+// (StandardTable[i].Species[k], SpeciesTable[k].Slope/Intercept/CC, SampleTable[p].Species[k]) where the window,
+// the reports and the exports read them. The curve is always the smoothed series of the run concerned.
+
+#include "Evaluation.h"
+#include "ProjectState.h"
+
+#include <span>
+#include <vector>
+
+// Name and colour of a new species k under a project method.
+QString DefaultSpeciesName(qint32 Method, int k);
+qint32 SpeciesColour(int k);
+
+// Evaluates finished species k on standard i with window indices s and f and the window ends given (their Y
+// taken from this curve); the baseline follows the species' choice. Nothing for a species not finished, an
+// entry out of range or an empty curve.
+void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, int Standard, int k,
+                            std::span<const double> X, std::span<const double> Y, int s, int f,
+                            const TWindowEnds& Ends);
+
+// Evaluates every finished species on standard i over its curve, each window at the points its minutes cover
+// and with the heights of this curve at its ends, without touching the species' own points. A species whose
+// baseline is another species' is evaluated after that one, so that it takes the baseline that species has on
+// this curve now; in a circle of such choices the baseline stored before is taken.
+void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int Standard, std::span<const double> X,
+                         std::span<const double> Y);
+
+// The response a species is calibrated on.
+double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy);
+
+// Fits species k over all open standards into its Slope, Intercept and CC.
+void ComputeCalibration(TProjectState& State, int k);
+
+// One row of the residual grid: standard i's concentration and results for species k and its residuals.
+struct TCalibrationRow {
+    double Conc = 0;
+    double PeakHeight = 0;
+    double PeakArea = 0;
+    double Response = 0;
+    TResidual Residual;
+};
+std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k);
+
+// Evaluates every finished, included species on sample p over its curve with the sample baseline rule and the
+// calibration lines as they stand; returns the species evaluated, in order. None on an empty curve.
+std::vector<int> EvaluateSampleRun(TProjectState& State, int Sample, std::span<const double> X,
+                                   std::span<const double> Y, double Dilution);
+
+// Removes species d: later species, their entries on every open standard and their numbers move down one.
+void DeleteSpeciesEntries(TProjectState& State, int d);

@@ -1,0 +1,621 @@
+#include "TProject.h"
+
+#include "Evaluation.h"
+#include "ProcessingSettings.h"
+#include "ProjectFolderUtils.h"
+#include "ProjectRecordFiles.h"
+#include "TDialogs.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const TRunCurve NoCurve;
+const TRunDetails NoDetails;
+
+int Slot(TRunKind Kind) {
+    return Kind == rkStandards ? 0 : 1;
+}
+
+} // namespace
+
+// Changes made inside one operation are reported once, when the outermost operation ends; none is reported
+// while an error is on its way up (the operation did not end).
+class TProject::TBatch {
+public:
+    explicit TBatch(TProject& Project) : FProject(Project) { ++FProject.FBatchDepth; }
+    ~TBatch() {
+        if (--FProject.FBatchDepth == 0 && std::uncaught_exceptions() == 0)
+            FProject.Report(0);
+    }
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+private:
+    TProject& FProject;
+};
+
+TProject::TProject(QObject* Parent) : QObject(Parent), FFolder(*this, *this) {
+    ResetProject();
+    SetProgramFolders();
+    LoadSettings();
+    SizeTables();
+}
+
+TProject::~TProject() = default;
+
+void TProject::Report(TProjectParts Parts) {
+    FPending |= Parts;
+    if (FBatchDepth > 0 || FPending == 0)
+        return;
+    const TProjectParts parts = FPending;
+    FPending = 0;
+    emit Changed(parts);
+}
+
+void TProject::LoadSettings() {
+    const TLengthSettings s = ReadLengthSettings(ConfigFile());
+    MaxSpecies = s.Species;
+    MaxStandards = s.Standards;
+    MaxSamples = s.Samples;
+    RunCache.SetMaxBytes(ReadRunCacheBytes(ConfigFile()));
+}
+
+QString TProject::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
+    WriteLengthSettings(ConfigFile(), {Species, Standards, Samples});
+    MaxSpecies = Species;
+    MaxStandards = Standards;
+    MaxSamples = Samples;
+    QString msg;
+    if (_sp > MaxSpecies)
+        msg += QStringLiteral("There are more species set than the new Maximum Species value.\r");
+    if (_s > MaxStandards)
+        msg += QStringLiteral("There are more samples open than the new Maximum Samples value.\r");
+    if (_a > MaxSamples)
+        msg += QStringLiteral("There are more analysis samples open than the new Maximum Analysis Samples value.\r");
+    SizeTables();
+    // A raised limit reaches the open runs at once, so that no species index passes the end of their arrays.
+    SizeRunSpecies();
+    return msg;
+}
+
+// ---- the project folder
+
+bool TProject::NewProject(const QString& Name, qint32 Method) {
+    TBatch batch(*this);
+    if (!FFolder.NewProject(Name, Method))
+        return false;
+    Report(ppProject);
+    return true;
+}
+
+void TProject::ReadFirstSampleAhead(const QString& FileToOpen) {
+    // The first sample is read on a worker thread while the first standard is read here.
+    if (!IsValidProjectName(FileToOpen))
+        return;
+    const QString p = ProjectsFolder() + FileToOpen + QLatin1Char('/');
+    try {
+        if (!QFileInfo::exists(p + QStringLiteral("Analysis.sc")) ||
+            !QFileInfo::exists(p + QStringLiteral("Calibration.sc")))
+            return;
+        const QStringList samples = ReadRunList(p + QStringLiteral("Analysis.sc"), true, 1);
+        if (!samples.isEmpty() && IsPlainRunName(samples.first()) &&
+            QFileInfo::exists(p + QStringLiteral("Samples/") + samples.first()))
+            ReadAhead.Start({p + QStringLiteral("Samples/") + samples.first()});
+    } catch (const ERecordStreamError&) {
+        // The open reports the damaged list itself.
+    }
+}
+
+void TProject::OpenProject(const QString& FileToOpen) {
+    TBatch batch(*this);
+    // Only the first standard and the first sample are read while the project opens; every result is computed
+    // when it is asked for.
+    ReadAhead.Clear();
+    ReadFirstSampleAhead(FileToOpen);
+    FFolder.OpenProject(FileToOpen);
+    StandardsEdited();
+    Report(ppProject);
+}
+
+void TProject::SaveProject() {
+    TBatch batch(*this);
+    FFolder.SaveProject();
+}
+
+bool TProject::SaveProjectAs(const QString& NewName) {
+    TBatch batch(*this);
+    return FFolder.SaveProjectAs(NewName);
+}
+
+bool TProject::ConfirmSaveChanges() {
+    TBatch batch(*this);
+    return FFolder.ConfirmSaveChanges();
+}
+
+void TProject::RevertProjectFolder() {
+    FFolder.RevertProjectFolder();
+}
+
+void TProject::ClearAll() {
+    TBatch batch(*this);
+    FFolder.ClearAll();
+    Report(ppProject);
+}
+
+void TProject::SetModified(bool Value) {
+    ProjectModified = Value;
+    Report(ppModified);
+}
+
+void TProject::ClearWindow() {
+    FStandards.Clear();
+    FSamples.Clear();
+    ForgetShown(rkStandards);
+    ForgetShown(rkSamples);
+    Report(ppProject);
+}
+
+void TProject::SetCaption(const QString& Caption) {
+    FCaption = Caption;
+    Report(ppCaption);
+}
+
+void TProject::LoadStandard(const QString& Name, int Index) {
+    (void)Name;
+    ShowRun(rkStandards, Index);
+}
+
+void TProject::LoadSample(const QString& Name, int Index) {
+    (void)Name;
+    ShowRun(rkSamples, Index);
+}
+
+void TProject::SmoothedStandardSeries(std::vector<double>& X, std::vector<double>& Y) {
+    const TRunCurve& c = ShownCurve(rkStandards);
+    X = c.X;
+    Y = c.Y;
+}
+
+void TProject::SpeciesRecreated(int k) {
+    TSpeciesRec& sp = SpeciesTable[k];
+    sp.BaselineType = FixedBaselineChoices().first();
+    sp.Included = true;
+    Report(ppSpecies);
+}
+
+void TProject::EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
+    (void)k, (void)StartIndex, (void)FinishIndex;
+    // Computed when asked for, from the curve of each standard.
+    StandardsEdited();
+}
+
+// ---- what an edit makes stale
+
+void TProject::StandardsEdited() {
+    for (TStandardRec& r : StandardTable)
+        r.ResultsStale = true;
+    LinesEdited();
+}
+
+void TProject::LinesEdited() {
+    FLinesStale = true;
+    SamplesEdited();
+}
+
+void TProject::SamplesEdited() {
+    for (TSampleRec& r : SampleTable)
+        r.ResultsStale = true;
+    Report(ppResults);
+}
+
+// ---- runs
+
+QString TProject::RunPath(TRunKind Kind, int Index) const {
+    const QString name = Runs(Kind).Name(Index);
+    return name.isEmpty() ? QString() : Runs(Kind).Folder() + name;
+}
+
+bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve) {
+    if (const std::shared_ptr<const TRunCurve> kept = RunCache.Find(Path, &Details)) {
+        Curve = *kept;
+        return true;
+    }
+    // A run read ahead is taken as it was read; one that failed there is read here, which reports the failure.
+    TReadAheadRun ahead;
+    if (ReadAhead.Take(Path, ahead) && ahead.Ok) {
+        Details = std::move(ahead.Details);
+        Curve = std::move(ahead.Curve);
+        RunCache.Store(Path, Details, Curve);
+        return true;
+    }
+    try {
+        EmbeddedConnection.OpenRunDatabase(Path);
+        EmbeddedConnection.ReadRun(Details, Curve);
+    } catch (const std::exception& e) {
+        EmbeddedConnection.CloseRunDatabase();
+        ErrorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
+    EmbeddedConnection.CloseRunDatabase();
+    RunCache.Store(Path, Details, Curve);
+    return true;
+}
+
+std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunDetails* Details) {
+    if (Index < 0 || Index >= Runs(Kind).Count())
+        return nullptr;
+    if (Index == Shown(Kind) && FShownCurve[Slot(Kind)]) {
+        if (Details)
+            *Details = FShownDetails[Slot(Kind)];
+        return FShownCurve[Slot(Kind)];
+    }
+    const QString path = RunPath(Kind, Index);
+    TRunDetails details;
+    if (std::shared_ptr<const TRunCurve> kept = RunCache.Find(path, &details)) {
+        if (Details)
+            *Details = details;
+        return kept;
+    }
+    auto curve = std::make_shared<TRunCurve>();
+    if (!ReadRun(path, details, *curve))
+        return nullptr;
+    if (Details)
+        *Details = details;
+    return curve;
+}
+
+const TRunCurve& TProject::ShownCurve(TRunKind Kind) const {
+    const auto& c = FShownCurve[Slot(Kind)];
+    return c && Shown(Kind) >= 0 ? *c : NoCurve;
+}
+
+const TRunDetails& TProject::ShownDetails(TRunKind Kind) const {
+    return FShownCurve[Slot(Kind)] && Shown(Kind) >= 0 ? FShownDetails[Slot(Kind)] : NoDetails;
+}
+
+void TProject::ForgetShown(TRunKind Kind) {
+    FShownCurve[Slot(Kind)].reset();
+    FShownDetails[Slot(Kind)] = TRunDetails();
+}
+
+bool TProject::ShowRun(TRunKind Kind, int Index) {
+    TRunList& runs = Runs(Kind);
+    if (Index < 0 || Index >= runs.Count())
+        return false;
+    if (Index == runs.Current())
+        return true;
+    TRunDetails details;
+    auto curve = std::make_shared<TRunCurve>();
+    if (!ReadRun(RunPath(Kind, Index), details, *curve))
+        return false;
+    TBatch batch(*this);
+    FShownCurve[Slot(Kind)] = curve;
+    FShownDetails[Slot(Kind)] = details;
+    runs.SetCurrent(Index);
+    if (Kind == rkSamples) {
+        Report(ppShownSample);
+        return true;
+    }
+    // The windows are fixed in minutes: on this curve their ends stand at the points that fall there.
+    const std::vector<double>& X = curve->X;
+    const std::vector<double>& Y = curve->Y;
+    if (!X.empty())
+        for (TSpeciesRec& sp : SpeciesTable) {
+            if (!sp.Started)
+                continue;
+            sp.Start.Y = Y[LastIndexAtOrBelow(X, sp.Start.X)];
+            if (sp.Finished)
+                sp.Finish.Y = Y[LastIndexAtOrBelow(X, sp.Finish.X)];
+        }
+    Report(ppShownStandard);
+    return true;
+}
+
+TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, const std::function<void()>& Step) {
+    TBatch batch(*this);
+    const TRunList::TAddResult result = Runs(Kind).Add(
+        Files, [this, Kind](const QString&, int Index) { return ShowRun(Kind, Index); }, Step);
+    if (result.Added > 0) {
+        Report(ppRuns);
+        // Standards added before a failure stay listed and their copies stay: the project has changed.
+        if (Kind == rkStandards) {
+            CalibrationStale = true;
+            LinesEdited();
+            SetModified(true);
+        }
+    }
+    return result;
+}
+
+bool TProject::RemoveRun(TRunKind Kind, int Row, int& NewRow) {
+    TBatch batch(*this);
+    if (!Runs(Kind).Remove(Row, NewRow))
+        return false;
+    ForgetShown(Kind);
+    Report(ppRuns | (Kind == rkStandards ? ppShownStandard : ppShownSample));
+    if (Kind == rkStandards) {
+        CalibrationStale = true;
+        LinesEdited();
+    }
+    SetModified(true);
+    return true;
+}
+
+// ---- species
+
+QStringList TProject::BaselineChoices() const {
+    QStringList choices = FixedBaselineChoices();
+    for (const TSpeciesRec& sp : SpeciesTable)
+        if (sp.Finished)
+            choices.append(sp.Name);
+    return choices;
+}
+
+bool TProject::SpeciesInProgress() const {
+    return _sppair == 1 && _sp < static_cast<int>(SpeciesTable.size()) && SpeciesTable[_sp].Started &&
+           !SpeciesTable[_sp].Finished;
+}
+
+void TProject::AddSpeciesPoint(int v) {
+    const TRunCurve& curve = ShownCurve(rkStandards);
+    if (v < 0 || v >= static_cast<int>(curve.X.size()) || _scurrent < 0)
+        return;
+    if (_sp >= MaxSpecies || _sp >= static_cast<int>(SpeciesTable.size())) {
+        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r"
+                                "You can change the maximum amount in the Settings."));
+        return;
+    }
+    TBatch batch(*this);
+    const int k = _sp;
+    TSpeciesRec& sp = SpeciesTable[k];
+    const TSpeciesPlot point{curve.X[v], curve.Y[v]};
+    if (_sppair == 0) {
+        sp = TSpeciesRec();
+        sp.Started = true;
+        sp.Color = SpeciesColour(k);
+        sp.Name = DefaultSpeciesName(ProjectMethod, k);
+        sp.Start = point;
+        sp.StartIndex = v;
+        sp.MeasuredBy = 0;
+        sp.BaselineType.clear();
+        // A new species starts at concentration 0 on every standard, whatever an earlier species of this number
+        // left there.
+        for (int i = 0; i < _s && i < static_cast<int>(StandardTable.size()); ++i)
+            if (k < static_cast<int>(StandardTable[i].Species.size()))
+                StandardTable[i].Species[k] = TStandardSpeciesRec();
+    } else {
+        sp.Finish = point;
+        sp.Finished = true;
+        sp.FinishIndex = v;
+        // The start may have been set on another standard's curve: its index is taken on this one.
+        sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
+        sp.Start.Y = curve.Y[sp.StartIndex];
+        sp.BaselineType = FixedBaselineChoices().first();
+        StandardsEdited();
+    }
+    _sppair += 1;
+    if (_sppair > 1) {
+        _sp += 1;
+        _sppair = 0;
+    }
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::MoveWindowEnd(int k, int m, int p) {
+    const TRunCurve& curve = ShownCurve(rkStandards);
+    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Started || p < 0 ||
+        p >= static_cast<int>(curve.X.size()))
+        return;
+    TBatch batch(*this);
+    TSpeciesRec& sp = SpeciesTable[k];
+    const TSpeciesPlot point{curve.X[p], curve.Y[p]};
+    // The fixed end is brought onto the shown curve from its minutes: its index may stem from another run.
+    if (m == 0) {
+        sp.Start = point;
+        sp.StartIndex = p;
+        sp.FinishIndex = LastIndexAtOrBelow(curve.X, sp.Finish.X);
+    } else {
+        sp.Finish = point;
+        sp.FinishIndex = p;
+        sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
+    }
+    StandardsEdited();
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::RenameSpecies(int k, const QString& Name) {
+    if (k < 0 || k >= _sp)
+        return;
+    TBatch batch(*this);
+    const QString old = SpeciesTable[k].Name;
+    SpeciesTable[k].Name = Name;
+    // Every choice naming the species follows the new name; nothing is computed again.
+    if (!old.isEmpty())
+        for (int j = 0; j < _sp; ++j)
+            if (SpeciesTable[j].BaselineType == old)
+                SpeciesTable[j].BaselineType = Name;
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::SetBaselineType(int k, const QString& Text) {
+    if (k < 0 || k >= _sp)
+        return;
+    TBatch batch(*this);
+    SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? FixedBaselineChoices().first() : Text;
+    StandardsEdited();
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::SetIncluded(int k, bool Value) {
+    if (k < 0 || k >= _sp)
+        return;
+    TBatch batch(*this);
+    SpeciesTable[k].Included = Value;
+    SamplesEdited();
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::SetColour(int k, qint32 Color) {
+    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()) || !SpeciesTable[k].Started)
+        return;
+    TBatch batch(*this);
+    SpeciesTable[k].Color = Color;
+    Report(ppSpecies);
+    SetModified(true);
+}
+
+void TProject::SetMeasuredBy(int k, qint32 MeasuredBy) {
+    if (k < 0 || k >= static_cast<int>(SpeciesTable.size()))
+        return;
+    TBatch batch(*this);
+    SpeciesTable[k].MeasuredBy = MeasuredBy;
+    LinesEdited();
+    // The choice is saved with the project: a change alone must be offered for saving.
+    SetModified(true);
+}
+
+bool TProject::SetConcentration(int k, double Conc) {
+    if (_scurrent < 0 || _scurrent >= _s || k < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
+        return false;
+    TBatch batch(*this);
+    StandardTable[_scurrent].Species[k].Conc = Conc;
+    LinesEdited();
+    CalibrationStale = true;
+    SetModified(true);
+    return true;
+}
+
+bool TProject::ApplyConcentrationToAll(double Conc) {
+    if (_scurrent < 0 || _scurrent >= _s)
+        return false;
+    TBatch batch(*this);
+    auto& results = StandardTable[_scurrent].Species;
+    for (int k = 0; k < static_cast<int>(SpeciesTable.size()) && k < static_cast<int>(results.size()); ++k)
+        if (SpeciesTable[k].Started)
+            results[k].Conc = Conc;
+    LinesEdited();
+    CalibrationStale = true;
+    SetModified(true);
+    return true;
+}
+
+bool TProject::DeleteSpecies(int d) {
+    if (d < 0 || d > _sp || d >= static_cast<int>(SpeciesTable.size()))
+        return false;
+    const bool inProgress = SpeciesInProgress();
+    if (d == _sp && !inProgress)
+        return false;
+    if (d != _sp && inProgress) {
+        ErrorBox(QStringLiteral("You must first complete or remove Species: \"%1\"").arg(SpeciesTable[_sp].Name));
+        return false;
+    }
+    TBatch batch(*this);
+    DeleteSpeciesEntries(*this, d);
+    if (_sp < static_cast<int>(SpeciesTable.size())) {
+        SpeciesTable[_sp].Started = false;
+        SpeciesTable[_sp].Finished = false;
+    }
+    if (!inProgress)
+        _sp -= 1;
+    _spcurrent = -1;
+    _sppair = 0;
+    StandardsEdited();
+    CalibrationStale = true;
+    Report(ppSpecies);
+    SetModified(true);
+    return true;
+}
+
+void TProject::ClearSpecies() {
+    TBatch batch(*this);
+    for (TSpeciesRec& s : SpeciesTable) {
+        s.Started = false;
+        s.Finished = false;
+    }
+    _sp = 0;
+    _spcurrent = -1;
+    _sppair = 0;
+    StandardsEdited();
+    Report(ppSpecies);
+}
+
+// ---- results
+
+bool TProject::UpdateStandard(int i) {
+    if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale)
+        return true;
+    const std::shared_ptr<const TRunCurve> curve = Curve(rkStandards, i);
+    if (!curve)
+        return false;
+    EvaluateStandardRun(*this, BaselineChoices(), i, curve->X, curve->Y);
+    StandardTable[i].ResultsStale = false;
+    if (!curve->X.empty())
+        StandardTable[i].Evaluated = true;
+    return true;
+}
+
+void TProject::ReadStaleRunsAhead(TRunKind Kind) {
+    QStringList toRead;
+    for (int i = 0; i < Runs(Kind).Count(); ++i) {
+        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale : SampleTable[i].ResultsStale;
+        const QString path = RunPath(Kind, i);
+        if (stale && i != Shown(Kind) && !RunCache.Find(path))
+            toRead.append(path);
+    }
+    // The first of them is read here meanwhile.
+    if (toRead.size() > 1)
+        ReadAhead.Start(toRead.mid(1));
+}
+
+bool TProject::UpdateCalibration() {
+    ReadStaleRunsAhead(rkStandards);
+    for (int i = 0; i < _s; ++i)
+        if (!UpdateStandard(i))
+            return false;
+    if (FLinesStale) {
+        for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k)
+            if (SpeciesTable[k].Finished)
+                ComputeCalibration(*this, k);
+        FLinesStale = false;
+    }
+    return true;
+}
+
+bool TProject::UpdateSample(int p) {
+    if (!UpdateCalibration())
+        return false;
+    if (p < 0 || p >= _a || p >= static_cast<int>(SampleTable.size()) || !SampleTable[p].ResultsStale)
+        return true;
+    TRunDetails details;
+    const std::shared_ptr<const TRunCurve> curve = Curve(rkSamples, p, &details);
+    if (!curve)
+        return false;
+    TSampleRec& sample = SampleTable[p];
+    sample.Dilution = details.Dilution;
+    sample.Evaluated = EvaluateSampleRun(*this, p, curve->X, curve->Y, sample.Dilution);
+    sample.ResultsStale = false;
+    return true;
+}
+
+bool TProject::UpdateSamples() {
+    if (!UpdateCalibration())
+        return false;
+    ReadStaleRunsAhead(rkSamples);
+    for (int p = 0; p < _a; ++p)
+        if (!UpdateSample(p))
+            return false;
+    return true;
+}

@@ -1,0 +1,425 @@
+#include "TProjectFolder.h"
+
+#include "Evaluation.h"
+#include "ProjectFolderUtils.h"
+#include "TDialogs.h"
+#include "TRunList.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+QString RunNotOpened(const QString& Name) {
+    return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
+}
+
+bool Exists(const QString& Path) {
+    return QFileInfo::exists(Path);
+}
+
+// Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
+bool LooksLikeRunName(const QString& Name) {
+    const bool control = std::any_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return !control && IsPlainRunName(Name) && Name.endsWith(QStringLiteral(".fdbs"), Qt::CaseInsensitive);
+}
+
+// Adds the runs named in ListFile, or, when that list cannot be read, every run file of Folder; the names the
+// list holds are checked before they reach a path. Add says whether there was room and is told whether the run
+// came from the list. Returns whether the list was read.
+bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, const QString& ListMissing,
+             const QString& NoRoom, const std::function<bool(const QString& Name, bool Listed)>& Add) {
+    bool listed = false;
+    QStringList names;
+    if (Exists(ListFile)) {
+        try {
+            names = ReadRunList(ListFile, Analysis, std::numeric_limits<int>::max());
+            listed = true;
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    int surplus = 0;
+    if (listed) {
+        // A list cut inside a record is said, so that the user knows before a save writes the shorter list.
+        if (QFileInfo(ListFile).size() % RunListRecSize != 0)
+            ErrorBox(QStringLiteral("The file \"%1\" is damaged: it ends inside a record.").arg(ListFile));
+        bool garbage = false;
+        for (const QString& r : names) {
+            // A name that is not a plain file name never reaches a path; a file of such names is reported once.
+            if (!LooksLikeRunName(r)) {
+                garbage = true;
+                continue;
+            }
+            if (!Exists(Folder + r)) {
+                ErrorBox(RunNotOpened(r));
+                continue;
+            }
+            if (!Add(r, true))
+                ++surplus;
+        }
+        if (garbage)
+            ErrorBox(
+                QStringLiteral("The file \"%1\" is damaged: it holds names that are not run files.").arg(ListFile));
+    } else {
+        ErrorBox(ListMissing);
+        for (const QString& r : ListRunFiles(Folder))
+            if (!Add(r, false))
+                ++surplus;
+    }
+    if (surplus > 0)
+        ErrorBox(NoRoom + QLatin1Char('\r') + LimitAdvice());
+    return listed;
+}
+
+// Project methods outside the four known ones name species as numbered.
+qint32 KnownMethod(qint32 Method) {
+    return Method >= pmNumbered && Method <= pmMercury ? Method : pmNumbered;
+}
+
+} // namespace
+
+QString TProjectFolder::CaptionFor(const QString& ProjectName) {
+    return QStringLiteral("Quelbo Calc+ - Project: ") + ProjectName;
+}
+
+void TProjectFolder::CreateProjectFolders() {
+    if (!IsValidProjectName(FState.ProjectName))
+        return;
+    EnsureFolder(FState.ProjectsFolder());
+    EnsureFolder(FState.ProjectFolder());
+    EnsureFolder(FState.SamplesFolder());
+    EnsureFolder(FState.StandardsFolder());
+}
+
+bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
+    // A folder that exists already is never taken over: discarding a new project deletes its folder.
+    if (!IsValidProjectName(Name) || Exists(FState.ProjectsFolder() + Name))
+        return false;
+    FState.ProjectName = Name;
+    FState.ProjectMethod = KnownMethod(Method);
+    FHooks.SetCaption(CaptionFor(Name));
+    CreateProjectFolders();
+    FState.ProjectIsNew = true;
+    FState.SavedStandardRuns.clear();
+    FState.SavedSampleRuns.clear();
+    return true;
+}
+
+void TProjectFolder::ClearAll() {
+    FHooks.ClearWindow();
+    for (TSpeciesRec& s : FState.SpeciesTable) {
+        s.Started = false;
+        s.Finished = false;
+    }
+    FState._sp = 0;
+    FState._spcurrent = -1;
+    FState._sppair = 0;
+    FState._s = 0;
+    FState._scurrent = -1;
+    FState._a = 0;
+    FState._acurrent = -1;
+    FHooks.SetCaption(QStringLiteral("Quelbo Calc+"));
+}
+
+bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
+    TProjectState& st = FState;
+    TRunList standards(st, rkStandards);
+    if (!standards.Append(Name))
+        return false;
+    const int index = standards.Count() - 1;
+    TStandardRec& rec = st.StandardTable[index];
+    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
+    if (WithConcentrations && Exists(concFile)) {
+        try {
+            const std::vector<double> concs = ReadConcFile(concFile, static_cast<int>(rec.Species.size()));
+            for (size_t j = 0; j < concs.size(); ++j)
+                rec.Species[j].Conc = concs[j];
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+    }
+    FHooks.StandardListed(index);
+    return true;
+}
+
+bool TProjectFolder::AddSample(const QString& Name) {
+    TRunList samples(FState, rkSamples);
+    if (!samples.Append(Name))
+        return false;
+    FHooks.SampleListed(samples.Count() - 1);
+    return true;
+}
+
+void TProjectFolder::OpenStandards(const QString& P) {
+    TProjectState& st = FState;
+    const bool listed =
+        AddRuns(P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
+                QStringLiteral("The Calibration file could not be opened."),
+                QStringLiteral("Unable to open any more standards because the maximum number have been opened."),
+                [&](const QString& r, bool Listed) {
+                    if (!AddStandard(r, Listed))
+                        return false;
+                    if (Listed && st._s == 1)
+                        FHooks.LoadStandard(r, 0);
+                    return true;
+                });
+    if (!listed)
+        return;
+
+    if (st._s > 0) {
+        st.CalibrationStale = true;
+        RecreateSpecies(P);
+    }
+    if (st.CalibrationStale)
+        FHooks.RefreshCalibrationTab();
+}
+
+void TProjectFolder::RecreateSpecies(const QString& P) {
+    TProjectState& st = FState;
+    const QString intFile = P + QStringLiteral("IntTimes.sc");
+    if (!Exists(intFile)) {
+        ErrorBox(QStringLiteral("The Integration Times file could not be opened."));
+        return;
+    }
+    std::vector<TIntTimesRecord> recs;
+    TReadInfo info;
+    qint32 method = st.ProjectMethod;
+    try {
+        const int room = std::min<int>(std::max(st.MaxSpecies, 0), static_cast<int>(st.SpeciesTable.size()));
+        recs = ReadIntTimes(intFile, method, room, &info);
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return;
+    }
+    st.ProjectMethod = KnownMethod(method);
+
+    std::vector<double> X, Y;
+    FHooks.SmoothedStandardSeries(X, Y);
+    for (size_t k = 0; k < recs.size(); ++k) {
+        TSpeciesRec& sp = st.SpeciesTable[k];
+        sp.Name = recs[k].Name;
+        sp.MeasuredBy = recs[k].MeasuredBy;
+        sp.Color = recs[k].Color;
+        sp.Start.X = recs[k].StartX;
+        sp.Finish.X = recs[k].FinishX;
+        sp.Started = true;
+        sp.Finished = true;
+        sp.BaselineType = QStringLiteral("Average");
+        sp.Included = true;
+        sp.StartIndex = LastIndexAtOrBelow(X, sp.Start.X);
+        sp.FinishIndex = LastIndexAtOrBelow(X, sp.Finish.X);
+        // An empty curve (a run shorter than its smoothing period) has no point to take a height from.
+        sp.Start.Y = Y.empty() ? 0 : Y[sp.StartIndex];
+        sp.Finish.Y = Y.empty() ? 0 : Y[sp.FinishIndex];
+        FHooks.SpeciesRecreated(static_cast<int>(k));
+        FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
+        ++st._sp;
+    }
+    if (info.Surplus > 0)
+        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r") +
+                 LimitAdvice());
+    if (st._sp == 0)
+        return;
+
+    const QString baseFile = P + QStringLiteral("Baselines.sc");
+    if (!Exists(baseFile))
+        return;
+    std::vector<TBaselineChoice> choices;
+    try {
+        choices = ReadBaselines(baseFile, st._sp);
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return;
+    }
+    for (size_t r = 0; r < choices.size(); ++r) {
+        st.SpeciesTable[r].BaselineType = choices[r].Text;
+        st.SpeciesTable[r].Included = choices[r].Included;
+    }
+    for (size_t r = 0; r < choices.size(); ++r)
+        FHooks.EvaluateStandardPeak(static_cast<int>(r), st.SpeciesTable[r].StartIndex, st.SpeciesTable[r].FinishIndex);
+}
+
+void TProjectFolder::OpenSamples(const QString& P) {
+    TProjectState& st = FState;
+    AddRuns(P + QStringLiteral("Analysis.sc"), true, st.SamplesFolder(),
+            QStringLiteral("The Analysis file could not be opened."),
+            QStringLiteral("Unable to open any more samples because the maximum number have been opened."),
+            [&](const QString& r, bool Listed) {
+                if (!AddSample(r))
+                    return false;
+                if (Listed && st._a == 1)
+                    FHooks.LoadSample(r, 0);
+                return true;
+            });
+}
+
+void TProjectFolder::OpenProject(const QString& FileToOpen) {
+    // Whatever happens below, the project being opened has been saved before: it is never deleted as new.
+    FState.ProjectIsNew = false;
+    if (!IsValidProjectName(FileToOpen))
+        return;
+    ClearAll();
+    FState.ProjectName = FileToOpen;
+    FHooks.SetCaption(CaptionFor(FileToOpen));
+    const QString p = FState.ProjectFolder();
+    OpenStandards(p);
+    OpenSamples(p);
+    FState.ProjectModified = false;
+    FHooks.SetModified(false);
+    FState.ProjectIsNew = false;
+    TakeSnapshot();
+}
+
+void TProjectFolder::TakeSnapshot() {
+    FState.SavedStandardRuns = ListRunFiles(FState.StandardsFolder());
+    FState.SavedSampleRuns = ListRunFiles(FState.SamplesFolder());
+}
+
+namespace {
+
+void DeleteRemovedRuns(const QString& Folder) {
+    QStringList removed;
+    ListRemovedRuns(Folder, removed);
+    for (const QString& x : removed) {
+        QFile::remove(Folder + x);
+        QFile::remove(Folder + ChangeFileExt(x, QStringLiteral(".fdbs.~sc")));
+    }
+}
+
+} // namespace
+
+void TProjectFolder::SaveProject() {
+    TProjectState& st = FState;
+    if (st.ProjectName.isEmpty() || !IsValidProjectName(st.ProjectName))
+        return;
+    const QString p = st.ProjectFolder();
+
+    // Finished species in table order; their position in every record file is their species number.
+    std::vector<int> finished;
+    for (int k = 0; k < static_cast<int>(st.SpeciesTable.size()); ++k)
+        if (st.SpeciesTable[k].Finished)
+            finished.push_back(k);
+
+    QStringList standards;
+    for (int i = 0; i < st._s; ++i)
+        standards.append(st.StandardTable[i].Filename);
+    for (int i = 0; i < st._s; ++i) {
+        const TStandardRec& rec = st.StandardTable[i];
+        std::vector<double> concs;
+        for (int k : finished)
+            concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
+        WriteConcFile(st.StandardsFolder() + rec.Filename + QStringLiteral(".sc"), concs);
+    }
+    WriteRunList(p + QStringLiteral("Calibration.sc"), false, standards);
+    DeleteRemovedRuns(st.StandardsFolder());
+
+    std::vector<TIntTimesRecord> windows;
+    std::vector<TBaselineChoice> baselines;
+    for (int k : finished) {
+        const TSpeciesRec& sp = st.SpeciesTable[k];
+        windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
+        baselines.push_back({sp.BaselineType, sp.Included});
+    }
+    WriteIntTimes(p + QStringLiteral("IntTimes.sc"), st.ProjectMethod, windows);
+    WriteBaselines(p + QStringLiteral("Baselines.sc"), baselines);
+
+    QStringList samples;
+    for (int i = 0; i < st._a; ++i)
+        samples.append(st.SampleTable[i].Filename);
+    WriteRunList(p + QStringLiteral("Analysis.sc"), true, samples);
+    DeleteRemovedRuns(st.SamplesFolder());
+
+    FState.ProjectModified = false;
+    FHooks.SetModified(false);
+    st.ProjectIsNew = false;
+    TakeSnapshot();
+}
+
+bool TProjectFolder::SaveProjectAs(const QString& NewName) {
+    TProjectState& st = FState;
+    if (st.ProjectName.isEmpty() || !IsValidProjectName(NewName))
+        return false;
+    if (!CopyFolder(st.ProjectFolder(), st.ProjectsFolder() + NewName)) {
+        ErrorBox(QStringLiteral("Could not copy the project directory."));
+        return false;
+    }
+    RevertProjectFolder();
+    st.ProjectName = NewName;
+    FHooks.SetCaption(CaptionFor(NewName));
+    SaveProject();
+    return true;
+}
+
+void TProjectFolder::DeleteNewProjectFolder() {
+    // Only a folder this program created for a project that was never saved, directly under Projects.
+    if (FState.ProjectIsNew && IsValidProjectName(FState.ProjectName))
+        DeleteFolder(FState.ProjectFolder());
+}
+
+bool TProjectFolder::ConfirmSaveChanges() {
+    if (!FState.ProjectModified && !FState.ProjectIsNew)
+        return true;
+    switch (MessageDlg(QStringLiteral("Do you want to save changes to the project?"), mtConfirmation, mbYesNoCancel)) {
+    case mbYes:
+        try {
+            SaveProject();
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+            return false;
+        }
+        return true;
+    case mbNo:
+        if (FState.ProjectIsNew)
+            DeleteNewProjectFolder();
+        else
+            RevertProjectFolder();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Runs listed now but not at the last save were added since: their copies go. Runs removed since the last save
+// get their names back; runs both added and removed since are deleted.
+void RevertRuns(const QString& Folder, const QStringList& Saved, const QStringList& Listed) {
+    for (const QString& r : Listed)
+        if (IsPlainRunName(r) && !Saved.contains(r)) {
+            QFile::remove(Folder + r);
+            QFile::remove(Folder + r + QStringLiteral(".sc"));
+        }
+    QStringList removed;
+    ListRemovedRuns(Folder, removed);
+    for (const QString& x : removed) {
+        const QString run = ChangeFileExt(x, QStringLiteral(".fdbs"));
+        const QString conc = ChangeFileExt(x, QStringLiteral(".fdbs.~sc"));
+        if (Saved.contains(run)) {
+            RenameFile(Folder + x, Folder + run);
+            RenameFile(Folder + conc, Folder + run + QStringLiteral(".sc"));
+        } else {
+            QFile::remove(Folder + x);
+            QFile::remove(Folder + conc);
+        }
+    }
+}
+
+} // namespace
+
+void TProjectFolder::RevertProjectFolder() {
+    TProjectState& st = FState;
+    if (!IsValidProjectName(st.ProjectName))
+        return;
+    QStringList standards;
+    for (int i = 0; i < st._s && i < static_cast<int>(st.StandardTable.size()); ++i)
+        standards.append(st.StandardTable[i].Filename);
+    RevertRuns(st.StandardsFolder(), st.SavedStandardRuns, standards);
+    QStringList samples;
+    for (int i = 0; i < st._a && i < static_cast<int>(st.SampleTable.size()); ++i)
+        samples.append(st.SampleTable[i].Filename);
+    RevertRuns(st.SamplesFolder(), st.SavedSampleRuns, samples);
+}

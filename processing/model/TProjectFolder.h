@@ -1,0 +1,72 @@
+#pragma once
+// The project operations on a TProjectState and its folder: open, save, save as, confirm on leaving, revert,
+// clear. What they need beyond the state (reading a run, telling of a change) they ask of TProjectHooks, which
+// the project (TProject) answers; message boxes go through the dialog seam.
+
+#include "ProjectRecordFiles.h"
+#include "ProjectState.h"
+
+#include <QString>
+#include <vector>
+
+// What the project operations need of the project that holds the state. Every operation has a harmless default
+// so that the operations run on a bare state.
+class TProjectHooks {
+public:
+    virtual ~TProjectHooks() = default;
+    // Forgets what is shown of the open project (runs, curves); the project fields of the state are not touched.
+    virtual void ClearWindow() {}
+    virtual void SetCaption(const QString& Caption) { (void)Caption; }
+    // StandardTable[Index] has just been listed as row Index; the first one (Index 0) is also to be shown.
+    virtual void StandardListed(int Index) { (void)Index; }
+    virtual void LoadStandard(const QString& Name, int Index) { (void)Name, (void)Index; }
+    virtual void SampleListed(int Index) { (void)Index; }
+    virtual void LoadSample(const QString& Name, int Index) { (void)Name, (void)Index; }
+    // The smoothed series of the shown standard, for placing species windows on it.
+    virtual void SmoothedStandardSeries(std::vector<double>& X, std::vector<double>& Y) { X.clear(), Y.clear(); }
+    // SpeciesTable[k] has been filled again from the project (its baseline choice "Average", included); its
+    // evaluation follows.
+    virtual void SpeciesRecreated(int k) { (void)k; }
+    virtual void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
+        (void)k, (void)StartIndex, (void)FinishIndex;
+    }
+    virtual void RefreshCalibrationTab() {}
+    virtual void SetModified(bool Value) { (void)Value; }
+};
+
+class TProjectFolder {
+public:
+    TProjectFolder(TProjectState& State, TProjectHooks& Hooks) : FState(State), FHooks(Hooks) {}
+
+    // Starts a new project of that name (already accepted by the name rule): its folders are created.
+    // False, and nothing changes, when the name is not a plain project name.
+    bool NewProject(const QString& Name, qint32 Method);
+    // Opens the project of that name; missing files are reported and fallen back on as the project opens.
+    void OpenProject(const QString& FileToOpen);
+    // Writes the record files. Throws EFileStreamError when a file cannot be written; files written before stay.
+    void SaveProject();
+    // Copies the open project to a new folder and goes on under the new name. False (with the message shown)
+    // when the copy failed.
+    bool SaveProjectAs(const QString& NewName);
+    // Asks whether to save; false when the caller must stop.
+    bool ConfirmSaveChanges();
+    // Brings the folder back to its last saved state; the project in memory is not touched.
+    void RevertProjectFolder();
+    void ClearAll();
+    void CreateProjectFolders();
+
+    static QString CaptionFor(const QString& ProjectName);
+
+private:
+    void OpenStandards(const QString& P);
+    void OpenSamples(const QString& P);
+    // The concentration file is read for a listed standard, not for one found in the folder.
+    bool AddStandard(const QString& Name, bool WithConcentrations);
+    bool AddSample(const QString& Name);
+    void RecreateSpecies(const QString& P);
+    void TakeSnapshot();
+    void DeleteNewProjectFolder();
+
+    TProjectState& FState;
+    TProjectHooks& FHooks;
+};

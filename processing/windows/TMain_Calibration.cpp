@@ -1,0 +1,141 @@
+// The calibration tab: the species calibrated over all open standards, one line each, with the points, the
+// trend, the fit's fields and the residual grid, as the project computes them.
+
+#include "TMain.h"
+
+#include "Evaluation.h"
+#include "GridCells.h"
+#include "ProjectCharts.h"
+#include "ProjectFolderUtils.h"
+#include "ResultGrids.h"
+#include "ResultTables.h"
+#include "TDialogs.h"
+#include "TProgressFrm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <qcustomplot.h>
+
+void TMain::WireCalibration() {
+    connect(c_SampleList, &QTableWidget::currentCellChanged, this,
+            [this](int Row, int Column, int, int) { RunCommand([&] { c_SampleListSelectCell(Column, Row); }); });
+    connect(c_CmboMeasuredBy, &QComboBox::activated, this,
+            [this](int) { RunCommand([this] { c_CmboMeasuredByChange(); }); });
+}
+
+void TMain::TabCalibrationShow() {
+    RefreshCalibrationTab();
+}
+
+void TMain::RefreshCalibrationTab() {
+    TProject& p = FProject;
+    if (p._s < 2 || p._sp < 1) {
+        ClearCalibrationTab();
+    } else if (p.CalibrationStale) {
+        TProgressFrm progress(this);
+        progress.setWindowTitle(QStringLiteral("Loading..."));
+        progress.show();
+        Delay(0, 50);
+        p.UpdateCalibration();
+        progress.ProgressBar->setValue(100);
+        {
+            const QSignalBlocker block(c_SampleList);
+            c_SampleList->setRowCount(1);
+            int row = 0;
+            for (int j = 0; j < p._sp && j < static_cast<int>(p.SpeciesTable.size()); ++j) {
+                if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
+                    continue;
+                c_SampleList->setRowCount(row + 1);
+                SetCellText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
+                SetCellText(c_SampleList, row, 1, QString::number(j));
+                p._spcurrent = j;
+                ++row;
+            }
+            if (row > 0)
+                c_SampleList->setCurrentCell(row - 1, 0);
+            if (row == 0)
+                p._spcurrent = -1;
+        }
+        if (p._spcurrent < 0) {
+            ClearCalibrationTab();
+        } else {
+            ShowCalibration(p._spcurrent);
+            EnableCalibrationControls(true);
+        }
+        progress.close();
+    }
+    p.CalibrationStale = false;
+}
+
+void TMain::ClearCalibrationTab() {
+    {
+        const QSignalBlocker block(c_SampleList);
+        c_SampleList->setRowCount(1);
+        for (int c = 0; c < c_SampleList->columnCount(); ++c)
+            delete c_SampleList->takeItem(0, c);
+    }
+    ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, FProject, -1);
+    ShowResultTable(c_Grid, TResultTable());
+    c_EdSlope->clear();
+    c_EdIntercept->clear();
+    c_EdCoeffitient->clear();
+    EnableCalibrationControls(false);
+    c_Graph->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TMain::ShowCalibration(int k) {
+    TProject& p = FProject;
+    if (k < 0 || k >= static_cast<int>(p.SpeciesTable.size()) || !p.SpeciesTable[k].Finished)
+        return;
+    p.UpdateCalibration();
+    const TSpeciesRec& sp = p.SpeciesTable[k];
+    {
+        const QSignalBlocker block(c_CmboMeasuredBy);
+        c_CmboMeasuredBy->setCurrentIndex(sp.MeasuredBy == 1 ? 1 : 0);
+    }
+    ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, p, k);
+    c_EdCoeffitient->setText(FixedText(sp.CC, 5));
+    c_EdSlope->setText(FixedText(sp.Slope));
+    c_EdIntercept->setText(FixedText(sp.Intercept));
+    ShowResultTable(c_Grid, CalibrationResults(p, k));
+    c_Graph->rescaleAxes();
+    c_Graph->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TMain::c_SampleListSelectCell(int Column, int Row) {
+    (void)Column;
+    if (FProject._sp <= 0 || Row < 0)
+        return;
+    const QTableWidgetItem* cell = c_SampleList->item(Row, 1);
+    if (!cell || cell->text().isEmpty())
+        return;
+    bool ok = false;
+    const int j = cell->text().toInt(&ok);
+    if (!ok) {
+        ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell->text()));
+        return;
+    }
+    if (j >= 0 && j < static_cast<int>(FProject.SpeciesTable.size()) && FProject.SpeciesTable[j].Finished) {
+        ShowCalibration(j);
+        FProject._spcurrent = j;
+    }
+}
+
+void TMain::c_CmboMeasuredByChange() {
+    const int k = FProject._spcurrent;
+    if (k < 0 || k >= static_cast<int>(FProject.SpeciesTable.size()))
+        return;
+    FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    ShowCalibration(k);
+}
+
+void TMain::EnableCalibrationControls(bool Value) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c_SampleList, c_CmboMeasuredBy, c_EdSlope, c_EdIntercept,
+                                                      c_EdCoeffitient, c_TBtnPrint})
+        w->setEnabled(Value);
+}

@@ -1,0 +1,116 @@
+// The project commands of the File menu: the project's operations, with their dialogs and errors.
+
+#include "TMain.h"
+
+#include "ProjectDialogParts.h"
+#include "ProjectFolderUtils.h"
+#include "TDialogs.h"
+#include "TNewProjectFrm.h"
+#include "TOpenProjectFrm.h"
+#include "TSaveProjectAsFrm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+void TMain::OpenProject(const QString& FileToOpen) {
+    FProject.OpenProject(FileToOpen);
+}
+
+bool TMain::SaveProject() {
+    try {
+        FProject.SaveProject();
+        return true;
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+        return false;
+    }
+}
+
+bool TMain::ConfirmSaveChanges() {
+    return FProject.ConfirmSaveChanges();
+}
+
+void TMain::NewProject1Click() {
+    if ((FProject._s > 0 || FProject._a > 0) && !ConfirmSaveChanges())
+        return;
+    TNewProjectFrm frm(FProject.ProjectsFolder(), this);
+    if (frm.exec() != mrOk)
+        return;
+    FProject.ClearAll();
+    if (!FProject.NewProject(frm.np_Name->text(), frm.np_Method->currentIndex()))
+        ErrorBox(QStringLiteral("The project folder could not be created."));
+}
+
+void TMain::OpenProject1Click() {
+    if ((FProject._s > 0 || FProject._a > 0) && !ConfirmSaveChanges())
+        return;
+    TOpenProjectFrm frm(this);
+    FillProjectList(frm.op_Recent, ListProjects(FProject.ProjectsFolder()));
+    if (frm.exec() != mrOk)
+        return;
+    FProject.ClearAll();
+    const QString name = CurrentProjectName(frm.op_Recent);
+    if (!name.isEmpty())
+        OpenProject(name);
+}
+
+void TMain::SaveProjectClick() {
+    SaveProject();
+}
+
+void TMain::SaveProjectAs1Click() {
+    // With no project open there is no folder to copy.
+    if (FProject.ProjectName.isEmpty())
+        return;
+    TSaveProjectAsFrm frm(FProject.ProjectsFolder(), this);
+    if (frm.exec() != mrOk)
+        return;
+    try {
+        FProject.SaveProjectAs(frm.Name->text());
+    } catch (const ERecordStreamError& e) {
+        ErrorBox(e.Message());
+    }
+}
+
+void TMain::ProjectChanged(TProjectParts Parts) {
+    if ((Parts & ppProject) == ppProject)
+        ClearWindow();
+    if (Parts & ppCaption)
+        setWindowTitle(FProject.Caption());
+    if (Parts & ppModified)
+        ShowModified();
+    if (Parts & ppRuns) {
+        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
+        ShowRunList(a_SampleList, FProject.Runs(rkSamples), FProject._acurrent);
+    }
+    if (Parts & (ppShownStandard | ppSpecies | ppResults))
+        ShowStandardRun(Parts);
+    if (Parts & (ppShownSample | ppSpecies | ppResults))
+        ShowSampleRun(Parts);
+    if ((Parts & ppSpecies) && FProject._sp == 0 && !FProject.SpeciesInProgress())
+        ClearCalibrationTab();
+    // A project opened on the calibration or analysis tab shows what that tab shows.
+    if ((Parts & ppProject) == ppProject) {
+        EnableCalibrationControls(FProject._sp > 0);
+        if (PageControl1->currentWidget() == TabCalibration)
+            RefreshCalibrationTab();
+        else if (PageControl1->currentWidget() == TabSamples)
+            TabSamplesShow();
+    }
+}
+
+// Empties what the window shows of a project: the lists, charts, grids and the calibration display.
+void TMain::ClearWindow() {
+    SetGraphTitle(s_Graph, QString());
+    SetGraphTitle(a_Graph, QString());
+    c_CmboMeasuredBy->setCurrentIndex(0);
+    ClearCalibrationTab();
+    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
+        for (int r = 0; r < g->rowCount(); ++r)
+            delete g->takeItem(r, 1);
+    EnableStandardControls(false);
+    EnableCalibrationControls(false);
+    EnableSampleControls(false);
+}

@@ -1,0 +1,271 @@
+// Species on the standards tab: defined by two clicks on the smoothed curve, their window ends dragged along
+// the curve, named, given concentrations and baseline choices in the species grid, deleted and recoloured. Each
+// is an edit of the project; the grid and the window series show the species and the shown standard's results.
+
+#include "TMain.h"
+
+#include "TGuarded.h"
+
+#include "NumberText.h"
+#include "ProjectCharts.h"
+#include "ResultGrids.h"
+#include "ResultTables.h"
+#include "SpeciesColour.h"
+#include "TDialogs.h"
+#include "TUserLocale.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <qcustomplot.h>
+
+std::function<bool(QColor&)> TMain::ColourPicker = [](QColor& Colour) {
+    const QColor c = QColorDialog::getColor(Colour);
+    if (!c.isValid())
+        return false;
+    Colour = c;
+    return true;
+};
+
+namespace {
+
+// How close (pixels) a press must come to a window end to take it.
+constexpr double GripPixels = 8;
+
+// The editors of the species grid: plain text for names, a number for concentrations (checked when the edit
+// ends, so that a half-typed "-" raises nothing), the baseline choice list.
+class TSpeciesGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TSpeciesGridDelegate(TMain* Main) : QStyledItemDelegate(Main->s_Grid), FMain(Main) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override {
+        if (!FMain->s_GridCanEditCell(Index.row(), Index.column()))
+            return nullptr;
+        if (Index.column() == 11) {
+            auto* combo = new QComboBox(Parent);
+            combo->addItems(FMain->Project().BaselineChoices());
+            return combo;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && Index.column() == 10) {
+            // Checked while typed: only what can still become a number in the user's locale is taken.
+            auto* validator = new QDoubleValidator(edit);
+            validator->setLocale(UserLocale());
+            validator->setNotation(QDoubleValidator::StandardNotation);
+            edit->setValidator(validator);
+        }
+        return editor;
+    }
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
+            combo->setCurrentIndex(std::max<int>(0, combo->findText(Index.data().toString())));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(Editor, Index);
+    }
+    void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
+            Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(Editor))
+            Guarded([&] { FMain->s_GridEditingDone(Index.row(), Index.column(), edit->text()); });
+    }
+
+private:
+    TMain* FMain;
+};
+
+} // namespace
+
+void TMain::WireSpecies() {
+    s_Grid->setItemDelegate(new TSpeciesGridDelegate(this));
+    s_Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
+        if (Column == 1 && Row >= 1 && Row <= FProject._sp)
+            RunCommand([&] { s_GridCheckBoxClick(Row); });
+    });
+    connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        RunCommand([&] {
+            s_PopPointPopup();
+            s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+        });
+    });
+    connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { RunCommand([this] { s_PopPointPopup(); }); });
+    connect(s_DeleteSpecies, &QAction::triggered, this, [this] { RunCommand([this] { s_DeleteSpeciesClick(); }); });
+    connect(s_ChangeColour, &QAction::triggered, this, [this] { RunCommand([this] { s_ChangeColourClick(); }); });
+    connect(s_ConcApply, &QPushButton::clicked, this, [this] { RunCommand([this] { s_ConcApplyClick(); }); });
+    connect(s_Graph, &QCustomPlot::plottableClick, this,
+            [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
+                if (Plottable == s_Reading && FDragSpecies < 0)
+                    RunCommand([&] { s_ReadingClick(DataIndex); });
+            });
+    s_Graph->installEventFilter(this);
+}
+
+// A press near a window end takes it; moving drags it along the curve; the release lets it go. The chart does
+// not pan meanwhile.
+bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched != s_Graph)
+        return QMainWindow::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::MouseButtonPress) {
+        const auto* e = static_cast<QMouseEvent*>(Event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        const QPointF at = e->position();
+        double best = GripPixels;
+        for (int k = 0; k < FProject._sp + FProject._sppair && k < static_cast<int>(FProject.SpeciesTable.size());
+             ++k) {
+            const QCPGraph* series = WindowSeries(k);
+            if (!series || !series->visible())
+                continue;
+            const TSpeciesRec& sp = FProject.SpeciesTable[k];
+            const TSpeciesPlot ends[2] = {sp.Start, sp.Finish};
+            for (int m = 0; m < (sp.Finished ? 2 : 1); ++m) {
+                const QPointF p(s_Graph->xAxis->coordToPixel(ends[m].X), s_Graph->yAxis->coordToPixel(ends[m].Y));
+                const double d = std::hypot(p.x() - at.x(), p.y() - at.y());
+                if (d < best) {
+                    best = d;
+                    FDragSpecies = k;
+                    FDragEnd = m;
+                }
+            }
+        }
+        if (FDragSpecies >= 0) {
+            s_Graph->setInteraction(QCP::iRangeDrag, false);
+            s_Graph->setCursor(Qt::PointingHandCursor);
+            return true;
+        }
+        return false;
+    }
+    if (Event->type() == QEvent::MouseMove && FDragSpecies >= 0) {
+        const auto* e = static_cast<QMouseEvent*>(Event);
+        const int p = NearestReadingPoint(s_Graph->xAxis->pixelToCoord(e->position().x()));
+        if (p >= 0)
+            RunCommand([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
+        return true;
+    }
+    if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {
+        FDragSpecies = -1;
+        FDragEnd = -1;
+        s_Graph->setInteraction(QCP::iRangeDrag, true);
+        s_Graph->setCursor(Qt::CrossCursor);
+        return true;
+    }
+    return false;
+}
+
+int TMain::NearestReadingPoint(double X) const {
+    const std::vector<double>& xs = FProject.ShownCurve(rkStandards).X;
+    if (xs.empty())
+        return -1;
+    const auto above = std::lower_bound(xs.begin(), xs.end(), X);
+    if (above == xs.begin())
+        return 0;
+    if (above == xs.end())
+        return static_cast<int>(xs.size()) - 1;
+    const auto below = above - 1;
+    return static_cast<int>((X - *below <= *above - X ? below : above) - xs.begin());
+}
+
+// The species rows of the grid and the species' window series on the chart, from the project: names, include
+// boxes and baseline choices, the shown standard's concentrations and results, the windows at their minutes.
+void TMain::ShowSpecies() {
+    TProject& p = FProject;
+    // The shown standard's numbers follow the species as they stand.
+    p.UpdateStandard(p._scurrent);
+    ShowResultTable(s_Grid, StandardResults(p, p._scurrent), 1);
+    ShowWindowSeries(*s_Graph, p, p.ShownCurve(rkStandards));
+    s_TBtnPoints->setEnabled(p._sp > 0 || p.SpeciesInProgress());
+}
+
+void TMain::s_ReadingClick(int v) {
+    FProject.AddSpeciesPoint(v);
+}
+
+void TMain::DragPointMoved(int k, int m, int p) {
+    FProject.MoveWindowEnd(k, m, p);
+}
+
+bool TMain::s_GridCanEditCell(int Row, int Column) const {
+    return Row >= 1 && Row <= FProject._sp && (Column == 2 || Column == 10 || Column == 11);
+}
+
+bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
+    if (!s_GridCanEditCell(Row, Column))
+        return false;
+    const int k = Row - 1;
+    if (Column == 2) {
+        FProject.RenameSpecies(k, Text);
+        return true;
+    }
+    // With no standard shown there is nowhere to store a concentration.
+    if (FProject._scurrent < 0 || Text.trimmed().isEmpty())
+        return false;
+    double value = 0;
+    if (!TryTextToFloat(Text, value)) {
+        ErrorBox(NotAFloatText(Text));
+        return false;
+    }
+    return FProject.SetConcentration(k, value);
+}
+
+void TMain::s_GridComboChange(int Row, const QString& Text) {
+    if (s_GridCanEditCell(Row, 11))
+        FProject.SetBaselineType(Row - 1, Text);
+}
+
+void TMain::s_GridCheckBoxClick(int Row) {
+    const int k = Row - 1;
+    if (k < 0 || k >= FProject._sp)
+        return;
+    FProject.SetIncluded(k, !FProject.SpeciesTable[k].Included);
+    RefreshCalibrationTab();
+}
+
+void TMain::s_ConcApplyClick() {
+    if (FProject._scurrent < 0)
+        return;
+    const QString text = s_EdConcentration->text();
+    if (text.isEmpty())
+        return;
+    double value = 0;
+    if (!TryTextToFloat(text, value)) {
+        ErrorBox(NotAFloatText(text));
+        return;
+    }
+    FProject.ApplyConcentrationToAll(value);
+}
+
+void TMain::s_PopPointPopup() {
+    const int r = s_Grid->currentRow();
+    const int series = s_Graph->graphCount() - FirstSpeciesSeries;
+    const bool enable = s_Graph->graphCount() > FirstSpeciesSeries && r >= 1 && r - 1 < series;
+    s_DeleteSpecies->setEnabled(enable);
+    s_ChangeColour->setEnabled(enable);
+}
+
+void TMain::s_DeleteSpeciesClick() {
+    FProject.DeleteSpecies(s_Grid->currentRow() - 1);
+}
+
+void TMain::s_ChangeColourClick() {
+    const int k = s_Grid->currentRow() - 1;
+    if (k < 0 || k > FProject._sp || k >= static_cast<int>(FProject.SpeciesTable.size()) ||
+        !FProject.SpeciesTable[k].Started)
+        return;
+    QColor colour = ColorOf(FProject.SpeciesTable[k].Color);
+    if (ColourPicker(colour))
+        FProject.SetColour(k, ColorValue(colour));
+}

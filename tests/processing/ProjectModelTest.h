@@ -1,0 +1,55 @@
+#pragma once
+// The project without a window, on an empty project "P" (or the name a test gives) in a home folder of its own,
+// with scripted dialogs, and real run files of one peak each: the tests of evaluation, calibration,
+// quantification, reports and exports drive the project as the window does and read its numbers.
+
+#include "RunFileMaker.h"
+#include "TDialogs.h"
+#include "TProject.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+
+class ProjectModelTest : public ::testing::Test {
+protected:
+    explicit ProjectModelTest(QString Project = QStringLiteral("P")) : ProjectName(std::move(Project)) {}
+
+    QString ProjectName;
+    QTemporaryDir Home;
+    QTemporaryDir Runs;
+    std::unique_ptr<TProject> Project;
+    TScopedScriptedDialogs Dialogs;
+
+    void SetUp() override {
+        qputenv("QUELBO_HOME", Home.path().toUtf8());
+        Project = std::make_unique<TProject>();
+        Project->ProjectName = ProjectName;
+        QDir().mkpath(Project->StandardsFolder());
+        QDir().mkpath(Project->SamplesFolder());
+    }
+    void TearDown() override {
+        Project.reset();
+        qunsetenv("QUELBO_HOME");
+    }
+
+    // A run of one peak of height Amount (MakePeakRun).
+    QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
+        return MakePeakRun(Runs.path(), Name, Amount, std::move(Fixture));
+    }
+    // Standards A, B, C with peaks 1, 2, 3 and one species over points 20 to 40 at concentrations 1, 2, 3.
+    void ThreeCalibratedStandards() {
+        Project->AddRuns(rkStandards, {Run("A.fdbs", 1), Run("B.fdbs", 2), Run("C.fdbs", 3)});
+        ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+        Project->AddSpeciesPoint(20);
+        Project->AddSpeciesPoint(40);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Project->ShowRun(rkStandards, i));
+            ASSERT_TRUE(Project->SetConcentration(0, i + 1));
+        }
+    }
+};

@@ -9,11 +9,10 @@
 #include "BareAttachment.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
+#include "TAcquisition.h"
 #include "TDialogs.h"
 #include "TFbDatabase.h"
 #include "TLiveCharts.h"
-#include "TMethodStore.h"
-#include "TRunController.h"
 #include "TRunFileReader.h"
 
 #include <QApplication>
@@ -39,8 +38,7 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         State.SkipWithError("no folder to write in");
         return;
     }
-    DataFolder = dir.path() + QLatin1Char('/');
-    QDir(DataFolder + "Data").removeRecursively();
+    QDir(dir.filePath("Data")).removeRecursively();
     TScopedScriptedDialogs dialogs;
 
     // The bare side: one attachment, one prepared insert, a commit per row.
@@ -56,10 +54,17 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     prepare->commit(&bare.Status);
 
+    // The program's objects as its wiring makes them, on a program folder of their own; the detector is not
+    // connected (the station stands in demo mode while the demo timer stays off, so values come from here).
+    qputenv("QUELBO_HOME", dir.path().toLocal8Bit());
+    TAcquisition core;
+    core.Station.DemoMode = true;
+    core.Methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
     // The controller's side: a single run recording, its charts holding a long run already.
     QWidget window;
     window.resize(900, 800);
-    TLiveCharts charts(&window);
+    TLiveCharts& charts = core.Charts;
+    charts.Chart1->setParent(&window);
     charts.Chart1->setGeometry(0, 0, 900, 560);
     {
         // 25 hours at four values a second, ending now.
@@ -71,23 +76,19 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         }
         charts.ShowRun(rows, {});
     }
-    TRunDatabase db;
-    TMethodStore methods;
-    methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
-    TRunController run(db, methods);
     QString refusal;
-    run.Window.AskSampleProperties = [&] {
-        run.curFilename = QStringLiteral("bench");
-        return db.CreateRunFile(run.curFilename, run.Repeat, run.Sample, methods.MthProperties, methods.sMode,
-                                &refusal);
-    };
-    if (State.range(1) != 0)
-        run.Window.ChartSignalPoint = [&](const QTime& Time, float Value) {
-            charts.AddSignal(Time.msecsSinceStartOfDay() / 86400000.0, Value);
-        };
+    core.Run.curFilename = QStringLiteral("bench");
+    if (!core.RunDatabase.CreateRunFile(core.Run.curFilename, core.Run.Repeat, core.Run.Sample,
+                                        core.Methods.MthProperties, core.Methods.sMode, &refusal)) {
+        State.SkipWithError(("no run file: " + refusal.toStdString()).c_str());
+        return;
+    }
+    TRunController& run = core.Run;
+    if (State.range(1) == 0)
+        QObject::disconnect(&core.Feed, &TRunFeed::SignalAdded, &core, nullptr);
     run.menuSingleClick();
     if (run.stopped) {
-        State.SkipWithError(("the single run did not start: " + refusal.toStdString()).c_str());
+        State.SkipWithError("the single run did not start");
         return;
     }
 

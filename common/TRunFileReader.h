@@ -74,18 +74,32 @@ private:
     TFbDatabase FDatabase;
 };
 
+// The midnight rule of every reader, one time at a time: a time of day earlier than the one before is the next
+// day, so a run past midnight keeps counting up. Gives TimeOfDay plus a day for every midnight passed.
+class TDayUnwrap {
+public:
+    std::int64_t operator()(std::uint32_t TimeOfDay) {
+        if (FAny && TimeOfDay < FPrevious)
+            FDay += FbTicksPerDay;
+        FAny = true;
+        FPrevious = TimeOfDay;
+        return TimeOfDay + FDay;
+    }
+
+private:
+    bool FAny = false;
+    std::uint32_t FPrevious = 0;
+    std::int64_t FDay = 0;
+};
+
 // Fills Ticks and Minutes of rows whose TimeOfDay is set, in stored order.
 template <typename TRow> void UnwrapRunTimes(std::vector<TRow>& Rows) {
     if (Rows.empty())
         return;
     const std::int64_t first = Rows.front().TimeOfDay;
-    std::int64_t day = 0;
-    std::uint32_t previous = Rows.front().TimeOfDay;
+    TDayUnwrap unwrap;
     for (TRow& row : Rows) {
-        if (row.TimeOfDay < previous)
-            day += FbTicksPerDay;
-        previous = row.TimeOfDay;
-        row.Ticks = row.TimeOfDay + day;
+        row.Ticks = unwrap(row.TimeOfDay);
         row.Minutes = TicksToMinutes(row.Ticks, first);
     }
 }

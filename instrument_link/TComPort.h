@@ -15,6 +15,7 @@
 #include "TUsbAdapter.h"
 #include "TWait.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -578,7 +579,10 @@ private:
     // Trigger side.
     struct TTimerTrigger {
         QTimer* Timer = nullptr;
+        QElapsedTimer Armed; // since the trigger was last set going
     };
+    // True when the trigger went off well after its time: the program was held up meanwhile.
+    bool TimerTriggerLate(quint16 Handle) const;
     void PollModemStatus();
     // The line's device went away: the watchdogs stop and the loss is reported.
     void LineLost();

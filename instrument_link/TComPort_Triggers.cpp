@@ -24,13 +24,23 @@ quint16 TComPort::AddTimerTrigger() {
 }
 
 void TComPort::SetTimerTrigger(quint16 Handle, int Ticks, bool Activate) {
-    const auto it = FTimerTriggers.constFind(Handle);
-    if (it == FTimerTriggers.constEnd())
+    const auto it = FTimerTriggers.find(Handle);
+    if (it == FTimerTriggers.end())
         return;
-    if (Activate)
+    if (Activate) {
         it->Timer->start(static_cast<int>(Timing::TicksToMs(std::max(Ticks, 0))));
-    else
+        it->Armed.start();
+    } else {
         it->Timer->stop();
+    }
+}
+
+bool TComPort::TimerTriggerLate(quint16 Handle) const {
+    const auto it = FTimerTriggers.constFind(Handle);
+    if (it == FTimerTriggers.constEnd() || !it->Armed.isValid())
+        return false;
+    const qint64 due = it->Timer->interval();
+    return it->Armed.elapsed() > due + due / 2;
 }
 
 bool TComPort::TimerTriggerArmed(quint16 Handle) const {
@@ -125,8 +135,10 @@ void TComPort::PortTriggerTimer(QObject* CP, quint16 TriggerHandle) {
         // On a USB adapter the check clears the activity flag that the window reads; an RS-232 line keeps that
         // flag as it always has, and the check a latch of its own.
         bool& heard = FUsbModel ? FActive : FDataSinceCheck;
-        // Characters that an event loop held up by other work has not yet handed over are no silence.
-        if (heard || FLine->DataWaiting()) {
+        // Characters that an event loop held up by other work has not yet handed over are no silence; and a check
+        // that comes well after its time found a program that was held up (a busy or suspended computer), whose
+        // line had no fair hearing: it starts again rather than report a detector that may be sending.
+        if (heard || FLine->DataWaiting() || TimerTriggerLate(TrigTimerComCheck)) {
             SetTimerTrigger(TrigTimerComCheck, 54, true);
             heard = false;
         } else {

@@ -98,14 +98,6 @@ double FittingLabelStep(double Step, double Range, int Pixels, int LabelPixels) 
     return std::ceil(count / fits) * Step;
 }
 
-double TLiveCharts::TUnwrap::operator()(double TimeOfDay) {
-    // A time of day earlier than the one before is the next day, as the run-file readers count it.
-    if (Last >= 0 && TimeOfDay < Last)
-        Days += 1;
-    Last = TimeOfDay;
-    return TimeOfDay + Days;
-}
-
 TLiveCharts::TLiveCharts(QWidget* Parent) : QObject(Parent), FParent(Parent) {
     Chart1 = new QCustomPlot(Parent);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -214,7 +206,6 @@ void TLiveCharts::ClearSignal() {
     Series2->data()->clear();
     FRawY.clear();
     FHasSignal = false;
-    FSignalDay = {};
     // Queued: a display that fills the series at once draws only once.
     Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -222,12 +213,10 @@ void TLiveCharts::ClearSignal() {
 void TLiveCharts::ClearPressure() {
     Series3->data()->clear();
     FHasPressure = false;
-    FPressureDay = {};
     Chart2->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TLiveCharts::AddSignal(double TimeOfDay, double Value) {
-    const double x = FSignalDay(TimeOfDay);
+void TLiveCharts::AddSignal(double x, double Value) {
     Series1->addData(x, Value);
     FRawY.push_back(Value);
     // Only the new point's own window is summed: the cost per point does not grow with the run.
@@ -241,8 +230,7 @@ void TLiveCharts::AddSignal(double TimeOfDay, double Value) {
     Redraw(Chart1);
 }
 
-void TLiveCharts::AddPressure(double TimeOfDay, double Psi) {
-    const double x = FPressureDay(TimeOfDay);
+void TLiveCharts::AddPressure(double x, double Psi) {
     Series3->addData(x, Psi);
     if (!FHasPressure || x > FMaxPressureX)
         FMaxPressureX = x;

@@ -5,7 +5,8 @@
 // labelled every Step with the minutes and seconds since the window's start ("75:00" after 75 minutes).
 //
 // Times are fractions of a day since the midnight before the run: a run past midnight goes on at 1 and more, so
-// the window and its labels keep counting up. Appending a point costs the same however long the run is.
+// the window and its labels keep counting up. Appending a point costs the same however long the run is. The
+// window's ends, length, label step and scroll step are held here and nowhere else.
 
 #include "TChartProperties.h"
 
@@ -66,10 +67,11 @@ public:
 
     void ClearSignal();
     void ClearPressure();
-    // One point at a time of day (a fraction of a day, midnight unwrapped here); scrolls the window one step
-    // when the point lies past its end, then redraws the chart.
-    void AddSignal(double TimeOfDay, double Value);
-    void AddPressure(double TimeOfDay, double Psi);
+    // One point at time X: the time of day in days, a day more for every midnight the run has passed (as the run
+    // feed and the run-file readers count it). Scrolls the window one step when the point lies past its end, then
+    // redraws the chart.
+    void AddSignal(double X, double Value);
+    void AddPressure(double X, double Psi);
     // A stored run: every signal and pressure row, the window from the first signal time on.
     void ShowRun(const std::vector<TRunSignalRow>& Signal, const std::vector<TRunPressureRow>& Pressure);
 
@@ -88,11 +90,6 @@ public:
     void PrintChart(QPrinter& Printer);
 
 private:
-    struct TUnwrap {
-        double Last = -1;
-        double Days = 0;
-        double operator()(double TimeOfDay);
-    };
     void SetAxis(QCustomPlot* Chart);
     void Redraw(QCustomPlot* Chart);
 
@@ -103,8 +100,6 @@ private:
     double FMaxPressureX = 0;
     bool FHasSignal = false;
     bool FHasPressure = false;
-    TUnwrap FSignalDay;
-    TUnwrap FPressureDay;
     bool FYAutoMin = false;
     bool FYAutoMax = false;
     double FYMin = 0;

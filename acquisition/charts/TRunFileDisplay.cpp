@@ -56,6 +56,8 @@ void TRunFileDisplay::DisplayRunFile(const QString& Path) {
     const std::vector<TRunPressureRow> pressure = reader.ReadPressure();
     reader.Close();
     FCharts.ShowRun(signal, pressure);
+    if (OnSignalRows)
+        OnSignalRows(signal);
 }
 
 void TRunFileDisplay::menuOpenClick() {

@@ -11,9 +11,11 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TLiveCharts;
 class TRunDatabase;
+struct TRunSignalRow;
 
 class TRunFileDisplay {
 public:
@@ -32,6 +34,8 @@ public:
 
     std::function<void(bool)> OnSetControlsEnabled;
     std::function<void(const QString&)> OnStatus;
+    // The SIGNAL rows of a file just shown, for the side panel's data grid.
+    std::function<void(const std::vector<TRunSignalRow>&)> OnSignalRows;
     TRunDbLogin Login = DefaultRunDbLogin();
 
 private:

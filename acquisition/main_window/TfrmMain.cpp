@@ -1,38 +1,25 @@
 #include "TfrmMain.h"
 
-#include "AutoSamplerPort.h"
 #include "MyUtils.h"
+#include "TAcquisition.h"
 #include "TCal3300.h"
-#include "TComPort.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
 #include "TIniFile.h"
-#include "TProgramFolder.h"
-#include "TPumpLink.h"
-#include "TRunFileDisplay.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
-#include "TSerialPorts.h"
 #include "TStartup.h"
-#include "TStatusHtml.h"
-#include "TStringGrid.h"
-#include "TfrmAbout.h"
 #include "TfrmLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
-#include <QTime>
 
 namespace {
 
 const QEvent::Type OpenStartupFileEvent = static_cast<QEvent::Type>(QEvent::User + WM_OPENSTARTUPFILE);
-
-double TimeOfDay() {
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
-}
 
 } // namespace
 
@@ -47,9 +34,11 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate(const QStringList& Arguments) {
-    CreateLinks();
+    // The program first (its links, its folders, every object wired); the window then shows it.
+    FCore = std::make_unique<TAcquisition>();
+    Core = FCore.get();
+    Core->SetDialogParent(this);
     CreateLayout();
-    CreatePumpParts();
 
     // Nothing the association does can keep the program from starting.
     try {
@@ -59,27 +48,12 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     }
 
     fileToOpen.clear();
-    curFilename.clear();
-    SetProgramFolders();
-    // Before anything reads Config.ini, or writes to it.
-    if (const QString told = SetAsideUnreadableSettings(AppFolder); !told.isEmpty())
-        WarningBox(told);
-    SetSerialPortConfig(AppFolder + QStringLiteral("Config.ini"));
+    // A Config.ini that could not be read was set aside before anything read it: told once.
+    if (!Core->SettingsSetAside().isEmpty())
+        WarningBox(Core->SettingsSetAside());
     LoadSidePanelState();
-
-    stopped = true;
-    loadTime = false;
-    pcIndex = 3;
-    viewWindow = 10.0 / 1440;
-    Step = 1.0 / 1440;
-    Scroll = 30.0 / 86400;
-    xMin = TimeOfDay();
-    xMax = xMin + viewWindow;
     vpLED1->SetText(QString());
-
-    LoadAppSettings();
-    CreateCharts();
-    CreateRunControl();
+    Core->LoadSettings();
 
     const TCommandLine commandLine = ParseCommandLine(Arguments);
     for (int i = 0; i < commandLine.Beeps; ++i)
@@ -92,67 +66,15 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
 
-    seqRow = 0;
-    analyseSequence = false;
-    statusFlag = QStringLiteral("Idle");
     ShowSequencePanel(false);
-
     AdvOfficeStatusBar1->setFixedHeight(28);
-    Methods.BuildMthsFileList();
-}
-
-void TfrmMain::CreateLinks() {
-    ApdComPort_Inst = new TComPort();
-    ApdComPort_Inst->setObjectName(QStringLiteral("ApdComPort_Inst"));
-    ApdComPort_Inst->SetInstrumentType(itTobrin);
-    ApdComPort_Inst->SetOnTriggerComData(
-        [this](QObject* CP, const QString& Packet, float Signal) { DetectorDataHandler(CP, Packet, Signal); });
-    ApdComPort_Inst->SetOnInstrumentAction(
-        [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
-
-    FAutoSamplerPort = new TComPort();
-    AutoSamplerPort = FAutoSamplerPort;
-    AutoSamplerPort->setObjectName(QStringLiteral("AutoSamplerPort"));
-    AutoSamplerPort->SetInstrumentType(it73100);
-    AutoSamplerPort->SetOnInstrumentAction(
-        [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
-
-    ApdComPort_Pump = new TPumpLink();
-    ApdComPort_Pump->setObjectName(QStringLiteral("ApdComPort_Pump"));
-    ApdComPort_Pump->SetInstrumentType(itSSIpump);
-    ApdComPort_Pump->SetOnTriggerPumpData([this](QObject* Sender, const QString& Packet, const QString& Command) {
-        PumpReplyHandler(Sender, Packet, Command);
-    });
-    ApdComPort_Pump->SetOnInstrumentAction(
-        [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
-
-    ApdComPort_PcPump = new TPumpLink();
-    ApdComPort_PcPump->setObjectName(QStringLiteral("ApdComPort_PcPump"));
-    ApdComPort_PcPump->SetInstrumentType(itSSIpump);
-    ApdComPort_PcPump->SetOnTriggerPumpData([this](QObject* Sender, const QString& Packet, const QString& Command) {
-        PreConcPumpReplyHandler(Sender, Packet, Command);
-    });
-    ApdComPort_PcPump->SetOnInstrumentAction(
-        [this](QObject* Sender, TIActions IAction, bool Success) { LinkActionHandler(Sender, IAction, Success); });
 }
 
 void TfrmMain::FormDestroy() {
-    // Freeing a link closes its port. The links go before the window's controls, so no report of theirs can
-    // reach a control that is gone.
-    delete ApdComPort_Inst;
-    ApdComPort_Inst = nullptr;
-    // The global names this window's link only while this window owns it.
-    if (AutoSamplerPort == FAutoSamplerPort)
-        AutoSamplerPort = nullptr;
-    delete FAutoSamplerPort;
-    FAutoSamplerPort = nullptr;
-    delete ApdComPort_Pump;
-    ApdComPort_Pump = nullptr;
-    delete ApdComPort_PcPump;
-    ApdComPort_PcPump = nullptr;
-    DestroyPumpParts();
-    stopped = true;
-    loadTime = false;
+    // The program goes before the window's controls: its links close their ports (detector, autosampler, pump,
+    // pre-concentration pump), and no report of theirs can reach a control that is gone.
+    Core = nullptr;
+    FCore.reset();
 }
 
 // --- first show ---------------------------------------------------------------------------------------------
@@ -185,8 +107,7 @@ void TfrmMain::OpenStartupFileMessage() {
     ++FStartupFileShows;
     // Run from the event loop: a file that cannot be shown is reported, and the program goes on.
     try {
-        if (OnShowRunFile)
-            OnShowRunFile(fileToOpen);
+        DisplayRunFile(fileToOpen);
     } catch (...) {
         ErrorBox(ExceptionText(std::current_exception()));
     }
@@ -209,7 +130,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    switch (DecideClose(stopped, FClosing)) {
+    switch (DecideClose(Core->Run.stopped, FClosing)) {
     case cdAlreadyClosing:
         // A close request while one is handled (its shutdown commands wait for the devices) is ignored; once
         // handled, the window is closed already.
@@ -221,33 +142,25 @@ bool TfrmMain::FormCloseQuery() {
         break;
     }
     FClosing = true;
-    // A move still under way when the window closes fails without a box that would hold up the shutdown.
-    if (FAutoSamplerPort)
-        FAutoSamplerPort->QuietBoxes = true;
-    QuietenInstruments(ApdComPort_Inst, ApdComPort_Pump, pumpInUse);
+    Core->SetClosing();
     return true;
 }
 
 void TfrmMain::FormClose() {
     FCloseHandled = true;
-    stopped = true;
-    loadTime = false;
-    SaveAppSettings();
+    QString error;
+    if (!Core->FormClose(&error))
+        ErrorBox(QStringLiteral("The settings could not be saved to %1: %2").arg(AppSettingsFile(AppFolder), error));
     // Only a close that goes ahead keeps the column widths: a refused one changes nothing.
-    const TSequenceGrid* grid = SequencePanel->asgSequence;
+    const TSequenceGrid* grid = Core->SequencePanel->asgSequence;
     SaveGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF());
     SaveSidePanelState();
-    RunDatabase.CloseRunDatabase();
 }
 
 // --- status bar ---------------------------------------------------------------------------------------------
 
-void TfrmMain::SetPanelText(int Index, const QString& Fragment) {
-    if (Index < 0 || Index >= static_cast<int>(StatusPanels.size()))
-        return;
-    FPanelTexts[Index] = Fragment;
-    if (StatusPanels[Index])
-        StatusPanels[Index]->setText(DisplayHtml(Fragment));
+QString TfrmMain::PanelText(int Index) const {
+    return Core ? Core->Status.Panel(Index) : QString();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* Event) {

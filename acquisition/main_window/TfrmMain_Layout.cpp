@@ -1,12 +1,13 @@
-// The main window's controls and their places. Behaviour is wired elsewhere; this file only builds.
+// The main window's controls and their places, the program's own controls among them. Behaviour is bound in
+// TfrmMain_Views.cpp; this file only builds.
 
 #include "TfrmMain.h"
 
+#include "TAcquisition.h"
 #include "TCal3300.h"
-#include "TDialogs.h"
-#include "TGuarded.h"
+#include "TInspectorBar.h"
 #include "TSegmentDisplay.h"
-#include "TStatusHtml.h"
+#include "TSequencePanel.h"
 #include "TStatusLight.h"
 #include "TStringGrid.h"
 #include "TSwitch.h"
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -53,11 +55,16 @@ void TfrmMain::CreateLayout() {
     CreateLeftPanel();
     mainLayout->addWidget(pnlMth);
     pnlChart = Named(new QWidget(pnlMain), "pnlChart");
-    ChartPlace = new QVBoxLayout(pnlChart);
-    ChartPlace->setContentsMargins(0, 0, 0, 0);
+    auto* charts = new QVBoxLayout(pnlChart);
+    charts->setContentsMargins(0, 0, 0, 0);
+    // The pressure chart sits above the signal chart, which takes the rest of the area.
+    charts->addWidget(Core->Charts.Chart2);
+    charts->addWidget(Core->Charts.Chart1, 1);
     mainLayout->addWidget(pnlChart, 1);
 
-    CreateSequencePanel();
+    AdvPanelSeq = Core->SequencePanel;
+    btnSeqStart = Core->SequencePanel->btnSeqStart;
+    btnSeqStop = Core->SequencePanel->btnSeqStop;
     MainArea = Named(new QStackedWidget(central), "MainArea");
     MainArea->addWidget(pnlMain);
     MainArea->addWidget(AdvPanelSeq);
@@ -85,10 +92,12 @@ void TfrmMain::CreateLayout() {
     frmLog->hide();
     frmLog->SetMainWindow(this);
     frmLog->OnShownChanged = [this](bool Shown) { LogShown = Shown; };
-    connect(Cal33001, &TCal3300::OnLog, this, [this](const QString& Line) {
-        if (frmLog)
-            frmLog->AddLine(Line);
-    });
+
+    PlaceStatusBoard();
+    PlaceStation();
+    PlaceInspector();
+    PlaceSequencePanel();
+    ConnectMenus();
 
     resize(1200, 800);
 }
@@ -102,17 +111,6 @@ void TfrmMain::CreateLeftPanel() {
     auto* power = new QHBoxLayout;
     btnOnOff = Named(new TSwitch(pnlMth), "btnOnOff");
     btnOnOff->SetTag(1);
-    btnOnOff->OnChanging = [this](TSwitch*, bool StateOn, bool& CanChange) { btnOnOffChanging(StateOn, CanChange); };
-    btnOnOff->OnClick = [this](TSwitch*) {
-        // An entry point from the event loop: nothing it throws may end the program.
-        try {
-            btnOnOffClick();
-        } catch (...) {
-            ErrorBox(ExceptionText(std::current_exception()));
-            SetSwitch(false);
-            SetPowerLight();
-        }
-    };
     aslOnOff = Named(new TStatusLight(Qt::green, pnlMth), "aslOnOff");
     power->addWidget(btnOnOff);
     power->addWidget(aslOnOff);
@@ -121,7 +119,7 @@ void TfrmMain::CreateLeftPanel() {
 
     auto* gradient = new QHBoxLayout;
     aslGradient = Named(new TStatusLight(Qt::yellow, pnlMth), "aslGradient");
-    Label1 = Named(new QLabel(QStringLiteral("Gradient Pump"), pnlMth), "Label1");
+    Label1 = Named(new QLabel(Core->Station.ControllerLabel(), pnlMth), "Label1");
     gradient->addWidget(aslGradient);
     gradient->addWidget(Label1);
     gradient->addStretch();
@@ -132,69 +130,23 @@ void TfrmMain::CreateLeftPanel() {
     vpLED1->SetColumns(5);
     layout->addWidget(vpLED1);
 
-    Cal33001 = Named(new TCal3300(pnlMth), "Cal33001");
-    Cal33001->SetDataBits(E81);
-    Cal33001->SetSetPoint(450);
-    Cal33001->hide();
     // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
-    Cal33001->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
-    layout->addWidget(Cal33001, 0, Qt::AlignLeft);
+    TCal3300* controller = Core->Station.Cal33001;
+    controller->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
+    layout->addWidget(controller, 0, Qt::AlignLeft);
 
     auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
     InspectorBar1 = Named(inspector, "InspectorBar1");
-    InspectorPlace = new QVBoxLayout(inspector);
-    InspectorPlace->setContentsMargins(2, 2, 2, 2);
+    auto* inspectorLayout = new QVBoxLayout(inspector);
+    inspectorLayout->setContentsMargins(2, 2, 2, 2);
+    InspectorItems = Named(new TInspectorBar(InspectorBar1), "InspectorItems");
+    inspectorLayout->addWidget(InspectorItems);
     layout->addWidget(InspectorBar1, 1);
 
-    CreateThermogramGrid();
-    layout->addWidget(sgrThermogramSeq);
-}
-
-void TfrmMain::CreateThermogramGrid() {
-    sgrThermogramSeq = Named(new TStringGrid(4, 6, pnlMth), "sgrThermogramSeq");
-    const char* titles[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
-    for (int c = 0; c < 4; ++c)
-        sgrThermogramSeq->SetCells(c, 0, QString::fromLatin1(titles[c]));
-    for (int r = 1; r <= 5; ++r)
-        sgrThermogramSeq->SetCells(0, r, QStringLiteral("S%1").arg(r));
-    sgrThermogramSeq->setFixedHeight(170);
-    sgrThermogramSeq->hide();
-}
-
-void TfrmMain::CreateSequencePanel() {
-    AdvPanelSeq = Named(new QWidget(this), "AdvPanelSeq");
-    auto* layout = new QVBoxLayout(AdvPanelSeq);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(new QLabel(QStringLiteral("<b>Sequence</b>"), AdvPanelSeq));
-
-    auto* tools = Named(new QToolBar(AdvPanelSeq), "ToolBar1");
-    auto button = [tools](const char* Name, const char* Text) {
-        auto* b = Named(new QToolButton(tools), Name);
-        b->setText(QString::fromLatin1(Text));
-        tools->addWidget(b);
-        return b;
-    };
-    button("btnSeqOpen", "Open");
-    button("btnSeqSave", "Save");
-    button("btnSeqClear", "Clear");
-    tools->addSeparator();
-    button("btnSeqCut", "Cut");
-    button("btnSeqCopy", "Copy");
-    button("btnSeqPaste", "Paste");
-    tools->addSeparator();
-    for (const char* name : {"ToolButton7", "ToolButton8", "ToolButton9"})
-        button(name, "")->setEnabled(false);
-    tools->addSeparator();
-    btnSeqStart = button("btnSeqStart", "Start");
-    btnSeqStop = button("btnSeqStop", "Stop");
-    btnSeqStop->setEnabled(false);
-    btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Several");
-    layout->addWidget(tools);
-
-    auto* gridArea = Named(new QWidget(AdvPanelSeq), "SequenceArea");
-    SequencePlace = new QVBoxLayout(gridArea);
-    SequencePlace->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gridArea, 1);
+    TStringGrid* programme = Core->Thermogram.sgrThermogramSeq;
+    programme->setFixedHeight(170);
+    programme->hide();
+    layout->addWidget(programme);
 }
 
 void TfrmMain::CreateSidePanel() {
@@ -202,6 +154,7 @@ void TfrmMain::CreateSidePanel() {
     AdvToolPanelTab1->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     DataGrid = Named(new QTableView(AdvToolPanelTab1), "DataGrid");
     DataGrid->verticalHeader()->hide();
+    DataGrid->setModel(&Core->SignalTable);
     AdvToolPanelTab1->setWidget(DataGrid);
     addDockWidget(Qt::RightDockWidgetArea, AdvToolPanelTab1);
 }
@@ -236,10 +189,5 @@ void TfrmMain::CreateStatusBar() {
     auto* activeLayout = new QHBoxLayout(StatusPanels[0]);
     activeLayout->setContentsMargins(4, 0, 0, 0);
     activeLayout->addWidget(aslActive, 0, Qt::AlignLeft | Qt::AlignVCenter);
-
-    SetPanelText(0, QString());
-    SetPanelText(1, ItalicStatusFragment(QStringLiteral("StatusBar"), QStringLiteral("clBlack")));
-    SetPanelText(2, BoldStatusFragment(QStringLiteral("Idle"), QStringLiteral("clRed")));
-    SetPanelText(3, BoldStatusFragment(QStringLiteral("00:00:00"), QStringLiteral("clMaroon")));
     AdvOfficeStatusBar1Resize();
 }

@@ -3,14 +3,16 @@
 #include "TfrmMain.h"
 
 #include "AskSampleProperties.h"
-#include "AutoSamplerPort.h"
+#include "TAcquisition.h"
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
-#include "TSwitch.h"
+#include "TPumpLink.h"
 #include "TfrmASamplerCtrl.h"
 #include "TfrmAbout.h"
+#include "TfrmBinaryPump.h"
 #include "TfrmLog.h"
+#include "TfrmMethodEditor.h"
 
 #include <QDockWidget>
 #include <QMenuBar>
@@ -89,7 +91,9 @@ void TfrmMain::CreateMenus() {
 
     menuHelp = Menu(bar, "menuHelp", "&Help");
     menuAbout = Item(menuHelp, "menuAbout", "About");
+}
 
+void TfrmMain::ConnectMenus() {
     connect(menuView, &QMenu::aboutToShow, this, &TfrmMain::menuViewClick);
     connect(menuTools, &QMenu::aboutToShow, this, &TfrmMain::menuToolsClick);
     Connect(menuExit, this, &TfrmMain::menuExitClick);
@@ -105,6 +109,40 @@ void TfrmMain::CreateMenus() {
     Connect(menuSequenceTbl, this, &TfrmMain::menuSequenceTblClick);
     Connect(ViewLog1, this, &TfrmMain::ViewLog1Click);
     Connect(menuAbout, this, &TfrmMain::menuAboutClick);
+    Connect(menuBinaryPump, this, &TfrmMain::menuBinaryPumpConfigClick);
+    Connect(menuMthEditor, this, &TfrmMain::menuMthEditorClick);
+    Connect(menuOpen, this, &TfrmMain::menuOpenClick);
+    Connect(menuExportToXls, this, &TfrmMain::menuExportToXlsClick);
+    Connect(menuSaveChartAs, this, &TfrmMain::menuSaveChartAsClick);
+    Connect(menuPrintPreview, this, &TfrmMain::menuPrintPreviewClick);
+    Connect(menuPrint, this, &TfrmMain::menuPrintClick);
+    Connect(menuChartProperties, this, &TfrmMain::menuChartClick);
+    Connect(menuShutdownOptions, this, &TfrmMain::menuShutdownOptClick);
+
+    // The Analysis menu and the sequence tool bar are the run controller's.
+    TRunController& run = Core->Run;
+    auto guarded = [this](void (TRunController::*Handler)()) {
+        return [this, Handler] { Core->Run.Guarded([this, Handler] { (Core->Run.*Handler)(); }); };
+    };
+    connect(menuSingle, &QAction::triggered, this, guarded(&TRunController::menuSingleClick));
+    connect(menuStop, &QAction::triggered, this, guarded(&TRunController::menuStopClick));
+    connect(menuDemoMode, &QAction::triggered, this, [this](bool Checked) { Core->menuDemoModeClick(Checked); });
+    connect(menuAnalysis, &QMenu::aboutToShow, this, [this, &run] {
+        const TRunController::TAnalysisItems items = run.menuAnalysisClick();
+        menuSingle->setEnabled(items.Single);
+        menuSequence->setEnabled(items.Sequence);
+    });
+    // The controls that must not be used during a run, and those a gradient download holds.
+    connect(Core, &TAcquisition::ControlsEnabledChanged, this, [this](bool Value) {
+        menuStop->setEnabled(!Value);
+        for (QAction* a : {menuComms, menuDemoMode, menuNew, menuOpen, menuExportToXls, menuSaveChartAs, menuMthOpen,
+                           menuSingle, menuSequence})
+            a->setEnabled(Value);
+    });
+    connect(Core, &TAcquisition::DownloadingChanged, this, [this](bool Busy) {
+        for (QAction* a : {menuSingle, menuSequence})
+            a->setEnabled(!Busy);
+    });
 }
 
 // --- File, Help ---------------------------------------------------------------------------------------------
@@ -115,11 +153,8 @@ void TfrmMain::menuExitClick() {
 
 // Prepares the next single run's file ahead of time; Analysis > Single then records into it.
 void TfrmMain::menuNewClick() {
-    AskSampleProperties(this, RunDatabase, {curFilename, Sample, Repeat, Methods.MthProperties, Methods.sMode},
-                        [this](const QString& Path) {
-                            Methods.LoadMethod(Path);
-                            ApplyMethod();
-                        });
+    if (Core->Run.Hooks.AskSampleProperties)
+        Core->Run.Hooks.AskSampleProperties();
 }
 
 void TfrmMain::menuAboutClick() {
@@ -129,19 +164,23 @@ void TfrmMain::menuAboutClick() {
 // --- Method -------------------------------------------------------------------------------------------------
 
 void TfrmMain::menuMthOpenClick() {
-    Methods.OpenMethod();
+    Core->Methods.OpenMethod();
 }
 
 void TfrmMain::menuMthSaveClick() {
-    Methods.SaveMethod(false, InstrumentTypeName(ApdComPort_Inst->InstrumentType()));
+    Core->Methods.SaveMethod(false, InstrumentTypeName(Core->Station.ApdComPort_Inst->InstrumentType()));
 }
 
 void TfrmMain::menuMthSaveAsClick() {
-    Methods.SaveMethod(true, InstrumentTypeName(ApdComPort_Inst->InstrumentType()));
+    Core->Methods.SaveMethod(true, InstrumentTypeName(Core->Station.ApdComPort_Inst->InstrumentType()));
 }
 
 void TfrmMain::menuMthPrintClick() {
-    Methods.PrintMethod();
+    Core->Methods.PrintMethod();
+}
+
+void TfrmMain::menuMthEditorClick() {
+    ::menuMthEditorClick(this, Core->Methods, InstrumentTypeName(Core->Station.ApdComPort_Inst->InstrumentType()));
 }
 
 // --- Tools --------------------------------------------------------------------------------------------------
@@ -151,33 +190,37 @@ bool TfrmMain::DemoMode() const {
 }
 
 void TfrmMain::menuToolsClick() {
+    const TStation& station = Core->Station;
     const bool comms = menuComms->isEnabled();
-    menuBinaryPump->setEnabled(pumpInUse && ApdComPort_Pump->GradientPump() && comms);
-    menuTuneThermogram->setEnabled(thermogramInUse && ThermogramReady && comms);
-    menuASControl->setEnabled(samplerInUse && comms);
+    menuBinaryPump->setEnabled(station.pumpInUse && station.ApdComPort_Pump->GradientPump() && comms);
+    menuTuneThermogram->setEnabled(station.thermogramInUse && Core->Thermogram.Thermogram.Ready && comms);
+    menuASControl->setEnabled(station.samplerInUse && comms);
 }
 
 void TfrmMain::menuASControlClick() {
     // The dialog moves the autosampler while a connection may still be homing it.
-    if (Connecting())
+    if (Core->Station.Connecting())
         return;
     ShowASamplerCtrl(this);
 }
 
+void TfrmMain::menuCommsClick() {
+    Core->Station.menuCommsClick();
+}
+
+void TfrmMain::menuBinaryPumpConfigClick() {
+    ::menuBinaryPumpConfigClick(this, Core->Pump);
+}
+
 void TfrmMain::SetControlsEnabled(bool Value) {
-    btnOnOff->SetTag(Value ? 1 : 0);
-    menuStop->setEnabled(!Value);
-    for (QAction* a : {menuComms, menuDemoMode, menuNew, menuOpen, menuExportToXls, menuSaveChartAs, menuMthOpen,
-                       menuSingle, menuSequence})
-        a->setEnabled(Value);
-    InspectorBar1->setEnabled(Value);
+    Core->Run.SetControlsEnabled(Value);
 }
 
 // --- View ---------------------------------------------------------------------------------------------------
 
 void TfrmMain::menuViewClick() {
     menuUnhidePanel->setChecked(!AdvToolPanelTab1->isHidden());
-    menuSequenceTbl->setEnabled(samplerInUse && systemReady);
+    menuSequenceTbl->setEnabled(Core->Station.samplerInUse && Core->Station.systemReady);
     if (menuSequenceTbl->isEnabled())
         menuSequenceTbl->setChecked(indexOfDisabledTab == -1);
     ViewLog1->setChecked(LogShown);

@@ -49,7 +49,8 @@ QString StatusHtml(const QString& Text, const QString& Colour, int Size) {
            QStringLiteral("</FONT></b></p>");
 }
 
-TPumpControl::TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump) : FPump(Pump), FPreConcPump(PreConcPump) {}
+TPumpControl::TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump, QString& StatusFlag)
+    : statusFlag(StatusFlag), FPump(Pump), FPreConcPump(PreConcPump) {}
 
 QString TPumpControl::FlowText(float Flowrate) {
     // Hundredths as the general text of three digits, read back: 0.01 gives 1, 9.99 gives 999. The C locale
@@ -67,6 +68,10 @@ QString TPumpControl::LimitText(int Psi) {
     if (Psi < 0 || Psi > MaxLimit)
         throw EConvertError(QStringLiteral("'%1' is not a valid pressure limit").arg(Psi));
     return QStringLiteral("%1").arg(Psi, 4, 10, QLatin1Char('0'));
+}
+
+void TPumpControl::ShowPumpStopped() {
+    SetPumpItem(Run);
 }
 
 void TPumpControl::SetPumpItem(const QString& Text) {
@@ -105,14 +110,15 @@ void TPumpControl::InspectorBar1ButtonClick(float Flowrate, int UPlimit, int LPl
             Hooks.EnablePumpItem(true);
     });
 
-    if (!pumpInit) {
-        pumpInit = pump->ResetPump();
+    if (!pump->pumpInit) {
+        const bool reset = pump->ResetPump();
         if (!pump)
             return;
+        pump->pumpInit = reset;
         if (Hooks.GradientLight)
             Hooks.GradientLight(false);
     }
-    if (!pumpInit)
+    if (!pump->pumpInit)
         return;
 
     bool started = false;
@@ -227,13 +233,8 @@ void TPumpControl::HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QSt
         LogPumpExchange(Command, Packet);
         // The pump was told to stop whether or not a run goes, so the button offers the start again.
         SetPumpItem(Run);
-        if (!IsStopped()) {
-            if (Hooks.AnalyseSequence && Hooks.AnalyseSequence()) {
-                if (Hooks.StopSequence)
-                    Hooks.StopSequence();
-            } else if (Hooks.StopAnalysis) {
-                Hooks.StopAnalysis();
-            }
+        // Each fault reply that follows finds nothing under way: it stops nothing and tells nothing more.
+        if (Hooks.PumpFault && Hooks.PumpFault()) {
             Status(2, StatusHtml(PreConc ? QStringLiteral("Run Aborted - Pre-Conc Pump Fault Error")
                                          : QStringLiteral("Run Aborted - Pump Fault Error"),
                                  QStringLiteral("clRed"), 12));

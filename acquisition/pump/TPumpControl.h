@@ -20,14 +20,12 @@ struct TPumpHooks {
     std::function<void(bool On)> GradientLight;                 // the Gradient Pump light
     std::function<void(bool Busy)> Downloading;                 // run starts are refused while true
     std::function<bool()> Stopped;                              // no run is going
-    std::function<bool()> AnalyseSequence;                      // the run going is a sequence
-    std::function<void()> StopSequence;                         // the sequence Stop button's whole action
-    std::function<void()> StopAnalysis;                         // ends a single run
+    std::function<bool()> PumpFault; // ends the run or sequence under way; true when there was one
 };
 
 class TPumpControl {
 public:
-    TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump);
+    TPumpControl(TPumpLink* Pump, TPumpLink* PreConcPump, QString& StatusFlag);
 
     TPumpHooks Hooks;
 
@@ -41,9 +39,12 @@ public:
     bool DownloadGradient(const TGradientTable& Table);
 
     QString PumpItemText() const { return FPumpItemText; }
-    bool pumpInit = false;
+    // The pump was stopped by others (the idle routine): the button offers the start again, and the next run or
+    // sequence starts the pump.
+    void ShowPumpStopped();
     int pumpErCount = 0;
-    QString statusFlag;
+    // The status word of the last step, shared with the rest of the program (the pump's log lines end with it).
+    QString& statusFlag;
 
     // The command texts of an isocratic start: "FL001", "UP2500", "LP0000". Throws EConvertError when the flow is
     // outside 0.01..9.99 or finer than hundredths, or a limit outside 0..9999.

@@ -4,11 +4,16 @@
 
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
+#include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TMethodStore.h"
-#include "TSequenceGrid.h"
+#include "TPumpLink.h"
+#include "TRunFeed.h"
+#include "TSequence.h"
 #include "TSequencePanel.h"
+#include "TStation.h"
+#include "TStatusBoard.h"
 #include "TTiming.h"
 #include "TUserLocale.h"
 #include "TWait.h"
@@ -34,10 +39,6 @@ private:
     int& FDepth;
 };
 
-double TimeOfDayInDays() {
-    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
-}
-
 } // namespace
 
 bool TRunController::AnyIdleOption(const TOffOptions& o) {
@@ -45,14 +46,13 @@ bool TRunController::AnyIdleOption(const TOffOptions& o) {
            o.ooSSIdualPump || o.ooProbeUp || o.ooWashPump;
 }
 
-TRunController::TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station,
-                               QObject* Parent)
-    : QObject(Parent), OffOptions(Station.OffOptions ? *Station.OffOptions : FOwnOffOptions),
-      systemReady(Station.systemReady ? *Station.systemReady : FOwnStation[0]),
-      samplerInUse(Station.samplerInUse ? *Station.samplerInUse : FOwnStation[1]),
-      pumpInUse(Station.pumpInUse ? *Station.pumpInUse : FOwnStation[2]),
-      thermogramInUse(Station.thermogramInUse ? *Station.thermogramInUse : FOwnStation[3]), FRunDatabase(RunDatabase),
-      FMethods(Methods), FRandom(std::random_device{}()) {
+TRunController::TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
+                               TOffOptions& OffOptions_, TStatusBoard& Status, QObject* Parent)
+    : QObject(Parent), OffOptions(OffOptions_), systemReady(Station.systemReady), samplerInUse(Station.samplerInUse),
+      pumpInUse(Station.pumpInUse), thermogramInUse(Station.thermogramInUse), statusFlag(Status.statusFlag),
+      FRunDatabase(RunDatabase), FFeed(Feed), FMethods(Methods), FStation(Station), FStatus(Status),
+      FDetector(Station.ApdComPort_Inst), FPump(Station.ApdComPort_Pump), FPcPump(Station.ApdComPort_PcPump),
+      FRandom(std::random_device{}()) {
     setObjectName(QStringLiteral("RunController"));
     FClock.start();
     tmrLoad2Inject = new QTimer(this);
@@ -75,29 +75,9 @@ TRunController::~TRunController() {
     FClosing = true;
 }
 
-void TRunController::SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump) {
-    FDetector = Detector;
-    FPump = Pump;
-    FPcPump = PcPump;
-}
-
-void TRunController::BindLinks() {
-    auto actions = [this](QObject* Sender, TIActions IAction, bool Success) {
-        Guarded([&] { LinkActionHandler(Sender, IAction, Success); });
-    };
-    if (FDetector) {
-        FDetector->SetOnTriggerComData([this](QObject* CP, const QString& Packet, float Signal) {
-            Guarded([&] { DetectorDataHandler(CP, Packet, Signal); });
-        });
-        FDetector->SetOnInstrumentAction(actions);
-    }
-    for (TComPort* link : {static_cast<TComPort*>(FPump), static_cast<TComPort*>(FPcPump), AutoSamplerPort})
-        if (link)
-            link->SetOnInstrumentAction(actions);
-}
-
-void TRunController::SetSequencePanel(TSequencePanel* Panel) {
-    FSequence = Panel;
+void TRunController::SetSequence(TSequence* Sequence, TSequencePanel* Panel) {
+    FSequence = Sequence;
+    FPanel = Panel;
     if (!Panel)
         return;
     connect(Panel->btnSeqStart, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStartClick(); }); });
@@ -121,7 +101,7 @@ bool TRunController::Current(quint64 Generation) const {
 }
 
 bool TRunController::ConnectForRun(quint64 Generation) {
-    if (Window.ConnectInstruments && !Window.ConnectInstruments()) {
+    if (!FStation.ConnectInstruments()) {
         // The connection enabled the window's controls itself; the start follows them.
         if (Current(Generation))
             SetControlsEnabled(true);
@@ -144,9 +124,16 @@ void TRunController::Countdown(int Panel, qint64 Remaining, const QString& Prefi
     Status(Panel, MaroonText(Prefix + SecondsToHMS(static_cast<qint32>(std::clamp<qint64>(Remaining, 0, 359999999)))));
 }
 
+void TRunController::Status(int Panel, const QString& Text) {
+    FStatus.SetPanel(Panel, Text);
+}
+
 void TRunController::LogLine(const QString& Text) {
-    if (Window.Log)
-        Window.Log(Text);
+    FStatus.AddLog(TCal3300::LogLine(Text));
+}
+
+void TRunController::Gradient(bool On) {
+    FStatus.SetLit(inGradient, On);
 }
 
 QChar TRunController::InjectRelay() const {
@@ -177,15 +164,15 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
 
 void TRunController::SetControlsEnabled(bool Value) {
     // The sequence start is off while the controls are; it comes back as it was (the power switch also sets it).
-    if (FSequence && FControlsEnabled && !Value) {
-        FSequenceStartWasEnabled = FSequence->btnSeqStart->isEnabled();
-        FSequence->btnSeqStart->setEnabled(false);
-    } else if (FSequence && !FControlsEnabled && Value) {
-        FSequence->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
+    if (FPanel && FControlsEnabled && !Value) {
+        FSequenceStartWasEnabled = FPanel->btnSeqStart->isEnabled();
+        FPanel->btnSeqStart->setEnabled(false);
+    } else if (FPanel && !FControlsEnabled && Value) {
+        FPanel->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
     }
     FControlsEnabled = Value;
-    if (Window.ControlsEnabled)
-        Window.ControlsEnabled(Value);
+    if (Hooks.ControlsEnabled)
+        Hooks.ControlsEnabled(Value);
 }
 
 TRunController::TAnalysisItems TRunController::menuAnalysisClick() const {
@@ -195,11 +182,11 @@ TRunController::TAnalysisItems TRunController::menuAnalysisClick() const {
 }
 
 void TRunController::SetSequenceButtons(bool Running) {
-    if (!FSequence)
+    if (!FPanel)
         return;
-    FSequence->btnSeqStart->setEnabled(!Running);
-    FSequence->btnSeqStop->setEnabled(Running);
-    FSequence->SetSequenceRunning(Running);
+    FPanel->btnSeqStart->setEnabled(!Running);
+    FPanel->btnSeqStop->setEnabled(Running);
+    FPanel->SetSequenceRunning(Running);
 }
 
 // --- single run ---------------------------------------------------------------------------------------------
@@ -209,20 +196,19 @@ void TRunController::menuSingleClick() {
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();
-    if (Window.ShowMethodTab)
-        Window.ShowMethodTab();
+    if (Hooks.ShowMethodTab)
+        Hooks.ShowMethodTab();
     analyseSequence = false;
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
 
     if (!ConnectForRun(generation))
         return;
-    if (Window.ApplyMethod)
-        Window.ApplyMethod();
+    FStation.ApplyMethod();
     if (!Current(generation))
         return;
-    if (curFilename.isEmpty() && Window.AskSampleProperties)
-        Window.AskSampleProperties();
+    if (curFilename.isEmpty() && Hooks.AskSampleProperties)
+        Hooks.AskSampleProperties();
     if (!Current(generation))
         return;
     if (!FRunDatabase.IsOpen()) {
@@ -232,14 +218,17 @@ void TRunController::menuSingleClick() {
     const TMsgDlgBtn answer = MessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel);
     if (!Current(generation))
         return;
-    if (answer != mbOK) {
+    // A sample never injected leaves no run file: the next single run asks for its sample again.
+    auto notInjected = [this] {
+        DiscardRunFile();
+        curFilename.clear();
         SetControlsEnabled(true);
-        return;
-    }
-    if (thermogramInUse && !(Window.ThermogramReadyAndValid && Window.ThermogramReadyAndValid())) {
+    };
+    if (answer != mbOK)
+        return notInjected();
+    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
-        SetControlsEnabled(true);
-        return;
+        return notInjected();
     }
     StartRecording(generation, false);
 }
@@ -247,7 +236,7 @@ void TRunController::menuSingleClick() {
 // --- sequence -----------------------------------------------------------------------------------------------
 
 void TRunController::btnSeqStartClick() {
-    if (RunActive() || Closing() || !FSequence)
+    if (RunActive() || Closing() || !FSequence || !FPanel)
         return;
     TFlow flow(FFlowDepth);
     IdleTimer->stop();
@@ -255,13 +244,12 @@ void TRunController::btnSeqStartClick() {
     const quint64 generation = ++FRunGeneration;
     if (!ConnectForRun(generation))
         return;
-    if (pumpInUse && Window.PumpButtonText && Window.PumpButtonText() == QLatin1String("Run") &&
-        Window.PumpButtonAction) {
-        Window.PumpButtonAction();
+    if (pumpInUse && Hooks.PumpButtonText && Hooks.PumpButtonText() == QLatin1String("Run") && Hooks.PumpButtonAction) {
+        Hooks.PumpButtonAction();
         if (!Current(generation))
             return;
     }
-    if (thermogramInUse && !(Window.ThermogramReadyAndValid && Window.ThermogramReadyAndValid())) {
+    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         SetControlsEnabled(true);
         return;
@@ -308,11 +296,13 @@ void TRunController::RunSequenceFrom(TAdvance First) {
                 FailRow(seqRow);
             }
         } else {
-            if (seqRow >= FSequence->asgSequence->RowCount() - 1) {
+            // The rows below the running one may still be added: the count is read at each step.
+            if (seqRow >= FSequence->Count()) {
                 FinishSequence();
                 return;
             }
             ++seqRow;
+            FSequence->Lock(seqRow);
             step = StartSequenceRow(seqRow);
         }
         if (step == stRecording || step == stStopped)
@@ -322,13 +312,12 @@ void TRunController::RunSequenceFrom(TAdvance First) {
 }
 
 TRunController::TStep TRunController::StartSequenceRow(int ARow) {
-    TSequenceGrid& grid = *FSequence->asgSequence;
-    const TSequenceRow row = grid.Row(ARow);
+    const TSequenceRow row = FSequence->Row(ARow);
     if (!row.Run)
         return stSkip;
     const quint64 generation = FRunGeneration;
-    grid.SelectRow(ARow);
-    grid.SetStatusImage(ARow, siRunning);
+    FSequence->SetRunningRow(ARow);
+    FSequence->SetStatusImage(ARow, siRunning);
 
     // A row runs only when every value it needs converts and its method is a file of the methods folder.
     bool positionOk = false, repeatOk = false, dilutionOk = false;
@@ -338,7 +327,7 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     const QString methodPath = DataFolder + QStringLiteral("Methods/") + row.Method;
     const bool methodOk = IsValidFileName(row.Method) && row.Method != QLatin1String(".") &&
                           row.Method != QLatin1String("..") && QFileInfo(methodPath).isFile();
-    if (!grid.RowComplete(ARow) || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
+    if (!row.Complete() || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
         !std::isfinite(dilution) || !methodOk) {
         FailRow(ARow);
         return stFailed;
@@ -365,8 +354,7 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
         FailRow(ARow);
         return stFailed;
     }
-    if (Window.ApplyMethod)
-        Window.ApplyMethod();
+    FStation.ApplyMethod();
     if (!Current(generation))
         return stStopped;
     if (!CreateRunFile()) {
@@ -403,13 +391,11 @@ void TRunController::DiscardRunFile() {
 
 void TRunController::FailRow(int ARow) {
     if (FSequence)
-        FSequence->asgSequence->SetStatusImage(ARow, siFailed);
+        FSequence->SetStatusImage(ARow, siFailed);
 }
 
 void TRunController::FinishSequence() {
     StopAnalysis();
-    if (Window.RefreshSignal)
-        Window.RefreshSignal();
     Status(2, RedText(QStringLiteral("End")));
     seqRow = 0;
     analyseSequence = false;
@@ -452,16 +438,22 @@ TRunController::TStep TRunController::StartSampleRun() {
         return stFailed;
     }
     const TRelay letter = static_cast<TRelay>(relay.toLatin1());
+    // A sample stopped before it was injected (a stop, a pump fault or a lost detector during its move or load)
+    // leaves no run file, as one never injected: the stop has closed the file, which holds no value.
+    auto notInjected = [this, file = FRunDatabase.FileName()] {
+        if (!FRunDatabase.IsOpen() && !file.isEmpty())
+            QFile::remove(file);
+        return stStopped;
+    };
 
     statusFlag = QStringLiteral("Analysis_Start");
     Status(3, MaroonText(QStringLiteral("00:00:00")));
-    if (Window.ClearCharts)
-        Window.ClearCharts();
+    FFeed.Clear();
 
     statusFlag = QStringLiteral("Relay_Reset_All");
     const bool reset = Sampler([](TComPort& s) { s.Relay_Reset_All(); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!reset)
         return stFailed;
 
@@ -471,7 +463,7 @@ TRunController::TStep TRunController::StartSampleRun() {
     const bool inTable = AutoSamplerPort && Sample.sPos >= 1 && Sample.sPos < AutoSamplerPort->ASamplerPos.size();
     const bool moved = inTable && Sampler([this](TComPort& s) { s.MoveToPosition(Sample.sPos); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!moved)
         return stFailed;
 
@@ -480,13 +472,13 @@ TRunController::TStep TRunController::StartSampleRun() {
     loadTime = true;
     Status(2, RedText(QStringLiteral("Sample Load")));
     if (!LoadWait(generation))
-        return stStopped;
+        return notInjected();
 
     loadTime = false;
     statusFlag = QStringLiteral("As_Go_To_Wash");
     const bool washed = Sampler([](TComPort& s) { s.GoToWash(); });
     if (!Current(generation))
-        return stStopped;
+        return notInjected();
     if (!washed)
         return stFailed;
     Status(2, RedText(QStringLiteral("Inject")));
@@ -501,12 +493,9 @@ TRunController::TStep TRunController::StartSampleRun() {
 }
 
 bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
-    xMin = TimeOfDayInDays();
-    xMax = xMin + viewWindow;
-    if (Window.ChartWindow)
-        Window.ChartWindow(xMin, xMax);
-    if (!InSequence && Window.ClearCharts)
-        Window.ClearCharts();
+    if (!InSequence)
+        FFeed.Clear();
+    FFeed.Start();
     if (pumpInUse && FPump && FPump->GradientPump()) {
         if (InSequence)
             statusFlag = QStringLiteral("Start Gradient");
@@ -522,21 +511,21 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
     if (thermogramInUse) {
         // A programme still being aborted (the previous sample's, or a stopped run's): its controller must be back
         // before the next one starts.
-        if (Window.ThermogramActive) {
+        if (Hooks.ThermogramActive) {
             TWait wait(QDeadlineTimer(Timing::ScaledMs(ThermogramWaitMs)));
             wait.LookAfterEveryEvent();
-            wait.Until([&] { return !Window.ThermogramActive() || !Current(Generation); });
+            wait.Until([&] { return !Hooks.ThermogramActive() || !Current(Generation); });
             if (wait.Quit() || !Current(Generation))
                 return false;
-            if (Window.ThermogramActive())
+            if (Hooks.ThermogramActive())
                 LogLine(QStringLiteral("Thermogram controller still busy; the programme is started again"));
         }
         stopped = false;
-        const int minutes = Window.ThermogramTotalMinutes ? Window.ThermogramTotalMinutes() : 0;
+        const int minutes = Hooks.ThermogramTotalMinutes ? Hooks.ThermogramTotalMinutes() : 0;
         dwEnd = Now() + 60 * qint64(minutes);
         FThermogramAborting = false;
-        if (Window.StartThermogram)
-            Window.StartThermogram();
+        if (Hooks.StartThermogram)
+            Hooks.StartThermogram();
         if (!Current(Generation))
             return false;
     } else {

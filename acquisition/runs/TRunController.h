@@ -7,8 +7,8 @@
 // load wait keep handling events, so values, ticks and clicks run nested inside them: each step that follows a
 // wait first checks that its run still stands (a run generation that every stop and close moves on), and no
 // start handler runs while another run, sequence, start or idle routine is under way.
-// What it needs of the window (status texts, charts, lights, dialogs of other parts) comes through TRunWindow,
-// so a test drives it without the window.
+// It drives the station's links and writes the status board; what it needs of the program's other objects comes
+// through TRunHooks, which the program's one wiring (TAcquisition) assigns.
 
 #include "TComPort.h"
 #include "TOffOptions.h"
@@ -23,29 +23,23 @@
 
 class QTimer;
 class TMethodStore;
+class TPumpLink;
+class TRunFeed;
+class TSequence;
 class TSequencePanel;
+class TStation;
+class TStatusBoard;
 
-// The main window's side of a run. Every member may stay empty: then it does nothing (or reports success).
-struct TRunWindow {
-    std::function<bool()> ConnectInstruments;  // check and open the devices in use; re-enables controls on failure
-    std::function<void()> ApplyMethod;         // send the method in force to the detector
-    std::function<bool()> AskSampleProperties; // the single-run dialog; true when it created the run file
+// What a run needs of the program's other objects besides the station, the method store, the run file and the
+// status board. The program's wiring (TAcquisition) assigns every member; one left empty does nothing (or reports
+// success).
+struct TRunHooks {
+    std::function<bool()> AskSampleProperties;         // the single-run dialog; true when it created the run file
     std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
-    std::function<void(int Panel, const QString& Html)> StatusText;
-    std::function<void()> ClearCharts;                                    // empty Series1 and Series3
-    std::function<void(double XMin, double XMax)> ChartWindow;            // both time axes
-    std::function<void(const QTime& Time, float Value)> ChartSignalPoint; // plot (and scroll)
-    std::function<void()> RefreshSignal;
-    std::function<void(bool On)> ActiveLight;
-    std::function<void(bool On)> GradientLight;
-    std::function<void(const QString& Text)> LedText;
-    std::function<void(const QString& Text)> Log; // a line for the log window; the window puts the time before it
-    std::function<void()> PowerSwitchOff;         // subject to the switch's own Tag guard
-    std::function<void()> ShowMethodTab;          // a single run hides the sequence panel
+    std::function<void()> ShowMethodTab;               // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
     std::function<void()> PumpButtonAction;
-    std::function<void(const QString& Text)> SetPumpButtonText;
-    std::function<void(int TX, int RX)> PumpCounts;
+    std::function<void()> PumpIdled; // the idle routine stopped the pump: its button offers the start again
     // The temperature programme.
     std::function<bool()> ThermogramReadyAndValid;
     std::function<int()> ThermogramTotalMinutes;
@@ -56,34 +50,21 @@ struct TRunWindow {
     std::function<bool()> Closing;
 };
 
-// Where the station flags live when the window keeps them (its settings); any left empty the controller keeps.
-struct TStationFlags {
-    bool* systemReady = nullptr;
-    bool* samplerInUse = nullptr;
-    bool* pumpInUse = nullptr;
-    bool* thermogramInUse = nullptr;
-    TOffOptions* OffOptions = nullptr;
-};
-
 class TRunController : public QObject {
     Q_OBJECT
-    bool FOwnStation[4] = {};
-    TOffOptions FOwnOffOptions;
 
 public:
-    TRunController(TRunDatabase& RunDatabase, TMethodStore& Methods, const TStationFlags& Station = {},
-                   QObject* Parent = nullptr);
+    // The run file and its feed, the station's links and flags, the idle options and the status board are the
+    // program's; they must outlive the controller. Each value recorded goes out through the feed, once.
+    TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
+                   TOffOptions& OffOptions, TStatusBoard& Status, QObject* Parent = nullptr);
     ~TRunController() override;
 
-    TRunWindow Window;
+    TRunHooks Hooks;
     TOffOptions& OffOptions; // the idle options
 
-    // The links (the window owns them); the autosampler is the global AutoSamplerPort.
-    void SetLinks(TComPort* Detector, TComPort* Pump, TComPort* PcPump);
-    // Binds the detector data and every link's outcome reports to the handlers here.
-    void BindLinks();
-    // The sequence table and its tool bar, whose Start and Stop buttons are handled here.
-    void SetSequencePanel(TSequencePanel* Panel);
+    // The sequence the controller runs, and its panel, whose Start and Stop buttons are handled here.
+    void SetSequence(TSequence* Sequence, TSequencePanel* Panel);
 
     // --- run state (the other parts of the window read it) ---------------------------------------------------
     bool stopped = true;
@@ -99,10 +80,8 @@ public:
     bool& samplerInUse;
     bool& pumpInUse;
     bool& thermogramInUse;
-    QString statusFlag = QStringLiteral("Idle");
+    QString& statusFlag; // the status board's
     QString curFilename;
-    double xMin = 0, xMax = 0;            // time-axis ends, days
-    double viewWindow = 10.0 / (24 * 60); // days
 
     // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start or
     // the idle routine.
@@ -128,8 +107,9 @@ public:
     void tmrDemoModeTimer();
     void menuDemoModeClick(bool Checked);
     void IdleTimerTimer();
-    // A pump fault reply: a sequence under way takes the sequence stop action, a single run stops.
-    void PumpFault();
+    // A pump fault reply: a sequence under way (recording, loading or between samples) takes the sequence stop
+    // action, a single run stops; no question is asked. True when a run or sequence was stopped.
+    bool PumpFault();
     // The window closes: nothing more is started, injected or recorded.
     void FormClose();
 
@@ -159,17 +139,11 @@ private:
     bool Current(quint64 Generation) const;
     // False when a start must stop: the instruments did not connect, or the start was overtaken meanwhile.
     bool ConnectForRun(quint64 Generation);
-    bool Closing() const { return FClosing || (Window.Closing && Window.Closing()); }
-    void Status(int Panel, const QString& Text) {
-        if (Window.StatusText)
-            Window.StatusText(Panel, Text);
-    }
+    bool Closing() const { return FClosing || (Hooks.Closing && Hooks.Closing()); }
+    void Status(int Panel, const QString& Text);
     void Countdown(int Panel, qint64 Remaining, const QString& Prefix = QString());
     void LogLine(const QString& Text);
-    void Gradient(bool On) {
-        if (Window.GradientLight)
-            Window.GradientLight(On);
-    }
+    void Gradient(bool On);
     QChar InjectRelay() const;
 
     void NextSequenceRow();
@@ -191,15 +165,18 @@ private:
     void EndOfRecording(bool Demo);
     void EndTimerTimeout();
     void ArmIdleTimer();
-    void AddSignalPoint(float Value);
     void SetSequenceButtons(bool Running);
 
     TRunDatabase& FRunDatabase;
+    TRunFeed& FFeed;
     TMethodStore& FMethods;
+    TStation& FStation;
+    TStatusBoard& FStatus;
     QPointer<TComPort> FDetector;
-    QPointer<TComPort> FPump;
-    QPointer<TComPort> FPcPump;
-    QPointer<TSequencePanel> FSequence;
+    QPointer<TPumpLink> FPump;
+    QPointer<TPumpLink> FPcPump;
+    QPointer<TSequence> FSequence;
+    QPointer<TSequencePanel> FPanel;
     QTimer* FEndTimer;
     QElapsedTimer FClock;
     std::mt19937 FRandom;

@@ -6,9 +6,12 @@
 #include "TComPort.h"
 #include "TDialogs.h"
 #include "TMethodStore.h"
+#include "TPumpLink.h"
 #include "TRunController.h"
-#include "TSequenceGrid.h"
+#include "TRunFeed.h"
 #include "TSequencePanel.h"
+#include "TStation.h"
+#include "TStatusBoard.h"
 #include "TTiming.h"
 
 #include <QTimer>
@@ -21,29 +24,19 @@ QString TRunController::LedValue(float Signal) {
     return QString::number(rounded, 'f', 1);
 }
 
-void TRunController::AddSignalPoint(float Value) {
-    const QTime now = QTime::currentTime();
-    FRunDatabase.AddSignalPoint(Value, now);
-    if (Window.ChartSignalPoint)
-        Window.ChartSignalPoint(now, Value);
-}
-
 void TRunController::DetectorDataHandler(QObject* CP, const QString& Packet, float Signal) {
     Q_UNUSED(CP);
     Q_UNUSED(Packet);
-    if (Window.ActiveLight)
-        Window.ActiveLight(false);
-    if (Window.LedText)
-        Window.LedText(LedValue(Signal));
+    FStatus.SetLit(inActive, false);
+    FStatus.SetLed(LedValue(Signal));
     if (loadTime)
         Countdown(pcIndex, dwEndLd - Now(), pcIndex == 2 ? QStringLiteral("Sample Load #2:  ") : QString());
     // In demo mode the demo values are the run; a connected detector's values would mix with them.
     if (!stopped && !DemoMode())
         RecordValue(Signal, false);
-    if (Window.ActiveLight)
-        Window.ActiveLight(true);
-    if (Window.PumpCounts && FPump)
-        Window.PumpCounts(FPump->FPumpTX, FPump->FPumpRX);
+    FStatus.SetLit(inActive, true);
+    if (FPump)
+        FStatus.SetPumpCounts(FPump->PumpTX(), FPump->PumpRX());
 }
 
 void TRunController::menuDemoModeClick(bool Checked) {
@@ -57,19 +50,17 @@ void TRunController::menuDemoModeClick(bool Checked) {
 }
 
 void TRunController::tmrDemoModeTimer() {
-    if (Window.ActiveLight)
-        Window.ActiveLight(false);
+    FStatus.SetLit(inActive, false);
     if (!stopped) {
         const int v = std::uniform_int_distribution<int>(0, 999)(FRandom);
         RecordValue(static_cast<float>(v), true);
     }
-    if (Window.ActiveLight)
-        Window.ActiveLight(true);
+    FStatus.SetLit(inActive, true);
 }
 
 void TRunController::RecordValue(float Value, bool Demo) {
     try {
-        AddSignalPoint(Value);
+        FFeed.AddSignal(Value);
     } catch (const std::exception& e) {
         // The file cannot take the row (disk full, file gone): the run cannot go on.
         const QString text = QStringLiteral("Run file error: ") + QString::fromUtf8(e.what());
@@ -105,8 +96,6 @@ void TRunController::EndOfRecording(bool Demo) {
     loadTime = false;
     if (!analyseSequence) {
         StopAnalysis();
-        if (Window.RefreshSignal)
-            Window.RefreshSignal();
         Status(2, RedText(QStringLiteral("End")));
         return;
     }
@@ -155,10 +144,10 @@ void TRunController::StopAnalysis() {
 }
 
 void TRunController::AbortThermogram() {
-    if (FThermogramAborting || !Window.ThermogramActive || !Window.ThermogramActive() || !Window.AbortThermogram)
+    if (FThermogramAborting || !Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
         return;
     FThermogramAborting = true;
-    Window.AbortThermogram();
+    Hooks.AbortThermogram();
 }
 
 void TRunController::ArmIdleTimer() {
@@ -203,11 +192,15 @@ void TRunController::menuStopClick() {
     Status(3, MaroonText(QStringLiteral("00:00:00")));
 }
 
-void TRunController::PumpFault() {
+bool TRunController::PumpFault() {
+    // Recording with no flow gives a wrong result: nothing goes on once the pump has failed.
     if (FSequenceActive)
         btnSeqStopClick();
     else if (!stopped)
         StopAnalysis();
+    else
+        return false;
+    return true;
 }
 
 void TRunController::FormClose() {
@@ -238,12 +231,9 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
                              (IAction == iaDeltaDSR   ? QStringLiteral("iaDeltaDSR")
                               : IAction == iaDeltaDCD ? QStringLiteral("iaDeltaDCD")
                                                       : QStringLiteral("iaLostCom"));
-        if (Window.ActiveLight)
-            Window.ActiveLight(false);
-        if (Window.LedText)
-            Window.LedText(QString());
-        if (Window.PowerSwitchOff)
-            Window.PowerSwitchOff();
+        FStatus.SetLit(inActive, false);
+        FStatus.SetLed(QString());
+        FStation.SwitchOff();
         // A sequence is aborted also between samples and during a load: the next recording would get no values.
         const bool wasRunning = RunActive();
         if (FSequenceActive)
@@ -282,7 +272,7 @@ void TRunController::IdleTimerTimer() {
     FIdleBusy = true;
     const quint64 generation = FRunGeneration;
     // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
-    QPointer<QToolButton> start = FSequence ? FSequence->btnSeqStart : nullptr;
+    QPointer<QToolButton> start = FPanel ? FPanel->btnSeqStart : nullptr;
     const bool startWasEnabled = start && start->isEnabled();
     if (start)
         start->setEnabled(false);
@@ -340,13 +330,12 @@ void TRunController::IdleTimerTimer() {
             }
             if (!Current(generation))
                 return done();
-            if (pumpIdled && Window.SetPumpButtonText)
-                Window.SetPumpButtonText(QStringLiteral("Run"));
+            if (pumpIdled && Hooks.PumpIdled)
+                Hooks.PumpIdled();
         }
     } catch (const std::exception& e) {
         LogLine(QStringLiteral("Set Idle Mode: ") + QString::fromUtf8(e.what()));
     }
-    if (Window.PowerSwitchOff)
-        Window.PowerSwitchOff();
+    FStation.SwitchOff();
     done();
 }

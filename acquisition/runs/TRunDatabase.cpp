@@ -76,12 +76,17 @@ void TRunDatabase::OpenRunDatabase(const QString& Path, bool Create) {
         CloseRunDatabase();
         throw;
     }
+    if (OnOpened)
+        OnOpened(Path);
 }
 
 void TRunDatabase::CloseRunDatabase() noexcept {
+    const bool wasOpen = FDatabase.IsOpen();
     FSignalInsert.reset();
     FPressureInsert.reset();
     FDatabase.Close();
+    if (wasOpen && OnClosed)
+        OnClosed();
 }
 
 QString FreeRunFilePath(const QString& Base) {

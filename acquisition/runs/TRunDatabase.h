@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <memory>
 
 // The run's sample fields, set by the run controller from a sequence row or by the Sample Properties dialog.
@@ -38,6 +39,10 @@ public:
 
     // Used from the next open or create on.
     void SetLogin(const TRunDbLogin& Login) { FLogin = Login; }
+
+    // Told when a file becomes the open run file (shown or made for a run), and when the open one is closed.
+    std::function<void(const QString& Path)> OnOpened;
+    std::function<void()> OnClosed;
 
     // An empty database file at the path (no tables), closed again.
     void CreateRunDatabase(const QString& Path);

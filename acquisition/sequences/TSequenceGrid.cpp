@@ -1,6 +1,5 @@
 #include "TSequenceGrid.h"
 
-#include "MyUtils.h"
 #include "TSequenceFile.h"
 #include "TUserLocale.h"
 
@@ -20,12 +19,11 @@ const QString TSequenceGrid::ValidChars =
 
 namespace {
 
-const char* const Titles[sqColumnCount] = {"",    "Position",        "Repeat",          "Sample ID", "Sample Name",
-                                           "Std", "Dilution Factor", "Method Filename", "File Name", "Notes",
-                                           "Run", "Status"};
-
-constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int NotesMaxLength = 255;
+
+bool IsFixedCell(const QModelIndex& Index) {
+    return Index.row() == 0 || Index.column() == sqNumber;
+}
 
 QString Escaped(const QString& Chars) {
     return QRegularExpression::escape(Chars);
@@ -152,7 +150,7 @@ public:
 
     bool editorEvent(QEvent* Event, QAbstractItemModel* Model, const QStyleOptionViewItem& Option,
                      const QModelIndex& Index) override {
-        if (FGrid->ReadOnly() || Index.row() < FGrid->FixedRows())
+        if (Index.row() < 1 || FGrid->Sequence().Locked(Index.row()))
             return false;
         return QStyledItemDelegate::editorEvent(Event, Model, Option, Index);
     }
@@ -161,7 +159,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
         QStyledItemDelegate::initStyleOption(Option, Index);
         Option->displayAlignment = Qt::AlignCenter;
-        if (Index.column() == sqDilution && Index.row() >= FGrid->FixedRows()) {
+        if (Index.column() == sqDilution && Index.row() >= 1) {
             bool ok = false;
             const double value = UserLocale().toDouble(Option->text, &ok);
             if (ok)
@@ -169,7 +167,7 @@ protected:
         }
         if (Index.row() == FGrid->currentRow() && Index.column() == FGrid->currentColumn())
             Option->font.setBold(true);
-        if (FGrid->IsFixedCell(Index.column(), Index.row())) {
+        if (IsFixedCell(Index)) {
             Option->backgroundBrush = FGrid->palette().button();
             Option->palette.setColor(QPalette::Text, FGrid->palette().color(QPalette::ButtonText));
             Option->state &= ~QStyle::State_Selected;
@@ -183,135 +181,47 @@ private:
 
 } // namespace
 
-TSequenceGrid::TSequenceGrid(QWidget* Parent) : TStringGrid(sqColumnCount, InitialRows, Parent) {
+TSequenceGrid::TSequenceGrid(QWidget* Parent, TSequence* Sequence)
+    : QTableView(Parent), FSequence(Sequence ? Sequence : new TSequence(this)) {
     setObjectName(QStringLiteral("asgSequence"));
+    setModel(FSequence);
     setItemDelegate(new TSequenceDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(26);
-    setRowHeight(0, 37);
     setColumnWidth(sqNumber, 30);
     horizontalHeader()->setSectionResizeMode(sqNotes, QHeaderView::Stretch);
-    SetUpColumns();
-    connect(this, &QTableWidget::itemChanged, this, &TSequenceGrid::ItemChanged);
+    SetUpRows();
+    connect(FSequence, &QAbstractItemModel::modelReset, this, &TSequenceGrid::SetUpRows);
+    connect(FSequence, &TSequence::Ticked, this, &TSequenceGrid::SelectCellsOf);
+    connect(FSequence, &TSequence::RunningRowChanged, this, &TSequenceGrid::SelectRow);
 }
 
-void TSequenceGrid::SetUpColumns() {
-    ++FUpdating;
-    for (int c = 0; c < sqColumnCount; ++c)
-        SetCells(c, 0, QString::fromLatin1(Titles[c]));
-    EnsureItems(1);
-    Renumber();
-    --FUpdating;
+void TSequenceGrid::SetUpRows() {
+    setRowHeight(0, 37);
 }
 
-void TSequenceGrid::Renumber() {
-    ++FUpdating;
-    for (int r = 1; r < RowCount(); ++r)
-        SetCells(sqNumber, r, QString::number(r));
-    --FUpdating;
+QString TSequenceGrid::Cells(int ACol, int ARow) const {
+    return FSequence->data(FSequence->index(ARow, ACol)).toString();
 }
 
-void TSequenceGrid::EnsureItems(int FromRow) {
-    ++FUpdating;
-    for (int r = qMax(1, FromRow); r < RowCount(); ++r) {
-        if (!item(r, sqRun) || !item(r, sqRun)->data(Qt::CheckStateRole).isValid()) {
-            auto* box = new QTableWidgetItem;
-            box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            box->setCheckState(Qt::Unchecked);
-            setItem(r, sqRun, box);
-        }
-        if (!item(r, sqStatus)) {
-            auto* status = new QTableWidgetItem;
-            status->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            setItem(r, sqStatus, status);
-        }
-    }
-    --FUpdating;
+void TSequenceGrid::SetCells(int ACol, int ARow, const QString& Value) {
+    FSequence->SetField(ACol, ARow, Value);
 }
 
-TSequenceRow TSequenceGrid::Row(int ARow) const {
-    TSequenceRow row;
-    row.Position = Cells(sqPosition, ARow);
-    row.Repeat = Cells(sqRepeat, ARow);
-    row.SampleID = Cells(sqSampleID, ARow);
-    row.SampleName = Cells(sqSampleName, ARow);
-    row.Std = Cells(sqStd, ARow);
-    row.Dilution = Cells(sqDilution, ARow);
-    row.Method = Cells(sqMethod, ARow);
-    row.FileName = Cells(sqFileName, ARow);
-    row.Notes = Cells(sqNotes, ARow);
-    row.Run = Ticked(ARow);
-    return row;
+int TSequenceGrid::RowCount() const {
+    return FSequence->rowCount();
 }
 
-bool TSequenceGrid::HasCheckBox(int ARow) const {
-    const QTableWidgetItem* box = item(ARow, sqRun);
-    return box && box->data(Qt::CheckStateRole).isValid();
+void TSequenceGrid::SetRowCount(int Value) {
+    FSequence->SetCount(Value - 1);
 }
 
-bool TSequenceGrid::Ticked(int ARow) const {
-    return HasCheckBox(ARow) && item(ARow, sqRun)->checkState() == Qt::Checked;
-}
-
-void TSequenceGrid::SetTicked(int ARow, bool Value) {
-    if (ARow < 1 || ARow >= RowCount())
-        return;
-    EnsureItems(ARow);
-    ++FUpdating;
-    item(ARow, sqRun)->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
-    --FUpdating;
-}
-
-bool TSequenceGrid::RowComplete(int ARow) const {
-    return !RangeHasEmptyCell(*this, sqPosition, sqFileName, ARow);
-}
-
-bool TSequenceGrid::RowEntirelyEmpty(int ARow) const {
-    return RowIsEmpty(*this, ARow);
-}
-
-int TSequenceGrid::LastUsedRow() const {
-    for (int r = RowCount() - 1; r >= 1; --r)
-        if (!RowEntirelyEmpty(r))
-            return r;
-    return 0;
-}
-
-void TSequenceGrid::SetStatusImage(int ARow, TSeqImage Image) {
-    if (ARow < 1 || ARow >= RowCount())
-        return;
-    EnsureItems(ARow);
-    QTableWidgetItem* status = item(ARow, sqStatus);
-    ++FUpdating;
-    status->setData(ImageRole, int(Image));
-    switch (Image) {
-    case siRunning:
-        status->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-        break;
-    case siFailed:
-        status->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
-        break;
-    default:
-        status->setIcon(QIcon());
-        break;
-    }
-    --FUpdating;
-    viewport()->update();
-}
-
-TSeqImage TSequenceGrid::StatusImage(int ARow) const {
-    const QTableWidgetItem* status = item(ARow, sqStatus);
-    if (!status || !status->data(ImageRole).isValid())
-        return siNone;
-    return static_cast<TSeqImage>(status->data(ImageRole).toInt());
-}
-
-void TSequenceGrid::ClearStatusImages() {
-    for (int r = 1; r < RowCount(); ++r)
-        if (StatusImage(r) != siNone)
-            SetStatusImage(r, siNone);
+void TSequenceGrid::setCurrentCell(int ARow, int ACol) {
+    setCurrentIndex(FSequence->index(ARow, ACol));
 }
 
 void TSequenceGrid::SelectRow(int ARow) {
@@ -323,44 +233,16 @@ void TSequenceGrid::SelectRow(int ARow) {
 
 void TSequenceGrid::SelectCellsOf(int ARow) {
     // The row-number cell is fixed and never selected, so the row is selected from column 1 on.
-    selectionModel()->select(QItemSelection(model()->index(ARow, sqPosition), model()->index(ARow, sqStatus)),
+    selectionModel()->select(QItemSelection(FSequence->index(ARow, sqPosition), FSequence->index(ARow, sqStatus)),
                              QItemSelectionModel::ClearAndSelect);
 }
 
-void TSequenceGrid::SetReadOnly(bool Value) {
-    if (Value && state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = indexWidget(currentIndex()))
-            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    FReadOnly = Value;
-}
-
 void TSequenceGrid::asgSequenceAutoInsertRow(int ARow) {
-    Renumber();
-    EnsureItems(ARow);
-    SetTicked(ARow, false);
     EditSequenceCell(sqPosition, ARow);
 }
 
-void TSequenceGrid::asgSequenceAutoDeleteRow(int ARow) {
-    Renumber();
-    if (ARow == 1 && RowCount() > 1 && !HasCheckBox(1))
-        EnsureItems(1);
-}
-
 bool TSequenceGrid::asgSequenceCanEditCell(int ARow, int ACol) const {
-    Q_UNUSED(ARow);
-    return ACol != sqStatus;
-}
-
-void TSequenceGrid::asgSequenceCheckBoxClick(int ACol, int ARow, bool State) {
-    if (ACol != sqRun || ARow < 1)
-        return;
-    if (State && RowComplete(ARow)) {
-        SelectCellsOf(ARow);
-        return;
-    }
-    if (State)
-        SetTicked(ARow, false);
+    return ACol != sqStatus && !FSequence->Locked(ARow);
 }
 
 bool TSequenceGrid::asgSequenceRowChanging(int OldRow, int NewRow) const {
@@ -379,120 +261,39 @@ void TSequenceGrid::EditSequenceCell(int ACol, int ARow) {
         return;
     setCurrentCell(ARow, ACol);
     setFocus();
-    if (!FReadOnly && asgSequenceCanEditCell(ARow, ACol) && ACol != sqRun) {
-        if (!item(ARow, ACol))
-            SetCells(ACol, ARow, QString());
-        editItem(item(ARow, ACol));
-    }
+    if (asgSequenceCanEditCell(ARow, ACol) && ACol != sqRun)
+        QTableView::edit(FSequence->index(ARow, ACol));
 }
 
 void TSequenceGrid::InsertRowAt(int ARow) {
-    if (FReadOnly)
-        return;
     ARow = qBound(1, ARow, RowCount());
-    insertRow(ARow);
-    asgSequenceAutoInsertRow(ARow);
+    if (FSequence->InsertRow(ARow))
+        asgSequenceAutoInsertRow(ARow);
 }
 
 void TSequenceGrid::DeleteRowAt(int ARow) {
-    if (FReadOnly || ARow < 1 || ARow >= RowCount())
-        return;
-    removeRow(ARow);
-    // A table keeps one sample row at least.
-    if (RowCount() < 2)
-        insertRow(1);
-    EnsureItems(1);
-    asgSequenceAutoDeleteRow(ARow);
+    FSequence->DeleteRow(ARow);
 }
 
 void TSequenceGrid::ClearTable() {
-    ++FUpdating;
-    for (int r = 1; r < RowCount(); ++r)
-        for (int c = 1; c < sqColumnCount; ++c)
-            if (c != sqRun)
-                SetCells(c, r, QString());
-    --FUpdating;
-    ClearStatusImages();
-    EnsureItems(1);
-    for (int r = 1; r < RowCount(); ++r)
-        SetTicked(r, false);
-}
-
-QList<QStringList> TSequenceGrid::FileRows() const {
-    QList<QStringList> rows;
-    for (int r = 0; r < RowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < sqRun; ++c)
-            fields << Cells(c, r);
-        if (r == 0) {
-            fields << Cells(sqRun, 0) << Cells(sqStatus, 0);
-        } else {
-            fields << (Ticked(r) ? QStringLiteral("Y") : QStringLiteral("N")) << QString();
-        }
-        rows << fields;
-    }
-    return rows;
-}
-
-void TSequenceGrid::LoadRows(const QList<QStringList>& Rows) {
-    ClearTable();
-    ++FUpdating;
-    SetRowCount(qMax<qsizetype>(Rows.size(), 1));
-    for (int r = 0; r < Rows.size(); ++r)
-        for (int c = 0; c < sqColumnCount && c < Rows[r].size(); ++c)
-            // The Run field becomes the box below; Status holds images only.
-            if (r == 0 || (c != sqRun && c != sqStatus))
-                SetCells(c, r, Rows[r][c]);
-    if (RowCount() <= InitialRows - 1)
-        SetRowCount(InitialRows);
-    SetCells(sqMethod, 0, QStringLiteral("Method Filename"));
-    --FUpdating;
-    EnsureItems(1);
-    Renumber();
-    // A tick read from a file passes the same rule as a tick set by hand.
-    for (int r = 1; r < Rows.size(); ++r)
-        SetTicked(r, Rows[r].size() > sqRun && Rows[r][sqRun] == QLatin1String("Y") && RowComplete(r));
-}
-
-void TSequenceGrid::AddSamples(const TMultiAddValues& Values) {
-    if (FReadOnly || Values.Count < 1)
-        return;
-    const int first = LastUsedRow() + 1;
-    const int n = Values.Count;
-    const int free = RowCount() - 1 - first;
-    if (n > free) {
-        SetRowCount(RowCount() + n - free);
-        EnsureItems(1);
-        Renumber();
-    }
-    ++FUpdating;
-    for (int k = 0; k < n; ++k) {
-        const int r = first + k;
-        SetCells(sqPosition, r, QString::number(Values.StartPosition + k));
-        SetCells(sqRepeat, r, QString::number(Values.Repeat));
-        SetCells(sqSampleID, r, Values.SampleID);
-        SetCells(sqSampleName, r, Values.SampleName);
-        SetCells(sqStd, r, QStringLiteral("No"));
-        SetCells(sqDilution, r, Values.Dilution);
-        SetCells(sqMethod, r, Values.Method);
-        SetCells(sqFileName, r,
-                 n == 1 ? Values.FileName : Values.FileName + QStringLiteral(" (") + QString::number(k + 1) + ')');
-    }
-    --FUpdating;
-    for (int k = 0; k < n; ++k)
-        SetTicked(first + k, RowComplete(first + k));
+    FSequence->Clear();
 }
 
 QString TSequenceGrid::SelectionText() const {
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-    if (ranges.isEmpty()) {
-        return currentItem() ? currentItem()->text() : QString();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return currentIndex().isValid() ? Cells(currentColumn(), currentRow()) : QString();
+    int top = RowCount(), bottom = -1, left = sqColumnCount, right = -1;
+    for (const QModelIndex& i : selected) {
+        top = qMin(top, i.row());
+        bottom = qMax(bottom, i.row());
+        left = qMin(left, i.column());
+        right = qMax(right, i.column());
     }
-    const QTableWidgetSelectionRange& range = ranges.first();
     QStringList lines;
-    for (int r = range.topRow(); r <= range.bottomRow(); ++r) {
+    for (int r = top; r <= bottom; ++r) {
         QStringList cells;
-        for (int c = range.leftColumn(); c <= range.rightColumn(); ++c)
+        for (int c = left; c <= right; ++c)
             cells << Cells(c, r);
         lines << cells.join(QLatin1Char('\t'));
     }
@@ -500,20 +301,15 @@ QString TSequenceGrid::SelectionText() const {
 }
 
 void TSequenceGrid::CopySelection(bool Cut) {
-    if (Cut && FReadOnly)
-        return;
     QApplication::clipboard()->setText(SelectionText());
     if (!Cut)
         return;
-    for (const QTableWidgetSelectionRange& range : selectedRanges())
-        for (int r = qMax(1, range.topRow()); r <= range.bottomRow(); ++r)
-            for (int c = qMax(1, range.leftColumn()); c <= range.rightColumn(); ++c)
-                if (c != sqRun && c != sqStatus)
-                    SetCells(c, r, QString());
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        SetCells(i.column(), i.row(), QString());
 }
 
 void TSequenceGrid::Paste(const QString& Text) {
-    if (FReadOnly || Text.isEmpty())
+    if (Text.isEmpty())
         return;
     QStringList lines = Text.split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.back().isEmpty())
@@ -521,11 +317,8 @@ void TSequenceGrid::Paste(const QString& Text) {
     const int top = qMax(1, currentRow());
     const int left = qMax(1, currentColumn());
     const int needed = qMin<qsizetype>(top + lines.size(), SequenceFile::MaxLines);
-    if (needed > RowCount()) {
+    if (needed > RowCount())
         SetRowCount(needed);
-        EnsureItems(1);
-        Renumber();
-    }
     for (int i = 0; i < lines.size() && top + i < RowCount(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
@@ -553,23 +346,15 @@ void TSequenceGrid::SetColumnWidths(const QList<int>& Widths) {
             setColumnWidth(c, Widths[c]);
 }
 
-void TSequenceGrid::ItemChanged(QTableWidgetItem* Item) {
-    if (FUpdating || !Item || Item->column() != sqRun || Item->row() < 1)
-        return;
-    asgSequenceCheckBoxClick(sqRun, Item->row(), Item->checkState() == Qt::Checked);
-}
-
 QModelIndex TSequenceGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
     const QModelIndex current = currentIndex();
-    if (Action == MoveDown && current.isValid() && current.row() == RowCount() - 1 && !FReadOnly &&
+    if (Action == MoveDown && current.isValid() && current.row() == RowCount() - 1 &&
         asgSequenceRowChanging(current.row(), current.row() + 1)) {
         // Moving past the last row adds a row.
-        insertRow(RowCount());
-        Renumber();
-        EnsureItems(RowCount() - 1);
-        return model()->index(RowCount() - 1, current.column());
+        FSequence->InsertRow(RowCount());
+        return FSequence->index(RowCount() - 1, current.column());
     }
-    const QModelIndex target = TStringGrid::moveCursor(Action, Modifiers);
+    const QModelIndex target = QTableView::moveCursor(Action, Modifiers);
     if (current.isValid() && target.isValid() && target.row() != current.row() &&
         !asgSequenceRowChanging(current.row(), target.row()))
         return current;
@@ -584,7 +369,7 @@ void TSequenceGrid::mousePressEvent(QMouseEvent* Event) {
         Event->accept();
         return;
     }
-    TStringGrid::mousePressEvent(Event);
+    QTableView::mousePressEvent(Event);
 }
 
 void TSequenceGrid::keyPressEvent(QKeyEvent* Event) {
@@ -612,19 +397,25 @@ void TSequenceGrid::keyPressEvent(QKeyEvent* Event) {
         NextCell();
         return;
     }
-    TStringGrid::keyPressEvent(Event);
+    QTableView::keyPressEvent(Event);
 }
 
 bool TSequenceGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
-    // The Run box is toggled by the delegate from inside the base class's edit; its item takes no editor.
-    if (FReadOnly ||
-        (Index.isValid() && (!asgSequenceCanEditCell(Index.row(), Index.column()) || Index.column() == sqNumber)))
+    // The Run box is toggled by the delegate from inside the base class's edit; its cell takes no editor.
+    if (Index.isValid() && (IsFixedCell(Index) || !asgSequenceCanEditCell(Index.row(), Index.column())))
         return false;
-    return TStringGrid::edit(Index, Trigger, Event);
+    return QTableView::edit(Index, Trigger, Event);
+}
+
+QItemSelectionModel::SelectionFlags TSequenceGrid::selectionCommand(const QModelIndex& Index,
+                                                                    const QEvent* Event) const {
+    if (Index.isValid() && IsFixedCell(Index))
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(Index, Event);
 }
 
 void TSequenceGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
-    TStringGrid::closeEditor(Editor, Hint);
+    QTableView::closeEditor(Editor, Hint);
     // Enter in an editor moves on to the next cell.
     if (Hint == QAbstractItemDelegate::SubmitModelCache)
         NextCell();
@@ -639,10 +430,8 @@ void TSequenceGrid::NextCell() {
             return;
         ++row;
         if (row >= RowCount()) {
-            if (FReadOnly)
-                return;
-            insertRow(row);
-            asgSequenceAutoInsertRow(row);
+            if (FSequence->InsertRow(row))
+                asgSequenceAutoInsertRow(row);
             return;
         }
     }

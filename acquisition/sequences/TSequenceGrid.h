@@ -1,92 +1,64 @@
 #pragma once
-// The sequence table `asgSequence`: one sample a row (row 0 holds the titles, column 0 the row numbers), the
-// editors of each column, the rules that keep a row complete before it is queued or left, the sequence files,
-// the clipboard and the rows a multi-add appends. The run controller reads rows through Row() and marks them
-// with status images; while a sequence runs the table is read-only.
+// The sequence table `asgSequence`: it shows a TSequence and edits it. Row 0 holds the titles, column 0 the row
+// numbers; the editors of each column, the rules that keep a row complete before it is queued or left, the
+// clipboard, and the rows the keyboard inserts and deletes are the table's; the rows themselves, their ticks and
+// status images, the files and the multi-add are the sequence's. The rows up to the one a running sequence has
+// reached take no edit.
 
-#include "TStringGrid.h"
+#include "TSequence.h"
 
 #include <QStringList>
+#include <QTableView>
 #include <functional>
 
-enum TSeqColumn {
-    sqNumber = 0,
-    sqPosition = 1,
-    sqRepeat = 2,
-    sqSampleID = 3,
-    sqSampleName = 4,
-    sqStd = 5,
-    sqDilution = 6,
-    sqMethod = 7,
-    sqFileName = 8,
-    sqNotes = 9,
-    sqRun = 10,
-    sqStatus = 11,
-    sqColumnCount = 12,
-};
-
-// Images of the Status column, numbered as in the tool-bar image list.
-enum TSeqImage { siNone = -1, siFailed = 2, siRunning = 4 };
-
-// One sample row as its cells read.
-struct TSequenceRow {
-    QString Position, Repeat, SampleID, SampleName, Std, Dilution, Method, FileName, Notes;
-    bool Run = false;
-};
-
-// What the multi-add dialog asks for.
-struct TMultiAddValues {
-    int Count = 10;
-    int StartPosition = 5;
-    int Repeat = 1;
-    QString SampleName;
-    QString SampleID;
-    QString Dilution; // the text as the dialog shows it
-    QString Method;
-    QString FileName;
-};
-
-class TSequenceGrid : public TStringGrid {
+class TSequenceGrid : public QTableView {
     Q_OBJECT
 public:
     // Characters the File Name column takes; the blank is not among them.
     static const QString ValidChars;
-    static constexpr int InitialRows = 31;
+    static constexpr int InitialRows = TSequence::InitialRows + 1;
 
-    explicit TSequenceGrid(QWidget* Parent = nullptr);
+    // Shows Sequence, or a sequence of its own when none is given.
+    explicit TSequenceGrid(QWidget* Parent = nullptr, TSequence* Sequence = nullptr);
+
+    TSequence& Sequence() const { return *FSequence; }
 
     // Method file names offered by the Method Filename column: MethodNames when set (the main window's
     // MthsFileList, which it rebuilds), otherwise MthsFileList.
     QStringList MthsFileList;
     std::function<QStringList()> MethodNames;
 
-    TSequenceRow Row(int ARow) const;
-    bool HasCheckBox(int ARow) const;
-    bool Ticked(int ARow) const;
-    // Gives the row a check box in the Run column, ticked or not; the completeness rule is the caller's.
-    void SetTicked(int ARow, bool Value);
-    // Columns 1 to 8 all filled (Notes may stay empty).
-    bool RowComplete(int ARow) const;
-    bool RowEntirelyEmpty(int ARow) const;
-    // The last row holding anything; 0 when every sample row is empty.
-    int LastUsedRow() const;
+    // The table as it shows: row 0 the titles, column 0 the numbers; the Run column shows no text.
+    QString Cells(int ACol, int ARow) const;
+    // A sample row's text (columns 1 to 9); titles and numbers are fixed.
+    void SetCells(int ACol, int ARow, const QString& Value);
+    int RowCount() const;
+    void SetRowCount(int Value);
+    int ColCount() const { return sqColumnCount; }
 
-    void SetStatusImage(int ARow, TSeqImage Image);
-    TSeqImage StatusImage(int ARow) const;
-    void ClearStatusImages();
-    // Makes the row current and selected, as the run controller does for the row it runs.
+    const TSequenceRow& Row(int ARow) const { return FSequence->Row(ARow); }
+    bool HasCheckBox(int ARow) const { return ARow >= 1 && ARow < RowCount(); }
+    bool Ticked(int ARow) const { return Row(ARow).Run; }
+    // Ticks or unticks the row's box; the completeness rule is the caller's.
+    void SetTicked(int ARow, bool Value) { FSequence->SetTicked(ARow, Value); }
+    bool RowComplete(int ARow) const { return Row(ARow).Complete(); }
+    bool RowEntirelyEmpty(int ARow) const { return Row(ARow).Empty(); }
+    int LastUsedRow() const { return FSequence->LastUsedRow(); }
+
+    void SetStatusImage(int ARow, TSeqImage Image) { FSequence->SetStatusImage(ARow, Image); }
+    TSeqImage StatusImage(int ARow) const { return Row(ARow).Status; }
+    void ClearStatusImages() { FSequence->ClearStatusImages(); }
+    // Makes the row current and selected, as the run controller's row is.
     void SelectRow(int ARow);
 
-    // While a sequence runs nothing in the table can be changed by the user.
-    void SetReadOnly(bool Value);
-    bool ReadOnly() const { return FReadOnly; }
     bool Editing() const { return state() == EditingState; }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int ARow, int ACol);
 
     // The grid's handlers.
     void asgSequenceAutoInsertRow(int ARow);
-    void asgSequenceAutoDeleteRow(int ARow);
     bool asgSequenceCanEditCell(int ARow, int ACol) const;
-    void asgSequenceCheckBoxClick(int ACol, int ARow, bool State);
     bool asgSequenceRowChanging(int OldRow, int NewRow) const;
     void EditSequenceCell(int ACol, int ARow);
 
@@ -94,13 +66,11 @@ public:
     void InsertRowAt(int ARow);
     void DeleteRowAt(int ARow);
 
-    // Clear: every non-fixed cell emptied, an unticked box in every sample row.
+    // Clear: every non-fixed cell emptied, every box unticked.
     void ClearTable();
-    // The whole table as sequence-file rows, and filling it from them (the rows of a file just read).
-    QList<QStringList> FileRows() const;
-    void LoadRows(const QList<QStringList>& Rows);
-    // Appends the samples after the last used row, growing the table so that one empty row stays after them.
-    void AddSamples(const TMultiAddValues& Values);
+    QList<QStringList> FileRows() const { return FSequence->FileRows(); }
+    void LoadRows(const QList<QStringList>& Rows) { FSequence->LoadRows(Rows); }
+    void AddSamples(const TMultiAddValues& Values) { FSequence->AddSamples(Values); }
 
     // The selected cells as tab-separated text; cut empties them. Paste fills from the current cell on.
     QString SelectionText() const;
@@ -116,19 +86,17 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
+                                                         const QEvent* Event = nullptr) const override;
 
 protected slots:
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
 
 private:
-    void SetUpColumns();
-    void Renumber();
-    void EnsureItems(int FromRow);
-    void ItemChanged(QTableWidgetItem* Item);
+    void SetUpRows();
     // The next cell that Enter goes to, inserting a row past the last one.
     void NextCell();
     void SelectCellsOf(int ARow);
 
-    bool FReadOnly = false;
-    int FUpdating = 0;
+    TSequence* FSequence;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ const char* const SequenceFilter = "Quelbo+ Sequence (*.seq)|*.seq";
 
 } // namespace
 
-TSequencePanel::TSequencePanel(QWidget* Parent) : QWidget(Parent) {
+TSequencePanel::TSequencePanel(QWidget* Parent, TSequence* Sequence) : QWidget(Parent) {
     setObjectName(QStringLiteral("AdvPanelSeq"));
     setWindowTitle(QStringLiteral("Sequence"));
     auto* bar = new QHBoxLayout;
@@ -46,8 +47,10 @@ TSequencePanel::TSequencePanel(QWidget* Parent) : QWidget(Parent) {
     btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Samples");
     bar->addStretch();
 
-    asgSequence = new TSequenceGrid(this);
+    asgSequence = new TSequenceGrid(this, Sequence);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new QLabel(QStringLiteral("<b>Sequence</b>"), this));
     layout->addLayout(bar);
     layout->addWidget(asgSequence);
 
@@ -65,9 +68,10 @@ QString TSequencePanel::SequencesFolder() {
 }
 
 void TSequencePanel::SetSequenceRunning(bool Value) {
-    asgSequence->SetReadOnly(Value);
-    for (QToolButton* b : {btnSeqOpen, btnSeqClear, btnSeqCut, btnSeqPaste, btnSeqMultiAdd})
+    for (QToolButton* b : {btnSeqOpen, btnSeqClear})
         b->setEnabled(!Value);
+    if (!Value)
+        asgSequence->Sequence().Lock(0);
 }
 
 bool TSequencePanel::OpenSequenceFile(const QString& Path) {
@@ -79,14 +83,18 @@ bool TSequencePanel::OpenSequenceFile(const QString& Path) {
     }
     // Read one byte past the bound, so that a larger file is noticed without reading it whole.
     const QByteArray bytes = file.read(SequenceFile::MaxBytes + 1);
+    if (bytes.size() > SequenceFile::MaxBytes) {
+        ErrorBox(refusal + QStringLiteral("it is too large for a sequence (at most %1 MB).")
+                               .arg(SequenceFile::MaxBytes / (1024 * 1024)));
+        return false;
+    }
     const std::optional<QList<QStringList>> rows = SequenceFile::Read(bytes);
     if (!rows) {
         ErrorBox(refusal +
                  QStringLiteral("it is too large for a sequence (at most %1 rows).").arg(SequenceFile::MaxLines));
         return false;
     }
-    asgSequence->LoadRows(*rows);
-    return true;
+    return asgSequence->Sequence().LoadRows(*rows);
 }
 
 bool TSequencePanel::SaveSequenceFile(const QString& Path) {
@@ -101,7 +109,7 @@ bool TSequencePanel::SaveSequenceFile(const QString& Path) {
 }
 
 void TSequencePanel::btnSeqOpenClick() {
-    if (asgSequence->ReadOnly())
+    if (asgSequence->Sequence().LockedRows() > 0)
         return;
     QDir().mkpath(SequencesFolder());
     TFileDialogRequest request;
@@ -130,8 +138,7 @@ void TSequencePanel::btnSeqSaveClick() {
 }
 
 void TSequencePanel::btnSeqClearClick() {
-    if (!asgSequence->ReadOnly())
-        asgSequence->ClearTable();
+    asgSequence->ClearTable();
 }
 
 void TSequencePanel::btnSeqCutClick() {
@@ -147,8 +154,6 @@ void TSequencePanel::btnSeqPasteClick() {
 }
 
 void TSequencePanel::btnSeqMultiAddClick() {
-    if (asgSequence->ReadOnly())
-        return;
     TfrmSeqMultiAdd dialog(window());
     if (dialog.exec() != QDialog::Accepted)
         return;

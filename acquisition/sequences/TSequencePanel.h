@@ -1,17 +1,19 @@
 #pragma once
 // The "Sequence" panel `AdvPanelSeq`: the tool bar (open, save, clear, cut, copy, paste, start, stop, add
-// several) over the sequence table. Start and Stop belong to the run controller, which connects to them; the
-// other commands are handled here. Sequence files live in DataFolder + "Sequences".
+// several) over the sequence table, which shows a TSequence. Start and Stop belong to the run controller, which
+// connects to them; the other commands are handled here. Sequence files live in DataFolder + "Sequences".
 
 #include <QWidget>
 
 class QToolButton;
+class TSequence;
 class TSequenceGrid;
 
 class TSequencePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TSequencePanel(QWidget* Parent = nullptr);
+    // Shows Sequence, or a sequence of its own when none is given.
+    explicit TSequencePanel(QWidget* Parent = nullptr, TSequence* Sequence = nullptr);
 
     TSequenceGrid* asgSequence;
     QToolButton* btnSeqOpen;
@@ -33,7 +35,8 @@ public:
     // failure (a file already at Path stays as it was).
     bool SaveSequenceFile(const QString& Path);
 
-    // While a sequence runs, the commands that change the table are off and the table is read-only.
+    // While a sequence runs, the commands that would replace its rows (open, clear) are off; the rows up to the
+    // running one stay locked until it ends.
     void SetSequenceRunning(bool Value);
 
 public slots:

@@ -123,7 +123,8 @@ TEST_F(LiveChartsTest, WindowFollowsThePointsOneScrollStepAtATime) {
 TEST_F(LiveChartsTest, ARunPastMidnightKeepsCounting) {
     Charts.SetWindowStart(DayAt(23, 59, 30));
     Charts.AddSignal(DayAt(23, 59, 40), 1);
-    Charts.AddSignal(DayAt(0, 9, 45), 1); // ten minutes and fifteen seconds after the start
+    // Ten minutes and fifteen seconds after the start: the next day, as the feed unwraps it.
+    Charts.AddSignal(1 + DayAt(0, 9, 45), 1);
     EXPECT_NEAR(Charts.xMin, DayAt(23, 59, 30) + 30 * Second, 1e-12) << "the window moved on, not back";
     EXPECT_EQ(Charts.Series1->data()->at(1)->key > 1, true);
     EXPECT_EQ(Labels().last(), "10:00");

@@ -35,9 +35,11 @@ protected:
         Control.Hooks.Log = [this](const QString& Line) { LogLines.append(Line); };
         Control.Hooks.Status = [this](int Panel, const QString& Html) { Panels[Panel] = Html; };
         Control.Hooks.Stopped = [this] { return !Running; };
-        Control.Hooks.AnalyseSequence = [this] { return Sequence; };
-        Control.Hooks.StopSequence = [this] { ++SequenceStops; };
-        Control.Hooks.StopAnalysis = [this] { ++AnalysisStops; };
+        // The run controller stops whatever runs, a single run or a sequence, and says whether anything did.
+        Control.Hooks.PumpFault = [this] {
+            RunStops += Running ? 1 : 0;
+            return Running;
+        };
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
@@ -66,7 +68,8 @@ protected:
     Timing::TScopedScale Scale{0.04};
     TSSIPumpSim Sim;
     TPumpLink Link;
-    TPumpControl Control{&Link, nullptr};
+    QString StatusFlag;
+    TPumpControl Control{&Link, nullptr, StatusFlag};
     QElapsedTimer Clock;
     QList<QPair<QByteArray, qint64>> Sent;
     QString PumpItem = QStringLiteral("Run");
@@ -77,9 +80,7 @@ protected:
     QStringList LogLines;
     QMap<int, QString> Panels;
     bool Running = false;
-    bool Sequence = false;
-    int SequenceStops = 0;
-    int AnalysisStops = 0;
+    int RunStops = 0;
 };
 
 } // namespace
@@ -100,7 +101,7 @@ TEST_F(TPumpControlTest, IsocraticStartSendsFlowLimitsAndRunOneSecondApartWithAP
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Start[0].toStdString());
         Sent.clear();
-        Control.pumpInit = false;
+        Link.pumpInit = false;
         Control.pumpErCount = 3;
         Control.InspectorBar1ButtonClick(c.Flow, c.Up, c.Low);
         ASSERT_TRUE(WaitUntil([&] { return Sent.size() >= 6; }));
@@ -136,13 +137,13 @@ TEST_F(TPumpControlTest, UnacknowledgedStartOrFailedResetLeavesTheItemOnRun) {
     // The pump refuses the reset: nothing else is sent, and the next press resets again.
     Sim.SetRefuse(true);
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
-    EXPECT_FALSE(Control.pumpInit);
+    EXPECT_FALSE(Link.pumpInit);
     EXPECT_EQ(SentCommands(), (QList<QByteArray>{"UP2500", "LP0000"}));
     EXPECT_EQ(PumpItem, "Run");
 
     Sim.SetRefuse(false);
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
-    EXPECT_TRUE(Control.pumpInit);
+    EXPECT_TRUE(Link.pumpInit);
     EXPECT_EQ(PumpItem, "Stop");
     Control.InspectorBar1ButtonClick(1.0f, 2500, 0);
 
@@ -200,7 +201,7 @@ TEST_F(TPumpControlTest, ErrorRepliesCountClearTheIsocraticPumpAndShowOnlyForPre
     ASSERT_EQ(LogLines.size(), 2);
     EXPECT_TRUE(LogLines[1].endsWith("\tPump Er Reply"));
     // Error replies never stop a run.
-    EXPECT_EQ(AnalysisStops + SequenceStops, 0);
+    EXPECT_EQ(RunStops, 0);
 }
 
 TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
@@ -208,25 +209,20 @@ TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
         const char* Name;
         bool Gradient;
         bool Running;
-        bool Sequence;
         QByteArray Stop;
-        int AnalysisStops;
-        int SequenceStops;
     };
     const TCase cases[] = {
-        {"isocratic idle", false, false, false, "SF", 0, 0},
-        {"gradient idle", true, false, false, "S", 0, 0},
-        {"single run", false, true, false, "SF", 1, 0},
-        {"sequence", false, true, true, "SF", 0, 1},
+        {"isocratic idle", false, false, "SF"},
+        {"gradient idle", true, false, "S"},
+        {"a run", false, true, "SF"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Use(c.Gradient);
         Sent.clear();
         Panels.clear();
-        AnalysisStops = SequenceStops = 0;
+        RunStops = 0;
         Running = c.Running;
-        Sequence = c.Sequence;
         PumpItem = "Stop";
         const QString query = c.Gradient ? "f" : "RF";
         Control.PumpReplyHandler("OK,0,1,0/", query);
@@ -234,17 +230,19 @@ TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
         EXPECT_TRUE(Link.PumpStopped());
         EXPECT_EQ(PumpItem, "Run");
         EXPECT_EQ(Control.statusFlag, "Pump Fault Error");
-        EXPECT_EQ(AnalysisStops, c.AnalysisStops);
-        EXPECT_EQ(SequenceStops, c.SequenceStops);
+        EXPECT_EQ(RunStops, c.Running ? 1 : 0);
         if (c.Running)
             EXPECT_TRUE(Panels[2].contains(">Run Aborted - Pump Fault Error<"));
         else
             EXPECT_FALSE(Panels.contains(2));
-        // The same reply again sends nothing; a fault-free one re-arms the stop.
+        // The same reply again, the run now stopped, sends nothing and tells nothing; a fault-free one re-arms
+        // the stop.
         Running = false;
+        Panels.clear();
         Control.PumpReplyHandler("OK,0,1,0/", query);
         ProcessEventsFor(20);
         EXPECT_EQ(Sent.size(), 1);
+        EXPECT_FALSE(Panels.contains(2));
         Control.PumpReplyHandler("OK,0,0,0/", query);
         EXPECT_FALSE(Link.PumpStopped());
     }
@@ -280,7 +278,7 @@ TEST_F(TPumpControlTest, DownloadSendsEveryRowThenEndsTheTableAndReportsOnlyAFul
 
 TEST_F(TPumpControlTest, PreConcentrationPumpSharesTheCounterButShowsNoPressure) {
     Use(true);
-    TPumpControl control(nullptr, &Link);
+    TPumpControl control(nullptr, &Link, StatusFlag);
     control.Hooks = Control.Hooks;
     Running = true;
     control.PreConcPumpReplyHandler("OK,1234/", "b");
@@ -292,5 +290,5 @@ TEST_F(TPumpControlTest, PreConcentrationPumpSharesTheCounterButShowsNoPressure)
     EXPECT_EQ(control.statusFlag, "Pre-Conc Pump Er Reply");
     control.PreConcPumpReplyHandler("OK,0,1,0/", "f");
     EXPECT_TRUE(Panels[2].contains(">Run Aborted - Pre-Conc Pump Fault Error<"));
-    EXPECT_EQ(AnalysisStops, 1);
+    EXPECT_EQ(RunStops, 1);
 }

@@ -1,34 +1,39 @@
-// The run controller end to end: the real detector, autosampler and pump links on pseudo-terminals with their
-// simulators, real run files, and the clock shortened (one program second is 20 ms here).
+// The run controller end to end, on the program's own objects and wiring (no window): the station's detector,
+// autosampler and pump links on pseudo-terminals with their simulators, real run files, and the clock shortened
+// (one program second is 20 ms here).
 
 #include "TRunController.h"
 #include "AutoSamplerPort.h"
-#include "RunFileFixture.h"
+#include "TAcquisition.h"
 #include "TAutosamplerSim.h"
+#include "TCal3300Sim.h"
 #include "TDetectorSim.h"
 #include "TDialogs.h"
 #include "TEventWait.h"
+#include "TMainWindowRig.h"
 #include "TMethodStore.h"
+#include "TPumpLink.h"
 #include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSerialPorts.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
+#include "TUsbAdapter.h"
+#include "TfrmSampleProperties.h"
+#include "TfrmSeqMultiAdd.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <qcustomplot.h>
 
 namespace {
-
-// The detector link with its communication watchdog in reach.
-class TDetectorLink : public TComPort {
-public:
-    using TComPort::TrigTimerComCheck;
-};
 
 struct TStatus {
     int Panel;
@@ -44,62 +49,70 @@ struct TMethodFile {
     bool InjectTwice = false;
 };
 
-class RunControllerTest : public RunFileFixture {
+class RunControllerTest : public TMainWindowRig {
 protected:
     void SetUp() override {
-        RunFileFixture::SetUp();
-        QDir().mkpath(DataFolder + "Methods");
+        TMainWindowRig::SetUp();
+        MapPorts(QStringList{DetectorSim.DevicePath(), SamplerSim.DevicePath(), PumpSim.DevicePath()} + ExtraDevices);
+        AppendConfig("[Setup]\nPort_I=1\nPort_AS=2\nPort_PUMP=3\n" + ExtraConfig);
+        QDir().mkpath(Home.path() + "/Methods");
         WriteMethod({"quick.xml"});
-
-        Detector.SetDeviceName(DetectorSim.DevicePath());
-        Detector.SetInstrumentType(itTobrin);
-        Detector.SetOpen(true);
         // 0x0101 reads as a value with a fraction: demo values are whole numbers.
         DetectorSim.StreamValues({0x0101, 0x0203}, 100);
-        Sampler.SetDeviceName(SamplerSim.DevicePath());
-        Sampler.SetInstrumentType(it73100);
-        AutoSamplerPort = &Sampler;
-        ASSERT_TRUE(Sampler.GoHome());
-        ASSERT_GT(Sampler.ASamplerPos.size(), 10);
-        Pump.SetDeviceName(PumpSim.DevicePath());
-        Pump.SetInstrumentType(itSSIpump);
-
-        Run = std::make_unique<TRunController>(Db, Methods);
-        Run->SetLinks(&Detector, &Pump, nullptr);
-        Run->SetSequencePanel(&Panel);
-        Run->BindLinks();
-        Run->samplerInUse = true;
-        Run->systemReady = true;
-        Clock.start();
-        TRunWindow& w = Run->Window;
-        w.ConnectInstruments = [this] {
-            ++Connects;
-            return true;
-        };
-        w.ApplyMethod = [this] { ++Applies; };
-        w.StatusText = [this](int Panel, const QString& Html) {
-            static const QRegularExpression tags("<[^>]*>");
-            QString text = Html;
-            Statuses.append({Panel, text.remove(tags), Clock.elapsed() / Timing::Scale()});
-        };
-        w.ChartSignalPoint = [this](const QTime&, float) { ++Points; };
-        w.ControlsEnabled = [this](bool On) { ControlsOn = On; };
-        w.Log = [this](const QString& Line) { Logs << Line; };
-        w.PowerSwitchOff = [this] { ++PowerOffs; };
-        // The rack layout follows the home move unanswered.
-        ProcessEventsFor(100);
-        SamplerSim.ClearRecord();
+        Start();
     }
 
     void TearDown() override {
-        Run->FormClose();
-        Run.reset();
-        AutoSamplerPort = nullptr;
-        RunFileFixture::TearDown();
+        Core.reset();
+        TMainWindowRig::TearDown();
     }
 
+    void AppendConfig(const QByteArray& Text) { WriteAll(ConfigPath(), ReadAll(ConfigPath()) + Text); }
+
+    // The program as start-up makes it, its station connected as a switch-on leaves it.
+    void Start() {
+        Core.reset();
+        Core = std::make_unique<TAcquisition>();
+        Core->LoadSettings();
+        ASSERT_TRUE(Core->Station.ConnectInstruments());
+        Core->Station.systemReady = true;
+        ASSERT_GT(AutoSamplerPort->ASamplerPos.size(), 10);
+        Clock.start();
+        QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(),
+                         [this](int Panel, const QString& Html) {
+                             static const QRegularExpression tags("<[^>]*>");
+                             QString text = Html;
+                             Statuses.append({Panel, text.remove(tags), Clock.elapsed() / Timing::Scale()});
+                         });
+        QObject::connect(&Core->Status, &TStatusBoard::LogAdded, Core.get(),
+                         [this](const QString& Line) { Logs << Line.section('\t', 1); });
+        // The rack layout follows the home move unanswered.
+        ProcessEventsFor(100);
+        SamplerSim.ClearRecord();
+        DetectorSim.ClearRecord();
+    }
+
+    TRunController& Run() { return Core->Run; }
+
+    // The isocratic pump on COM3 in use and connected, as a switch-on leaves it.
+    void UsePump() {
+        Core->Station.pumpInUse = true;
+        ASSERT_TRUE(Core->Station.ConnectInstruments());
+        ASSERT_TRUE(Core->Station.ApdComPort_Pump->Open());
+        PumpSim.ClearRecord();
+    }
+    // The texts status panel 1 showed, in order.
+    QStringList MessagePanel() const {
+        QStringList texts;
+        for (const TStatus& t : Statuses)
+            if (t.Panel == 1)
+                texts << t.Text;
+        return texts;
+    }
+    TSequencePanel& Panel() { return *Core->SequencePanel; }
+
     void WriteMethod(const TMethodFile& M) {
-        WriteAll(DataFolder + "Methods/" + M.Name,
+        WriteAll(Home.path() + "/Methods/" + M.Name,
                  QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties "
                          "Inject_Port=\"%1\" Inject_Twice=\"%2\" Load_Time=\"%3\" Run_Time=\"%4\"/>\n"
                          "</Configuration>\n")
@@ -112,7 +125,7 @@ protected:
 
     // Position, Repeat, ID, Name, Std, Dilution, Method, File Name; ticked when Tick.
     void Row(int R, const QStringList& Cells, bool Tick = true) {
-        TSequenceGrid& g = *Panel.asgSequence;
+        TSequenceGrid& g = *Panel().asgSequence;
         for (int c = 0; c < Cells.size(); ++c)
             g.SetCells(sqPosition + c, R, Cells[c]);
         g.SetTicked(R, Tick);
@@ -137,14 +150,26 @@ protected:
     QByteArray SampleCommands(int Position) const {
         return "relay_write(a,0) | relay_write(b,0) | relay_write(c,0) | relay_write(d,0) | move_z(0) | "
                "move_sample(" +
-               Sampler.ASamplerPos.at(Position).toLatin1() + ") | move_z(" + Sampler.ASamplerPos.at(0).toLatin1() +
-               ") | move_z(0) | move_sample(0,0) | move_z(155) | relay_write(b,1)";
+               AutoSamplerPort->ASamplerPos.at(Position).toLatin1() + ") | move_z(" +
+               AutoSamplerPort->ASamplerPos.at(0).toLatin1() +
+               ") | move_z(0) | move_sample(0,0) | move_z(155) | "
+               "relay_write(b,1)";
     }
     std::string SamplerCommands() const { return SamplerSim.Commands().join(" | ").toStdString(); }
+    // How often the method's gain and mode went to the detector: once per method applied.
+    qsizetype MethodsApplied() const {
+        qsizetype n = 0;
+        for (const QByteArray& c : DetectorSim.Commands())
+            n += c.startsWith("!B");
+        return n;
+    }
 
     bool WaitSequenceEnd(int Ms = 60000) {
-        return WaitUntil([&] { return !Run->analyseSequence && !Run->RunActive(); }, Ms);
+        return WaitUntil([&] { return !Run().analyseSequence && !Run().RunActive(); }, Ms);
     }
+
+    QString DataPath(const QString& FileName) const { return Home.path() + "/Data/" + FileName; }
+    QStringList DataFiles() const { return QDir(Home.path() + "/Data").entryList(QDir::Files, QDir::Name); }
 
     struct TFile {
         qsizetype Signals;
@@ -159,33 +184,38 @@ protected:
                 sample.Text("NAME").trimmed()};
     }
 
-    Timing::TScopedScale Fast{0.02};
-    TScopedScriptedDialogs Dialogs;
+    // The single run's sample dialog, answered with the sample Name (also its file name) and the method.
+    static void AnswerSample(const QString& Name, const QString& Method) {
+        OnModal<TfrmSampleProperties>([Name, Method](TfrmSampleProperties* d) {
+            d->edtSampName->setText(Name);
+            d->ebtSampID->setText("ID");
+            d->SelectMethod(Method);
+            d->edtFileName->setText(Name);
+            d->BitBtn1->click();
+        });
+    }
+
+    // Devices on COM4 and up, and Config.ini lines after those of [Setup], of a fixture that adds them.
+    QStringList ExtraDevices;
+    QByteArray ExtraConfig;
+    Timing::TScopedScale Faster{0.02};
     TDetectorSim DetectorSim;
     TAutosamplerSim SamplerSim{TAutosamplerSim::m73100};
     TSSIPumpSim PumpSim;
-    TDetectorLink Detector;
-    TComPort Sampler;
-    TComPort Pump;
-    TRunDatabase Db;
-    TMethodStore Methods;
-    TSequencePanel Panel;
-    std::unique_ptr<TRunController> Run;
+    std::unique_ptr<TAcquisition> Core;
     QElapsedTimer Clock;
     QList<TStatus> Statuses;
     QStringList Logs;
-    int Connects = 0, Applies = 0, Points = 0, PowerOffs = 0;
-    bool ControlsOn = true;
 };
 
 TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     Row(1, {"2", "2", "S1", "Soil", "No", "1", "quick.xml", "Soil"});
     Row(2, {"3", "1", "S2", "Skipped", "No", "1", "quick.xml", "Skip"}, false);
     Row(3, {"4", "1", "S3", "Blank", "Yes", "2.5", "quick.xml", "Blank"});
-    Panel.btnSeqStart->click();
-    EXPECT_FALSE(ControlsOn);
-    EXPECT_TRUE(Panel.asgSequence->ReadOnly());
-    EXPECT_FALSE(Panel.btnSeqStart->isEnabled());
+    Panel().btnSeqStart->click();
+    EXPECT_FALSE(Core->ControlsEnabled());
+    EXPECT_EQ(Core->Sequence.LockedRows(), 1);
+    EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
     ASSERT_TRUE(WaitSequenceEnd());
 
     EXPECT_EQ(DataFiles(), QStringList({"Blank.fdbs", "Soil (1-2).fdbs", "Soil (2-2).fdbs"}));
@@ -211,22 +241,24 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     QStringList sample = {"Sample Load", "Inject", "Recording"};
     EXPECT_EQ(States(), QStringList({"Move to position 2"}) + sample + QStringList({"Move to position 2"}) + sample +
                             QStringList({"Move to position 4"}) + sample + QStringList({"End"}));
-    EXPECT_EQ(Panel.asgSequence->StatusImage(1), siRunning);
-    EXPECT_EQ(Panel.asgSequence->StatusImage(2), siNone);
-    EXPECT_EQ(Panel.asgSequence->StatusImage(3), siRunning);
-    EXPECT_EQ(Applies, 2);
-    EXPECT_TRUE(ControlsOn);
-    EXPECT_FALSE(Panel.asgSequence->ReadOnly());
-    EXPECT_TRUE(Panel.btnSeqStart->isEnabled());
-    EXPECT_FALSE(Panel.btnSeqStop->isEnabled());
-    EXPECT_EQ(Run->seqRow, 0);
-    EXPECT_FALSE(Db.IsOpen());
-    EXPECT_EQ(Run->statusFlag, "Analysis_Stop");
+    EXPECT_EQ(Panel().asgSequence->StatusImage(1), siRunning);
+    EXPECT_EQ(Panel().asgSequence->StatusImage(2), siNone);
+    EXPECT_EQ(Panel().asgSequence->StatusImage(3), siRunning);
+    // Each row loads and applies its own method; repeats do not.
+    EXPECT_EQ(MethodsApplied(), 2);
+    EXPECT_TRUE(Core->ControlsEnabled());
+    EXPECT_TRUE(Core->InspectorEnabled());
+    EXPECT_EQ(Core->Sequence.LockedRows(), 0);
+    EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
+    EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
+    EXPECT_EQ(Run().seqRow, 0);
+    EXPECT_FALSE(Core->RunDatabase.IsOpen());
+    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
 }
 
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     WriteMethod({"portE.xml", 1, 0, "E"});
-    QDir().mkpath(DataFolder + "Elsewhere");
+    QDir().mkpath(Home.path() + "/Elsewhere");
     WriteMethod({"../Elsewhere/out.xml"});
     SamplerSim.Refuse("relay_write(b,1)", 1);
     struct TCase {
@@ -248,11 +280,11 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     for (const TCase& c : bad)
         Row(r++, c.Cells);
     Row(r, {"3", "1", "A", "Good", "No", "1", "quick.xml", "good"});
-    Panel.btnSeqStart->click();
+    Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
     for (int i = 0; i < int(std::size(bad)); ++i)
-        EXPECT_EQ(Panel.asgSequence->StatusImage(i + 1), siFailed) << bad[i].Why;
-    EXPECT_EQ(Panel.asgSequence->StatusImage(r), siRunning);
+        EXPECT_EQ(Panel().asgSequence->StatusImage(i + 1), siFailed) << bad[i].Why;
+    EXPECT_EQ(Panel().asgSequence->StatusImage(r), siRunning);
     // No file stays for a sample that was never injected.
     EXPECT_EQ(DataFiles(), QStringList({"good.fdbs"}));
     EXPECT_EQ(States().last(), "End");
@@ -263,7 +295,7 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     // show it on however busy the machine.
     WriteMethod({"twice.xml", 10, 1, "C", true});
     Row(1, {"5", "1", "T", "Twice", "No", "1", "twice.xml", "Twice"});
-    Panel.btnSeqStart->click();
+    Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
     const QStringList states = States();
     EXPECT_EQ(states, QStringList({"Move to position 5", "Sample Load", "Inject", "Recording", "Sample Load #2",
@@ -280,8 +312,8 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     EXPECT_NE(commands.find("relay_write(c,1) | relay_write(c,0) | relay_write(c,1) | relay_write(c,0)"),
               std::string::npos)
         << commands;
-    EXPECT_EQ(Run->statusFlag, "Analysis_Stop");
-    EXPECT_FALSE(Run->tmrLoad2Inject->isActive());
+    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
+    EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
 }
 
 TEST_F(RunControllerTest, ASecondInjectionNeverCutsTheNextLoadShort) {
@@ -289,7 +321,7 @@ TEST_F(RunControllerTest, ASecondInjectionNeverCutsTheNextLoadShort) {
     WriteMethod({"short.xml", 2, 0, "B", true});
     Row(1, {"2", "1", "A", "One", "No", "1", "short.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "short.xml", "Two"});
-    Panel.btnSeqStart->click();
+    Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_FALSE(States().contains("Sample Load #2"));
     double load = -1, inject = -1;
@@ -324,22 +356,20 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
         Row(1, {"2", "1", "A", "First", "No", "1", "long.xml", "First"});
         Row(2, {"3", "1", "B", "Second", "No", "1", "long.xml", "Second"});
         bool asked = false;
-        Run->Window.StatusText = [&](int Panel, const QString& Html) {
-            static const QRegularExpression tags("<[^>]*>");
-            QString text = Html;
-            text.remove(tags);
-            Statuses.append({Panel, text, 0});
-            if (Panel == 2 && text == c.Trigger && !asked) {
+        const QMetaObject::Connection stop = QObject::connect(
+            &Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+                if (Panel != 2 || !Html.contains(QStringLiteral(">") + c.Trigger + "<") || asked)
+                    return;
                 asked = true;
                 // As the user's click arrives: from the event loop, inside whatever wait runs then.
-                QTimer::singleShot(0, Run.get(), [this] {
+                QTimer::singleShot(0, Core.get(), [this] {
                     Dialogs.Script.MessageAnswers.push_back(mbOK);
-                    Run->menuStopClick();
+                    Run().menuStopClick();
                 });
-            }
-        };
-        Panel.btnSeqStart->click();
-        ASSERT_TRUE(WaitUntil([&] { return asked && !Run->RunActive(); }));
+            });
+        Panel().btnSeqStart->click();
+        ASSERT_TRUE(WaitUntil([&] { return asked && !Run().RunActive(); }));
+        QObject::disconnect(stop);
         ProcessEventsFor(300);
         EXPECT_FALSE(States().contains("Move to position 3"));
         EXPECT_EQ(States().last(), "Run Aborted by User");
@@ -350,79 +380,122 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
                                  "relay_write(c,0) | relay_write(d,0)";
         ASSERT_GE(commands.size(), tail.size());
         EXPECT_EQ(commands.substr(commands.size() - tail.size()), tail);
-        EXPECT_TRUE(Run->stopped);
-        EXPECT_FALSE(Run->loadTime);
-        EXPECT_FALSE(Run->tmrLoad2Inject->isActive());
-        EXPECT_TRUE(ControlsOn);
-        EXPECT_FALSE(Panel.asgSequence->ReadOnly());
-        EXPECT_FALSE(Db.IsOpen());
+        EXPECT_TRUE(Run().stopped);
+        EXPECT_FALSE(Run().loadTime);
+        EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
+        EXPECT_TRUE(Core->ControlsEnabled());
+        EXPECT_EQ(Core->Sequence.LockedRows(), 0);
+        EXPECT_FALSE(Core->RunDatabase.IsOpen());
         // An aborted sequence keeps Single off outside demo mode.
-        EXPECT_TRUE(Run->analyseSequence);
-        EXPECT_FALSE(Run->menuAnalysisClick().Single);
+        EXPECT_TRUE(Run().analyseSequence);
+        EXPECT_FALSE(Run().menuAnalysisClick().Single);
         EXPECT_FALSE(QFileInfo::exists(DataPath("Second.fdbs")));
         QFile::remove(DataPath("First.fdbs"));
     }
+}
+
+TEST_F(RunControllerTest, RowsAddedBelowTheRunningOneAreRunAndTheRunningOneStaysAsItWas) {
+    WriteMethod({"load.xml", 2, 0});
+    Core->Methods.BuildMthsFileList();
+    Row(1, {"2", "1", "A", "One", "No", "1", "load.xml", "One"});
+    bool added = false;
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+        if (Panel != 2 || !Html.contains(">Sample Load<") || added)
+            return;
+        added = true;
+        // While the first sample loads, the user adds a sample with Add Several and tries to change the first.
+        QTimer::singleShot(0, Core.get(), [this] {
+            TSequenceGrid& grid = *this->Panel().asgSequence;
+            grid.SetCells(sqSampleName, 1, "Changed");
+            ASSERT_TRUE(this->Panel().btnSeqMultiAdd->isEnabled());
+            OnModal<TfrmSeqMultiAdd>([](TfrmSeqMultiAdd* d) {
+                d->spTotalSamp->setValue(1);
+                d->speASstartPos->setValue(3);
+                d->edtSampName->setText("Two");
+                d->ebtSampID->setText("B");
+                d->cmbMthName->setCurrentText("load.xml");
+                d->edtFileName->setText("Two");
+                d->BitBtn1->click();
+            });
+            this->Panel().btnSeqMultiAdd->click();
+        });
+    });
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(Panel().asgSequence->Cells(sqSampleName, 1), "One");
+    EXPECT_EQ(DataFiles(), QStringList({"One.fdbs", "Two.fdbs"}));
+    EXPECT_EQ(ReadRun("Two.fdbs").Pos, "3");
+    EXPECT_EQ(States().last(), "End");
 }
 
 TEST_F(RunControllerTest, NoStartInsideAnotherRun) {
     WriteMethod({"load.xml", 3, 0});
     Row(1, {"2", "1", "A", "One", "No", "1", "load.xml", "One"});
     bool tried = false;
-    Run->Window.StatusText = [&](int Panel, const QString& Html) {
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
         if (Panel != 2 || !Html.contains(">Sample Load<") || tried)
             return;
         tried = true;
         // Inside the load wait, as a click would come: every start is refused.
-        QTimer::singleShot(0, Run.get(), [&] {
-            EXPECT_TRUE(Run->loadTime);
-            EXPECT_FALSE(Run->menuAnalysisClick().Single);
-            EXPECT_FALSE(Run->menuAnalysisClick().Sequence);
-            Run->menuSingleClick();
-            Run->btnSeqStartClick();
+        QTimer::singleShot(0, Core.get(), [&] {
+            EXPECT_TRUE(Run().loadTime);
+            EXPECT_FALSE(Run().menuAnalysisClick().Single);
+            EXPECT_FALSE(Run().menuAnalysisClick().Sequence);
+            Run().menuSingleClick();
+            Run().btnSeqStartClick();
         });
-    };
-    Panel.btnSeqStart->click();
+    });
+    Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_TRUE(tried);
-    EXPECT_EQ(Connects, 1);
+    EXPECT_EQ(States().count("Move to position 2"), 1);
+    EXPECT_EQ(MethodsApplied(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
 }
 
-TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithItsMessage) {
+TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
+    // The detector sits on its USB adapter, whose silence tells the link it is lost: connected again as such.
+    Core->Station.ApdComPort_Inst->SetOpen(false);
+    Core->Station.ApdComPort_Inst->SetUsbPortLister([this] {
+        return QList<TUsbPortInfo>{
+            {DetectorSim.DevicePath(), QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART")}};
+    });
+    ASSERT_TRUE(Core->Station.ConnectInstruments());
+    ASSERT_TRUE(Core->Station.SetSwitch(true));
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "long.xml", "Two"});
-    Panel.btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run->stopped; }));
-    // The link's own communication check finds the line silent.
-    Detector.TrigTimerComCheck = Detector.AddTimerTrigger();
-    Detector.SetTimerTrigger(Detector.TrigTimerComCheck, 54, true);
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
     DetectorSim.StopStream();
-    ASSERT_TRUE(WaitUntil([&] { return !Run->RunActive(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
     // No box holds the station: the status bar and the log tell it.
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     bool shown = false;
     for (const TStatus& s : Statuses)
         shown |= s.Panel == 1 && s.Text == "Instrument Communication Error: iaLostCom";
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(Detector.Open());
-    EXPECT_EQ(Logs, QStringList({"Instrument Communication Error: iaLostCom"}));
-    EXPECT_EQ(PowerOffs, 1);
+    EXPECT_FALSE(Core->Station.ApdComPort_Inst->Open());
+    EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
+    // During a run the switch keeps its place.
+    EXPECT_TRUE(Core->Station.SwitchOn());
     EXPECT_FALSE(States().contains("Move to position 3"));
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
 }
 
-TEST_F(RunControllerTest, ARecordingEndsAtItsTimeWhenValuesStop) {
+TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineEndsTheRecordingAsLost) {
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
-    Panel.btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run->stopped; }));
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
     ProcessEventsFor(50);
     DetectorSim.StopStream();
-    ASSERT_TRUE(WaitSequenceEnd());
-    EXPECT_EQ(States().last(), "End");
-    // The end time is kept in whole seconds, so the recording may end up to a second before its full minute.
-    EXPECT_GE(FirstAt("End") - FirstAt("Recording"), 59000);
+    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
+    // Not an "End" with part of the rows: the loss is told, and the file keeps what was recorded.
+    EXPECT_FALSE(States().contains("End"));
+    EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
     EXPECT_GE(ReadRun("One.fdbs").Signals, 1);
 }
 
@@ -441,65 +514,62 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Kind);
         PumpSim.SetGradient(c.Gradient);
-        Pump.SetGradientPump(c.Gradient);
+        Core->Station.ApdComPort_Pump->SetGradientPump(c.Gradient);
+        Core->Station.pumpInUse = true;
         PumpSim.ClearRecord();
         SamplerSim.ClearRecord();
-        PowerOffs = 0;
-        QString button;
-        Run->Window.SetPumpButtonText = [&](const QString& Text) { button = Text; };
-        Run->pumpInUse = true;
-        Run->OffOptions = {};
-        Run->OffOptions.ooSSIsinglePump = !c.Gradient;
-        Run->OffOptions.ooSSIdualPump = c.Gradient;
-        Run->OffOptions.ooProbeUp = true;
-        Run->OffOptions.ooPump1 = true;
-        Run->OffOptions.ooSsiIdlePumpFlow = c.Flow;
-        Run->OffOptions.ooIdleTime = 1;
+        TOffOptions& o = Run().OffOptions;
+        o = {};
+        o.ooSSIsinglePump = !c.Gradient;
+        o.ooSSIdualPump = c.Gradient;
+        o.ooProbeUp = true;
+        o.ooPump1 = true;
+        o.ooSsiIdlePumpFlow = c.Flow;
+        o.ooIdleTime = 1;
+        ASSERT_TRUE(Core->Station.SetSwitch(true));
         // A stop arms the idle timer when the detector is talking.
-        ASSERT_TRUE(WaitUntil([&] { return Detector.FActive; }));
-        Run->StopAnalysis();
-        ASSERT_TRUE(Run->IdleTimer->isActive());
+        ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+        Run().StopAnalysis();
+        ASSERT_TRUE(Run().IdleTimer->isActive());
         // While the idle routine runs, no start is offered.
         bool startOffered = false;
-        const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Run.get(), [&] {
-            startOffered |= Panel.btnSeqStart->isEnabled() || Run->menuAnalysisClick().Sequence;
+        const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Core.get(), [&] {
+            startOffered |= Panel().btnSeqStart->isEnabled() || Run().menuAnalysisClick().Sequence;
         });
-        ASSERT_TRUE(WaitUntil([&] { return PowerOffs == 1; }));
+        // The idle routine ends by switching the station off.
+        ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
         QObject::disconnect(watch);
         EXPECT_FALSE(startOffered);
-        EXPECT_TRUE(Panel.btnSeqStart->isEnabled());
+        EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
         EXPECT_EQ(PumpSim.Commands(), c.Commands);
         EXPECT_EQ(SamplerSim.Commands(), QList<QByteArray>({"move_z(0)"}));
-        EXPECT_EQ(button, "Run");
-        EXPECT_EQ(Run->statusFlag, "Set Idle Mode");
-        EXPECT_FALSE(Run->IdleTimer->isActive());
+        EXPECT_EQ(Run().statusFlag, "Set Idle Mode");
+        EXPECT_FALSE(Run().IdleTimer->isActive());
     }
 }
 
 TEST_F(RunControllerTest, AStartStopsTheIdleTimer) {
-    Run->OffOptions.ooPump1 = true;
-    ASSERT_TRUE(WaitUntil([&] { return Detector.FActive; }));
-    Run->StopAnalysis();
-    ASSERT_TRUE(Run->IdleTimer->isActive());
+    Run().OffOptions.ooPump1 = true;
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    Run().StopAnalysis();
+    ASSERT_TRUE(Run().IdleTimer->isActive());
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Panel.btnSeqStart->click();
-    EXPECT_FALSE(Run->IdleTimer->isActive() && Run->RunActive());
+    Panel().btnSeqStart->click();
+    EXPECT_FALSE(Run().IdleTimer->isActive() && Run().RunActive());
     ASSERT_TRUE(WaitSequenceEnd());
 }
 
 TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     WriteMethod({"demo.xml", 1, 1});
-    Methods.LoadMethod(DataFolder + "Methods/demo.xml");
-    Run->Window.AskSampleProperties = [this] {
-        Run->curFilename = "Demo";
-        return Db.CreateRunFile("Demo", Run->Repeat, Run->Sample, Methods.MthProperties, Methods.sMode);
-    };
-    Run->menuDemoModeClick(true);
-    EXPECT_TRUE(Run->menuAnalysisClick().Single);
-    Run->menuSingleClick();
+    Core->Methods.BuildMthsFileList();
+    Core->Methods.LoadMethod(Home.path() + "/Methods/demo.xml");
+    Core->menuDemoModeClick(true);
+    EXPECT_TRUE(Run().menuAnalysisClick().Single);
+    AnswerSample("Demo", "demo.xml");
+    Run().menuSingleClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_EQ(States(), QStringList({"Recording"}));
-    ASSERT_TRUE(WaitUntil([&] { return Run->stopped && !Run->RunActive(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped && !Run().RunActive(); }, 30000));
     EXPECT_EQ(States(), QStringList({"Recording", "End"}));
     TRunFileReader reader;
     reader.Open(DataPath("Demo.fdbs"));
@@ -507,14 +577,15 @@ TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     EXPECT_GE(rows.size(), 10u);
     for (const TRunSignalRow& r : rows)
         ASSERT_TRUE(r.Value >= 0 && r.Value <= 999 && r.Value == std::floor(r.Value)) << r.Value;
-    EXPECT_EQ(Points, int(rows.size()));
+    EXPECT_EQ(Core->Charts.Series1->dataCount(), int(rows.size()));
+    Core->menuDemoModeClick(false);
 }
 
 TEST_F(RunControllerTest, DemoSequenceWritesNoRelayAtTheEndOfARecording) {
-    Run->menuDemoModeClick(true);
+    Core->menuDemoModeClick(true);
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
-    Panel.btnSeqStart->click();
+    Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_EQ(SamplerCommands(), (SampleCommands(2) + " | " + SampleCommands(3)).toStdString());
     EXPECT_EQ(States(), QStringList({"Move to position 2", "Sample Load", "Inject", "Recording", "Move to position 3",
@@ -526,84 +597,190 @@ TEST_F(RunControllerTest, DemoSequenceWritesNoRelayAtTheEndOfARecording) {
         for (const TRunSignalRow& r : reader.ReadSignal())
             EXPECT_EQ(r.Value, std::floor(r.Value)) << f;
     }
+    Core->menuDemoModeClick(false);
 }
 
-TEST_F(RunControllerTest, ThermogramIsAbortedOnceAndTheNextSampleWaitsForIt) {
-    // The controller's abort takes a while, during which detector values keep coming.
-    bool active = false;
-    int aborts = 0, starts = 0;
-    bool startedWhileActive = false;
-    Run->thermogramInUse = true;
-    Run->Window.ThermogramReadyAndValid = [] { return true; };
-    Run->Window.ThermogramTotalMinutes = [] { return 0; };
-    Run->Window.ThermogramActive = [&] { return active; };
-    Run->Window.StartThermogram = [&] {
-        startedWhileActive |= active;
-        active = true;
-        ++starts;
-    };
-    Run->Window.AbortThermogram = [&] {
-        ++aborts;
-        QTimer::singleShot(Timing::ScaledMs(500), [&] { active = false; });
-    };
-    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
-    Panel.btnSeqStart->click();
-    ASSERT_TRUE(WaitSequenceEnd());
-    EXPECT_EQ(starts, 2);
-    EXPECT_FALSE(startedWhileActive);
-    EXPECT_EQ(aborts, 2);
-
-    // A single run's end stops once, however many values arrive during the abort.
-    ASSERT_TRUE(WaitUntil([&] { return !active; }));
-    aborts = 0;
-    Run->Window.AbortThermogram = [&] {
-        ++aborts;
-        ProcessEventsFor(100);
-        active = false;
-    };
-    Run->Window.AskSampleProperties = [this] {
-        Run->curFilename = "Single";
-        return Db.CreateRunFile("Single", Run->Repeat, Run->Sample, Methods.MthProperties, Methods.sMode);
-    };
-    Run->menuSingleClick();
-    ASSERT_TRUE(WaitUntil([&] { return !Run->RunActive(); }));
-    EXPECT_EQ(aborts, 1);
-    EXPECT_EQ(ReadRun("Single.fdbs").Signals, 1);
-}
-
-TEST_F(RunControllerTest, APumpFaultBetweenSamplesStopsTheSequence) {
+TEST_F(RunControllerTest, APumpFaultInASamplesLoadStopsTheSequence) {
+    UsePump();
     WriteMethod({"load.xml", 2, 0});
+    // The second sample loads for ten minutes: the pump's poll asks for faults many times meanwhile.
+    WriteMethod({"slow.xml", 600, 0});
     Row(1, {"2", "1", "A", "One", "No", "1", "load.xml", "One"});
-    Row(2, {"3", "1", "B", "Two", "No", "1", "load.xml", "Two"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "slow.xml", "Two"});
     int loads = 0;
-    auto status = Run->Window.StatusText;
-    Run->Window.StatusText = [&](int Panel, const QString& Html) {
-        status(Panel, Html);
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
         if (Panel == 2 && Html.contains(">Sample Load<") && ++loads == 2)
-            QTimer::singleShot(0, Run.get(), [&] { Run->PumpFault(); });
-    };
-    Panel.btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run->RunActive(); }));
-    EXPECT_EQ(States().last(), "Run Aborted by User");
+            PumpSim.SetFault(true);
+    });
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
+    ProcessEventsFor(300);
+    EXPECT_EQ(States().last(), "Run Aborted - Pump Fault Error");
+    EXPECT_FALSE(Dialogs.Script.Texts().contains("Are you sure you want to stop the current analysis?"));
+    // The second sample was never injected; the probe went to the wash and the relays were reset.
     const std::string commands = SamplerCommands();
     EXPECT_EQ(commands.find("relay_write(b,1)"), commands.rfind("relay_write(b,1)")) << commands;
     EXPECT_TRUE(commands.ends_with("relay_write(d,0)")) << commands;
+    EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
+    EXPECT_TRUE(PumpSim.Commands().contains("SF"));
 }
 
-} // namespace
+TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
+    UsePump();
+    // An hour's run: only the fault ends it, whenever the pump's poll asks.
+    WriteMethod({"hour.xml", 1, 60});
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Single", "hour.xml");
+    Run().menuSingleClick();
+    ASSERT_FALSE(Run().stopped);
+    // The method chosen in the dialog was loaded: the inspector stays off while the run records.
+    EXPECT_FALSE(Core->InspectorEnabled());
+    EXPECT_EQ(MessagePanel().last(), DataPath("Single.fdbs"));
+    PumpSim.SetFault(true);
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }));
+    // Fault replies keep coming while the pump is told to stop: none asks anything.
+    ProcessEventsFor(300);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
+    EXPECT_EQ(States().last(), "Run Aborted - Pump Fault Error");
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
+    EXPECT_EQ(PumpSim.Commands().count("SF"), 1);
+    EXPECT_TRUE(Core->InspectorEnabled());
+    EXPECT_GE(ReadRun("Single.fdbs").Signals, 1);
+}
 
-namespace {
+TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStartsIt) {
+    UsePump();
+    Core->InspectorBar1ButtonClick();
+    ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
+    TOffOptions& o = Run().OffOptions;
+    o = {};
+    o.ooSSIsinglePump = true;
+    o.ooIdleTime = 1;
+    ASSERT_TRUE(Core->Station.SetSwitch(true));
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    Run().StopAnalysis();
+    ASSERT_TRUE(Run().IdleTimer->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
+    ASSERT_TRUE(PumpSim.Commands().contains("ST"));
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
+    EXPECT_EQ(Core->Inspector.Items[irPump].Text, "Run");
 
-TEST_F(RunControllerTest, AnErrorDuringAStartLeavesTheWindowUsable) {
-    Run->Window.ConnectInstruments = []() -> bool { throw std::runtime_error("Com port in use"); };
+    PumpSim.ClearRecord();
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Panel.btnSeqStart->click();
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Com port in use"}));
-    EXPECT_TRUE(ControlsOn);
-    EXPECT_FALSE(Run->RunActive());
-    EXPECT_TRUE(Run->menuAnalysisClick().Sequence);
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    EXPECT_TRUE(PumpSim.Commands().contains("RU")) << PumpSim.Commands().join(' ').toStdString();
+    EXPECT_EQ(Core->Pump.PumpItemText(), "Stop");
+}
+
+TEST_F(RunControllerTest, ANumberedRunFileIsNamedInTheStatusBar) {
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "Same"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Same"});
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    // Each file is named as it is made, before anything else the run tells there.
+    const QStringList shown = MessagePanel();
+    const qsizetype first = shown.indexOf(DataPath("Same.fdbs"));
+    EXPECT_EQ(first, 0) << shown.join('|').toStdString();
+    EXPECT_GT(shown.indexOf(DataPath("Same [2].fdbs")), first) << shown.join('|').toStdString();
+}
+
+TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Cancelled", "quick.xml");
+    Dialogs.Script.MessageAnswers.push_back(mbCancel);
+    Run().menuSingleClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
+    EXPECT_TRUE(Run().stopped);
+    EXPECT_TRUE(Core->ControlsEnabled());
+    EXPECT_FALSE(Core->RunDatabase.IsOpen());
+    EXPECT_TRUE(Run().curFilename.isEmpty());
     EXPECT_TRUE(DataFiles().isEmpty());
+}
+
+TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {
+    // The detector's port cannot be opened: the start ends with its box and the controls come back.
+    WriteAll(Home.path() + "/notaport", "");
+    MapPorts({Home.path() + "/notaport", SamplerSim.DevicePath()});
+    Core->Station.ApdComPort_Inst->SetOpen(false);
+    SetSerialPortConfig(ConfigPath());
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Panel().btnSeqStart->click();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Not responding"}));
+    EXPECT_TRUE(Core->ControlsEnabled());
+    EXPECT_FALSE(Run().RunActive());
+    EXPECT_TRUE(Run().menuAnalysisClick().Sequence);
+    EXPECT_TRUE(DataFiles().isEmpty());
+}
+
+// The temperature programme in a run: the Cal3300 simulator on COM4, at the pace of the controller's own tests.
+class RunControllerThermogramTest : public RunControllerTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Controller.Start()) << Controller.ErrorText().toStdString();
+        // Ready at the standby temperature; then the heater never reaches a step's temperature, so a programme
+        // runs until it is aborted.
+        Controller.ScriptTemperatures({45.0, 25.0});
+        ExtraDevices = {Controller.DevicePath()};
+        ExtraConfig = "Use_Thermogram=1\n[Thermogram]\nComNumber=4\nAddress=1\nInitialTemperature=40\n"
+                      "S1=S1,300,1,0\n";
+        RunControllerTest::SetUp();
+        ASSERT_TRUE(WaitUntil([&] { return Core->Thermogram.Thermogram.Ready; }));
+        Events.clear();
+        QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(),
+                         [this](int Panel, const QString& Html) {
+                             if (Panel == 2 && Html.contains(">Recording<"))
+                                 Events << "Recording";
+                         });
+        QObject::connect(&Core->Status, &TStatusBoard::LogAdded, Core.get(), [this](const QString& Line) {
+            if (Line.contains("Cal3300EndAnalysis Event"))
+                Events << "EndAnalysis";
+        });
+    }
+    // The set point written to the controller (register 127, tenths): a step's temperature when a programme
+    // starts, the standby temperature when it is aborted.
+    QList<int> SetPoints() const {
+        QList<int> values;
+        for (const TModbusRequest& r : Controller.Writes())
+            if (r.Function == 6 && r.Address == 127)
+                values << r.Value;
+        return values;
+    }
+
+    Timing::TScopedScale ControllerPace{0.25};
+    TCal3300Sim Controller{1};
+    QStringList Events;
+};
+
+TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWaitsForIt) {
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
+    Controller.ClearLog();
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd(120000));
+    ASSERT_TRUE(WaitUntil([&] { return !Core->Thermogram.Thermogram.SeqActive; }));
+    // The start initialises the controller (standby 40.0); each sample's programme is started at 300.0 and
+    // aborted to the standby once.
+    EXPECT_EQ(SetPoints(), QList<int>({400, 3000, 400, 3000, 400}));
+    // The second sample's programme started only after the controller had ended the first one.
+    EXPECT_EQ(Events.mid(0, 3), QStringList({"Recording", "EndAnalysis", "Recording"}));
+    EXPECT_FALSE(Logs.filter("still busy").size());
+    EXPECT_EQ(DataFiles(), QStringList({"One.fdbs", "Two.fdbs"}));
+
+    // A single run stopped aborts its programme once, however many values arrive meanwhile.
+    Controller.ClearLog();
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Single", "quick.xml");
+    Dialogs.Script.MessageAnswers.push_back(mbOK);
+    Run().menuSingleClick();
+    ASSERT_FALSE(Run().stopped);
+    ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
+    Dialogs.Script.MessageAnswers.push_back(mbOK);
+    Run().menuStopClick();
+    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return !Core->Thermogram.Thermogram.SeqActive; }));
+    EXPECT_EQ(SetPoints(), QList<int>({400, 3000, 400}));
+    EXPECT_GE(ReadRun("Single.fdbs").Signals, 1);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(SequenceGridTest, ATickStaysOnlyOnARowWithColumnsOneToEightFilled) {
             g.SetCells(c.EmptyColumn, 3, "");
         g.SelectRow(1);
         // As a click on the box does it.
-        g.item(3, sqRun)->setCheckState(Qt::Checked);
+        g.model()->setData(g.model()->index(3, sqRun), Qt::Checked, Qt::CheckStateRole);
         EXPECT_EQ(g.Ticked(3), c.Stays);
         EXPECT_EQ(g.selectionModel()->isSelected(g.model()->index(3, sqSampleName)), c.Stays);
     }
@@ -306,7 +306,7 @@ TEST_F(SequenceGridTest, MultiAddAppendsAfterTheLastUsedRow) {
     EXPECT_EQ(g.Cells(sqFileName, 7), "Soil run");
     EXPECT_TRUE(g.Ticked(1));
     EXPECT_FALSE(g.Ticked(2));
-    EXPECT_TRUE(RowIsEmpty(g, 4));
+    EXPECT_TRUE(g.RowEntirelyEmpty(4));
 
     struct TGrow {
         int Count, Rows;
@@ -318,7 +318,7 @@ TEST_F(SequenceGridTest, MultiAddAppendsAfterTheLastUsedRow) {
         e.AddSamples(v);
         EXPECT_EQ(e.RowCount(), c.Rows);
         EXPECT_TRUE(e.Ticked(c.Count));
-        EXPECT_TRUE(RowIsEmpty(e, e.RowCount() - 1));
+        EXPECT_TRUE(e.RowEntirelyEmpty(e.RowCount() - 1));
         EXPECT_EQ(e.Cells(0, e.RowCount() - 1), QString::number(e.RowCount() - 1));
     }
 }
@@ -352,30 +352,84 @@ TEST_F(SequenceGridTest, MultiAddDialog) {
     EXPECT_EQ(Dialogs.Script.BeepCount(), 1);
 }
 
-TEST_F(SequenceGridTest, ReadOnlyWhileASequenceRuns) {
+TEST_F(SequenceGridTest, ARunningSequenceLocksItsRowsUpToTheRunningOne) {
     TSequencePanel p;
     TSequenceGrid& g = *p.asgSequence;
     FillRow(g, 1, Complete);
+    FillRow(g, 2, Complete);
     p.resize(1600, 600);
     p.show();
+    // As the run controller does when the sequence starts its first row.
     p.SetSequenceRunning(true);
+    g.Sequence().SetRunningRow(1);
+    EXPECT_EQ(g.currentRow(), 1);
     g.EditSequenceCell(sqSampleName, 1);
     EXPECT_FALSE(g.Editing());
-    // A click on the Run box does not tick it.
-    QStyleOptionViewItem option;
-    option.initFrom(g.viewport());
-    option.rect = g.visualRect(g.model()->index(1, sqRun));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QPoint box = g.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &g).center();
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);
+    // A click on the Run box of the running row does not tick it; the row below takes its tick.
+    auto box = [&](int Row) {
+        QStyleOptionViewItem option;
+        option.initFrom(g.viewport());
+        option.rect = g.visualRect(g.model()->index(Row, sqRun));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return g.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &g).center();
+    };
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box(1));
     EXPECT_FALSE(g.Ticked(1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box(2));
+    EXPECT_TRUE(g.Ticked(2));
+    // Nothing replaces or moves the locked row: no clear, no open, no row inserted or deleted above it.
+    EXPECT_FALSE(p.btnSeqOpen->isEnabled());
+    EXPECT_FALSE(p.btnSeqClear->isEnabled());
     p.btnSeqClearClick();
     g.InsertRowAt(1);
+    g.DeleteRowAt(1);
+    g.SetCells(sqSampleName, 1, "Changed");
     EXPECT_EQ(g.Cells(sqSampleName, 1), "Soil");
-    EXPECT_FALSE(p.btnSeqMultiAdd->isEnabled());
+    EXPECT_EQ(g.Cells(sqSampleName, 2), "Soil");
+    // Below it the table may be edited and extended.
+    g.EditSequenceCell(sqSampleName, 2);
+    EXPECT_TRUE(g.Editing());
+    QTest::keyClick(g.focusWidget(), Qt::Key_Escape);
+    g.InsertRowAt(2);
+    EXPECT_TRUE(g.RowEntirelyEmpty(2));
+    EXPECT_TRUE(p.btnSeqMultiAdd->isEnabled());
+    TMultiAddValues v;
+    v.Count = 2;
+    v.SampleName = "More";
+    v.SampleID = "M";
+    v.Dilution = "1";
+    v.Method = "As.xml";
+    v.FileName = "More";
+    g.AddSamples(v);
+    EXPECT_EQ(g.Cells(sqFileName, 4), "More (1)");
+    EXPECT_TRUE(g.Ticked(5));
+
     p.SetSequenceRunning(false);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(g.Sequence().LockedRows(), 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box(1));
     EXPECT_TRUE(g.Ticked(1));
+}
+
+TEST_F(SequenceGridTest, ALongFileLoadsWholeAndATooLargeOneIsRefusedForItsSize) {
+    // 10,000 lines: the title line and 9,999 samples, every row kept.
+    QByteArray bytes = ",Position,Repeat,Sample ID,Sample Name,Std,Dilution Factor,Method,File Name,Notes,Run,Status\n";
+    for (int i = 1; i < SequenceFile::MaxLines; ++i)
+        bytes += QByteArray::number(i) + ",1,1,A,B,No,1,m.xml,f" + QByteArray::number(i) + ",,Y,\n";
+    const QString path = Dir.filePath("long.seq");
+    WriteAll(path, bytes);
+    TSequencePanel p;
+    ASSERT_TRUE(p.OpenSequenceFile(path));
+    EXPECT_EQ(p.asgSequence->RowCount(), SequenceFile::MaxLines);
+    EXPECT_EQ(p.asgSequence->Cells(sqFileName, 9999), "f9999");
+    EXPECT_TRUE(p.asgSequence->Ticked(9999));
+
+    const QString big = Dir.filePath("big.seq");
+    WriteAll(big, QByteArray(SequenceFile::MaxBytes + 1, 'x'));
+    EXPECT_FALSE(p.OpenSequenceFile(big));
+    ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts()[0].endsWith("it is too large for a sequence (at most 4 MB)."))
+        << Dialogs.Script.Texts()[0].toStdString();
+    EXPECT_EQ(p.asgSequence->RowCount(), SequenceFile::MaxLines);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The live charts and their commands in the main window: the chart area, File > Open and the command line's run
 // file, Tools > Chart Properties and Tools > Shutdown Options.
 
+#include "TAcquisition.h"
 #include "TfrmMain.h"
 
 #include "RunFileFormat.h"
@@ -10,17 +11,22 @@
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
 #include "TRunFileDisplay.h"
+#include "TTestFiles.h"
 #include "TTiming.h"
+#include "TUserLocale.h"
 #include "TWorkbook.h"
 #include "TfrmChartProperties.h"
 #include "TfrmOffOptions.h"
+#include "TfrmSampleProperties.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -50,26 +56,64 @@ protected:
 
 TEST_F(TfrmMainChartsTest, ChartsFillTheChartArea) {
     TfrmMain window;
-    ASSERT_NE(window.Charts, nullptr);
-    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart1"), window.Charts->Chart1);
-    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart2"), window.Charts->Chart2);
-    EXPECT_TRUE(window.Charts->Chart2->isHidden()) << "no pump in use";
-    EXPECT_DOUBLE_EQ(window.Charts->xMin, window.xMin);
-    EXPECT_NEAR(window.Charts->Chart1->xAxis->range().size(), 10.0 / 1440, 1e-12);
+    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart1"), window.Core->Charts.Chart1);
+    EXPECT_EQ(window.pnlChart->findChild<QCustomPlot*>("Chart2"), window.Core->Charts.Chart2);
+    EXPECT_TRUE(window.Core->Charts.Chart2->isHidden()) << "no pump in use";
+    EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, window.Core->Charts.xMin);
+    EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 10.0 / 1440, 1e-12);
 }
 
 TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     TfrmMain window;
     const QString path = MakeRun("Shown.fdbs", 50);
-    window.curFilename = "Prepared";
+    window.Core->Run.curFilename = "Prepared";
     Dialogs.Script.FileAnswers = {path};
     window.menuOpen->trigger();
-    EXPECT_EQ(window.Charts->Series1->data()->size(), 50);
-    EXPECT_EQ(window.RunDatabase.FileName(), path);
+    EXPECT_EQ(window.Core->Charts.Series1->data()->size(), 50);
+    EXPECT_EQ(window.Core->RunDatabase.FileName(), path);
     EXPECT_EQ(window.fileToOpen, path);
-    EXPECT_TRUE(window.curFilename.isEmpty());
+    EXPECT_TRUE(window.Core->Run.curFilename.isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
-    EXPECT_DOUBLE_EQ(window.xMin, 10.0 / 24);
+    EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
+}
+
+TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRecords) {
+    TfrmMain window;
+    const QString path = MakeRun("Shown.fdbs", 50);
+    Dialogs.Script.FileAnswers = {path};
+    window.menuOpen->trigger();
+    const QAbstractItemModel* grid = window.DataGrid->model();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 50);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), "SIGNAL_1");
+    EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "SIGNAL_TIME");
+    EXPECT_EQ(grid->index(3, 0).data().toString(), UserLocale().toString(100.3, 'f', 2));
+    EXPECT_EQ(grid->index(3, 1).data().toString(), "10:00:01");
+
+    // A run records into a file of its own: the grid follows it, one row for each value recorded.
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Demo.xml", "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
+    window.Core->Methods.BuildMthsFileList();
+    window.menuDemoMode->trigger();
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText("Demo");
+        d->ebtSampID->setText("D1");
+        d->SelectMethod("Demo.xml");
+        d->edtFileName->setText("Demo run");
+        d->BitBtn1->click();
+    });
+    window.Core->Run.menuSingleClick();
+    ASSERT_FALSE(window.Core->Run.stopped);
+    EXPECT_EQ(grid->rowCount(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return grid->rowCount() >= 3; }));
+    EXPECT_EQ(grid->rowCount(), window.Core->Charts.Series1->dataCount());
+    const double shown = UserLocale().toDouble(grid->index(0, 0).data().toString());
+    EXPECT_EQ(shown, window.Core->Charts.Series1->data()->at(0)->value);
+    // A closed run file shows no rows.
+    Dialogs.Script.MessageAnswers.push_back(mbOK);
+    window.Core->Run.menuStopClick();
+    EXPECT_EQ(grid->rowCount(), 0);
+    window.menuDemoMode->trigger();
 }
 
 TEST_F(TfrmMainChartsTest, ExportToExcelMakesTheXLSFolderOfAFreshProgramFolder) {
@@ -89,29 +133,29 @@ TEST_F(TfrmMainChartsTest, CommandLineRunFileIsShownOnTheCharts) {
     const QString path = MakeRun("Start.fdbs", 20);
     TfrmMain window({path});
     window.show();
-    EXPECT_TRUE(WaitUntil([&] { return window.Charts->Series1->data()->size() == 20; }));
+    EXPECT_TRUE(WaitUntil([&] { return window.Core->Charts.Series1->data()->size() == 20; }));
     window.hide();
 }
 
 TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
     TfrmMain window;
-    window.ChtProperties.cpDrawAll = true;
+    window.Core->Settings.ChtProperties.cpDrawAll = true;
     OnModal<TfrmChartProperties>([](TfrmChartProperties* d) {
         d->cmdViewWin->setCurrentText("FiveMinutes");
         d->btnOK->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes");
-    EXPECT_FALSE(window.ChtProperties.cpDrawAll);
-    EXPECT_NEAR(window.xMax - window.xMin, 5.0 / 1440, 1e-12);
-    EXPECT_NEAR(window.Charts->Chart1->xAxis->range().size(), 5.0 / 1440, 1e-12);
+    EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes");
+    EXPECT_FALSE(window.Core->Settings.ChtProperties.cpDrawAll);
+    EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 5.0 / 1440, 1e-12);
+    EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 5.0 / 1440, 1e-12);
 
     OnModal<TfrmChartProperties>([](TfrmChartProperties* d) {
         d->cmdViewWin->setCurrentText("OneHour");
         d->btnCancel->click();
     });
     window.menuChartProperties->trigger();
-    EXPECT_EQ(window.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
+    EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
 }
 
 TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
@@ -121,28 +165,29 @@ TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
         d->btnOK->click();
     });
     window.menuShutdownOptions->trigger();
-    EXPECT_EQ(window.OffOptions.ooIdleTime, 5);
-    EXPECT_EQ(window.OffOptions.ooP1speed, -10);
-    EXPECT_EQ(window.OffOptions.ooP2speed, -10);
-    EXPECT_EQ(window.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooIdleTime, 5);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooP1speed, -10);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooP2speed, -10);
+    EXPECT_EQ(window.Core->Settings.OffOptions.ooSsiIdlePumpFlow, -1) << "no pump in use: kept";
 }
 
 TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
     Timing::TScopedScale minutes(1.0); // the idle timer never fires while the test looks at it
     TfrmMain window;
-    window.OffOptions.ooPump1 = true;
-    window.ApdComPort_Inst->FActive = true; // the detector has been sending
-    window.Run->StopAnalysis();
-    ASSERT_TRUE(window.Run->IdleTimer->isActive());
-    EXPECT_EQ(window.Run->IdleTimer->interval(), 60000);
+    window.Core->Settings.OffOptions.ooPump1 = true;
+    window.Core->Station.ApdComPort_Inst->FActive = true; // the detector has been sending
+    TRunController& run = window.Core->Run;
+    run.StopAnalysis();
+    ASSERT_TRUE(run.IdleTimer->isActive());
+    EXPECT_EQ(run.IdleTimer->interval(), 60000);
     OnModal<TfrmOffOptions>([](TfrmOffOptions* d) {
         d->speIdleTime->setValue(5);
         d->btnOK->click();
     });
     window.menuShutdownOptions->trigger();
-    EXPECT_TRUE(window.Run->IdleTimer->isActive());
-    EXPECT_EQ(window.Run->IdleTimer->interval(), 300000);
-    window.Run->IdleTimer->stop();
+    EXPECT_TRUE(run.IdleTimer->isActive());
+    EXPECT_EQ(run.IdleTimer->interval(), 300000);
+    run.IdleTimer->stop();
 }
 
 TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt) {
@@ -154,7 +199,7 @@ TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt)
         SCOPED_TRACE(c.Stored);
         WriteAll(ConfigPath(), QByteArray("[OffOptions]\nIdleTime=") + c.Stored + "\n");
         TfrmMain window;
-        EXPECT_EQ(window.OffOptions.ooIdleTime, c.Minutes);
+        EXPECT_EQ(window.Core->Settings.OffOptions.ooIdleTime, c.Minutes);
     }
 }
 

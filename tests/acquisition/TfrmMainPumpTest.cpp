@@ -1,10 +1,11 @@
 // The method inspector, the Pump item, the log window and the thermogram grid as the main window wires them.
 
+#include "TAcquisition.h"
 #include "TEventWait.h"
 #include "TInspectorBar.h"
 #include "TLiveCharts.h"
-#include "TMainPumpParts.h"
 #include "TMainWindowRig.h"
+#include "TPumpLink.h"
 #include "TSSIPumpSim.h"
 #include "TStringGrid.h"
 #include "TThermogram.h"
@@ -40,24 +41,23 @@ TEST_F(TfrmMainPumpTest, InspectorRowsEditTheMethodInForceAndTheFilterFactorReac
     QTest::keyClicks(edit, "99");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(edit->text(), "64");
-    EXPECT_EQ(window.Methods.MthProperties.mpFilterFactor, 64);
-    EXPECT_EQ(window.Charts->Period(), 64);
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpFilterFactor, 64);
+    EXPECT_EQ(window.Core->Charts.Period(), 64);
     // A loaded method's filter factor leaves the live average alone.
-    window.Methods.MthProperties.mpFilterFactor = 8;
-    window.PumpParts()->Inspector.ShowMethod();
-    EXPECT_EQ(window.Charts->Period(), 64);
+    window.Core->Methods.MthProperties.mpFilterFactor = 8;
+    window.Core->Inspector.ShowMethod();
+    EXPECT_EQ(window.Core->Charts.Period(), 64);
 }
 
 TEST_F(TfrmMainPumpTest, PumpItemStartsAndStopsTheIsocraticPumpAndRepliesShowTheirPressure) {
     TSSIPumpSim sim(false);
+    WriteAll(ConfigPath(),
+             "[SerialPorts]\nCOM1=" + sim.DevicePath().toLocal8Bit() + "\n[Setup]\nPort_PUMP=1\nUse_PUMP=1\n");
     TfrmMain window;
-    window.pumpInUse = true;
-    window.Inspector.PumpItemsVisible = true;
-    window.OnInspectorChanged();
-    window.ApdComPort_Pump->SetDeviceName(sim.DevicePath());
-    window.Methods.MthProperties.mpFlowrate = 0.5f;
-    window.Methods.MthProperties.mpUPlimit = 2500;
-    window.Methods.MthProperties.mpLPlimit = 0;
+    ASSERT_TRUE(window.Core->Inspector.Items[irPump].Visible);
+    window.Core->Methods.MthProperties.mpFlowrate = 0.5f;
+    window.Core->Methods.MthProperties.mpUPlimit = 2500;
+    window.Core->Methods.MthProperties.mpLPlimit = 0;
     auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
     auto* button = qobject_cast<QPushButton*>(bar->Editor(irPump));
     ASSERT_NE(button, nullptr);
@@ -65,18 +65,18 @@ TEST_F(TfrmMainPumpTest, PumpItemStartsAndStopsTheIsocraticPumpAndRepliesShowThe
 
     button->click();
     EXPECT_EQ(button->text(), "Stop");
-    EXPECT_EQ(window.PumpButtonCaption(), "Stop");
-    EXPECT_TRUE(window.pumpInit);
-    EXPECT_EQ(window.statusFlag, "Pump Start_Stop Action");
+    EXPECT_EQ(window.Core->Pump.PumpItemText(), "Stop");
+    EXPECT_TRUE(window.Core->Station.ApdComPort_Pump->pumpInit);
+    EXPECT_EQ(window.Core->Status.statusFlag, "Pump Start_Stop Action");
     const QList<QByteArray> commands = sim.Commands();
     EXPECT_TRUE(commands.contains("FL050"));
     EXPECT_TRUE(commands.contains("RU"));
 
     // The link's own poll asks for the pressure; its reply lands in the Pump Pressure row.
     sim.SetPressure(321);
-    ASSERT_TRUE(WaitUntil([&] { return window.PumpParts()->Inspector.Items[irPumpPressure].Text == "0321"; }));
+    ASSERT_TRUE(WaitUntil([&] { return window.Core->Inspector.Items[irPumpPressure].Text == "0321"; }));
 
-    window.PumpButtonClick();
+    button->click();
     EXPECT_EQ(button->text(), "Run");
     ASSERT_TRUE(WaitUntil([&] { return sim.Commands().contains("ST"); }));
 }
@@ -85,7 +85,7 @@ TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtT
     TSSIPumpSim sim(false);
     WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\nPump_FlowRate=1.5\n");
     TfrmMain window;
-    window.ApdComPort_Pump->SetDeviceName(sim.DevicePath());
+    window.Core->Station.ApdComPort_Pump->SetDeviceName(sim.DevicePath());
     auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
     ASSERT_NE(bar, nullptr);
     window.show();
@@ -113,9 +113,9 @@ TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtT
         QTest::keyClicks(edit, c.Typed);
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(edit->cleanText(), c.Shown);
-        EXPECT_EQ(window.PumpParts()->Inspector.Items[c.Row].Text, c.Shown);
+        EXPECT_EQ(window.Core->Inspector.Items[c.Row].Text, c.Shown);
     }
-    const TMethodProperties& m = window.Methods.MthProperties;
+    const TMethodProperties& m = window.Core->Methods.MthProperties;
     EXPECT_EQ(m.mpPrimary, 27.5f);
     EXPECT_EQ(m.mpFlowrate, 0.01f);
     EXPECT_EQ(m.mpLoadTime, 12u);
@@ -123,7 +123,7 @@ TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtT
     qobject_cast<QPushButton*>(bar->Editor(irPump))->click();
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
     EXPECT_TRUE(sim.Commands().contains("FL001"));
-    window.PumpButtonClick();
+    window.Core->InspectorBar1ButtonClick();
 }
 
 TEST_F(TfrmMainPumpTest, LogWindowIsTheOneWithClearAndSaveAndTheThermogramGridIsSetUp) {
@@ -135,12 +135,10 @@ TEST_F(TfrmMainPumpTest, LogWindowIsTheOneWithClearAndSaveAndTheThermogramGridIs
     window.frmLog->close();
     EXPECT_FALSE(window.LogShown);
 
-    TThermogramControl* thermogram = window.PumpParts()->Thermogram;
-    ASSERT_NE(thermogram, nullptr);
-    EXPECT_EQ(thermogram->sgrThermogramSeq, window.sgrThermogramSeq);
-    window.sgrThermogramSeq->SetCells(1, 1, "450");
-    window.sgrThermogramSeq->SetCells(2, 1, "10");
-    window.sgrThermogramSeq->SetCells(3, 1, "5");
-    EXPECT_EQ(window.Methods.MthProperties.mpRunTime, 15u);
-    EXPECT_EQ(window.PumpParts()->Inspector.Items[irRunTime].Text, "15");
+    EXPECT_TRUE(window.pnlMth->isAncestorOf(window.Core->Thermogram.sgrThermogramSeq));
+    window.Core->Thermogram.sgrThermogramSeq->SetCells(1, 1, "450");
+    window.Core->Thermogram.sgrThermogramSeq->SetCells(2, 1, "10");
+    window.Core->Thermogram.sgrThermogramSeq->SetCells(3, 1, "5");
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpRunTime, 15u);
+    EXPECT_EQ(window.Core->Inspector.Items[irRunTime].Text, "15");
 }

@@ -1,5 +1,6 @@
 // The run controller and the sequence panel inside the main window, on the offscreen platform.
 
+#include "TAcquisition.h"
 #include "TfrmMain.h"
 
 #include "MyUtils.h"
@@ -31,14 +32,14 @@ TEST_F(TfrmMainRunTest, TheSequencePanelSitsInTheWindowWithItsToolBar) {
     auto* grid = window.findChild<TSequenceGrid*>("asgSequence");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(window.findChildren<QToolButton*>("btnSeqStart").size(), 1);
-    EXPECT_EQ(window.btnSeqStart, window.SequencePanel->btnSeqStart);
-    EXPECT_EQ(window.stopped, window.Run->stopped);
+    EXPECT_EQ(window.btnSeqStart, window.Core->SequencePanel->btnSeqStart);
+    EXPECT_EQ(window.Core->Run.stopped, window.Core->Run.stopped);
     grid->setColumnWidth(sqNotes + 1, 77);
     window.close();
     const QByteArray ini = ReadAll(ConfigPath());
     EXPECT_TRUE(ini.contains("[GridColumnSize]")) << ini.toStdString();
     TfrmMain again;
-    EXPECT_EQ(again.SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
+    EXPECT_EQ(again.Core->SequencePanel->asgSequence->columnWidth(sqNotes + 1), 77);
 }
 
 TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
@@ -47,7 +48,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     WriteAll(DataFolder + "Methods/Demo.xml",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuration>\n  <Method_Properties Run_Time=\"1\"/>\n"
              "</Configuration>\n");
-    window.Methods.LoadMethod(DataFolder + "Methods/Demo.xml");
+    window.Core->Methods.LoadMethod(DataFolder + "Methods/Demo.xml");
     window.menuDemoMode->trigger();
     ASSERT_TRUE(window.menuDemoMode->isChecked());
     emit window.menuAnalysis->aboutToShow();
@@ -63,7 +64,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
     EXPECT_TRUE(window.menuStop->isEnabled());
     EXPECT_FALSE(window.menuSingle->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return window.stopped; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped; }, 30000));
     EXPECT_TRUE(window.PanelText(2).contains(">End<"));
     EXPECT_FALSE(window.menuStop->isEnabled());
     TRunFileReader reader;
@@ -71,7 +72,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     const auto rows = reader.ReadSignal();
     EXPECT_GE(rows.size(), 1u);
     // Every value recorded is on the signal chart.
-    EXPECT_EQ(window.Charts->Series1->dataCount(), int(rows.size()));
+    EXPECT_EQ(window.Core->Charts.Series1->dataCount(), int(rows.size()));
 }
 
 TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept) {
@@ -88,9 +89,9 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
         Dialogs.Script.Clear();
         const QString name = hangUp ? "Hung up" : "Fell silent";
         TfrmMain window;
-        window.Methods.LoadMethod(Home.path() + "/Methods/Long.xml");
-        ASSERT_TRUE(window.ConnectInstruments());
-        window.systemReady = true;
+        window.Core->Methods.LoadMethod(Home.path() + "/Methods/Long.xml");
+        ASSERT_TRUE(window.Core->Station.ConnectInstruments());
+        window.Core->Station.systemReady = true;
         emit window.menuAnalysis->aboutToShow();
         ASSERT_TRUE(window.menuSingle->isEnabled());
         OnModal<TfrmSampleProperties>([&](TfrmSampleProperties* d) {
@@ -102,22 +103,22 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
         });
         window.menuSingle->trigger();
         ASSERT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
-        ASSERT_TRUE(WaitUntil([&] { return window.Charts->Series1->dataCount() >= 5; }));
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->Charts.Series1->dataCount() >= 5; }));
 
         if (hangUp)
             detector.HangUp();
         else
             detector.StopStream();
-        ASSERT_TRUE(WaitUntil([&] { return window.stopped; }));
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped; }));
         const QString lost = "Instrument Communication Error: iaLostCom";
         EXPECT_TRUE(window.PanelText(1).contains(">" + lost + "<")) << window.PanelText(1).toStdString();
         EXPECT_TRUE(window.frmLog->Lines().filter(lost).size() == 1) << window.frmLog->Lines().join('|').toStdString();
         EXPECT_TRUE(Dialogs.Script.Texts().filter(lost).isEmpty()) << "no box holds the station";
-        EXPECT_FALSE(window.ApdComPort_Inst->Open());
+        EXPECT_FALSE(window.Core->Station.ApdComPort_Inst->Open());
         // The run file keeps every value recorded before the loss.
         TRunFileReader reader;
         reader.Open(Home.path() + "/Data/" + name + ".fdbs");
-        EXPECT_EQ(int(reader.ReadSignal().size()), window.Charts->Series1->dataCount());
+        EXPECT_EQ(int(reader.ReadSignal().size()), window.Core->Charts.Series1->dataCount());
     }
 }
 

@@ -4,11 +4,14 @@
 #include "TfrmMain.h"
 #include "AutoSamplerPort.h"
 #include "MyUtils.h"
+#include "TAcquisition.h"
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TEventWait.h"
 #include "TIniFile.h"
 #include "TMainWindowRig.h"
+#include "TPumpLink.h"
+#include "TRunDatabase.h"
 #include "TScopedLocale.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -51,30 +54,32 @@ TEST_F(TfrmMainTest, StartsWithoutConfigIni) {
     EXPECT_EQ(DataFolder, AppFolder);
     // Nothing reaches a device or the user before the user acts.
     EXPECT_TRUE(Dialogs.Script.Records.empty());
-    for (const TComPort* link :
-         {window.ApdComPort_Inst, AutoSamplerPort, window.ApdComPort_Pump, window.ApdComPort_PcPump}) {
+    const TStation& station = window.Core->Station;
+    for (const TComPort* link : std::initializer_list<const TComPort*>{
+             station.ApdComPort_Inst, AutoSamplerPort, station.ApdComPort_Pump, station.ApdComPort_PcPump}) {
         ASSERT_NE(link, nullptr);
         EXPECT_FALSE(link->Open());
     }
-    EXPECT_EQ(window.ApdComPort_Inst->InstrumentType(), itTobrin);
+    EXPECT_EQ(window.Core->Station.ApdComPort_Inst->InstrumentType(), itTobrin);
     EXPECT_EQ(AutoSamplerPort->InstrumentType(), it73100);
-    EXPECT_EQ(window.ApdComPort_Pump->InstrumentType(), itSSIpump);
-    EXPECT_FALSE(window.systemReady || window.samplerInUse || window.pumpInUse || window.thermogramInUse);
-    EXPECT_TRUE(window.stopped);
-    EXPECT_EQ(window.statusFlag, "Idle");
-    EXPECT_EQ(window.Methods.MthProperties.mpGain, 10);
-    EXPECT_NEAR(window.xMax - window.xMin, 10.0 / 1440, 1e-12);
+    EXPECT_EQ(window.Core->Station.ApdComPort_Pump->InstrumentType(), itSSIpump);
+    EXPECT_FALSE(window.Core->Station.systemReady || window.Core->Station.samplerInUse ||
+                 window.Core->Station.pumpInUse || window.Core->Station.thermogramInUse);
+    EXPECT_TRUE(window.Core->Run.stopped);
+    EXPECT_EQ(window.Core->Status.statusFlag, "Idle");
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
+    EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 10.0 / 1440, 1e-12);
     // The log window exists from the start, hidden, and belongs to the main window.
     ASSERT_NE(window.frmLog, nullptr);
     EXPECT_EQ(window.frmLog->parent(), &window);
     EXPECT_FALSE(window.frmLog->isVisible());
     EXPECT_EQ(window.frmLog->windowTitle(), "Log");
-    EXPECT_EQ(window.sgrThermogramSeq->isHidden(), true);
+    EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->isHidden(), true);
     EXPECT_EQ(window.Label1->text(), "Gradient Pump");
     EXPECT_EQ(window.AdvToolPanelTab1->windowTitle(), "Data");
-    EXPECT_TRUE(window.Cal33001->isHidden());
-    EXPECT_EQ(window.Cal33001->DataBits(), E81);
-    EXPECT_EQ(window.Cal33001->SetPoint(), 450.0f);
+    EXPECT_TRUE(window.Core->Station.Cal33001->isHidden());
+    EXPECT_EQ(window.Core->Station.Cal33001->DataBits(), E81);
+    EXPECT_EQ(window.Core->Station.Cal33001->SetPoint(), 450.0f);
 }
 
 TEST_F(TfrmMainTest, MenusInTheirOrderWithTheirStartState) {
@@ -121,10 +126,10 @@ TEST_F(TfrmMainTest, ToolsAndViewItemsFollowTheStation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Sampler << c.Ready << c.Pump << c.Gradient << c.Comms);
-        window.samplerInUse = c.Sampler;
-        window.systemReady = c.Ready;
-        window.pumpInUse = c.Pump;
-        window.ApdComPort_Pump->SetGradientPump(c.Gradient);
+        window.Core->Station.samplerInUse = c.Sampler;
+        window.Core->Station.systemReady = c.Ready;
+        window.Core->Station.pumpInUse = c.Pump;
+        window.Core->Station.ApdComPort_Pump->SetGradientPump(c.Gradient);
         window.SetControlsEnabled(c.Comms);
         window.menuToolsClick();
         window.menuViewClick();
@@ -132,7 +137,7 @@ TEST_F(TfrmMainTest, ToolsAndViewItemsFollowTheStation) {
         EXPECT_EQ(window.menuBinaryPump->isEnabled(), c.BinaryPump);
         EXPECT_FALSE(window.menuTuneThermogram->isEnabled());
         EXPECT_EQ(window.menuSequenceTbl->isEnabled(), c.SequenceTable);
-        EXPECT_EQ(window.btnOnOff->Tag(), c.Comms ? 1 : 0);
+        EXPECT_EQ(window.Core->Station.SwitchTag(), c.Comms ? 1 : 0);
         EXPECT_EQ(window.menuStop->isEnabled(), !c.Comms);
     }
 }
@@ -202,19 +207,21 @@ TEST_F(TfrmMainTest, CommandLineOpenBeepsAndItsRunFileShowsOnceOnTheFirstShow) {
     TfrmMain window({"open", "/data/First.fdbs", "/data/Second.fdbs"});
     EXPECT_EQ(Dialogs.Script.BeepCount(), 1);
     EXPECT_FALSE(window.ExitRequested());
-    QStringList shown;
-    window.OnShowRunFile = [&](const QString& Path) { shown << Path; };
     ProcessEventsFor(20);
-    EXPECT_TRUE(shown.isEmpty()); // not before the window is on screen
+    EXPECT_EQ(window.StartupFileShows(), 0); // not before the window is on screen
     window.show();
-    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return window.StartupFileShows() > 0; }));
+    // The file does not exist: its failure is told once, after the beep.
+    ASSERT_EQ(Dialogs.Script.Texts().size(), 2) << Dialogs.Script.Texts().join('|').toStdString();
+    EXPECT_TRUE(Dialogs.Script.Texts().last().contains("/data/Second.fdbs"));
     // Minimised and restored: another show, which must not open the file again.
     window.showMinimized();
     window.showNormal();
     window.hide();
     window.show();
     ProcessEventsFor(50);
-    EXPECT_EQ(shown, QStringList{"/data/Second.fdbs"});
+    EXPECT_EQ(window.StartupFileShows(), 1);
+    EXPECT_EQ(window.fileToOpen, "/data/Second.fdbs");
     window.hide();
 }
 
@@ -244,17 +251,17 @@ TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
 TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecording) {
     TfrmMain window;
     window.show();
-    TSequenceGrid* grid = window.SequencePanel->asgSequence;
+    TSequenceGrid* grid = window.Core->SequencePanel->asgSequence;
     QList<int> widths = grid->ColumnWidths();
     widths[4] += 37;
     grid->SetColumnWidths(widths);
-    window.stopped = false;
+    window.Core->Run.stopped = false;
     EXPECT_FALSE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument in use. Please stop analysis"});
     EXPECT_TRUE(window.isVisible());
     // A refused close keeps nothing, not even the column widths.
     EXPECT_FALSE(TIniFile(ConfigPath()).SectionExists("GridColumnSize"));
-    window.stopped = true;
+    window.Core->Run.stopped = true;
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(window.Closing());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
@@ -272,8 +279,8 @@ TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
                  {0.234375f, 0.3515625f, 2, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Primary);
-        EXPECT_EQ(TfrmMain::PrimaryLampValue(c.Primary), c.P);
-        EXPECT_EQ(TfrmMain::BoostLampValue(c.Boost), c.B);
+        EXPECT_EQ(TStation::PrimaryLampValue(c.Primary), c.P);
+        EXPECT_EQ(TStation::BoostLampValue(c.Boost), c.B);
     }
 }
 
@@ -284,28 +291,28 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
     {
         TfrmMain window;
         EXPECT_TRUE(Dialogs.Script.Records.empty());
-        EXPECT_EQ(window.ApdComPort_Inst->ComNumber(), 1);
+        EXPECT_EQ(window.Core->Station.ApdComPort_Inst->ComNumber(), 1);
         EXPECT_EQ(AutoSamplerPort->ComNumber(), 2);
         EXPECT_EQ(AutoSamplerPort->InstrumentType(), itCetac);
-        EXPECT_TRUE(window.samplerInUse);
-        EXPECT_TRUE(window.pumpInUse);
-        EXPECT_TRUE(window.ApdComPort_Pump->GradientPump());
-        EXPECT_EQ(window.ApdComPort_Pump->PumpCheckTicks, 180);
-        EXPECT_TRUE(window.thermogramInUse);
-        EXPECT_EQ(window.Cal33001->Address(), 12);
-        EXPECT_EQ(window.Cal33001->ComNumber(), 3);
-        EXPECT_FALSE(window.Cal33001->isHidden());
-        EXPECT_FALSE(window.sgrThermogramSeq->isHidden());
-        EXPECT_EQ(window.sgrThermogramSeq->Cells(1, 1), "450");
+        EXPECT_TRUE(window.Core->Station.samplerInUse);
+        EXPECT_TRUE(window.Core->Station.pumpInUse);
+        EXPECT_TRUE(window.Core->Station.ApdComPort_Pump->GradientPump());
+        EXPECT_EQ(window.Core->Station.ApdComPort_Pump->PumpCheckTicks, 180);
+        EXPECT_TRUE(window.Core->Station.thermogramInUse);
+        EXPECT_EQ(window.Core->Station.Cal33001->Address(), 12);
+        EXPECT_EQ(window.Core->Station.Cal33001->ComNumber(), 3);
+        EXPECT_FALSE(window.Core->Station.Cal33001->isHidden());
+        EXPECT_FALSE(window.Core->Thermogram.sgrThermogramSeq->isHidden());
+        EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->Cells(1, 1), "450");
         EXPECT_EQ(window.Label1->text(), "Thermogram Temp");
-        EXPECT_FALSE(window.Inspector.InjectionVisible);
-        EXPECT_TRUE(window.Inspector.RunTimeReadOnly);
-        EXPECT_TRUE(window.Inspector.PumpItemsVisible);
-        EXPECT_NEAR(window.viewWindow, 1.0 / 24, 1e-12);
-        EXPECT_NEAR(window.xMax - window.xMin, 1.0 / 24, 1e-12);
-        EXPECT_FALSE(window.ApdComPort_Inst->Open()); // nothing opened at start-up
-        window.ApdComPort_Inst->SetComNumber(5);
-        window.sgrThermogramSeq->SetCells(1, 1, QString());
+        EXPECT_FALSE(window.Core->Inspector.Items[irInjectPort].Visible);
+        EXPECT_TRUE(window.Core->Inspector.Items[irRunTime].ReadOnly);
+        EXPECT_TRUE(window.Core->Inspector.Items[irPump].Visible);
+        EXPECT_NEAR(window.Core->Charts.viewWindow, 1.0 / 24, 1e-12);
+        EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 1.0 / 24, 1e-12);
+        EXPECT_FALSE(window.Core->Station.ApdComPort_Inst->Open()); // nothing opened at start-up
+        window.Core->Station.ApdComPort_Inst->SetComNumber(5);
+        window.Core->Thermogram.sgrThermogramSeq->SetCells(1, 1, QString());
         window.close();
     }
     const QByteArray ini = ReadAll(ConfigPath());
@@ -318,17 +325,18 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
 TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
     WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
     TfrmMain window;
+    const TCal3300* panel = window.Core->Station.Cal33001;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(window.Cal33001->isVisible());
-    EXPECT_EQ(window.Cal33001->size(), QSize(75, 40));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(75, 40));
     // The display and the gauge lie inside what the window shows of the panel.
     for (const char* part : {"FDisplay", "FGauge"}) {
         SCOPED_TRACE(part);
-        const auto* w = window.Cal33001->findChild<QWidget*>(QLatin1String(part));
+        const auto* w = panel->findChild<QWidget*>(QLatin1String(part));
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(window.Cal33001->rect().contains(w->geometry()));
+        EXPECT_TRUE(panel->rect().contains(w->geometry()));
     }
 }
 
@@ -344,7 +352,7 @@ TEST_F(TfrmMainTest, TheFlowRateGoesBackToConfigIniAsItsOwnTextInTheUserLocale) 
         WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\n");
         {
             TfrmMain window;
-            EXPECT_EQ(window.Methods.MthProperties.mpFlowrate, 0.01f);
+            EXPECT_EQ(window.Core->Methods.MthProperties.mpFlowrate, 0.01f);
             window.close();
         }
         EXPECT_TRUE(ReadAll(ConfigPath()).contains(c.Line)) << ReadAll(ConfigPath()).constData();
@@ -356,14 +364,15 @@ TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses)
     TRunSample sample;
     sample.sID = "ID";
     sample.sName = "Sample";
-    ASSERT_TRUE(window.RunDatabase.CreateRunFile("Closing", {}, sample, window.Methods.MthProperties, "Ratio"));
-    ASSERT_TRUE(window.RunDatabase.IsOpen());
+    ASSERT_TRUE(
+        window.Core->RunDatabase.CreateRunFile("Closing", {}, sample, window.Core->Methods.MthProperties, "Ratio"));
+    ASSERT_TRUE(window.Core->RunDatabase.IsOpen());
     // A folder where the file should be: nothing can be written there.
     ASSERT_TRUE(QDir().mkpath(ConfigPath()));
     window.show();
     EXPECT_TRUE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
-    EXPECT_FALSE(window.RunDatabase.IsOpen());
+    EXPECT_FALSE(window.Core->RunDatabase.IsOpen());
 }
 
 TEST_F(TfrmMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
@@ -373,7 +382,7 @@ TEST_F(TfrmMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
         TfrmMain window;
         ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
         EXPECT_TRUE(Dialogs.Script.Texts()[0].contains("Config.ini.unreadable"));
-        EXPECT_FALSE(window.pumpInUse);
+        EXPECT_FALSE(window.Core->Station.pumpInUse);
         window.close();
     }
     EXPECT_EQ(ReadAll(ConfigPath() + ".unreadable"), zeros);
@@ -389,13 +398,13 @@ TEST_F(TfrmMainTest, ABadMethodFileInTheSettingsLeavesTheDefaults) {
     WriteAll(ConfigPath(), "[Filename]\nMethod=" + method.toLocal8Bit() + "\n");
     TfrmMain window;
     EXPECT_TRUE(Dialogs.Script.Records.empty());
-    EXPECT_EQ(window.Methods.MthProperties.mpGain, 10);
-    EXPECT_TRUE(window.Methods.MthProperties.mpFileName.isEmpty());
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
+    EXPECT_TRUE(window.Core->Methods.MthProperties.mpFileName.isEmpty());
 }
 
 TEST_F(TfrmMainTest, ControllerEventsGoToTheLogWindow) {
     TfrmMain window;
-    emit window.Cal33001->OnLog("12/14/26 12:00:00\tCal3300Ready Event");
+    emit window.Core->Station.Cal33001->OnLog("12/14/26 12:00:00\tCal3300Ready Event");
     EXPECT_EQ(window.frmLog->Lines(), QStringList{"12/14/26 12:00:00\tCal3300Ready Event"});
 }
 
@@ -403,22 +412,22 @@ TEST_F(TfrmMainTest, MethodMenuSavesAndOpensMethodFiles) {
     TfrmMain window;
     const QString path = Home.path() + "/Methods/Gain100.xml";
     QDir().mkpath(Home.path() + "/Methods");
-    window.Methods.MthProperties.mpGain = 100;
+    window.Core->Methods.MthProperties.mpGain = 100;
     Dialogs.Script.FileAnswers.push_back(path);
     window.menuMthSaveAs->trigger();
     ASSERT_EQ(Dialogs.Script.Records.size(), 1u);
     EXPECT_EQ(Dialogs.Script.Records[0].File.InitialDir, Home.path() + "/Methods");
     EXPECT_TRUE(ReadAll(path).contains("Tobrin")); // the detector link's kind goes into the file
 
-    window.Methods.MthProperties.mpGain = 10;
+    window.Core->Methods.MthProperties.mpGain = 10;
     Dialogs.Script.FileAnswers.push_back(path);
     window.menuMthOpen->trigger();
-    EXPECT_EQ(window.Methods.MthProperties.mpGain, 100);
-    EXPECT_EQ(window.Methods.MthProperties.mpFileName, path);
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 100);
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpFileName, path);
     // Closing keeps the method for the next start.
     window.close();
     TfrmMain again;
-    EXPECT_EQ(again.Methods.MthProperties.mpGain, 100);
+    EXPECT_EQ(again.Core->Methods.MthProperties.mpGain, 100);
 }
 
 TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLinkCentredOnTheWindow) {
@@ -426,7 +435,7 @@ TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLinkCentredOnTheWindow) 
     window.setGeometry(20, 20, 500, 400); // away from the middle of the screen
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.samplerInUse = true;
+    window.Core->Station.samplerInUse = true;
     window.menuToolsClick();
     ASSERT_TRUE(window.menuASControl->isEnabled());
     QString title;
@@ -446,8 +455,8 @@ TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
     QDir().mkpath(Home.path() + "/Methods");
     WriteAll(Home.path() + "/Methods/Blank.xml", "<Configuration/>");
     TfrmMain window;
-    window.Methods.BuildMthsFileList();
-    window.Methods.MthProperties.mpFileName = Home.path() + "/Methods/Blank.xml";
+    window.Core->Methods.BuildMthsFileList();
+    window.Core->Methods.MthProperties.mpFileName = Home.path() + "/Methods/Blank.xml";
     OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
         d->edtSampName->setText("Soil");
         d->ebtSampID->setText("S-1");
@@ -459,10 +468,12 @@ TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
         }
     });
     window.menuNew->trigger();
-    EXPECT_EQ(window.curFilename, "Soil 4");
-    EXPECT_TRUE(window.RunDatabase.IsOpen());
-    EXPECT_EQ(window.RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
-    EXPECT_EQ(window.Sample.sName, "Soil");
+    EXPECT_EQ(window.Core->Run.curFilename, "Soil 4");
+    EXPECT_TRUE(window.Core->RunDatabase.IsOpen());
+    EXPECT_EQ(window.Core->RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
+    // Status panel 1 names the file made.
+    EXPECT_EQ(window.PanelText(1), RunFileStatusText(Home.path() + "/Data/Soil 4.fdbs"));
+    EXPECT_EQ(window.Core->Run.Sample.sName, "Soil");
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
-    window.RunDatabase.CloseRunDatabase();
+    window.Core->RunDatabase.CloseRunDatabase();
 }

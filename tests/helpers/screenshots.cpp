@@ -3,6 +3,7 @@
 // Quelbo+ after a short single run in Demo Mode, and QuelboCalc+ with a project of one standard run and its
 // species windows.
 
+#include "TAcquisition.h"
 #include "TDialogs.h"
 #include "TMain.h"
 #include "TMethodStore.h"
@@ -120,13 +121,14 @@ int main(int argc, char** argv) {
         TfrmMain window;
         window.resize(1280, 800);
         window.show();
-        window.Methods.LoadMethod(method.fileName());
+        window.Core->Methods.LoadMethod(method.fileName());
         window.menuDemoMode->trigger();
         AnswerSampleProperties();
         // The Analysis menu enables its items as it opens.
         emit window.menuAnalysis->aboutToShow();
         window.menuSingle->trigger();
-        if (!WaitFor([&] { return !window.stopped; }, 10000) || !WaitFor([&] { return window.stopped; }, 60000))
+        if (!WaitFor([&] { return !window.Core->Run.stopped; }, 10000) ||
+            !WaitFor([&] { return window.Core->Run.stopped; }, 60000))
             std::fprintf(stderr, "the demo run did not start or end\n");
         ok = Save(window, out + QStringLiteral("/quelbo-plus.png")) && ok;
         window.menuDemoMode->trigger();

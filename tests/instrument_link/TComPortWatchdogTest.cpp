@@ -7,6 +7,7 @@
 #include "TTestLink.h"
 #include "TTiming.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +129,19 @@ TEST_F(TComPortWatchdogTest, SilentRS232LineIsLostAndKeepsTheActivityFlagTheWind
     EXPECT_TRUE(Link.FActive) << "an RS-232 line keeps its activity flag";
     ProcessEventsFor(50);
     EXPECT_EQ(Link.Actions.size(), 1);
+}
+
+TEST_F(TComPortWatchdogTest, ACheckThatComesLateLooksAgainBeforeItReportsALoss) {
+    Link.TrigTimerComCheck = Link.AddTimerTrigger();
+    Link.SetTimerTrigger(Link.TrigTimerComCheck, 54, true);
+    // The program is held up for twice the check's time: the silent line had no fair hearing.
+    QThread::msleep(static_cast<unsigned long>(2 * Timing::TicksToMs(54)));
+    ProcessEventsFor(20);
+    EXPECT_TRUE(Link.Actions.isEmpty());
+    EXPECT_TRUE(Link.TimerTriggerArmed(Link.TrigTimerComCheck));
+    // A check on time that hears nothing reports the loss.
+    ASSERT_TRUE(WaitUntil([&] { return !Link.Actions.isEmpty(); }));
+    EXPECT_EQ(Link.Actions[0].Action, iaLostCom);
 }
 
 TEST_F(TComPortWatchdogTest, APortWhoseDeviceGoesAwayIsLostOnEveryKindOfLink) {

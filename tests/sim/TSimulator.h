@@ -64,7 +64,7 @@ public:
     QByteArray ReceivedBytes() const { return FReceived; }
     void ClearRecord();
     // Processes events until Count commands in all have been received; false after TimeoutMs.
-    bool WaitForCommands(int Count, int TimeoutMs = 10000);
+    bool WaitForCommands(int Count, int TimeoutMs = 30000);
 
     // Writes Bytes to the line now (queued when the line is full), as they are / with ReplyTerminator.
     void Send(const QByteArray& Bytes);

@@ -3,8 +3,9 @@
 
 #include <functional>
 
-// True as soon as Condition holds; false when TimeoutMs passed first.
-bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 10000);
+// True as soon as Condition holds; false when TimeoutMs passed first. The default leaves room for a chain of
+// steps on two cores shared by a whole parallel suite, where a process gets a fraction of one.
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 30000);
 
 // Processes the events that are due now, and those they post, for a short while (at most Ms milliseconds),
 // for checks that something did NOT happen.

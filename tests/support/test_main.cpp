@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,9 +33,8 @@ void WatchForUnansweredModals(QApplication& App) {
         }
         if (shown.elapsed() < UnansweredModalLimitMs)
             return;
-        ADD_FAILURE() << "the modal " << modal->metaObject()->className() << " \""
-                      << modal->windowTitle().toStdString() << "\" stayed open "
-                      << UnansweredModalLimitMs / 1000 << " s with no one to answer it; closed";
+        ADD_FAILURE() << "the modal " << modal->metaObject()->className() << " \"" << modal->windowTitle().toStdString()
+                      << "\" stayed open " << UnansweredModalLimitMs / 1000 << " s with no one to answer it; closed";
         seen = nullptr;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -52,13 +53,32 @@ void TemporaryFilesInMemory() {
         qputenv("TMPDIR", "/dev/shm");
 }
 
+// The database engine keeps its shared locks in one folder for every program of the user, and a process killed
+// while it holds one (a test past its time, a crash under the sanitizer) leaves it held for good: every other
+// test that opens a run file would then wait for ever. Each test program gets a lock folder of its own, which the
+// programs it starts inherit; the folder goes when the tests end.
+QString DatabaseLocksOfItsOwn() {
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return {};
+    const QByteArray base = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+    QByteArray folder = base + "/quelbo-test-locks-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        return {};
+    qputenv("FIREBIRD_LOCK", folder);
+    return QString::fromLocal8Bit(folder);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TemporaryFilesInMemory();
+    const QString locks = DatabaseLocksOfItsOwn();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     WatchForUnansweredModals(app);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!locks.isEmpty())
+        QDir(locks).removeRecursively();
+    return result;
 }

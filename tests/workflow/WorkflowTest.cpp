@@ -12,6 +12,7 @@
 
 #include "AutoSamplerPort.h"
 #include "RunFileFormat.h"
+#include "TAcquisition.h"
 #include "TAutosamplerSim.h"
 #include "TComPort.h"
 #include "TDetectorSim.h"
@@ -124,7 +125,7 @@ protected:
     // The peak of the last injection, once the window records: 400 ms of program time a line, so that a one-minute
     // run records about 150 of them, the peak ending near the 90th.
     void SendPeakOnceRecording(const TfrmMain& Window) {
-        if (!InjectedConc || Window.stopped)
+        if (!InjectedConc || Window.Core->Run.stopped)
             return;
         Detector.StreamValues(PeakProfile(*InjectedConc), 400, false);
         InjectedConc.reset();
@@ -135,16 +136,16 @@ protected:
     // row has recorded and the window is closed.
     void RunSequence(bool Demo) {
         TfrmMain window;
-        ASSERT_TRUE(window.samplerInUse);
-        ASSERT_TRUE(window.pumpInUse);
+        ASSERT_TRUE(window.Core->Station.samplerInUse);
+        ASSERT_TRUE(window.Core->Station.pumpInUse);
         window.show();
         if (Demo) {
             // A demo sequence still moves the autosampler: the station is switched on first.
-            ASSERT_TRUE(window.ConnectInstruments());
+            ASSERT_TRUE(window.Core->Station.ConnectInstruments());
             window.menuDemoMode->trigger();
             ASSERT_TRUE(window.menuDemoMode->isChecked());
         }
-        TSequenceGrid& grid = *window.SequencePanel->asgSequence;
+        TSequenceGrid& grid = *window.Core->SequencePanel->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {
             const QStringList cells{r.Position,    r.Repeat,  "ID " + QString::number(row), r.Name, r.Std, r.Dilution,
@@ -159,7 +160,7 @@ protected:
         ASSERT_TRUE(WaitUntil(
             [&] {
                 SendPeakOnceRecording(window);
-                return DataFiles().size() == 6 && !window.Run->RunActive();
+                return DataFiles().size() == 6 && !window.Core->Run.RunActive();
             },
             120000))
             << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();

@@ -17,9 +17,16 @@ public:
     // Drops what the pump sent and nobody read, so that the next reply starts clean.
     void DiscardInput();
 
+    // The pump has answered a reset since the program started: the connection and the Pump item's start both
+    // reset it, and a start resets it again only while this is false. Kept here, with the link, so that there is
+    // one such flag whoever resets the pump.
+    bool pumpInit = false;
+
     // A stop after a fault has been sent and no fault-free reply has come since.
     bool PumpStopped() const { return FPumpStopped; }
     void SetPumpStopped(bool Value) { FPumpStopped = Value; }
+    // One of the link's own waits reads the port (a command awaits its acknowledgement).
+    bool Waiting() const { return AwaitingReply(); }
     // Commands sent and replies received since the last reset.
     int PumpTX() const { return FPumpTX; }
     int PumpRX() const { return FPumpRX; }

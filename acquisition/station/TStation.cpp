@@ -1,21 +1,17 @@
-// Reaching and checking the station's devices, sending the method to the detector, and the power switch.
-
-#include "TfrmMain.h"
+#include "TStation.h"
 
 #include "AutoSamplerPort.h"
+#include "MyUtils.h"
 #include "TCal3300.h"
 #include "TComPort.h"
 #include "TDialogs.h"
-#include "TEventPump.h"
-#include "TSegmentDisplay.h"
-#include "TStatusLight.h"
-#include "TSwitch.h"
+#include "TMethodProperties.h"
+#include "TPumpLink.h"
+#include "TStatusBoard.h"
 #include "TfrmComSelect.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <cmath>
 
 namespace {
@@ -36,38 +32,94 @@ private:
     int& FCount;
 };
 
+template <typename T> T* Named(T* Object, const char* Name) {
+    Object->setObjectName(QString::fromLatin1(Name));
+    return Object;
+}
+
+const QString GradientPumpLabel = QStringLiteral("Gradient Pump");
+const QString ThermogramLabel = QStringLiteral("Thermogram Temp");
+
 } // namespace
 
-int TfrmMain::PrimaryLampValue(float mA) {
+TStation::TStation(TStationSetup& Setup_, const TMethodProperties& Method, TStatusBoard& Status, QObject* Parent)
+    : QObject(Parent), ApdComPort_Inst(Named(new TComPort(), "ApdComPort_Inst")),
+      AutoSampler(Named(new TComPort(), "AutoSamplerPort")), ApdComPort_Pump(Named(new TPumpLink(), "ApdComPort_Pump")),
+      ApdComPort_PcPump(Named(new TPumpLink(), "ApdComPort_PcPump")), Cal33001(Named(new TCal3300(), "Cal33001")),
+      Setup(Setup_), samplerInUse(Setup_.samplerInUse), pumpInUse(Setup_.pumpInUse), pc_pumpInUse(Setup_.pc_pumpInUse),
+      thermogramInUse(Setup_.thermogramInUse), FMethod(Method), FStatus(Status), FController(Cal33001),
+      FControllerLabel(GradientPumpLabel) {
+    // Setting the kind also sets each link's line and defaults.
+    ApdComPort_Inst->SetInstrumentType(itTobrin);
+    AutoSampler->SetInstrumentType(it73100);
+    ApdComPort_Pump->SetInstrumentType(itSSIpump);
+    ApdComPort_PcPump->SetInstrumentType(itSSIpump);
+    AutoSamplerPort = AutoSampler;
+    Cal33001->SetDataBits(E81);
+    Cal33001->SetSetPoint(450);
+    Cal33001->hide();
+}
+
+TStation::~TStation() {
+    // Freeing a link closes its port: detector, autosampler, pump and pre-concentration pump, in this order.
+    delete ApdComPort_Inst;
+    // The global names this station's link only while the station lives.
+    if (AutoSamplerPort == AutoSampler)
+        AutoSamplerPort = nullptr;
+    delete AutoSampler;
+    delete ApdComPort_Pump;
+    delete ApdComPort_PcPump;
+}
+
+TStationLinks TStation::Links() const {
+    return {ApdComPort_Inst, AutoSampler, ApdComPort_Pump, ApdComPort_PcPump, Cal33001};
+}
+
+int TStation::PrimaryLampValue(float mA) {
     return static_cast<int>(std::nearbyint(double(mA) / 40.0 * 256.0));
 }
 
-int TfrmMain::BoostLampValue(float mA) {
+int TStation::BoostLampValue(float mA) {
     return static_cast<int>(std::nearbyint(double(mA) / 60.0 * 256.0));
 }
 
-bool TfrmMain::GuardedStep(const std::function<bool()>& Operation) {
+void TStation::Log(const QString& Text) {
+    FStatus.AddLog(TCal3300::LogLine(Text));
+}
+
+bool TStation::GuardedStep(const std::function<bool()>& Operation) {
     // A port that is missing or held by another program throws on opening; the step then fails like a device
     // that does not answer, and the reason goes to the log.
     try {
         return Operation();
     } catch (const std::exception& e) {
-        AddLogLine(QString::fromLocal8Bit(e.what()));
+        Log(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }
 
-bool TfrmMain::ConnectFailed(const QString& Text, bool SwitchOff) {
+void TStation::GiveControlsBack() {
+    if (ControlsEnabled)
+        ControlsEnabled(true);
+}
+
+void TStation::SetupChanged() {
+    if (thermogramInUse)
+        FControllerLabel = ThermogramLabel;
+    emit Changed();
+}
+
+bool TStation::ConnectFailed(const QString& Text, bool SwitchOff) {
     if (FClosing)
         return false;
     ErrorBox(Text);
     if (SwitchOff)
         SetSwitch(false);
-    SetControlsEnabled(true);
+    GiveControlsBack();
     return false;
 }
 
-TfrmMain::TPortCheck TfrmMain::CheckPort(TComPort* Link, const QList<int>& Taken, const char* FailText) {
+TStation::TPortCheck TStation::CheckPort(TComPort* Link, const QList<int>& Taken, const char* FailText) {
     const int number = Link->ComNumber();
     if (PortIsAvailable(number) && !Taken.contains(number))
         return pcOk;
@@ -82,8 +134,8 @@ TfrmMain::TPortCheck TfrmMain::CheckPort(TComPort* Link, const QList<int>& Taken
     return confirmed ? pcRestart : pcOk;
 }
 
-bool TfrmMain::ConnectInstruments() {
-    if (DemoMode())
+bool TStation::ConnectInstruments() {
+    if (DemoMode)
         return true;
     // One connection at a time: a second one (a run start inside a wait of the first) would reset the
     // devices the first is still checking.
@@ -91,10 +143,7 @@ bool TfrmMain::ConnectInstruments() {
         return false;
     TCounter connecting(FConnecting);
     TBusyCursor busy;
-    Inspector.InjectionVisible = !thermogramInUse;
-    Inspector.RunTimeReadOnly = thermogramInUse;
-    if (OnInspectorChanged)
-        OnInspectorChanged();
+    emit Changed();
 
     for (;;) {
         switch (CheckPort(ApdComPort_Inst, {}, "The configured Instrument serial port is not valid")) {
@@ -109,7 +158,7 @@ bool TfrmMain::ConnectInstruments() {
             return false;
 
         if (samplerInUse) {
-            const TPortCheck check = CheckPort(AutoSamplerPort, {ApdComPort_Inst->ComNumber()},
+            const TPortCheck check = CheckPort(AutoSampler, {ApdComPort_Inst->ComNumber()},
                                                "The configured Autosampler serial port is not valid");
             if (check == pcFailed)
                 return false;
@@ -120,10 +169,11 @@ bool TfrmMain::ConnectInstruments() {
         }
 
         if (pumpInUse) {
-            Label1->setText(QStringLiteral("Gradient Pump"));
+            FControllerLabel = GradientPumpLabel;
+            emit Changed();
             // The autosampler link's port counts even when no autosampler is in use.
             const TPortCheck check =
-                CheckPort(ApdComPort_Pump, {ApdComPort_Inst->ComNumber(), AutoSamplerPort->ComNumber()},
+                CheckPort(ApdComPort_Pump, {ApdComPort_Inst->ComNumber(), AutoSampler->ComNumber()},
                           "The configured Pump serial port is not valid");
             if (check == pcFailed)
                 return false;
@@ -142,10 +192,10 @@ bool TfrmMain::ConnectInstruments() {
     return !FClosing;
 }
 
-bool TfrmMain::OpenDetector() {
+bool TStation::OpenDetector() {
     if (ApdComPort_Inst->Open())
         return true;
-    QPointer<TfrmMain> self(this);
+    QPointer<TStation> self(this);
     const bool reset = GuardedStep([this] { return ApdComPort_Inst->ResetInstrument(); });
     if (!self || FClosing)
         return false;
@@ -153,8 +203,8 @@ bool TfrmMain::OpenDetector() {
         ErrorBox(QStringLiteral("Instrument Not responding"));
         SetSwitch(false);
         ApdComPort_Inst->SetOpen(false);
-        vpLED1->SetText(QString());
-        SetControlsEnabled(true);
+        FStatus.SetLed(QString());
+        GiveControlsBack();
         return false;
     }
     Delay(0, 250);
@@ -170,71 +220,71 @@ bool TfrmMain::OpenDetector() {
         if (!self || FClosing)
             return false;
     }
-    Inspector.LampsVisible = id == 2;
-    if (OnInspectorChanged)
-        OnInspectorChanged();
+    FLampsVisible = id == 2;
+    emit Changed();
     return true;
 }
 
-bool TfrmMain::OpenSampler() {
-    if (AutoSamplerPort->Open())
+bool TStation::OpenSampler() {
+    if (AutoSampler->Open())
         return true;
-    QPointer<TfrmMain> self(this);
-    const bool home = GuardedStep([] { return AutoSamplerPort->GoHome(); });
+    QPointer<TStation> self(this);
+    const bool home = GuardedStep([this] { return AutoSampler->GoHome(); });
     if (!self || FClosing)
         return false;
     if (!home) {
         ErrorBox(QStringLiteral("Autosampler Not responding"));
-        AutoSamplerPort->SetOpen(false);
-        SetControlsEnabled(true);
+        AutoSampler->SetOpen(false);
+        GiveControlsBack();
         return false;
     }
-    statusFlag = QStringLiteral("AS_Go_Home");
+    FStatus.statusFlag = QStringLiteral("AS_Go_Home");
     return true;
 }
 
-bool TfrmMain::OpenPump() {
+bool TStation::OpenPump() {
     if (ApdComPort_Pump->Open())
         return true;
-    QPointer<TfrmMain> self(this);
+    QPointer<TStation> self(this);
     const bool reset = GuardedStep([this] { return ApdComPort_Pump->ResetPump(); });
     if (!self || FClosing)
         return false;
     if (!reset) {
         ErrorBox(QStringLiteral("Pump Not responding"));
         ApdComPort_Pump->SetOpen(false);
-        SetControlsEnabled(true);
+        GiveControlsBack();
         return false;
     }
-    pumpInit = true;
-    aslGradient->SetLit(false);
+    ApdComPort_Pump->pumpInit = true;
+    FStatus.SetLit(inGradient, false);
     return true;
 }
 
-bool TfrmMain::OpenThermogram() {
+bool TStation::OpenThermogram() {
     bool opened = false;
     try {
         opened = Cal33001->OpenComPort();
     } catch (const std::exception& e) {
-        AddLogLine(QString::fromLocal8Bit(e.what()));
+        Log(QString::fromLocal8Bit(e.what()));
     }
     if (!opened)
         return ConnectFailed(QStringLiteral("Failed to initialise Thermogram controller"), false);
-    QPointer<TfrmMain> self(this);
+    QPointer<TStation> self(this);
     Cal33001->Initialse();
     if (!self || FClosing)
         return false;
-    Label1->setText(QStringLiteral("Thermogram Temp"));
+    FControllerLabel = ThermogramLabel;
+    emit Changed();
     return true;
 }
 
-void TfrmMain::ApplyMethod() {
-    statusFlag = QStringLiteral("Apply_Method_Properties");
-    if (DemoMode())
+void TStation::ApplyMethod() {
+    const TMethodProperties& m = FMethod;
+    FStatus.statusFlag = QStringLiteral("Apply_Method_Properties");
+    if (DemoMode)
         return;
     TBusyCursor busy;
-    QPointer<TfrmMain> self(this);
-    const TMethodProperties& m = Methods.MthProperties;
+    QPointer<TStation> self(this);
     TComPort* link = ApdComPort_Inst;
     // Each command waits for its acknowledgement inside the detector's stream; the window may close meanwhile.
     const std::function<void()> steps[] = {
@@ -263,28 +313,62 @@ void TfrmMain::ApplyMethod() {
     QCoreApplication::processEvents();
 }
 
+bool TStation::ShowPortSetup() {
+    TStationSetup setup = SetupFromLinks(Setup, Links());
+    if (!RunPortSetup(DialogParent, setup) || FClosing)
+        return false;
+    ApplyPortSetup(setup, Links());
+    Setup = setup;
+    emit PortSetupConfirmed();
+    SetupChanged();
+    return true;
+}
+
+void TStation::menuCommsClick() {
+    // The dialog closes the links a connection in progress is using.
+    if (Connecting())
+        return;
+    if (ShowPortSetup() && !FClosing)
+        systemReady = ConnectInstruments();
+}
+
 // --- power switch -------------------------------------------------------------------------------------------
 
-void TfrmMain::SetSwitch(bool On) {
-    FProgramSwitch = true;
-    btnOnOff->SetOn(On);
-    FProgramSwitch = false;
-}
-
-void TfrmMain::SetPowerLight() {
-    aslOnOff->SetLit(btnOnOff->StateOn());
-}
-
-void TfrmMain::btnOnOffChanging(bool StateOn, bool& CanChange) {
-    Q_UNUSED(StateOn);
+bool TStation::SwitchCanChange() const {
     // The user may not switch while a connection runs; the connection itself may switch off.
-    CanChange = btnOnOff->Tag() != 0 && !FClosing && (FProgramSwitch || !Connecting());
+    return FSwitchTag != 0 && !FClosing && (FProgramSwitch || !Connecting());
 }
 
-void TfrmMain::btnOnOffClick() {
-    if (btnOnOff->Tag() == 0 || FClosing)
+bool TStation::SetSwitch(bool On) {
+    if (On == FSwitchOn)
+        return true;
+    FProgramSwitch = true;
+    const bool allowed = SwitchCanChange();
+    FProgramSwitch = false;
+    if (!allowed)
+        return false;
+    FSwitchOn = On;
+    emit SwitchChanged(On);
+    return true;
+}
+
+void TStation::SwitchOff() {
+    SetSwitch(false);
+    SetPowerLight();
+}
+
+void TStation::SetPowerLight() {
+    FStatus.SetLit(inPower, FSwitchOn);
+}
+
+void TStation::btnOnOffClick(bool On) {
+    if (FSwitchOn != On) {
+        FSwitchOn = On;
+        emit SwitchChanged(On);
+    }
+    if (FSwitchTag == 0 || FClosing)
         return;
-    QPointer<TfrmMain> self(this);
+    QPointer<TStation> self(this);
     auto gone = [&] { return !self || FClosing; };
     // The switch returns to off whenever the station cannot be readied, so it and its light tell the truth.
     auto failed = [&] {
@@ -309,7 +393,7 @@ void TfrmMain::btnOnOffClick() {
         systemReady = true;
     }
 
-    if (btnOnOff->StateOn()) {
+    if (FSwitchOn) {
         // A detector link that went quiet, or that was closed (an RS-232 link keeps its activity flag), is
         // connected again.
         if (!ApdComPort_Inst->FActive || !ApdComPort_Inst->Open()) {
@@ -321,9 +405,9 @@ void TfrmMain::btnOnOffClick() {
                 return;
             }
         }
-        if (samplerInUse && AutoSamplerPort->washPumpInUse) {
-            GuardedStep([] {
-                AutoSamplerPort->SetWashPump(0, AutoSamplerPort->ASpumpRPM);
+        if (samplerInUse && AutoSampler->washPumpInUse) {
+            GuardedStep([this] {
+                AutoSampler->SetWashPump(0, AutoSampler->ASpumpRPM);
                 return true;
             });
             if (gone())
@@ -334,23 +418,23 @@ void TfrmMain::btnOnOffClick() {
             if (gone())
                 return;
             // A sequence needs the autosampler to move and inject.
-            btnSeqStart->setEnabled(samplerInUse);
+            emit SequenceStartOffered(samplerInUse);
         }
     } else {
-        btnSeqStart->setEnabled(false);
+        emit SequenceStartOffered(false);
         GuardedStep([this] { return ApdComPort_Inst->ResetInstrument(); });
         if (gone())
             return;
-        if (samplerInUse && AutoSamplerPort->washPumpInUse) {
-            GuardedStep([] {
-                AutoSamplerPort->Relay_Write('a', 0);
+        if (samplerInUse && AutoSampler->washPumpInUse) {
+            GuardedStep([this] {
+                AutoSampler->Relay_Write('a', 0);
                 return true;
             });
             if (gone())
                 return;
-            AutoSamplerPort->PumpActive = false;
+            AutoSampler->PumpActive = false;
         }
-        if (pumpInUse && PumpButtonCaption && PumpButtonCaption() == QLatin1String("Stop") && PumpButtonClick) {
+        if (pumpInUse && PumpRunning && PumpRunning() && PumpButtonClick) {
             PumpButtonClick();
             if (gone())
                 return;
@@ -359,10 +443,8 @@ void TfrmMain::btnOnOffClick() {
     SetPowerLight();
 }
 
-void TfrmMain::menuCommsClick() {
-    // The dialog closes the links a connection in progress is using.
-    if (Connecting())
-        return;
-    if (ShowPortSetup() && !FClosing)
-        systemReady = ConnectInstruments();
+void TStation::SetClosing() {
+    FClosing = true;
+    // A move still under way when the window closes fails without a box that would hold up the shutdown.
+    AutoSampler->QuietBoxes = true;
 }

@@ -1,0 +1,54 @@
+#include "TSignalTable.h"
+
+#include "TUserLocale.h"
+
+#include <QTime>
+
+TSignalTable::TSignalTable(QObject* Parent) : QAbstractTableModel(Parent) {
+    setObjectName(QStringLiteral("SignalTable"));
+}
+
+void TSignalTable::SetRows(std::vector<TRunSignalRow> Rows) {
+    beginResetModel();
+    FRows = std::move(Rows);
+    endResetModel();
+}
+
+void TSignalTable::AddRow(const TRunSignalRow& Row) {
+    const int row = static_cast<int>(FRows.size());
+    beginInsertRows({}, row, row);
+    FRows.push_back(Row);
+    endInsertRows();
+}
+
+void TSignalTable::Clear() {
+    if (FRows.empty())
+        return;
+    beginResetModel();
+    FRows.clear();
+    endResetModel();
+}
+
+int TSignalTable::rowCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TSignalTable::columnCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : stColumnCount;
+}
+
+QVariant TSignalTable::data(const QModelIndex& Index, int Role) const {
+    if (!Index.isValid() || Role != Qt::DisplayRole || Index.row() >= rowCount())
+        return {};
+    const TRunSignalRow& row = FRows[static_cast<size_t>(Index.row())];
+    if (Index.column() == stValue)
+        // SIGNAL_1 holds two decimals; shown in the user's locale.
+        return UserLocale().toString(row.Value, 'f', 2);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(row.TimeOfDay / 10)).toString(QStringLiteral("hh:mm:ss"));
+}
+
+QVariant TSignalTable::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+    if (Role != Qt::DisplayRole || Orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    return Section == stValue ? QStringLiteral("SIGNAL_1") : QStringLiteral("SIGNAL_TIME");
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Quelbo+ apart from its window: every object of the program, made in the order they need one another, and the
+// one wiring between them (who listens to whom). The main window makes one and shows it; every test that checks
+// behaviour across these objects makes one too, so that it runs the program's own connections. A test may put a
+// simulator behind a link's port; it never connects anything itself.
+//
+// The objects that are controls as well (the live charts, the temperature controller panel, the programme grid,
+// the sequence panel) start on a shelf of their own; the window takes those it shows into its layout.
+
+#include "TAppSettings.h"
+#include "TLiveCharts.h"
+#include "TMethodInspector.h"
+#include "TMethodStore.h"
+#include "TPumpControl.h"
+#include "TRunController.h"
+#include "TRunDatabase.h"
+#include "TRunFeed.h"
+#include "TRunFileDisplay.h"
+#include "TSequence.h"
+#include "TSignalTable.h"
+#include "TStation.h"
+#include "TStatusBoard.h"
+#include "TThermogram.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class TSequencePanel;
+
+class TAcquisition : public QObject {
+    Q_OBJECT
+    // First of all: the program folders and the serial ports their Config.ini maps, which the objects below read
+    // (a Config.ini that is no settings file set aside first, and what to tell of it).
+    const QString FSettingsSetAside;
+    // Then the controls' home until the window places them.
+    QWidget FShelf;
+
+public:
+    // Sets the program folders (the executable's folder, or QUELBO_HOME) and the serial ports of their Config.ini,
+    // then makes and wires the objects. Nothing is read from Config.ini yet and no device is contacted.
+    explicit TAcquisition(QObject* Parent = nullptr);
+    ~TAcquisition() override;
+
+    // What to tell once of a Config.ini that could not be read and was kept aside; empty when it was read.
+    const QString& SettingsSetAside() const { return FSettingsSetAside; }
+
+    TAppSettings Settings;
+    TStatusBoard Status;
+    TMethodStore Methods;
+    TRunDatabase RunDatabase;
+    TRunFeed Feed;
+    TSignalTable SignalTable;
+    TStation Station;
+    TMethodInspector Inspector;
+    TPumpControl Pump;
+    TThermogramControl Thermogram;
+    TLiveCharts Charts;
+    TSequence Sequence;
+    TSequencePanel* const SequencePanel;
+    TRunFileDisplay RunFile;
+    TRunController Run;
+
+    // Config.ini into the objects, as start-up reads it: the station's set-up into the links, the programme rows,
+    // what the window shows of the station, the chart settings, the method in force and the pump's values.
+    void LoadSettings();
+    // The objects into Config.ini, as the window's close writes it; false, with Error saying why, on failure.
+    bool SaveSettings(QString* Error = nullptr);
+
+    // The window's controls that must not be used during a run: the power switch's Tag, the method inspector and
+    // the window's own menus (ControlsEnabledChanged).
+    bool ControlsEnabled() const { return FControlsEnabled; }
+    bool InspectorEnabled() const { return FInspectorEnabled; }
+
+    // The Pump item's button: starts or stops the pump with the method's flow and limits.
+    void InspectorBar1ButtonClick();
+    // Tools > Demo Mode.
+    void menuDemoModeClick(bool Checked);
+    // Shows a stored run; the next single run still records into a new file of its own.
+    void DisplayRunFile(const QString& Path);
+
+    // Closing goes ahead: the instruments are quietened, and from now on nothing waits, starts or shows a box.
+    void SetClosing();
+    bool Closing() const { return FClosing; }
+    // The window closes: the run state ends, the settings are written (false, with Error, on failure) and the run
+    // file is closed.
+    bool FormClose(QString* Error = nullptr);
+
+    // The parent of the dialogs the objects show (port set-up, sample properties).
+    void SetDialogParent(QWidget* Parent);
+
+signals:
+    void ControlsEnabledChanged(bool Enabled);
+    void InspectorEnabledChanged(bool Enabled);
+    // A single run starts: the sequence panel gives way to the method and chart panels.
+    void SingleRunStarting();
+    // A gradient table is being downloaded: no run may start meanwhile.
+    void DownloadingChanged(bool Busy);
+
+private:
+    void Wire();
+    void WireLinks();
+    void WireRun();
+    void WirePump();
+    void WireMethods();
+    void WireFeed();
+    void ShowStation();
+    void SetControlsEnabled(bool Value);
+    void ShowInspectorEnabled();
+
+    QPointer<QWidget> FDialogParent;
+    bool FControlsEnabled = true;
+    bool FInspectorEnabled = true;
+    int FMethodLoads = 0; // loads under way (a load may run inside another's waits)
+    bool FClosing = false;
+};

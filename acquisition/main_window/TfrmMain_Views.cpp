@@ -1,0 +1,103 @@
+// The program's objects as the window shows them: the status board in the status bar, lights, LED and log
+// window; the station in the power switch, its light and the controller panel; the method inspector; the
+// sequence panel; the charts. Each view follows its object and hands the user's clicks to it.
+
+#include "TfrmMain.h"
+
+#include "MyUtils.h"
+#include "TAcquisition.h"
+#include "TAppSettings.h"
+#include "TCal3300.h"
+#include "TDialogs.h"
+#include "TGuarded.h"
+#include "TInspectorBar.h"
+#include "TSegmentDisplay.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
+#include "TStatusHtml.h"
+#include "TStatusLight.h"
+#include "TStringGrid.h"
+#include "TSwitch.h"
+#include "TfrmLog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+
+void TfrmMain::PlaceStatusBoard() {
+    TStatusBoard& board = Core->Status;
+    auto showPanel = [this](int Index, const QString& Html) {
+        if (Index >= 0 && Index < int(StatusPanels.size()) && StatusPanels[Index])
+            StatusPanels[Index]->setText(DisplayHtml(Html));
+    };
+    for (int i = 0; i < TStatusBoard::PanelCount; ++i)
+        showPanel(i, board.Panel(i));
+    connect(&board, &TStatusBoard::PanelChanged, this, showPanel);
+    const std::array<TStatusLight*, inCount> lights{aslActive, aslGradient, aslOnOff};
+    for (int i = 0; i < inCount; ++i)
+        lights[i]->SetLit(board.Lit(static_cast<TIndicator>(i)));
+    connect(&board, &TStatusBoard::LightChanged, this,
+            [lights](TIndicator Light, bool Lit) { lights[Light]->SetLit(Lit); });
+    connect(&board, &TStatusBoard::LedChanged, vpLED1, &TSegmentDisplay::SetText);
+    connect(&board, &TStatusBoard::LogAdded, frmLog, &TfrmLog::AddLine);
+    connect(&board, &TStatusBoard::PumpCountsChanged, frmLog, &TfrmLog::SetCounts);
+}
+
+void TfrmMain::PlaceStation() {
+    TStation& station = Core->Station;
+    // The switch shows the station's; the user's click goes to the station, whose own changes raise no click.
+    btnOnOff->OnChanging = [this](TSwitch*, bool, bool& CanChange) {
+        CanChange = FSyncingSwitch || Core->Station.SwitchCanChange();
+    };
+    btnOnOff->OnClick = [this](TSwitch*) {
+        // An entry point from the event loop: nothing it throws may end the program.
+        try {
+            Core->Station.btnOnOffClick(btnOnOff->StateOn());
+        } catch (...) {
+            ErrorBox(ExceptionText(std::current_exception()));
+            if (Core)
+                Core->Station.SwitchOff();
+        }
+    };
+    connect(&station, &TStation::SwitchChanged, this, [this](bool On) {
+        FSyncingSwitch = true;
+        btnOnOff->SetOn(On);
+        FSyncingSwitch = false;
+    });
+    connect(&station, &TStation::Changed, this, &TfrmMain::StationChanged);
+    StationChanged();
+}
+
+void TfrmMain::StationChanged() {
+    const TStation& station = Core->Station;
+    station.Cal33001->setVisible(station.thermogramInUse);
+    Core->Thermogram.sgrThermogramSeq->setVisible(station.thermogramInUse);
+    aslGradient->setVisible(!station.thermogramInUse);
+    Label1->setText(station.ControllerLabel());
+}
+
+void TfrmMain::PlaceInspector() {
+    TMethodInspector& inspector = Core->Inspector;
+    InspectorItems->SetItems(&inspector.Items);
+    inspector.OnItemChanged = [bar = QPointer<TInspectorBar>(InspectorItems)](int Item) {
+        if (bar)
+            bar->Refresh(Item);
+    };
+    // The inspector receives, so that these connections end with it.
+    connect(InspectorItems, &TInspectorBar::EditComboChange, this,
+            [this](int Item, int Index) { Core->Inspector.InspectorBar1EditComboChange(Item, Index); });
+    connect(InspectorItems, &TInspectorBar::EditText, this, [this](int Item, const QString& Text) {
+        QString text = Text;
+        Core->Inspector.SetEditText(Item, text);
+    });
+    connect(InspectorItems, &TInspectorBar::ButtonClick, this, [this](int) { Core->InspectorBar1ButtonClick(); });
+    InspectorBar1->setEnabled(Core->InspectorEnabled());
+    connect(Core, &TAcquisition::InspectorEnabledChanged, InspectorBar1, &QWidget::setEnabled);
+}
+
+void TfrmMain::PlaceSequencePanel() {
+    TSequenceGrid* grid = Core->SequencePanel->asgSequence;
+    grid->MethodNames = [this] { return Core ? Core->Methods.MthsFileList : QStringList(); };
+    grid->SetColumnWidths(LoadGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF()));
+    connect(Core, &TAcquisition::SingleRunStarting, this, [this] { ShowSequencePanel(false); });
+}

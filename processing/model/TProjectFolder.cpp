@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -22,6 +23,11 @@ QString RunNotOpened(const QString& Name) {
 
 bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
+}
+
+// A record file whose numbers cannot be right is left out whole rather than evaluated.
+void ReportDamagedValues(const QString& FileName) {
+    ErrorBox(QStringLiteral("The file \"%1\" is damaged: it holds values that cannot be right.").arg(FileName));
 }
 
 // Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
@@ -130,21 +136,28 @@ void TProjectFolder::ClearAll() {
 
 bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
     TProjectState& st = FState;
+    std::vector<double> concs;
+    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
+    if (WithConcentrations && Exists(concFile)) {
+        try {
+            concs = ReadConcFile(concFile, std::max(st.MaxSpecies, 0));
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+        if (!std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); })) {
+            // Left out: a standard without its concentrations must not reach the calibration. There was room
+            // for it, so the caller is not told of a full list.
+            ReportDamagedValues(concFile);
+            return true;
+        }
+    }
     TRunList standards(st, rkStandards);
     if (!standards.Append(Name))
         return false;
     const int index = standards.Count() - 1;
     TStandardRec& rec = st.StandardTable[index];
-    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
-    if (WithConcentrations && Exists(concFile)) {
-        try {
-            const std::vector<double> concs = ReadConcFile(concFile, static_cast<int>(rec.Species.size()));
-            for (size_t j = 0; j < concs.size(); ++j)
-                rec.Species[j].Conc = concs[j];
-        } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
-        }
-    }
+    for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
+        rec.Species[j].Conc = concs[j];
     FHooks.StandardListed(index);
     return true;
 }
@@ -199,6 +212,13 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         return;
     }
     st.ProjectMethod = KnownMethod(method);
+    const bool damaged = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
+        return !std::isfinite(r.StartX) || !std::isfinite(r.FinishX);
+    });
+    if (damaged) {
+        ReportDamagedValues(intFile);
+        return;
+    }
 
     std::vector<double> X, Y;
     FHooks.SmoothedStandardSeries(X, Y);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 // Readable failures: texts rather than their bytes.
@@ -615,4 +616,32 @@ TEST_F(ProjectFolderTest, ASaveCutShortAtAnyStepLeavesTheOldProjectOrTheNewOneAn
     Project.SaveProject();
     EXPECT_FALSE(Contents("Leftover").join(' ').contains(".~new"));
     EXPECT_FALSE(Contents("Leftover").join(' ').contains("journal"));
+}
+
+TEST_F(ProjectFolderTest, RecordFilesWithValuesThatCannotBeRightAreReportedByNameAndLeftOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CreateSavedProject("Damaged");
+    const QString p = State.ProjectFolder();
+
+    // A concentration that is not a number: that standard is left out, the others open.
+    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, nan});
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(
+        Dialogs.Script.Texts(),
+        QStringList{"The file \"" + p + "Standards/B.fdbs.sc\" is damaged: it holds values that cannot be right."});
+    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+    EXPECT_EQ(State._sp, 2);
+
+    // An endless window: no species is made again from that file, nothing is evaluated.
+    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, 4.0});
+    WriteIntTimes(p + "IntTimes.sc", pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 2.0, inf, 0, 0}});
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The file \"" + p + "IntTimes.sc\" is damaged: it holds values that cannot be right."});
+    EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(State._sp, 0);
+    EXPECT_TRUE(View.Evaluated.empty());
 }

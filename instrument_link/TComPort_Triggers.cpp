@@ -19,7 +19,7 @@ quint16 TComPort::AddTimerTrigger() {
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, handle] { Guarded([&] { PortTriggerTimer(this, handle); }); });
-    FTimerTriggers.insert(handle, TTimerTrigger{timer});
+    FTimerTriggers.insert(handle, TTimerTrigger{timer, {}});
     return handle;
 }
 

@@ -5,9 +5,13 @@
 #include "TDialogs.h"
 #include "TRunList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -19,6 +23,11 @@ QString RunNotOpened(const QString& Name) {
 
 bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
+}
+
+// A record file whose numbers cannot be right is left out whole rather than evaluated.
+void ReportDamagedValues(const QString& FileName) {
+    ErrorBox(QStringLiteral("The file \"%1\" is damaged: it holds values that cannot be right.").arg(FileName));
 }
 
 // Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
@@ -127,21 +136,28 @@ void TProjectFolder::ClearAll() {
 
 bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
     TProjectState& st = FState;
+    std::vector<double> concs;
+    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
+    if (WithConcentrations && Exists(concFile)) {
+        try {
+            concs = ReadConcFile(concFile, std::max(st.MaxSpecies, 0));
+        } catch (const ERecordStreamError& e) {
+            ErrorBox(e.Message());
+        }
+        if (!std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); })) {
+            // Left out: a standard without its concentrations must not reach the calibration. There was room
+            // for it, so the caller is not told of a full list.
+            ReportDamagedValues(concFile);
+            return true;
+        }
+    }
     TRunList standards(st, rkStandards);
     if (!standards.Append(Name))
         return false;
     const int index = standards.Count() - 1;
     TStandardRec& rec = st.StandardTable[index];
-    const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
-    if (WithConcentrations && Exists(concFile)) {
-        try {
-            const std::vector<double> concs = ReadConcFile(concFile, static_cast<int>(rec.Species.size()));
-            for (size_t j = 0; j < concs.size(); ++j)
-                rec.Species[j].Conc = concs[j];
-        } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
-        }
-    }
+    for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
+        rec.Species[j].Conc = concs[j];
     FHooks.StandardListed(index);
     return true;
 }
@@ -196,6 +212,13 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         return;
     }
     st.ProjectMethod = KnownMethod(method);
+    const bool damaged = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
+        return !std::isfinite(r.StartX) || !std::isfinite(r.FinishX);
+    });
+    if (damaged) {
+        ReportDamagedValues(intFile);
+        return;
+    }
 
     std::vector<double> X, Y;
     FHooks.SmoothedStandardSeries(X, Y);
@@ -266,6 +289,7 @@ void TProjectFolder::OpenProject(const QString& FileToOpen) {
     FState.ProjectName = FileToOpen;
     FHooks.SetCaption(CaptionFor(FileToOpen));
     const QString p = FState.ProjectFolder();
+    FinishInterruptedSave();
     OpenStandards(p);
     OpenSamples(p);
     FState.ProjectModified = false;
@@ -292,11 +316,81 @@ void DeleteRemovedRuns(const QString& Folder) {
 
 } // namespace
 
+namespace {
+
+// A save writes each record file beside the one it replaces (its name + ".~new"), then the journal: the list of
+// those files, written whole. From the moment the journal exists the save counts as made, and the new files are
+// moved over the old ones. Opening or saving first finishes a save whose journal is there and drops new files
+// that have none, so a save cut short at any point leaves the project as last saved or as saved now, never a mix
+// of the two; the files keep their names and layout.
+const QString NewSuffix = QStringLiteral(".~new");
+const QString JournalName = QStringLiteral("Save.~journal");
+
+// Only the record files of a project may be named in a journal: a damaged one moves nothing else.
+bool IsRecordFileEntry(const QString& Entry) {
+    static const QStringList root{QStringLiteral("Calibration.sc"), QStringLiteral("Analysis.sc"),
+                                  QStringLiteral("IntTimes.sc"), QStringLiteral("Baselines.sc")};
+    if (root.contains(Entry))
+        return true;
+    const QString prefix = QStringLiteral("Standards/");
+    const QString name = Entry.mid(prefix.size());
+    return Entry.startsWith(prefix) && name.endsWith(QStringLiteral(".sc")) && LooksLikeRunName(name.chopped(3));
+}
+
+// Replaces To by From in one step (a rename over an existing file).
+bool ReplaceFile(const QString& From, const QString& To) {
+    return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+}
+
+// New files of a save that never reached its journal, and the temporaries of writes cut short.
+void DropUnfinishedFiles(const QString& Folder) {
+    const QStringList names = QDir(Folder).entryList({QStringLiteral("*") + NewSuffix + QStringLiteral("*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : names)
+        QFile::remove(Folder + n);
+}
+
+} // namespace
+
+std::function<void(int Step)> TProjectFolder::SaveStepDone;
+
+void TProjectFolder::FinishInterruptedSave() {
+    const QString p = FState.ProjectFolder();
+    QFile journal(p + JournalName);
+    if (journal.open(QIODevice::ReadOnly)) {
+        bool moved = true;
+        const QStringList entries = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        journal.close();
+        for (const QString& e : entries)
+            if (IsRecordFileEntry(e) && Exists(p + e + NewSuffix) && !ReplaceFile(p + e + NewSuffix, p + e))
+                moved = false;
+        // A journal whose files could not all be moved stays, so that the next open or save finishes the move.
+        if (!moved)
+            return;
+        QFile::remove(p + JournalName);
+    }
+    DropUnfinishedFiles(p);
+    DropUnfinishedFiles(FState.StandardsFolder());
+}
+
 void TProjectFolder::SaveProject() {
     TProjectState& st = FState;
     if (st.ProjectName.isEmpty() || !IsValidProjectName(st.ProjectName))
         return;
     const QString p = st.ProjectFolder();
+    FinishInterruptedSave();
+
+    int step = 0;
+    const auto stepDone = [&step]() {
+        if (SaveStepDone)
+            SaveStepDone(step);
+        ++step;
+    };
+    QStringList written; // relative to the project folder
+    const auto target = [&](const QString& Entry) {
+        written.append(Entry);
+        return p + Entry + NewSuffix;
+    };
 
     // Finished species in table order; their position in every record file is their species number.
     std::vector<int> finished;
@@ -312,10 +406,11 @@ void TProjectFolder::SaveProject() {
         std::vector<double> concs;
         for (int k : finished)
             concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
-        WriteConcFile(st.StandardsFolder() + rec.Filename + QStringLiteral(".sc"), concs);
+        WriteConcFile(target(QStringLiteral("Standards/") + rec.Filename + QStringLiteral(".sc")), concs);
+        stepDone();
     }
-    WriteRunList(p + QStringLiteral("Calibration.sc"), false, standards);
-    DeleteRemovedRuns(st.StandardsFolder());
+    WriteRunList(target(QStringLiteral("Calibration.sc")), false, standards);
+    stepDone();
 
     std::vector<TIntTimesRecord> windows;
     std::vector<TBaselineChoice> baselines;
@@ -324,13 +419,32 @@ void TProjectFolder::SaveProject() {
         windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
         baselines.push_back({sp.BaselineType, sp.Included});
     }
-    WriteIntTimes(p + QStringLiteral("IntTimes.sc"), st.ProjectMethod, windows);
-    WriteBaselines(p + QStringLiteral("Baselines.sc"), baselines);
+    WriteIntTimes(target(QStringLiteral("IntTimes.sc")), st.ProjectMethod, windows);
+    stepDone();
+    WriteBaselines(target(QStringLiteral("Baselines.sc")), baselines);
+    stepDone();
 
     QStringList samples;
     for (int i = 0; i < st._a; ++i)
         samples.append(st.SampleTable[i].Filename);
-    WriteRunList(p + QStringLiteral("Analysis.sc"), true, samples);
+    WriteRunList(target(QStringLiteral("Analysis.sc")), true, samples);
+    stepDone();
+
+    QSaveFile journal(p + JournalName);
+    if (!journal.open(QIODevice::WriteOnly) || journal.write(written.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+        !journal.commit())
+        throw EFileStreamError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(p + JournalName, journal.errorString()));
+    stepDone();
+    for (const QString& e : written) {
+        ReplaceFile(p + e + NewSuffix, p + e);
+        stepDone();
+    }
+    QFile::remove(p + JournalName);
+    stepDone();
+
+    // Removed runs go only once the save that leaves them out is made.
+    DeleteRemovedRuns(st.StandardsFolder());
     DeleteRemovedRuns(st.SamplesFolder());
 
     FState.ProjectModified = false;

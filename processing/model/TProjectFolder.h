@@ -7,6 +7,7 @@
 #include "ProjectState.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 // What the project operations need of the project that holds the state. Every operation has a harmless default
@@ -43,7 +44,9 @@ public:
     bool NewProject(const QString& Name, qint32 Method);
     // Opens the project of that name; missing files are reported and fallen back on as the project opens.
     void OpenProject(const QString& FileToOpen);
-    // Writes the record files. Throws EFileStreamError when a file cannot be written; files written before stay.
+    // Writes the record files as one: a save cut short leaves the project as last saved or as saved now (a later
+    // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written; the project
+    // stays as last saved.
     void SaveProject();
     // Copies the open project to a new folder and goes on under the new name. False (with the message shown)
     // when the copy failed.
@@ -57,6 +60,10 @@ public:
 
     static QString CaptionFor(const QString& ProjectName);
 
+    // Called after each step of a save with its number from 0; tests stand for a save cut short at that step by
+    // throwing from it.
+    static std::function<void(int Step)> SaveStepDone;
+
 private:
     void OpenStandards(const QString& P);
     void OpenSamples(const QString& P);
@@ -65,6 +72,8 @@ private:
     bool AddSample(const QString& Name);
     void RecreateSpecies(const QString& P);
     void TakeSnapshot();
+    // Completes a save whose journal was written, drops the files of one that was not.
+    void FinishInterruptedSave();
     void DeleteNewProjectFolder();
 
     TProjectState& FState;

@@ -105,25 +105,34 @@ void PrintChart(QCustomPlot& Chart, QPagedPaintDevice& Device, bool Proportional
     DrawChartOnPage(Chart, painter, area, Proportional);
 }
 
+std::function<void(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*)> ChartPreviewer =
+    [](QPrinter& Printer, const std::function<void(QPrinter*)>& Paint, QWidget* Parent) {
+        QPrintPreviewDialog preview(&Printer, Parent);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, Paint);
+        preview.exec();
+    };
+
+std::function<bool(QPrinter&, QWidget*)> ChartPrinterChooser = [](QPrinter& Printer, QWidget* Parent) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        return true;
+    QPrintDialog dialog(&Printer, Parent);
+    return dialog.exec() == QDialog::Accepted;
+};
+
 void PreviewChart(QCustomPlot& Chart, QWidget* Parent) {
     // At the screen's resolution the chart goes to paper as lines and text.
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, Parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&Chart](QPrinter* Printer) { PrintChart(Chart, *Printer, true); });
-    preview.exec();
+    ChartPreviewer(
+        printer, [&Chart](QPrinter* Printer) { PrintChart(Chart, *Printer, true); }, Parent);
     Chart.replot();
 }
 
 void PrintChartDirect(QCustomPlot& Chart, QWidget* Parent) {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        QPrintDialog dialog(&printer, Parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
+    if (!ChartPrinterChooser(printer, Parent))
+        return;
     PrintChart(Chart, printer, true);
 }
 

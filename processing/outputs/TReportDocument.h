@@ -11,6 +11,7 @@ class QCPPainter;
 class QCustomPlot;
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 class QWidget;
 class TReportForm;
 
@@ -36,6 +37,12 @@ void DrawChartOnPage(QCustomPlot& Chart, QCPPainter& Painter, const QRectF& Area
 // Prints the chart on one page of the device, within margins of 15 % of the width left and right and 22 % of
 // the height at the top and bottom.
 void PrintChart(QCustomPlot& Chart, QPagedPaintDevice& Device, bool Proportional);
+// The print preview of what Paint draws on Printer, returning when it is closed; tests replace it.
+extern std::function<void(QPrinter& Printer, const std::function<void(QPrinter*)>& Paint, QWidget* Parent)>
+    ChartPreviewer;
+// Readies Printer for printing at once: the default printer, or when there is none the one the user chooses in
+// the print dialog; false when the user cancels. Tests replace it.
+extern std::function<bool(QPrinter& Printer, QWidget* Parent)> ChartPrinterChooser;
 // The chart print preview (modal; the chart is repainted afterwards); printing goes to a printer or a PDF file.
 void PreviewChart(QCustomPlot& Chart, QWidget* Parent);
 // Prints the chart on the default printer; without a printer the print dialog lets the user choose a PDF file.

@@ -4,12 +4,14 @@
 #include "NumberText.h"
 #include "ResultTables.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <qcustomplot.h>
 #include <tuple>
@@ -19,6 +21,27 @@ namespace {
 constexpr double MarginMm = 10.0;
 // The chart is recorded at this many pixels a millimetre, which is the screen's size for a chart on screen.
 constexpr double ChartPixelsPerMm = 96.0 / 25.4;
+
+// Column headings and their designed left edges; the detail records print under the same edges.
+constexpr TColumnHead StandardHeads[] = {
+    {"Inc", 0.2},       {"Specie", 8.0},   {"Start", 24.1},        {"Finish", 44.9},     {"Retention", 65.6},
+    {"Baseline", 86.8}, {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
+};
+constexpr TColumnHead SampleHeads[] = {
+    {"Species", 2.1},  {"Start", 23.3},        {"Finish", 44.5},     {"Retention", 65.6},      {"Baseline", 86.8},
+    {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
+};
+constexpr TColumnHead CalibrationHeads[] = {
+    {"Sample No.", 2.1}, {"Concentration", 31.8}, {"Peak Height", 61.4},
+    {"Peak Area", 91.0}, {"Res %", 120.7},        {"Res Concentration", 150.3},
+};
+
+QFont RunHeadFont() {
+    return ArialFont(10, true, true);
+}
+QFont CalibrationHeadFont() {
+    return ArialFont(10, true);
+}
 
 } // namespace
 
@@ -39,6 +62,26 @@ void TReportCanvas::Text(double X, double Y, const QString& Text, const QFont& F
     FPainter.setFont(f);
     const QFontMetricsF metrics(f, FPainter.device());
     FPainter.drawText(QPointF(Dots(X), Dots(Y) + metrics.ascent()), Text);
+    Place(X, Y, Text, f);
+}
+
+void TReportCanvas::Place(double X, double Y, const QString& Text, const QFont& Font) {
+    if (!Placed)
+        return;
+    const QFontMetricsF metrics(Font, FPainter.device());
+    Placed->push_back({Page, Text, QRectF(X, Y, Width(Text, Font), metrics.height() / FDotsPerMm)});
+}
+
+double TReportCanvas::Width(const QString& Text, const QFont& Font) const {
+    return QFontMetricsF(Font, FPainter.device()).horizontalAdvance(Text) / FDotsPerMm;
+}
+
+std::vector<double> TReportCanvas::ColumnLefts(std::span<const TColumnHead> Heads, const QFont& Font) const {
+    std::vector<double> lefts;
+    for (size_t k = 0; k < Heads.size(); ++k)
+        lefts.push_back(k == 0 ? Heads[0].second
+                               : After(lefts[k - 1], QLatin1String(Heads[k - 1].first), Font, Heads[k].second));
+    return lefts;
 }
 
 void TReportCanvas::BlankLine(double X, double Y, int Blanks, const QFont& Font) {
@@ -50,11 +93,11 @@ void TReportCanvas::BlankLine(double X, double Y, int Blanks, const QFont& Font)
     FPainter.setPen(QPen(Qt::black, std::max(1.0, metrics.lineWidth())));
     FPainter.drawLine(QPointF(Dots(X), base), QPointF(Dots(X) + width, base));
     FPainter.restore();
+    Place(X, Y, QString(Blanks, QLatin1Char(' ')), Font);
 }
 
 double TReportCanvas::After(double X, const QString& First, const QFont& Font, double Designed) const {
-    const QFontMetricsF metrics(Font, FPainter.device());
-    return std::max(Designed, X + metrics.horizontalAdvance(First) / FDotsPerMm + 1.5);
+    return std::max(Designed, X + Width(First, Font) + 1.5);
 }
 
 void TReportCanvas::HLine(double X1, double X2, double Y) {
@@ -139,6 +182,20 @@ int TReportForm::Print(QPainter& Painter, QPagedPaintDevice& Device) {
     return Generate(&Painter, &Device);
 }
 
+std::vector<TPlacedText> TReportForm::LaidOut() {
+    std::vector<TPlacedText> placed;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageLayout(Page);
+    QPainter painter(&writer);
+    FPlaced = &placed;
+    Print(painter, writer);
+    FPlaced = nullptr;
+    return placed;
+}
+
 int TReportForm::Generate(QPainter* Painter, QPagedPaintDevice* Device) {
     CurrentIndex = 0;
     const QRectF area = Page.paintRect(QPageLayout::Millimeter);
@@ -146,13 +203,16 @@ int TReportForm::Generate(QPainter* Painter, QPagedPaintDevice* Device) {
     const double bottom = area.height() - FooterHeight();
     const QString printed = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     std::optional<TReportCanvas> canvas;
-    if (Painter && Device)
+    if (Painter && Device) {
         canvas.emplace(*Painter, Device->logicalDpiY() / 25.4);
+        canvas->Placed = FPlaced;
+    }
 
     int page = 1;
     double y = 0;
     const auto beginPage = [&] {
         if (canvas) {
+            canvas->Page = page;
             DrawPageHeader(*canvas, 0);
             canvas->HLine(0, width, PageHeaderHeight());
         }
@@ -202,15 +262,23 @@ int TReportForm::Generate(QPainter* Painter, QPagedPaintDevice* Device) {
 void TReportForm::DrawFooter(TReportCanvas& C, double Top, int Page, const QString& Printed) {
     const QFont f = ArialFont();
     const double y = Top + 3.4;
+    const QString blanks(30, QLatin1Char(' '));
+    // Each item keeps its place unless the one before it, in the font at hand, reaches it: a long date or a
+    // wide substitute font moves the rest of the line to the right rather than over it.
     C.Text(2.1, y, QStringLiteral("Printed:"), f);
-    C.Text(C.After(2.1, QStringLiteral("Printed:"), f, 15.2), y, Printed, f);
-    C.Text(56.3, y, QStringLiteral("Generated by:"), f);
-    C.BlankLine(79.2, y, 30, f);
-    C.Text(114.1, y, QStringLiteral("Signature:"), f);
-    C.BlankLine(131.0, y, 30, f);
+    const double printedLeft = C.After(2.1, QStringLiteral("Printed:"), f, 15.2);
+    C.Text(printedLeft, y, Printed, f);
+    const double generatedLeft = C.After(printedLeft, Printed, f, 56.3);
+    C.Text(generatedLeft, y, QStringLiteral("Generated by:"), f);
+    const double userLeft = C.After(generatedLeft, QStringLiteral("Generated by:"), f, 79.2);
+    C.BlankLine(userLeft, y, 30, f);
+    const double signatureLeft = C.After(userLeft, blanks, f, 114.1);
+    C.Text(signatureLeft, y, QStringLiteral("Signature:"), f);
+    const double lineLeft = C.After(signatureLeft, QStringLiteral("Signature:"), f, 131.0);
+    C.BlankLine(lineLeft, y, 30, f);
     const QString label =
         PageNumber <= 0 ? QString::asprintf("Page %d", Page) : QString::asprintf("Page %d of %d", Page, PageNumber);
-    C.Text(PageNumLeft(), y, label, f);
+    C.Text(C.After(lineLeft, blanks, f, PageNumLeft()), y, label, f);
 }
 
 void TReportForm::DrawSampleLine(TReportCanvas& C, double Y) {
@@ -281,13 +349,20 @@ void TRptStandard::DrawRunPageHeader(TReportCanvas& C, double Top, double TitleW
 }
 
 void TRptStandard::DrawRunTitle(TReportCanvas& C, double Top, double MethodValueLeft, const QString& Heading,
-                                std::span<const std::pair<const char*, double>> Heads) {
+                                std::span<const TColumnHead> Heads) {
     DrawSampleLine(C, Top + 3.2);
     C.Text(2.1, Top + 10.2, QStringLiteral("Method Settings"), ArialFont(10, true, false, true));
     DrawMethodBlock(C, Top, MethodValueLeft);
     C.Text(2.1, Top + 42.8, Heading, ArialFont(10, true, false, true));
-    for (const auto& [text, x] : Heads)
-        C.Text(x, Top + 49.1, QLatin1String(text), ArialFont(10, true, true));
+    const std::vector<double> lefts = C.ColumnLefts(Heads, RunHeadFont());
+    for (size_t k = 0; k < lefts.size(); ++k)
+        C.Text(lefts[k], Top + 49.1, QLatin1String(Heads[k].first), RunHeadFont());
+}
+
+void TRptStandard::DrawRunDetail(TReportCanvas& C, double Top, int Index, std::span<const TColumnHead> Heads) {
+    const std::vector<double> lefts = C.ColumnLefts(Heads, RunHeadFont());
+    for (size_t k = 0; k < lefts.size(); ++k)
+        C.Text(lefts[k], Top + 1.0, SomeList[Index + static_cast<int>(k)], ArialFont());
 }
 
 // The two run reports differ only in the width the title's label box had on each form.
@@ -296,17 +371,11 @@ void TRptStandard::DrawPageHeader(TReportCanvas& C, double Top) {
 }
 
 void TRptStandard::DrawTitle(TReportCanvas& C, double Top) {
-    static const std::pair<const char*, double> heads[] = {
-        {"Inc", 0.2},       {"Specie", 8.0},   {"Start", 24.1},        {"Finish", 44.9},     {"Retention", 65.6},
-        {"Baseline", 86.8}, {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
-    };
-    DrawRunTitle(C, Top, 20.1, QStringLiteral("Definition of Standards"), heads);
+    DrawRunTitle(C, Top, 20.1, QStringLiteral("Definition of Standards"), StandardHeads);
 }
 
 void TRptStandard::DrawDetail(TReportCanvas& C, double Top, int Index) {
-    static const double lefts[10] = {0.2, 8.0, 24.1, 44.9, 65.6, 86.8, 108.0, 129.1, 150.3, 171.4};
-    for (int k = 0; k < 10; ++k)
-        C.Text(lefts[k], Top + 1.0, SomeList[Index + k], ArialFont());
+    DrawRunDetail(C, Top, Index, StandardHeads);
 }
 
 void TRptStandard::DrawSummary(TReportCanvas& C, double Top) {
@@ -328,17 +397,11 @@ void TRptSample::DrawPageHeader(TReportCanvas& C, double Top) {
 }
 
 void TRptSample::DrawTitle(TReportCanvas& C, double Top) {
-    static const std::pair<const char*, double> heads[] = {
-        {"Species", 2.1},  {"Start", 23.3},        {"Finish", 44.5},     {"Retention", 65.6},      {"Baseline", 86.8},
-        {"Signal", 108.0}, {"Peak Height", 129.1}, {"Peak Area", 150.3}, {"Concentration", 171.4},
-    };
-    DrawRunTitle(C, Top, 21.2, QStringLiteral("Results"), heads);
+    DrawRunTitle(C, Top, 21.2, QStringLiteral("Results"), SampleHeads);
 }
 
 void TRptSample::DrawDetail(TReportCanvas& C, double Top, int Index) {
-    static const double lefts[9] = {2.1, 23.3, 44.5, 65.6, 86.8, 108.0, 129.1, 150.3, 171.4};
-    for (int k = 0; k < 9; ++k)
-        C.Text(lefts[k], Top + 1.0, SomeList[Index + k], ArialFont());
+    DrawRunDetail(C, Top, Index, SampleHeads);
 }
 
 // Calibration report.
@@ -380,16 +443,13 @@ void TRptCalibration::DrawTitle(TReportCanvas& C, double Top) {
                Caption(QLatin1String(rows[r].second)), f);
     }
     C.Text(2.1, Top + 48.7, QStringLiteral("Definition of Standards"), ArialFont(10, true, false, true));
-    static const std::pair<const char*, double> heads[] = {
-        {"Sample No.", 2.1}, {"Concentration", 31.8}, {"Peak Height", 61.4},
-        {"Peak Area", 91.0}, {"Res %", 120.7},        {"Res Concentration", 150.3},
-    };
-    for (const auto& [text, x] : heads)
-        C.Text(x, Top + 55.2, QLatin1String(text), ArialFont(10, true));
+    const std::vector<double> lefts = C.ColumnLefts(CalibrationHeads, CalibrationHeadFont());
+    for (size_t k = 0; k < lefts.size(); ++k)
+        C.Text(lefts[k], Top + 55.2, QLatin1String(CalibrationHeads[k].first), CalibrationHeadFont());
 }
 
 void TRptCalibration::DrawDetail(TReportCanvas& C, double Top, int Index) {
-    static const double lefts[6] = {2.1, 31.8, 61.4, 91.0, 120.7, 150.3};
+    const std::vector<double> lefts = C.ColumnLefts(CalibrationHeads, CalibrationHeadFont());
     // The standards are numbered from 0.
     C.Text(lefts[0], Top + 1.0, QString::number(Index / 5), ArialFont());
     for (int k = 0; k < 5; ++k)

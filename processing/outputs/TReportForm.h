@@ -11,17 +11,29 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPicture>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <span>
 #include <utility>
+#include <vector>
 
 class QCustomPlot;
 class QPagedPaintDevice;
 class QPainter;
 struct TResultTable;
+
+// A caption as laid out: its text and the rectangle it takes, in millimetres from the page's margins.
+struct TPlacedText {
+    int Page = 0;
+    QString Text;
+    QRectF Rect;
+};
+
+// A column heading and the left edge the layout gives it, in millimetres.
+using TColumnHead = std::pair<const char*, double>;
 
 // Draws in millimetres on one page of a paged device.
 class TReportCanvas {
@@ -39,8 +51,19 @@ public:
     double After(double X, const QString& First, const QFont& Font, double Designed) const;
     void Frame(double X, double Y, double Width, double Height, const QColor& Colour);
     void Picture(double X, double Y, double Width, double Height, const QPicture& Picture, QSizeF PictureSize);
+    // Width of Text in Font on this device, in millimetres.
+    double Width(const QString& Text, const QFont& Font) const;
+    // Left edges of the columns under Heads: each at its designed place, or further right where the heading
+    // before it is wider in the font at hand, so headings never run into each other.
+    std::vector<double> ColumnLefts(std::span<const TColumnHead> Heads, const QFont& Font) const;
+
+    // When set, every caption and blank line drawn is noted here with the page number below.
+    std::vector<TPlacedText>* Placed = nullptr;
+    int Page = 0;
 
 private:
+    void Place(double X, double Y, const QString& Text, const QFont& Font);
+
     QPainter& FPainter;
     double FDotsPerMm;
 };
@@ -84,6 +107,8 @@ public:
     // caller begins the first page. Returns the pages drawn.
     int Print(QPainter& Painter, QPagedPaintDevice& Device);
     int CellsPerRecord() const { return FCells; }
+    // Every caption of the report as the printer lays it out, page by page.
+    std::vector<TPlacedText> LaidOut();
 
 protected:
     void SetCaption(const QString& Name, const QString& Text) { FCaptions.insert(Name, Text); }
@@ -114,6 +139,7 @@ private:
     void DrawFooter(TReportCanvas& C, double Top, int Page, const QString& Printed);
 
     int FCells;
+    std::vector<TPlacedText>* FPlaced = nullptr;
     QHash<QString, QString> FCaptions;
     QPicture FChart;
     QSizeF FChartSize;
@@ -136,7 +162,8 @@ protected:
     void SetRunCaptions(const TRunReportTexts& Texts);
     void DrawRunPageHeader(TReportCanvas& C, double Top, double TitleWidth);
     void DrawRunTitle(TReportCanvas& C, double Top, double MethodValueLeft, const QString& Heading,
-                      std::span<const std::pair<const char*, double>> Heads);
+                      std::span<const TColumnHead> Heads);
+    void DrawRunDetail(TReportCanvas& C, double Top, int Index, std::span<const TColumnHead> Heads);
     double PageHeaderHeight() const override { return 18.2; }
     double TitleHeight() const override { return 55.0; }
     double SummaryHeight() const override { return 88.9; }

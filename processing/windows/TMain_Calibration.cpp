@@ -38,9 +38,7 @@ void TMain::RefreshCalibrationTab() {
         ClearCalibrationTab();
     } else if (p.CalibrationStale) {
         TProgressFrm progress(this);
-        progress.setWindowTitle(QStringLiteral("Loading..."));
-        progress.show();
-        Delay(0, 50);
+        progress.Start(QStringLiteral("Loading..."));
         p.UpdateCalibration();
         progress.ProgressBar->setValue(100);
         {

@@ -131,15 +131,13 @@ void ExportEveryEntry(TMain& M, QTableWidget* List,
                       const std::function<void(const TStarting&, const TCancelled&)>& Export) {
     TWaitCursor wait;
     TProgressFrm progress(&M);
-    progress.setWindowTitle(QStringLiteral("Exporting Data..."));
-    progress.show();
-    Delay(0, 50);
+    progress.Start(QStringLiteral("Exporting Data..."));
     int last = -1;
     try {
         Export(
             [&](int Row, int Count) {
                 last = Row;
-                progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
+                progress.Step(100 / Count);
             },
             [&] { return progress.ModalResult() == mrCancel; });
     } catch (const std::exception& e) {

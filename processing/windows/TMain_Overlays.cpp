@@ -90,12 +90,11 @@ void TMain::s_BtnOverlayClick() {
         return;
     TOverlayGraphFrm overlay(this);
     TProgressFrm progress(this);
-    progress.show();
-    Delay(0, 50);
+    progress.Start(QStringLiteral("Loading..."));
     for (const QString& item : chosen) {
         if (!AddOverlayChromatogram(overlay.Graph, FProject.StandardsFolder() + item))
             return;
-        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
+        progress.Step(100 / static_cast<int>(chosen.size()));
     }
     for (const int k : OverlaidSpecies(FProject)) {
         const TSpeciesRec& sp = FProject.SpeciesTable[k];
@@ -131,8 +130,7 @@ void TMain::c_BtnOverlayClick() {
         return;
     TOverlayGraphFrm overlay(this);
     TProgressFrm progress(this);
-    progress.show();
-    Delay(0, 50);
+    progress.Start(QStringLiteral("Loading..."));
     overlay.Graph->xAxis->setLabel(c_Graph->xAxis->label());
     FProject.UpdateCalibration();
     int last = -1;
@@ -148,7 +146,7 @@ void TMain::c_BtnOverlayClick() {
             line->setName(item);
             last = r;
         }
-        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / static_cast<int>(chosen.size()));
+        progress.Step(100 / static_cast<int>(chosen.size()));
     }
     // The tab goes on showing the last species overlaid.
     if (last >= 0) {

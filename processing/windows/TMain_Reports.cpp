@@ -44,9 +44,7 @@ void PrintAllEntries(TMain& M, int Count, const std::function<std::unique_ptr<TR
     bool complete = true;
     {
         TProgressFrm progress(&M);
-        progress.setWindowTitle(QStringLiteral("Generating Report..."));
-        progress.show();
-        Delay(0, 50);
+        progress.Start(QStringLiteral("Generating Report..."));
         for (int i = 0; i < Count; ++i) {
             std::unique_ptr<TReportForm> rpt = Build(i);
             if (!rpt) {
@@ -54,7 +52,7 @@ void PrintAllEntries(TMain& M, int Count, const std::function<std::unique_ptr<TR
                 break;
             }
             reports.push_back(std::move(rpt));
-            progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / Count);
+            progress.Step(100 / Count);
             if (progress.ModalResult() == mrCancel) {
                 complete = false;
                 break;

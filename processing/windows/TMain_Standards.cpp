@@ -112,14 +112,12 @@ TRunList::TAddResult TMain::AddRuns(TRunKind Kind, const QStringList& Files) {
     const int c = static_cast<int>(Files.size());
     if (runs.Limit() < runs.Count() + c)
         return FProject.AddRuns(Kind, Files);
-    Delay(0, 50);
     TProgressFrm progress(this);
-    progress.setWindowTitle(QStringLiteral("Loading..."));
-    progress.show();
+    progress.Start(QStringLiteral("Loading..."));
     QTableWidget* list = Kind == rkStandards ? s_SampleList : a_SampleList;
     const TRunList::TAddResult result = FProject.AddRuns(Kind, Files, [&] {
         ShowRunList(list, runs, runs.Count() - 1);
-        progress.ProgressBar->setValue(progress.ProgressBar->value() + 100 / c);
+        progress.Step(100 / c);
     });
     progress.close();
     return result;

@@ -2,6 +2,7 @@
 
 #include "ProjectDialogParts.h"
 
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,4 +23,16 @@ TProgressFrm::TProgressFrm(QWidget* Parent) : QDialog(Parent) {
     lay->addWidget(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { FModalResult = mrCancel; });
     resize(320, 90);
+}
+
+void TProgressFrm::Start(const QString& Caption) {
+    setWindowTitle(Caption);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QCoreApplication::processEvents();
+}
+
+void TProgressFrm::Step(int Percent) {
+    ProgressBar->setValue(ProgressBar->value() + Percent);
+    QCoreApplication::processEvents();
 }

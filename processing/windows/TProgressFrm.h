@@ -1,5 +1,5 @@
 #pragma once
-// The progress window of long tasks: each user sets its caption, shows it without waiting, advances the bar and
+// The progress window of long tasks: each user starts it with its caption, advances the bar a step at a time and
 // stops when ModalResult has become mrCancel.
 
 #include <QDialog>
@@ -13,6 +13,12 @@ public:
     explicit TProgressFrm(QWidget* Parent = nullptr);
 
     int ModalResult() const { return FModalResult; }
+    // Shows the window and lets it paint before the task takes the event loop from it. While shown it keeps
+    // input from the other windows, since the task handles events between its steps.
+    void Start(const QString& Caption);
+    // Advances the bar by Percent and handles what came meanwhile: the bar repaints and a click on Cancel is
+    // seen when the task next reads ModalResult.
+    void Step(int Percent);
 
     QProgressBar* ProgressBar;
     QPushButton* Button1; // "Cancel"

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 // Readable failures: texts rather than their bytes.
@@ -534,3 +535,113 @@ TEST_F(ProjectFolderTest, AnUnknownProjectMethodOpensAsNumbered) {
 }
 
 } // namespace
+
+namespace {
+
+// The record files of a project with their bytes; run copies are left out, they are never rewritten.
+std::map<QString, QByteArray> RecordFiles(const QString& Folder) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".fdbs"))
+            continue;
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        out[path.mid(Folder.size())] = f.readAll();
+    }
+    return out;
+}
+
+struct ESaveCut {};
+
+} // namespace
+
+TEST_F(ProjectFolderTest, ASaveCutShortAtAnyStepLeavesTheOldProjectOrTheNewOneAndNoLeftovers) {
+    // The edits between two saves: other concentrations, one more species, standard and sample.
+    const auto edit = [this] {
+        State.StandardTable[0].Species[0].Conc = 7.0;
+        State.StandardTable[1].Species[1].Conc = 8.0;
+        AddStandard("C.fdbs", {5.0, 6.0, 9.0});
+        AddSpecies("MMA", 3.1, 3.5);
+        AddSample("S2.fdbs");
+    };
+    CreateSavedProject("Reference");
+    edit();
+    Project.SaveProject();
+    const std::map<QString, QByteArray> saved = RecordFiles(State.ProjectFolder());
+
+    std::map<QString, QByteArray> before;
+    bool finished = false;
+    for (int cut = 0; !finished; ++cut) {
+        SCOPED_TRACE(cut);
+        Restart();
+        const QString name = "Cut" + QString::number(cut);
+        CreateSavedProject(name);
+        before = RecordFiles(State.ProjectFolder());
+        edit();
+        TProjectFolder::SaveStepDone = [cut](int Step) {
+            if (Step == cut)
+                throw ESaveCut();
+        };
+        try {
+            Project.SaveProject();
+            finished = true;
+        } catch (const ESaveCut&) {
+        }
+        TProjectFolder::SaveStepDone = nullptr;
+
+        Restart();
+        Project.OpenProject(name);
+        const std::map<QString, QByteArray> now = RecordFiles(State.ProjectFolder());
+        EXPECT_TRUE(now == before || now == saved) << "a mix of two saves";
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+        if (now == saved)
+            EXPECT_EQ(State.StandardTable[0].Species[0].Conc, 7.0);
+        else
+            EXPECT_EQ(State.StandardTable[0].Species[0].Conc, 1.0);
+    }
+    EXPECT_GT(before.size(), 0u);
+
+    // The leftovers of a save cut short before its journal go at the next save, whatever else it writes.
+    Restart();
+    CreateSavedProject("Leftover");
+    TProjectFolder::SaveStepDone = [](int Step) {
+        if (Step == 2)
+            throw ESaveCut();
+    };
+    EXPECT_THROW(Project.SaveProject(), ESaveCut);
+    TProjectFolder::SaveStepDone = nullptr;
+    EXPECT_TRUE(Contents("Leftover").join(' ').contains(".~new"));
+    Project.SaveProject();
+    EXPECT_FALSE(Contents("Leftover").join(' ').contains(".~new"));
+    EXPECT_FALSE(Contents("Leftover").join(' ').contains("journal"));
+}
+
+TEST_F(ProjectFolderTest, RecordFilesWithValuesThatCannotBeRightAreReportedByNameAndLeftOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CreateSavedProject("Damaged");
+    const QString p = State.ProjectFolder();
+
+    // A concentration that is not a number: that standard is left out, the others open.
+    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, nan});
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(
+        Dialogs.Script.Texts(),
+        QStringList{"The file \"" + p + "Standards/B.fdbs.sc\" is damaged: it holds values that cannot be right."});
+    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+    EXPECT_EQ(State._sp, 2);
+
+    // An endless window: no species is made again from that file, nothing is evaluated.
+    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, 4.0});
+    WriteIntTimes(p + "IntTimes.sc", pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 2.0, inf, 0, 0}});
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The file \"" + p + "IntTimes.sc\" is damaged: it holds values that cannot be right."});
+    EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(State._sp, 0);
+    EXPECT_TRUE(View.Evaluated.empty());
+}

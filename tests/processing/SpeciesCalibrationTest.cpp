@@ -7,10 +7,12 @@
 // on each side. A window from point 20 to point 40 then has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
+#include "ProcessingSettings.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "ResultTables.h"
+#include "SpeciesColour.h"
 #include "TScopedLocale.h"
 
 #include <QComboBox>
@@ -120,6 +122,42 @@ TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
                           "change the maximum amount in the Settings."});
     EXPECT_EQ(Project->_sp, 6);
     EXPECT_EQ(Project->_sppair, 0);
+}
+
+// Change Colour recolours the chosen species everywhere it is drawn and is offered for saving; a cancelled
+// choice changes nothing.
+TEST_F(SpeciesCalibrationTest, ChangeColourRecoloursTheChosenSpecies) {
+    AddStandards({Run("A.fdbs", 1)});
+    for (int v : {10, 15, 20, 40}) // two species
+        Main->s_ReadingClick(v);
+    Project->SetModified(false);
+    const auto saved = TMain::ColourPicker;
+    QColor offered;
+    bool accept = false;
+    TMain::ColourPicker = [&](QColor& Colour) {
+        offered = Colour;
+        Colour = QColor(0x12, 0x34, 0x56);
+        return accept;
+    };
+    Main->s_Grid->setCurrentCell(2, 2);
+    Main->s_PopPointPopup();
+    ASSERT_TRUE(Main->s_ChangeColour->isEnabled());
+    Main->s_ChangeColour->trigger();
+    EXPECT_EQ(offered, ColorOf(0x0000FF)); // the second species' own red is offered
+    EXPECT_EQ(Project->SpeciesTable[1].Color, 0x0000FF);
+    EXPECT_FALSE(Project->ProjectModified);
+
+    accept = true;
+    Main->s_ChangeColour->trigger();
+    TMain::ColourPicker = saved;
+    EXPECT_EQ(Project->SpeciesTable[1].Color, ColorValue(QColor(0x12, 0x34, 0x56)));
+    EXPECT_EQ(Project->SpeciesTable[0].Color, 0x00FF00);
+    EXPECT_EQ(Main->s_Graph->graph(3)->pen().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(Main->s_Graph->graph(2)->pen().color(), ColorOf(0x00FF00));
+    const QBrush swatch = Main->s_Grid->item(2, 0)->background();
+    ASSERT_TRUE(swatch.gradient());
+    EXPECT_EQ(swatch.gradient()->stops().last().second, QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(Project->ProjectModified);
 }
 
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
@@ -520,6 +558,47 @@ TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {
     ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
     EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), opens + 1);
     EXPECT_EQ(Project->ShownCurve(rkStandards).Y[30], 5.0);
+}
+
+// The runs kept after reading stay within their bound: the run used longest ago gives way and is read again
+// from its file when it is needed, with the same results.
+TEST_F(SpeciesCalibrationModelTest, TheRunCacheKeepsItsBoundAndReadsALetGoRunAgain) {
+    ThreeCalibratedStandards();
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    const double slope = Project->SpeciesTable[0].Slope;
+    Project->MoveWindowEnd(0, 1, 40);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    ASSERT_EQ(Project->RunCache.Size(), 3);
+
+    // Room for one run: at least one standard that is not shown is let go.
+    const qint64 one = Project->RunCache.Bytes() / 3;
+    Project->RunCache.SetMaxBytes(one + one / 2);
+    EXPECT_EQ(Project->RunCache.Size(), 1);
+    const int opens = Project->EmbeddedConnection.OpenCount();
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_GT(Project->EmbeddedConnection.OpenCount(), opens);
+    EXPECT_EQ(Project->SpeciesTable[0].Slope, slope);
+    EXPECT_LE(Project->RunCache.Bytes(), Project->RunCache.MaxBytes());
+    EXPECT_EQ(Project->RunCache.Size(), 1);
+
+    // The bound is a setting, in whole megabytes, kept within sensible limits.
+    const QString ini = Project->ConfigFile();
+    EXPECT_EQ(ReadRunCacheBytes(ini), qint64(256) << 20); // no file
+    const struct {
+        const char* Text;
+        qint64 MB;
+    } cases[] = {{"64", 64}, {"many", 256}, {"1", 16}, {"-5", 16}, {"999999", 65536}};
+    for (const auto& c : cases) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[RunCache]\r\nMaxMB=") + c.Text + "\r\n");
+        file.close();
+        EXPECT_EQ(ReadRunCacheBytes(ini), c.MB << 20) << c.Text;
+    }
+    Project->LoadSettings();
+    EXPECT_EQ(Project->RunCache.MaxBytes(), qint64(65536) << 20);
 }
 
 } // namespace

@@ -227,11 +227,13 @@ void TMain::ExportRawDataBatch(QTableWidget* List) {
     if (!format)
         return;
     const TRunKind kind = List == s_SampleList ? rkStandards : rkSamples;
-    ExportEveryEntry(*this, List, [&](const TStarting& Starting, const TCancelled& Cancelled) {
-        const QStringList missing = ::ExportRawDataBatch(FProject, kind, file, *format, Starting, Cancelled);
-        if (!missing.isEmpty())
-            ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
-    });
+    // Structured bindings are captured through names of their own: older compilers cannot capture them.
+    ExportEveryEntry(
+        *this, List, [&, &file = file, &format = format](const TStarting& Starting, const TCancelled& Cancelled) {
+            const QStringList missing = ::ExportRawDataBatch(FProject, kind, file, *format, Starting, Cancelled);
+            if (!missing.isEmpty())
+                ErrorBox(QStringLiteral("These runs were not found and have no sheet:\r%1").arg(missing.join('\r')));
+        });
 }
 
 void TMain::GraphPopSaveImageClick() {

@@ -6,6 +6,7 @@
 #include "TDialogs.h"
 #include "TGuarded.h"
 #include "TIniFile.h"
+#include "TInspectorBar.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -31,6 +32,10 @@ TfrmMain::TfrmMain(const QStringList& Arguments, QWidget* parent) : QMainWindow(
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
+    // The inspector's rows go with the program's objects, before the window's child widgets: an editor that loses
+    // its focus while those are deleted must find no rows to show.
+    if (InspectorItems)
+        InspectorItems->SetItems(nullptr);
 }
 
 void TfrmMain::FormCreate(const QStringList& Arguments) {

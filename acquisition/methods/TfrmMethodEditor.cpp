@@ -50,6 +50,11 @@ TMethodItems ItemsOf(const QList<TInspectorItem>& Rows) {
 
 } // namespace
 
+TfrmMethodEditor::~TfrmMethodEditor() {
+    // The rows are a member, gone before the child widgets: an editor losing its focus then must find none.
+    InspectorBar1->SetItems(nullptr);
+}
+
 TfrmMethodEditor::TfrmMethodEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMethodEditor"));
     setWindowTitle(QStringLiteral("Method Editor"));

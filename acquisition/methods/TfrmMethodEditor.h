@@ -17,6 +17,7 @@ class TfrmMethodEditor : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmMethodEditor(QWidget* parent = nullptr);
+    ~TfrmMethodEditor() override;
 
     TMethodEditor Editor;
     QString& inst = Editor.inst;

@@ -299,7 +299,8 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     ASSERT_TRUE(WaitSequenceEnd());
     const QStringList states = States();
     EXPECT_EQ(states, QStringList({"Move to position 5", "Sample Load", "Inject", "Recording", "Sample Load #2",
-                                   "Inject #2", "End"}));
+                                   "Inject #2", "End"}))
+        << states.join(" | ").toStdString();
     // The timer ticks one load time and two load times after the injection.
     const double recording = FirstAt("Recording");
     EXPECT_GE(FirstAt("Sample Load #2") - recording, 9900);

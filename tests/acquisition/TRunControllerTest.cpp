@@ -292,8 +292,9 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
 
 TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     // A load of ten seconds lasts a hundred of the detector's lines: the countdown of the second load has values to
-    // show it on however busy the machine.
-    WriteMethod({"twice.xml", 10, 1, "C", true});
+    // show it on however busy the machine. The recording lasts three minutes: values that come in a burst after a
+    // busy spell cannot bring its end before the second injection.
+    WriteMethod({"twice.xml", 10, 3, "C", true});
     Row(1, {"5", "1", "T", "Twice", "No", "1", "twice.xml", "Twice"});
     Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());

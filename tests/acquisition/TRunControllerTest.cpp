@@ -639,7 +639,8 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     EXPECT_FALSE(Core->InspectorEnabled());
     EXPECT_EQ(MessagePanel().last(), DataPath("Single.fdbs"));
     PumpSim.SetFault(true);
-    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }));
+    // The hour-long run cannot end by itself meanwhile: the wait may be long on a busy machine.
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }, 120000));
     // Fault replies keep coming while the pump is told to stop: none asks anything.
     ProcessEventsFor(300);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));

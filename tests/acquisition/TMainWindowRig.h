@@ -2,8 +2,11 @@
 // A program folder of its own for each main-window test (QUELBO_HOME), a private XDG data folder for the file
 // association, no system serial ports, scripted boxes and a short clock.
 
+#include "AutoSamplerPort.h"
 #include "TDialogs.h"
 #include "TProgramHome.h"
+#include "TPumpLink.h"
+#include "TStation.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 
@@ -25,6 +28,23 @@ protected:
         for (int i = 0; i < Devices.size(); ++i)
             ini += "COM" + QByteArray::number(i + 1) + "=" + Devices[i].toLocal8Bit() + "\n";
         WriteAll(ConfigPath(), ini);
+    }
+
+    // The station with detector, autosampler and pump on COM1 to COM3.
+    static void ConfigureStation(TStation& Station, bool WithSampler, bool WithPump) {
+        Station.ApdComPort_Inst->SetComNumber(1);
+        Station.samplerInUse = WithSampler;
+        AutoSamplerPort->SetComNumber(WithSampler ? 2 : 0);
+        Station.pumpInUse = WithPump;
+        Station.ApdComPort_Pump->SetComNumber(WithPump ? 3 : 0);
+    }
+    // The lines of a device timeline that one device's prefix starts.
+    static QStringList LinesStartingWith(const QStringList& Timeline, const char* Prefix) {
+        QStringList list;
+        for (const QString& line : Timeline)
+            if (line.startsWith(QLatin1String(Prefix)))
+                list << line;
+        return list;
     }
 
     QTemporaryDir Home;

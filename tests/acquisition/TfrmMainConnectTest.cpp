@@ -50,22 +50,9 @@ public:
     }
 
     // The station with detector, autosampler and pump on COM1 to COM3.
-    void Configure(bool WithSampler, bool WithPump) {
-        TStation& s = Window->Core->Station;
-        s.ApdComPort_Inst->SetComNumber(1);
-        s.samplerInUse = WithSampler;
-        AutoSamplerPort->SetComNumber(WithSampler ? 2 : 0);
-        s.pumpInUse = WithPump;
-        s.ApdComPort_Pump->SetComNumber(WithPump ? 3 : 0);
-    }
+    void Configure(bool WithSampler, bool WithPump) { ConfigureStation(Window->Core->Station, WithSampler, WithPump); }
 
-    QStringList Devices(const char* Prefix) const {
-        QStringList list;
-        for (const QString& line : Timeline)
-            if (line.startsWith(QLatin1String(Prefix)))
-                list << line;
-        return list;
-    }
+    QStringList Devices(const char* Prefix) const { return LinesStartingWith(Timeline, Prefix); }
 
     TDetectorSim Detector;
     TAutosamplerSim Sampler{TAutosamplerSim::m73100};

@@ -7,6 +7,7 @@
 #include "TProgramHome.h"
 #include "TPumpLink.h"
 #include "TStation.h"
+#include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 
@@ -49,5 +50,5 @@ protected:
 
     QTemporaryDir Home;
     TScopedScriptedDialogs Dialogs;
-    Timing::TScopedScale Fast{0.05};
+    TTestScale Fast{0.05};
 };

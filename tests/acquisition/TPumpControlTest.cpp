@@ -6,6 +6,7 @@
 #include "TGradientTable.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
+#include "TTestClock.h"
 #include "TTiming.h"
 
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ protected:
     }
 
     // A second of program time is 40 ms here.
-    Timing::TScopedScale Scale{0.04};
+    TTestScale Scale{0.04};
     TSSIPumpSim Sim;
     TPumpLink Link;
     QString StatusFlag;

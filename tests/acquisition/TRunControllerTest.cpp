@@ -18,6 +18,7 @@
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
 #include "TSerialPorts.h"
+#include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TUsbAdapter.h"
@@ -198,7 +199,7 @@ protected:
     // Devices on COM4 and up, and Config.ini lines after those of [Setup], of a fixture that adds them.
     QStringList ExtraDevices;
     QByteArray ExtraConfig;
-    Timing::TScopedScale Faster{0.02};
+    TTestScale Faster{0.02};
     TDetectorSim DetectorSim;
     TAutosamplerSim SamplerSim{TAutosamplerSim::m73100};
     TSSIPumpSim PumpSim;
@@ -750,7 +751,7 @@ protected:
         return values;
     }
 
-    Timing::TScopedScale ControllerPace{0.25};
+    TTestScale ControllerPace{0.25};
     TCal3300Sim Controller{1};
     QStringList Events;
 };

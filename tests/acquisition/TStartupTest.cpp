@@ -6,6 +6,7 @@
 #include "TDetectorSim.h"
 #include "TEventWait.h"
 #include "TSSIPumpSim.h"
+#include "TTestClock.h"
 #include "TTiming.h"
 
 #include <QProcess>
@@ -70,7 +71,7 @@ struct TShutdownRig {
         PumpLink.SetInstrumentType(itSSIpump);
         PumpLink.SetGradientPump(Gradient);
     }
-    Timing::TScopedScale Fast{0.05};
+    TTestScale Fast{0.05};
     TDetectorSim DetectorSim;
     TSSIPumpSim Pump;
     TComPort Detector;

@@ -14,6 +14,7 @@
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
 #include "TSequencePanel.h"
+#include "TTestClock.h"
 #include "TUsbAdapter.h"
 #include "TUserLocale.h"
 #include "TfrmComSelect.h"
@@ -386,7 +387,7 @@ TEST_F(TStationTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
 }
 
 TEST_F(TStationTest, TheTemperatureControllerIsOpenedAndInitialisedAsStored) {
-    Timing::TScopedScale controllerPace(0.5); // the controller's replies and pauses as its own tests run them
+    TTestScale controllerPace(0.5); // the controller's replies and pauses as its own tests run them
     TCal3300Sim controller(12);
     ASSERT_TRUE(controller.Start()) << controller.ErrorText().toStdString();
     controller.SetTemperature(25.0);

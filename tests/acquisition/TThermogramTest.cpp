@@ -6,6 +6,7 @@
 #include "TCal3300Sim.h"
 #include "TDialogs.h"
 #include "TStringGrid.h"
+#include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 
@@ -118,7 +119,7 @@ protected:
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
-    Timing::TScopedScale Scale{0.25};
+    TTestScale Scale{0.25};
     QTemporaryDir Dir;
     TScopedScriptedDialogs Dialogs;
     TCal3300Sim Sim;

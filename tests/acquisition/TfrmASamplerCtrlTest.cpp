@@ -9,6 +9,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TSwitch.h"
+#include "TTestClock.h"
 #include "TTiming.h"
 
 #include <QPushButton>
@@ -37,7 +38,7 @@ struct TLinkRig {
         return Sim->Commands().join(" | ").toStdString();
     }
 
-    Timing::TScopedScale Fast{0.05};
+    TTestScale Fast{0.05};
     TScopedScriptedDialogs Dialogs;
     std::unique_ptr<TDeviceRulesSim> Sim;
     TComPort Link;

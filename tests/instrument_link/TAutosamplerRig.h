@@ -6,6 +6,7 @@
 #include "TAutosamplerTestLink.h"
 #include "TCetacSim.h"
 #include "TEventWait.h"
+#include "TTestClock.h"
 #include "TTiming.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ struct TAutosamplerRig {
         Dialogs.Script.Clear();
     }
 
-    Timing::TScopedScale Fast;
+    TTestScale Fast;
     TScopedScriptedDialogs Dialogs;
     std::unique_ptr<TDeviceRulesSim> SimPtr;
     TDeviceRulesSim& Sim;

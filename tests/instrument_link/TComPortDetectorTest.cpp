@@ -5,6 +5,7 @@
 #include "TEventWait.h"
 #include "TLinkRecords.h"
 #include "TSerialPorts.h"
+#include "TTestClock.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
@@ -55,7 +56,7 @@ protected:
     QList<QByteArray> Sent() const { return Sim.Commands(); }
 
     // Replies arrive within a few milliseconds; 18 ticks are 100 ms here.
-    Timing::TScopedScale Scale{0.1};
+    TTestScale Scale{0.1};
     TDetectorSim Sim;
     TDetectorLink Link;
 };
@@ -107,7 +108,7 @@ const TReplyMode ReplyModes[] = {
 
 TEST_F(TComPortDetectorTest, EachCommandSendsItsBytesAndReportsItsOutcomeOnce) {
     for (const TReplyMode& mode : ReplyModes) {
-        Timing::TScopedScale scale(mode.Scale);
+        TTestScale scale(mode.Scale);
         Sim.SetMode(mode.Mode);
         for (const TCommandCase& c : CommandCases) {
             SCOPED_TRACE(std::string(mode.Name) + ": " + c.Name);
@@ -344,7 +345,7 @@ TEST_F(TComPortDetectorTest, PortAStatusIsTakenFromThePortALineNotFromAnyA) {
 }
 
 TEST_F(TComPortDetectorTest, SilentDetectorStillRaisesTheReadBackEventsWithWhatIsKnown) {
-    Timing::TScopedScale fast(0.02);
+    TTestScale fast(0.02);
     Sim.SetMode(TSimulator::smSilent);
     Link.CheckPortAStatus();
     Link.GetLampCurrent();
@@ -372,7 +373,7 @@ TEST_F(TComPortDetectorTest, ResetOfAnRS232DetectorArmsTheModemWatchdogAndTheSil
 }
 
 TEST_F(TComPortDetectorTest, DetectorThatDoesNotAnswerTheResetIsLeftClosed) {
-    Timing::TScopedScale fast(0.02);
+    TTestScale fast(0.02);
     Sim.SetMode(TSimulator::smSilent);
     EXPECT_FALSE(Link.ResetInstrument());
     EXPECT_FALSE(Link.Open());

@@ -5,6 +5,7 @@
 #include "TLinkRecords.h"
 #include "TPumpReply.h"
 #include "TSSIPumpSim.h"
+#include "TTestClock.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
@@ -45,7 +46,7 @@ protected:
     }
 
     // 72 ticks are 400 ms here, a second 100 ms.
-    Timing::TScopedScale Scale{0.1};
+    TTestScale Scale{0.1};
     TSSIPumpSim Sim;
     TPumpLink Link;
 };
@@ -70,7 +71,7 @@ TEST_F(TComPortPumpTest, CommandsAreFramedForTheirPumpAndReportTheirAcknowledgem
     for (const TPumpKind& kind : PumpKinds) {
         for (const TReplyCase& c : ReplyCases) {
             SCOPED_TRACE(std::string(kind.Name) + ": " + c.Name);
-            Timing::TScopedScale scale(c.Scale);
+            TTestScale scale(c.Scale);
             TSSIPumpSim sim(kind.Gradient);
             c.Set(sim);
             TPumpLink link;
@@ -162,7 +163,7 @@ TEST_F(TComPortPumpTest, FailedResetReportsFailureAndStartsNoPoll) {
             if (c.Success)
                 continue;
             SCOPED_TRACE(std::string(kind.Name) + ": " + c.Name);
-            Timing::TScopedScale scale(c.Scale);
+            TTestScale scale(c.Scale);
             TSSIPumpSim sim(kind.Gradient);
             c.Set(sim);
             TPumpLink link;

@@ -6,6 +6,7 @@
 #include "TExceptions.h"
 #include "TFakePortDevice.h"
 #include "TSimulator.h"
+#include "TTestClock.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
@@ -59,7 +60,7 @@ TEST_F(TComPortWaitTest, SendToportDiscardsWhatArrivedBefore) {
     Sim.Send("OK\r");
     ASSERT_TRUE(WaitUntil([&] { return Link.Line()->Waiting() == 3; }));
     Link.SendToport("x\r");
-    Timing::TScopedScale fast(0.01);
+    TTestScale fast(0.01);
     EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0);
 }
 
@@ -101,7 +102,7 @@ TEST_F(TComPortWaitTest, WaitReplyGivesThePositionOfTheFirstReplyAndKeepsWhatFol
 
 TEST_F(TComPortWaitTest, LetterCaseCountsForWaitReplyButNotForWaitString) {
     Link.SetOpen(true);
-    Timing::TScopedScale fast(0.01);
+    TTestScale fast(0.01);
     Sim.Send("ok\r");
     EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0);
     Sim.Send("ok\r");
@@ -118,7 +119,7 @@ TEST_F(TComPortWaitTest, TimeOutAndClosedPortGiveNoReply) {
 
     Link.SetOpen(true);
     {
-        Timing::TScopedScale fast(0.1);
+        TTestScale fast(0.1);
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0); // 100 ms at this scale
@@ -237,7 +238,7 @@ const TThrowCase ThrowCases[] = {
 };
 
 TEST(TComPortThrowingHandlerTest, ADetectorLineHandlerThatThrowsInsideAWaitIsShownOnceAndTheLinesGoOn) {
-    Timing::TScopedScale scale(0.1);
+    TTestScale scale(0.1);
     for (const TThrowCase& c : ThrowCases) {
         SCOPED_TRACE(c.Name);
         TDetectorSim sim;

@@ -4,6 +4,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TFakePortDevice.h"
+#include "TTestClock.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
@@ -24,7 +25,7 @@ protected:
     }
 
     // 180 ticks are one second here, and the lines are polled every 5.5 ms.
-    Timing::TScopedScale Scale{0.1};
+    TTestScale Scale{0.1};
     TFakePortDevice* Fake = nullptr;
     TTestLink Link;
 };

@@ -3,6 +3,7 @@
 
 #include "TSimulator.h"
 #include "TEventWait.h"
+#include "TTestClock.h"
 #include "TTestLink.h"
 #include "TTiming.h"
 
@@ -20,7 +21,7 @@ protected:
         Link.SetInstrumentType(itCetac);
     }
 
-    Timing::TScopedScale Scale{0.1};
+    TTestScale Scale{0.1};
     TSimulator Sim;
     TTestLink Link;
 };

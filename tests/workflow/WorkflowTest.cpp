@@ -30,6 +30,7 @@
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TWorkbook.h"
@@ -244,7 +245,7 @@ protected:
     QTemporaryDir Home;
     QTemporaryDir Out;
     TScopedScriptedDialogs Dialogs;
-    Timing::TScopedScale Fast{0.05};
+    TTestScale Fast{0.05};
     TDetectorSim Detector;
     TAutosamplerSim Sampler{TAutosamplerSim::m73100};
     TSSIPumpSim Pump{false};

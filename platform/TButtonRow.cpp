@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QHBoxLayout* OkCancelRow(QDialog* Dialog, QPushButton*& Ok, const QString& OkName, QPushButton*& Cancel,
                          const QString& CancelName) {
@@ -17,4 +18,11 @@ QHBoxLayout* OkCancelRow(QDialog* Dialog, QPushButton*& Ok, const QString& OkNam
     row->addWidget(Ok);
     row->addWidget(Cancel);
     return row;
+}
+
+void FieldsAboveButtons(QDialog* Dialog, QLayout* Fields, QLayout* Buttons) {
+    auto* layout = new QVBoxLayout(Dialog);
+    layout->addLayout(Fields);
+    layout->addLayout(Buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

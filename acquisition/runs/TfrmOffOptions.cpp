@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -94,10 +93,7 @@ TfrmOffOptions::TfrmOffOptions(QWidget* Parent) : QDialog(Parent) {
     QHBoxLayout* buttons = OkCancelRow(this, btnOK, QStringLiteral("btnOK"), btnCancel, QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FieldsAboveButtons(this, grid, buttons);
 }
 
 void TfrmOffOptions::Fill(const TOffOptions& Options, const TOffOptionsDevices& Devices) {

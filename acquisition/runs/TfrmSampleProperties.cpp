@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TDilutionEdit::TDilutionEdit(QWidget* Parent) : QDoubleSpinBox(Parent) {
     setDecimals(1);
@@ -80,10 +79,7 @@ TfrmSampleProperties::TfrmSampleProperties(QWidget* Parent) : QDialog(Parent) {
     QHBoxLayout* buttons = OkCancelRow(this, BitBtn1, QStringLiteral("BitBtn1"), BitBtn2, QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmSampleProperties::BitBtn1Click);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FieldsAboveButtons(this, fields, buttons);
 
     FormCreate();
 }

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 TfrmSeqMultiAdd::TfrmSeqMultiAdd(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmSeqMultiAdd"));
@@ -69,10 +68,7 @@ TfrmSeqMultiAdd::TfrmSeqMultiAdd(QWidget* Parent) : QDialog(Parent) {
     QHBoxLayout* buttons = OkCancelRow(this, BitBtn1, QStringLiteral("BitBtn1"), BitBtn2, QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmSeqMultiAdd::BitBtn1Click);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FieldsAboveButtons(this, fields, buttons);
 
     FormShow();
 }

@@ -10,10 +10,10 @@
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
-#include "TMainWindowRig.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
 #include "TSequencePanel.h"
+#include "TStationRig.h"
 #include "TTestClock.h"
 #include "TUsbAdapter.h"
 #include "TUserLocale.h"
@@ -28,24 +28,15 @@
 
 namespace {
 
-class TStationTest : public TMainWindowRig {
+class TStationTest : public TStationRig {
 public:
     void SetUp() override {
-        TMainWindowRig::SetUp();
-        // COM4 names a file that exists but is no serial port: it counts as present and cannot be opened.
-        WriteAll(Home.path() + "/notaport", "");
-        MapPorts({Detector.DevicePath(), Sampler.DevicePath(), Pump.DevicePath(), Home.path() + "/notaport"});
-        Detector.StreamValues({0x0100}, TDetectorSim::RealLineIntervalMs);
-        for (TSimulator* sim : std::initializer_list<TSimulator*>{&Detector, &Sampler, &Pump})
-            QObject::connect(sim, &TSimulator::CommandReceived, [this, sim](const QByteArray& Command) {
-                const char* device = sim == &Detector ? "D:" : sim == &Sampler ? "A:" : "P:";
-                Timeline << QString::fromLatin1(device + Command.trimmed());
-            });
+        TStationRig::SetUp();
         Start();
     }
     void TearDown() override {
         Core.reset();
-        TMainWindowRig::TearDown();
+        TStationRig::TearDown();
     }
 
     // The program as start-up makes it.
@@ -60,16 +51,11 @@ public:
     // The station with detector, autosampler and pump on COM1 to COM3.
     void Configure(bool WithSampler, bool WithPump) { ConfigureStation(Core->Station, WithSampler, WithPump); }
 
-    QStringList Devices(const char* Prefix) const { return LinesStartingWith(Timeline, Prefix); }
     // The user's click on the power switch.
     void Click() { Core->Station.btnOnOffClick(!Core->Station.SwitchOn()); }
 
     TStation& Station() { return Core->Station; }
 
-    TDetectorSim Detector;
-    TAutosamplerSim Sampler{TAutosamplerSim::m73100};
-    TSSIPumpSim Pump{false};
-    QStringList Timeline;
     std::unique_ptr<TAcquisition> Core;
 };
 

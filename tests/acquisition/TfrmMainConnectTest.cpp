@@ -10,10 +10,10 @@
 #include "TComPort.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
-#include "TMainWindowRig.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
 #include "TSegmentDisplay.h"
+#include "TStationRig.h"
 #include "TStatusLight.h"
 #include "TSwitch.h"
 #include "TfrmComSelect.h"
@@ -29,35 +29,20 @@
 
 namespace {
 
-class TfrmMainConnectTest : public TMainWindowRig {
+class TfrmMainConnectTest : public TStationRig {
 public:
     void SetUp() override {
-        TMainWindowRig::SetUp();
-        // COM4 names a file that exists but is no serial port: it counts as present and cannot be opened.
-        WriteAll(Home.path() + "/notaport", "");
-        MapPorts({Detector.DevicePath(), Sampler.DevicePath(), Pump.DevicePath(), Home.path() + "/notaport"});
-        Detector.StreamValues({0x0100}, TDetectorSim::RealLineIntervalMs);
-        for (TSimulator* sim : std::initializer_list<TSimulator*>{&Detector, &Sampler, &Pump})
-            QObject::connect(sim, &TSimulator::CommandReceived, [this, sim](const QByteArray& Command) {
-                const char* device = sim == &Detector ? "D:" : sim == &Sampler ? "A:" : "P:";
-                Timeline << QString::fromLatin1(device + Command.trimmed());
-            });
+        TStationRig::SetUp();
         Window = std::make_unique<TfrmMain>();
     }
     void TearDown() override {
         Window.reset();
-        TMainWindowRig::TearDown();
+        TStationRig::TearDown();
     }
 
     // The station with detector, autosampler and pump on COM1 to COM3.
     void Configure(bool WithSampler, bool WithPump) { ConfigureStation(Window->Core->Station, WithSampler, WithPump); }
 
-    QStringList Devices(const char* Prefix) const { return LinesStartingWith(Timeline, Prefix); }
-
-    TDetectorSim Detector;
-    TAutosamplerSim Sampler{TAutosamplerSim::m73100};
-    TSSIPumpSim Pump{false};
-    QStringList Timeline;
     std::unique_ptr<TfrmMain> Window;
 };
 

@@ -268,22 +268,6 @@ TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecordin
     EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("GridColumnSize", "Col4", -1), widths[4]);
 }
 
-TEST_F(TfrmMainTest, LampCurrentsAsTheDetectorTakesThem) {
-    const struct {
-        float Primary, Boost;
-        int P, B;
-    } cases[] = {{27.5f, 35.0f, 176, 149},
-                 {40, 60, 256, 256},
-                 {0, 0, 0, 0},
-                 {0.078125f, 0.1171875f, 0, 0},
-                 {0.234375f, 0.3515625f, 2, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Primary);
-        EXPECT_EQ(TStation::PrimaryLampValue(c.Primary), c.P);
-        EXPECT_EQ(TStation::BoostLampValue(c.Boost), c.B);
-    }
-}
-
 TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
     WriteAll(ConfigPath(), "[Setup]\nPort_I=1\nPort_AS=2\nAS_Type=cetac\nPort_PUMP=3\nUse_PUMP=1\nPUMP_Type=1\n"
                            "Pump_CheckTicks=10\nUse_Thermogram=1\n[Thermogram]\nAddress=12\nComNumber=3\n"

@@ -1,7 +1,9 @@
-// The recording path: detector values through the run controller's data handler into the run file and the live
-// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file system.
-// "memory" 0 writes on the temporary folder's disk, 1 on a memory file system; "chart" 0 leaves the charts out,
-// so that the chart's redraw per value shows apart from the recording. The sides run in turn, in a random order
+// The recording path as the program runs it: the main window shown (offscreen) with every display on, detector
+// values through the run controller's data handler into the run file, the live charts already holding 360,000
+// points, the data grid and the LED, one pass of the event loop per value (where the window draws), against the
+// bare Firebird insert-and-commit loop on the same file system. "memory" 0 writes on the temporary folder's disk,
+// 1 on a memory file system; "chart" 0 leaves the charts and the data grid out, so that their share shows apart
+// from the recording. The sides run in turn, in a random order
 // each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the
 // floor; on the memory file system the work around the commit shows against a commit that costs little.
 
@@ -14,11 +16,11 @@
 #include "TFbDatabase.h"
 #include "TLiveCharts.h"
 #include "TRunFileReader.h"
+#include "TfrmMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <firebird/Interface.h>
@@ -57,15 +59,14 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     // The program's objects as its wiring makes them, on a program folder of their own; the detector is not
     // connected (the station stands in demo mode while the demo timer stays off, so values come from here).
     qputenv("QUELBO_HOME", dir.path().toLocal8Bit());
-    TAcquisition core;
+    TfrmMain window;
+    window.resize(1200, 800);
+    window.show();
+    TAcquisition& core = *window.Core;
     core.Station.DemoMode = true;
     core.Methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
     // The controller's side: a single run recording, its charts holding a long run already.
-    QWidget window;
-    window.resize(900, 800);
     TLiveCharts& charts = core.Charts;
-    charts.Chart1->setParent(&window);
-    charts.Chart1->setGeometry(0, 0, 900, 560);
     {
         // 25 hours at four values a second, ending now.
         const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
@@ -95,7 +96,11 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     std::int64_t i = 0;
     ISC_INT64 value = 0;
     Bench::RunAlternately(
-        State, [&] { run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100); },
+        State,
+        [&] {
+            run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100);
+            QCoreApplication::processEvents();
+        },
         [&] {
             const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
             std::memcpy(message.data() + valueOffset, &value, sizeof value);

@@ -7,6 +7,8 @@
 // column is not drawn.
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -64,9 +66,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    // One column's picture for a set of segments, in the cell size and colours in force.
+    QPixmap Glyph(quint16 Segments) const;
+
     QString FText;
     int FColumns = 4;
     QColor FLitColor = QColor(0, 255, 0);
     QColor FUnlitColor = QColor(0x32, 0x34, 0x0E);
     QColor FBackgroundColor = Qt::black;
+    // The columns' pictures drawn so far, for the cell size and pixel ratio they were drawn at.
+    QHash<quint16, QPixmap> FGlyphs;
+    QSizeF FGlyphCell;
+    qreal FGlyphRatio = 0;
 };

@@ -1,23 +1,33 @@
 #include "TSignalTable.h"
 
+#include "TFrameTimer.h"
 #include "TUserLocale.h"
 
 #include <QTime>
 
-TSignalTable::TSignalTable(QObject* Parent) : QAbstractTableModel(Parent) {
+TSignalTable::TSignalTable(QObject* Parent)
+    : QAbstractTableModel(Parent), FNewRows(new TFrameTimer([this] { ShowNewRows(); }, this)) {
     setObjectName(QStringLiteral("SignalTable"));
 }
 
 void TSignalTable::SetRows(std::vector<TRunSignalRow> Rows) {
     beginResetModel();
     FRows = std::move(Rows);
+    FShown = static_cast<int>(FRows.size());
     endResetModel();
 }
 
 void TSignalTable::AddRow(const TRunSignalRow& Row) {
-    const int row = static_cast<int>(FRows.size());
-    beginInsertRows({}, row, row);
     FRows.push_back(Row);
+    FNewRows->Request();
+}
+
+void TSignalTable::ShowNewRows() {
+    const int count = static_cast<int>(FRows.size());
+    if (count <= FShown)
+        return;
+    beginInsertRows({}, FShown, count - 1);
+    FShown = count;
     endInsertRows();
 }
 
@@ -26,11 +36,12 @@ void TSignalTable::Clear() {
         return;
     beginResetModel();
     FRows.clear();
+    FShown = 0;
     endResetModel();
 }
 
 int TSignalTable::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
+    return Parent.isValid() ? 0 : FShown;
 }
 
 int TSignalTable::columnCount(const QModelIndex& Parent) const {

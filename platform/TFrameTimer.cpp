@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <algorithm>
 
-TFrameTimer::TFrameTimer(std::function<void()> Draw, QObject* Parent)
-    : QObject(Parent), FDraw(std::move(Draw)), FTimer(new QTimer(this)) {
+TFrameTimer::TFrameTimer(std::function<void()> Draw, QObject* Parent, int IntervalMs)
+    : QObject(Parent), FDraw(std::move(Draw)), FTimer(new QTimer(this)), FIntervalMs(IntervalMs) {
     FTimer->setSingleShot(true);
     connect(FTimer, &QTimer::timeout, this, &TFrameTimer::Run);
 }
@@ -12,8 +12,8 @@ TFrameTimer::TFrameTimer(std::function<void()> Draw, QObject* Parent)
 void TFrameTimer::Request() {
     if (FTimer->isActive())
         return;
-    const qint64 wait = FSinceRun.isValid() ? FrameMs - FSinceRun.elapsed() : 0;
-    FTimer->start(static_cast<int>(std::clamp<qint64>(wait, 0, FrameMs)));
+    const qint64 wait = FSinceRun.isValid() ? FIntervalMs - FSinceRun.elapsed() : 0;
+    FTimer->start(static_cast<int>(std::clamp<qint64>(wait, 0, FIntervalMs)));
 }
 
 bool TFrameTimer::Pending() const {

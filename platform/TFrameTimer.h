@@ -15,7 +15,8 @@ class TFrameTimer : public QObject {
 public:
     static constexpr int FrameMs = 16;
 
-    TFrameTimer(std::function<void()> Draw, QObject* Parent);
+    // IntervalMs: the least time between two drawings; a display read rather than watched may take longer.
+    TFrameTimer(std::function<void()> Draw, QObject* Parent, int IntervalMs = FrameMs);
 
     // Asks for the drawing; asking again before it ran changes nothing.
     void Request();
@@ -26,5 +27,6 @@ private:
 
     std::function<void()> FDraw;
     QTimer* FTimer;
+    int FIntervalMs;
     QElapsedTimer FSinceRun;
 };

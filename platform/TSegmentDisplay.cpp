@@ -1,5 +1,7 @@
 #include "TSegmentDisplay.h"
 
+#include "TFrameTimer.h"
+
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,7 +85,8 @@ constexpr TStroke Strokes[] = {
 
 } // namespace
 
-TSegmentDisplay::TSegmentDisplay(QWidget* Parent) : QWidget(Parent) {
+TSegmentDisplay::TSegmentDisplay(QWidget* Parent)
+    : QWidget(Parent), FRepaint(new TFrameTimer([this] { update(); }, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -91,7 +94,7 @@ void TSegmentDisplay::SetText(const QString& Value) {
     if (Value == FText)
         return;
     FText = Value;
-    update();
+    FRepaint->Request();
 }
 
 void TSegmentDisplay::SetColumns(int Value) {

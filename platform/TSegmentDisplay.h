@@ -4,7 +4,8 @@
 // the text it was given so that a caller or a test can read back what is on show.
 //
 // A '.' lights the decimal point of the column before it (so "450.0" takes four columns); text beyond the last
-// column is not drawn.
+// column is not drawn. A new text is drawn with the next frame (TFrameTimer): a display fed with every detector
+// value repaints once however many values came in between.
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+class TFrameTimer;
 
 class TSegmentDisplay : public QWidget {
     Q_OBJECT
@@ -78,4 +81,5 @@ private:
     QHash<quint16, QPixmap> FGlyphs;
     QSizeF FGlyphCell;
     qreal FGlyphRatio = 0;
+    TFrameTimer* FRepaint;
 };

@@ -5,8 +5,16 @@
 
 #include <QTime>
 
+namespace {
+
+// A grid of numbers is read, not watched: new rows are shown four times a second at most, since each showing
+// lays the grid out and repaints it whole.
+constexpr int NewRowsMs = 250;
+
+} // namespace
+
 TSignalTable::TSignalTable(QObject* Parent)
-    : QAbstractTableModel(Parent), FNewRows(new TFrameTimer([this] { ShowNewRows(); }, this)) {
+    : QAbstractTableModel(Parent), FNewRows(new TFrameTimer([this] { ShowNewRows(); }, this, NewRowsMs)) {
     setObjectName(QStringLiteral("SignalTable"));
 }
 

@@ -3,7 +3,7 @@
 // is filled once when a run file is shown and grows by one row for each value a run records; it never reads the
 // table again. While no run file is open it is empty.
 //
-// A recorded row is kept at once (Rows) and shown to the views with the rows that came in the same frame
+// A recorded row is kept at once (Rows) and shown to the views together with the rows that came soon after it
 // (TFrameTimer): a view lays itself out and repaints for each announcement, which costs far more than the row.
 
 #include "TRunFileReader.h"

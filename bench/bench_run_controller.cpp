@@ -1,9 +1,11 @@
-// The recording path: detector values through the run controller's data handler into the run file and the live
-// charts already holding 360,000 points, against the bare Firebird insert-and-commit loop on the same file system.
-// "memory" 0 writes on the temporary folder's disk, 1 on a memory file system; "chart" 0 leaves the charts out,
-// so that the chart's redraw per value shows apart from the recording. The sides run in turn, in a random order
-// each round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the
-// floor; on the memory file system the work around the commit shows against a commit that costs little.
+// The recording path as the program runs it: the main window shown (offscreen) with every display on, detector
+// values through the run controller's data handler into the run file, the live charts, the side panel's data grid,
+// the LED and the status bar, one pass of the event loop per value (where the window draws), against the bare
+// Firebird insert-and-commit loop on the same file system. "memory" 0 writes on the temporary folder's disk, 1 on
+// a memory file system; "points" is how long the run already is when the values come (its rows in the charts and
+// the data grid), so that a cost that grows with the run shows. The sides run in turn, in a random order each
+// round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the floor,
+// and at most 2 on the memory file system, where the commit costs little; the same at 1,000 and 360,000 points.
 
 #include "AlternateRuns.h"
 #include "BareAttachment.h"
@@ -14,11 +16,12 @@
 #include "TFbDatabase.h"
 #include "TLiveCharts.h"
 #include "TRunFileReader.h"
+#include "TfrmMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QWidget>
+#include <QTime>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <firebird/Interface.h>
@@ -54,28 +57,16 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
                                                   "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)", 3, 0);
     prepare->commit(&bare.Status);
 
-    // The program's objects as its wiring makes them, on a program folder of their own; the detector is not
-    // connected (the station stands in demo mode while the demo timer stays off, so values come from here).
+    // The program as it starts, on a program folder of its own, its window shown; the detector is not connected
+    // (the station stands in demo mode while the demo timer stays off, so values come from here).
     qputenv("QUELBO_HOME", dir.path().toLocal8Bit());
-    TAcquisition core;
+    TfrmMain window;
+    window.resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    TAcquisition& core = *window.Core;
     core.Station.DemoMode = true;
     core.Methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
-    // The controller's side: a single run recording, its charts holding a long run already.
-    QWidget window;
-    window.resize(900, 800);
-    TLiveCharts& charts = core.Charts;
-    charts.Chart1->setParent(&window);
-    charts.Chart1->setGeometry(0, 0, 900, 560);
-    {
-        // 25 hours at four values a second, ending now.
-        const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
-        std::vector<TRunSignalRow> rows(360000);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            rows[i].Value = 500 + static_cast<double>((i * 37) % 997) / 10;
-            rows[i].Ticks = now - static_cast<std::int64_t>(rows.size() - i) * 2500;
-        }
-        charts.ShowRun(rows, {});
-    }
     QString refusal;
     core.Run.curFilename = QStringLiteral("bench");
     if (!core.RunDatabase.CreateRunFile(core.Run.curFilename, core.Run.Repeat, core.Run.Sample,
@@ -84,18 +75,37 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         return;
     }
     TRunController& run = core.Run;
-    if (State.range(1) == 0)
-        QObject::disconnect(&core.Feed, &TRunFeed::SignalAdded, &core, nullptr);
     run.menuSingleClick();
     if (run.stopped) {
         State.SkipWithError("the single run did not start");
         return;
     }
+    {
+        // The run so far: a value every quarter second up to now, in the charts and the data grid, the charts'
+        // window on its last minutes.
+        const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
+        std::vector<TRunSignalRow> rows(static_cast<std::size_t>(State.range(1)));
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            rows[k].Value = 500 + static_cast<double>((k * 37) % 997) / 10;
+            rows[k].Ticks = now - static_cast<std::int64_t>(rows.size() - k) * 2500;
+            rows[k].TimeOfDay =
+                static_cast<std::uint32_t>((rows[k].Ticks % FbTicksPerDay + FbTicksPerDay) % FbTicksPerDay);
+        }
+        TLiveCharts& charts = core.Charts;
+        charts.ShowRun(rows, {});
+        charts.SetWindowStart(static_cast<double>(now) / FbTicksPerDay - charts.viewWindow / 2);
+        core.SignalTable.SetRows(rows);
+    }
+    QCoreApplication::processEvents();
 
     std::int64_t i = 0;
     ISC_INT64 value = 0;
     Bench::RunAlternately(
-        State, [&] { run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100); },
+        State,
+        [&] {
+            run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100);
+            QCoreApplication::processEvents();
+        },
         [&] {
             const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
             std::memcpy(message.data() + valueOffset, &value, sizeof value);
@@ -112,13 +122,13 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
 
 } // namespace
 
-// With and without the live charts, so that the chart's redraw per value shows apart from the recording itself.
+// On the disk and on a memory file system, a short run and a day-long one.
 BENCHMARK(BM_DetectorValueIntoRunFile)
-    ->ArgNames({"memory", "chart"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->ArgNames({"memory", "points"})
+    ->Args({0, 1000})
+    ->Args({0, 360000})
+    ->Args({1, 1000})
+    ->Args({1, 360000})
     ->UseRealTime()
     ->MinTime(4);
 

@@ -1,8 +1,11 @@
 #include "TSegmentDisplay.h"
 
+#include "TFrameTimer.h"
+
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 
@@ -82,7 +85,8 @@ constexpr TStroke Strokes[] = {
 
 } // namespace
 
-TSegmentDisplay::TSegmentDisplay(QWidget* Parent) : QWidget(Parent) {
+TSegmentDisplay::TSegmentDisplay(QWidget* Parent)
+    : QWidget(Parent), FRepaint(new TFrameTimer([this] { update(); }, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -90,7 +94,7 @@ void TSegmentDisplay::SetText(const QString& Value) {
     if (Value == FText)
         return;
     FText = Value;
-    update();
+    FRepaint->Request();
 }
 
 void TSegmentDisplay::SetColumns(int Value) {
@@ -104,11 +108,13 @@ void TSegmentDisplay::SetColumns(int Value) {
 
 void TSegmentDisplay::SetLitColor(const QColor& Value) {
     FLitColor = Value;
+    FGlyphs.clear();
     update();
 }
 
 void TSegmentDisplay::SetUnlitColor(const QColor& Value) {
     FUnlitColor = Value;
+    FGlyphs.clear();
     update();
 }
 
@@ -156,29 +162,49 @@ QSize TSegmentDisplay::sizeHint() const {
 void TSegmentDisplay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), FBackgroundColor);
-    p.setRenderHint(QPainter::Antialiasing);
     const QVector<quint16> cells = Cells();
     const qreal w = static_cast<qreal>(width()) / FColumns;
-    const qreal h = height();
+    // Each shape is drawn once, antialiased, for the size and colours in force; a new value only places them.
+    const QSizeF cell(w, height());
+    const qreal ratio = devicePixelRatioF();
+    if (cell != FGlyphCell || ratio != FGlyphRatio) {
+        FGlyphs.clear();
+        FGlyphCell = cell;
+        FGlyphRatio = ratio;
+    }
+    for (int i = 0; i < cells.size(); ++i) {
+        auto glyph = FGlyphs.constFind(cells[i]);
+        if (glyph == FGlyphs.cend())
+            glyph = FGlyphs.insert(cells[i], Glyph(cells[i]));
+        p.drawPixmap(QPointF(i * w, 0), *glyph);
+    }
+}
+
+QPixmap TSegmentDisplay::Glyph(quint16 Segments) const {
+    const qreal w = FGlyphCell.width();
+    const qreal h = FGlyphCell.height();
+    QPixmap pixmap(QSize(qCeil(w * FGlyphRatio), qCeil(h * FGlyphRatio)));
+    pixmap.setDevicePixelRatio(FGlyphRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
     QPen pen;
     pen.setCapStyle(Qt::RoundCap);
     pen.setWidthF(qMax<qreal>(1.5, qMin(w, h) * 0.11));
-    for (int i = 0; i < cells.size(); ++i) {
-        const qreal x0 = i * w;
-        for (const auto& s : Strokes) {
-            // A small gap at both ends keeps the segments apart, as on a real LED.
-            QLineF line(x0 + s.X1 * w, s.Y1 * h, x0 + s.X2 * w, s.Y2 * h);
-            const QPointF d = (line.p2() - line.p1()) * 0.12;
-            line.setPoints(line.p1() + d, line.p2() - d);
-            pen.setColor((cells[i] & s.Segment) ? FLitColor : FUnlitColor);
-            p.setPen(pen);
-            p.drawLine(line);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush((cells[i] & sgPoint) ? FLitColor : FUnlitColor);
-        const qreal r = pen.widthF() * 0.6;
-        p.drawEllipse(QPointF(x0 + 0.88 * w, B * h), r, r);
+    for (const auto& s : Strokes) {
+        // A small gap at both ends keeps the segments apart, as on a real LED.
+        QLineF line(s.X1 * w, s.Y1 * h, s.X2 * w, s.Y2 * h);
+        const QPointF d = (line.p2() - line.p1()) * 0.12;
+        line.setPoints(line.p1() + d, line.p2() - d);
+        pen.setColor((Segments & s.Segment) ? FLitColor : FUnlitColor);
+        p.setPen(pen);
+        p.drawLine(line);
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush((Segments & sgPoint) ? FLitColor : FUnlitColor);
+    const qreal r = pen.widthF() * 0.6;
+    p.drawEllipse(QPointF(0.88 * w, B * h), r, r);
+    return pixmap;
 }
 
 void TSegmentDisplay::mouseReleaseEvent(QMouseEvent* Event) {

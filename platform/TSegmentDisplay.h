@@ -4,12 +4,17 @@
 // the text it was given so that a caller or a test can read back what is on show.
 //
 // A '.' lights the decimal point of the column before it (so "450.0" takes four columns); text beyond the last
-// column is not drawn.
+// column is not drawn. A new text is drawn with the next frame (TFrameTimer): a display fed with every detector
+// value repaints once however many values came in between.
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+class TFrameTimer;
 
 class TSegmentDisplay : public QWidget {
     Q_OBJECT
@@ -64,9 +69,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    // One column's picture for a set of segments, in the cell size and colours in force.
+    QPixmap Glyph(quint16 Segments) const;
+
     QString FText;
     int FColumns = 4;
     QColor FLitColor = QColor(0, 255, 0);
     QColor FUnlitColor = QColor(0x32, 0x34, 0x0E);
     QColor FBackgroundColor = Qt::black;
+    // The columns' pictures drawn so far, for the cell size and pixel ratio they were drawn at.
+    QHash<quint16, QPixmap> FGlyphs;
+    QSizeF FGlyphCell;
+    qreal FGlyphRatio = 0;
+    TFrameTimer* FRepaint;
 };

@@ -3,11 +3,14 @@
 #include "MovingAverage.h"
 #include "TChartExport.h"
 #include "TDialogs.h"
+#include "TFrameTimer.h"
 #include "TRunFileReader.h"
 
+#include <QEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <qcustomplot.h>
 
@@ -55,6 +58,14 @@ private:
     QCPAxis* FAxis;
 };
 
+// The series' own buffered layer, just above the grid and the axis rectangle's background.
+QCPLayer* AddSeriesLayer(QCustomPlot* Chart) {
+    Chart->addLayer(QStringLiteral("series"), Chart->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    QCPLayer* layer = Chart->layer(QStringLiteral("series"));
+    layer->setMode(QCPLayer::lmBuffered);
+    return layer;
+}
+
 void SetUpTimeAxis(QCustomPlot* Chart, const TLiveCharts& Charts) {
     Chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TElapsedTicker(Charts, Chart->xAxis)));
     Chart->xAxis->setTickLabelRotation(-90);
@@ -98,7 +109,8 @@ double FittingLabelStep(double Step, double Range, int Pixels, int LabelPixels) 
     return std::ceil(count / fits) * Step;
 }
 
-TLiveCharts::TLiveCharts(QWidget* Parent) : QObject(Parent), FParent(Parent) {
+TLiveCharts::TLiveCharts(QWidget* Parent)
+    : QObject(Parent), FParent(Parent), FDrawTimer(new TFrameTimer([this] { DrawCharts(); }, this)) {
     Chart1 = new QCustomPlot(Parent);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Series1 = Chart1->addGraph();
@@ -126,6 +138,15 @@ TLiveCharts::TLiveCharts(QWidget* Parent) : QObject(Parent), FParent(Parent) {
     // Points on the same screen column are drawn once unless the settings ask for every point.
     for (QCPGraph* series : {Series1, Series3})
         series->setAdaptiveSampling(true);
+    FDrawing1.Chart = Chart1;
+    FDrawing1.Layer = AddSeriesLayer(Chart1);
+    for (QCPGraph* series : {Series1, Series2})
+        series->setLayer(FDrawing1.Layer);
+    FDrawing2.Chart = Chart2;
+    FDrawing2.Layer = AddSeriesLayer(Chart2);
+    Series3->setLayer(FDrawing2.Layer);
+    for (QCustomPlot* chart : {Chart1, Chart2})
+        chart->installEventFilter(this);
     SetWindowStart(QTime::currentTime().msecsSinceStartOfDay() / (SecondsPerDay * 1000));
 }
 
@@ -133,6 +154,7 @@ TLiveCharts::~TLiveCharts() = default;
 
 void TLiveCharts::SetAxis(QCustomPlot* Chart) {
     Chart->xAxis->setRange(xMin, xMax);
+    Redraw(Chart);
 }
 
 void TLiveCharts::SetWindowStart(double Start) {
@@ -158,8 +180,8 @@ void TLiveCharts::ApplySettings(const TChartProperties& Properties, bool pumpInU
     SetAxis(Chart1);
     SetAxis(Chart2);
     SetPressureVisible(pumpInUse);
-    Redraw(Chart1);
-    Redraw(Chart2);
+    Redraw(Chart1, true);
+    Redraw(Chart2, true);
 }
 
 void TLiveCharts::ApplyChartProperties(const TChartProperties& Properties) {
@@ -181,8 +203,8 @@ void TLiveCharts::ApplyChartProperties(const TChartProperties& Properties) {
         Series1->setVisible(Properties.cpViewSeries == 0 || Properties.cpViewSeries == 2);
         Series2->setVisible(Properties.cpViewSeries == 1 || Properties.cpViewSeries == 2);
     }
-    Redraw(Chart1);
-    Redraw(Chart2);
+    Redraw(Chart1, true);
+    Redraw(Chart2, true);
 }
 
 void TLiveCharts::SetPeriod(int Period) {
@@ -206,14 +228,13 @@ void TLiveCharts::ClearSignal() {
     Series2->data()->clear();
     FRawY.clear();
     FHasSignal = false;
-    // Queued: a display that fills the series at once draws only once.
-    Chart1->replot(QCustomPlot::rpQueuedReplot);
+    Redraw(Chart1, true);
 }
 
 void TLiveCharts::ClearPressure() {
     Series3->data()->clear();
     FHasPressure = false;
-    Chart2->replot(QCustomPlot::rpQueuedReplot);
+    Redraw(Chart2, true);
 }
 
 void TLiveCharts::AddSignal(double x, double Value) {
@@ -272,8 +293,8 @@ void TLiveCharts::ShowRun(const std::vector<TRunSignalRow>& Signal, const std::v
         FHasPressure = true;
         FMaxPressureX = px.back();
     }
-    Redraw(Chart1);
-    Redraw(Chart2);
+    Redraw(Chart1, true);
+    Redraw(Chart2, true);
 }
 
 void TLiveCharts::ScrollSignalChart() {
@@ -295,7 +316,7 @@ QRect TLiveCharts::SeriesAxisRect(const QCPGraph* Series) {
     return x && y ? x->axisRect()->rect() : QRect();
 }
 
-void TLiveCharts::Redraw(QCustomPlot* Chart) {
+void TLiveCharts::Redraw(QCustomPlot* Chart, bool Whole) {
     if (Chart == Chart1 && (FYAutoMin || FYAutoMax)) {
         // Automatic ends follow the points in the window only, so the cost stays that of the visible part.
         QCPRange range(FYMin, FYMax);
@@ -326,7 +347,50 @@ void TLiveCharts::Redraw(QCustomPlot* Chart) {
     } else if (Chart == Chart1) {
         Chart1->yAxis->setRange(FYMin, FYMax);
     }
-    Chart->replot();
+    TChartDrawing& drawing = DrawingOf(Chart);
+    drawing.Pending = true;
+    drawing.Whole = drawing.Whole || Whole;
+    FDrawTimer->Request();
+}
+
+TLiveCharts::TChartDrawing& TLiveCharts::DrawingOf(const QCustomPlot* Chart) {
+    return Chart == Chart1 ? FDrawing1 : FDrawing2;
+}
+
+void TLiveCharts::DrawCharts() {
+    Draw(FDrawing1);
+    Draw(FDrawing2);
+}
+
+void TLiveCharts::Draw(TChartDrawing& Drawing) {
+    QCustomPlot* chart = Drawing.Chart;
+    // A hidden chart shows nothing: it is drawn when it shows again.
+    if (!Drawing.Pending || !chart->isVisible())
+        return;
+    const QCPRange x = chart->xAxis->range();
+    const QCPRange y = chart->yAxis->range();
+    if (Drawing.Whole || x.lower != Drawing.XLower || x.upper != Drawing.XUpper || y.lower != Drawing.YLower ||
+        y.upper != Drawing.YUpper) {
+        chart->replot();
+        Drawing.XLower = x.lower;
+        Drawing.XUpper = x.upper;
+        Drawing.YLower = y.lower;
+        Drawing.YUpper = y.upper;
+    } else {
+        // Only the series changed: their layer alone is drawn again over the axes as they stand.
+        Drawing.Layer->replot();
+    }
+    Drawing.Pending = false;
+    Drawing.Whole = false;
+}
+
+bool TLiveCharts::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Show && (Watched == Chart1 || Watched == Chart2)) {
+        TChartDrawing& drawing = DrawingOf(static_cast<QCustomPlot*>(Watched));
+        if (drawing.Pending)
+            FDrawTimer->Request();
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 void TLiveCharts::menuSaveChartAsClick() {

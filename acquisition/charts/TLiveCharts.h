@@ -7,6 +7,10 @@
 // Times are fractions of a day since the midnight before the run: a run past midnight goes on at 1 and more, so
 // the window and its labels keep counting up. Appending a point costs the same however long the run is. The
 // window's ends, length, label step and scroll step are held here and nowhere else.
+//
+// Points, axis ranges and settings take effect at once; the drawing follows once per pass of the event loop, at
+// most once a frame, and not at all while a chart is hidden (it is drawn when it shows again). The series lie on a
+// layer of their own: while the axes stay as they were, a new point redraws that layer only.
 
 #include "TChartProperties.h"
 
@@ -16,8 +20,10 @@
 #include <vector>
 
 class QCPGraph;
+class QCPLayer;
 class QCustomPlot;
 class QPrinter;
+class TFrameTimer;
 class QWidget;
 struct TRunSignalRow;
 struct TRunPressureRow;
@@ -89,9 +95,26 @@ public:
     // bottom).
     void PrintChart(QPrinter& Printer);
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    // What was last drawn of one chart: the series layer alone may be drawn again while the axes still show
+    // these ranges.
+    struct TChartDrawing {
+        QCustomPlot* Chart = nullptr;
+        QCPLayer* Layer = nullptr;
+        bool Pending = false;
+        bool Whole = true;
+        double XLower = 0, XUpper = 0, YLower = 0, YUpper = 0;
+    };
+
     void SetAxis(QCustomPlot* Chart);
-    void Redraw(QCustomPlot* Chart);
+    // Sets the signal axis range and asks for the chart to be drawn; Whole when more than the series changed.
+    void Redraw(QCustomPlot* Chart, bool Whole = false);
+    TChartDrawing& DrawingOf(const QCustomPlot* Chart);
+    void DrawCharts();
+    void Draw(TChartDrawing& Drawing);
 
     QWidget* FParent;
     int FPeriod = 16;
@@ -104,4 +127,7 @@ private:
     bool FYAutoMax = false;
     double FYMin = 0;
     double FYMax = 2000;
+    TChartDrawing FDrawing1;
+    TChartDrawing FDrawing2;
+    TFrameTimer* FDrawTimer;
 };

@@ -1,23 +1,41 @@
 #include "TSignalTable.h"
 
+#include "TFrameTimer.h"
 #include "TUserLocale.h"
 
 #include <QTime>
 
-TSignalTable::TSignalTable(QObject* Parent) : QAbstractTableModel(Parent) {
+namespace {
+
+// A grid of numbers is read, not watched: new rows are shown four times a second at most, since each showing
+// lays the grid out and repaints it whole.
+constexpr int NewRowsMs = 250;
+
+} // namespace
+
+TSignalTable::TSignalTable(QObject* Parent)
+    : QAbstractTableModel(Parent), FNewRows(new TFrameTimer([this] { ShowNewRows(); }, this, NewRowsMs)) {
     setObjectName(QStringLiteral("SignalTable"));
 }
 
 void TSignalTable::SetRows(std::vector<TRunSignalRow> Rows) {
     beginResetModel();
     FRows = std::move(Rows);
+    FShown = static_cast<int>(FRows.size());
     endResetModel();
 }
 
 void TSignalTable::AddRow(const TRunSignalRow& Row) {
-    const int row = static_cast<int>(FRows.size());
-    beginInsertRows({}, row, row);
     FRows.push_back(Row);
+    FNewRows->Request();
+}
+
+void TSignalTable::ShowNewRows() {
+    const int count = static_cast<int>(FRows.size());
+    if (count <= FShown)
+        return;
+    beginInsertRows({}, FShown, count - 1);
+    FShown = count;
     endInsertRows();
 }
 
@@ -26,11 +44,12 @@ void TSignalTable::Clear() {
         return;
     beginResetModel();
     FRows.clear();
+    FShown = 0;
     endResetModel();
 }
 
 int TSignalTable::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
+    return Parent.isValid() ? 0 : FShown;
 }
 
 int TSignalTable::columnCount(const QModelIndex& Parent) const {

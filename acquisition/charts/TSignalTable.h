@@ -2,11 +2,16 @@
 // The side panel's "Data" grid: the SIGNAL rows of the open run file, time and value as the file holds them. It
 // is filled once when a run file is shown and grows by one row for each value a run records; it never reads the
 // table again. While no run file is open it is empty.
+//
+// A recorded row is kept at once (Rows) and shown to the views together with the rows that came soon after it
+// (TFrameTimer): a view lays itself out and repaints for each announcement, which costs far more than the row.
 
 #include "TRunFileReader.h"
 
 #include <QAbstractTableModel>
 #include <vector>
+
+class TFrameTimer;
 
 class TSignalTable : public QAbstractTableModel {
     Q_OBJECT
@@ -19,6 +24,7 @@ public:
     void SetRows(std::vector<TRunSignalRow> Rows);
     void AddRow(const TRunSignalRow& Row);
     void Clear();
+    // Every row, those not yet shown included.
     const std::vector<TRunSignalRow>& Rows() const { return FRows; }
 
     int rowCount(const QModelIndex& Parent = {}) const override;
@@ -27,5 +33,9 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
 
 private:
+    void ShowNewRows();
+
     std::vector<TRunSignalRow> FRows;
+    int FShown = 0; // the rows the views know of: the first FShown of FRows
+    TFrameTimer* FNewRows;
 };

@@ -1,8 +1,11 @@
 #include "TStatusLight.h"
 
+#include "TFrameTimer.h"
+
 #include <QPainter>
 
-TStatusLight::TStatusLight(const QColor& LitColour, QWidget* Parent) : QWidget(Parent), FLitColour(LitColour) {
+TStatusLight::TStatusLight(const QColor& LitColour, QWidget* Parent)
+    : QWidget(Parent), FLitColour(LitColour), FRepaint(new TFrameTimer([this] { Repaint(); }, this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -10,10 +13,16 @@ void TStatusLight::SetLit(bool Value) {
     if (Value == FLit)
         return;
     FLit = Value;
-    update();
+    FRepaint->Request();
+}
+
+void TStatusLight::Repaint() {
+    if (FLit != FShownLit)
+        update();
 }
 
 void TStatusLight::paintEvent(QPaintEvent*) {
+    FShownLit = FLit;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::darkGray, 1));

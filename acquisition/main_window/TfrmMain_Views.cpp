@@ -23,12 +23,21 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <memory>
 
 void TfrmMain::PlaceStatusBoard() {
     TStatusBoard& board = Core->Status;
-    auto showPanel = [this](int Index, const QString& Html) {
-        if (Index >= 0 && Index < int(StatusPanels.size()) && StatusPanels[Index])
-            StatusPanels[Index]->setText(DisplayHtml(Html));
+    // The countdown is given with every detector value and changes once a second: the same text is not shown
+    // again.
+    auto shown = std::make_shared<std::array<QString, TStatusBoard::PanelCount>>();
+    auto showPanel = [this, shown](int Index, const QString& Html) {
+        if (Index < 0 || Index >= int(StatusPanels.size()) || !StatusPanels[Index])
+            return;
+        QString& last = (*shown)[static_cast<size_t>(Index)];
+        if (!last.isNull() && last == Html)
+            return;
+        last = Html;
+        StatusPanels[Index]->setText(DisplayHtml(Html));
     };
     for (int i = 0; i < TStatusBoard::PanelCount; ++i)
         showPanel(i, board.Panel(i));

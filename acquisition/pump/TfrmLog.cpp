@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <utility>
 
 TfrmLog::TfrmLog(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmLog"));
@@ -63,8 +64,12 @@ QStringList TfrmLog::Lines() const {
 }
 
 void TfrmLog::SetCounts(int TX, int RX) {
-    edtTX->setText(QString::number(TX));
-    edtRX->setText(QString::number(RX));
+    // Given with every detector value: an edit lays its text out again even when it is the same.
+    for (const auto& [edit, count] : {std::pair{edtTX, TX}, std::pair{edtRX, RX}}) {
+        const QString text = QString::number(count);
+        if (edit->text() != text)
+            edit->setText(text);
+    }
 }
 
 int TfrmLog::LeftBeside(int MainLeft, int MainWidth, int OwnWidth) {

@@ -159,6 +159,33 @@ TEST_F(LiveChartsTest, APointFarAboveTheAxisStaysInsideThePlot) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(LiveChartsTest, PointsAreDrawnAfterThePassAndThoseAddedWhileHiddenWhenTheChartShowsAgain) {
+    const double start = DayAt(9, 0, 0);
+    Charts.SetWindowStart(start);
+    // The signal line's pixels on screen, as the chart last drew them.
+    auto blue = [&] {
+        const QImage image = Charts.Chart1->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+            }
+        return count;
+    };
+    Charts.AddSignal(start, 1000);
+    Charts.AddSignal(start + Minute, 1000);
+    ASSERT_TRUE(WaitUntil([&] { return blue() > 0; }));
+    const int oneMinute = blue();
+    Charts.Chart1->hide();
+    for (int i = 2; i <= 9; ++i)
+        Charts.AddSignal(start + i * Minute, 1000);
+    // The drawing comes due while the chart is hidden.
+    ProcessEventsFor(100);
+    Charts.Chart1->show();
+    EXPECT_TRUE(WaitUntil([&] { return blue() > 4 * oneMinute; })) << oneMinute << " " << blue();
+}
+
 TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {
     std::vector<double> x, y;
     for (int i = 0; i < 200; ++i) {

@@ -105,8 +105,9 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     window.Core->Run.menuSingleClick();
     ASSERT_FALSE(window.Core->Run.stopped);
     EXPECT_EQ(grid->rowCount(), 0);
+    // The grid shows the rows of a pass of the event loop together, once the pass is over.
     ASSERT_TRUE(WaitUntil([&] { return grid->rowCount() >= 3; }));
-    EXPECT_EQ(grid->rowCount(), window.Core->Charts.Series1->dataCount());
+    EXPECT_TRUE(WaitUntil([&] { return grid->rowCount() == window.Core->Charts.Series1->dataCount(); }));
     const double shown = UserLocale().toDouble(grid->index(0, 0).data().toString());
     EXPECT_EQ(shown, window.Core->Charts.Series1->data()->at(0)->value);
     // A closed run file shows no rows.

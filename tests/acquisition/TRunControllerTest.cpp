@@ -75,7 +75,7 @@ protected:
         Core.reset();
         Core = std::make_unique<TAcquisition>();
         Core->LoadSettings();
-        ASSERT_TRUE(Core->Station.ConnectInstruments());
+        ASSERT_TRUE(Connect());
         Core->Station.systemReady = true;
         ASSERT_GT(AutoSamplerPort->ASamplerPos.size(), 10);
         Clock.start();
@@ -95,10 +95,16 @@ protected:
 
     TRunController& Run() { return Core->Run; }
 
+    // The connection at the window tests' pace: at the runs' pace a reply has 60 ms, which a busy machine can miss.
+    bool Connect() {
+        TTestScale connecting{0.05};
+        return Core->Station.ConnectInstruments();
+    }
+
     // The isocratic pump on COM3 in use and connected, as a switch-on leaves it.
     void UsePump() {
         Core->Station.pumpInUse = true;
-        ASSERT_TRUE(Core->Station.ConnectInstruments());
+        ASSERT_TRUE(Connect());
         ASSERT_TRUE(Core->Station.ApdComPort_Pump->Open());
         PumpSim.ClearRecord();
     }
@@ -465,7 +471,7 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
         return QList<TUsbPortInfo>{
             {DetectorSim.DevicePath(), QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART")}};
     });
-    ASSERT_TRUE(Core->Station.ConnectInstruments());
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(Core->Station.SetSwitch(true));
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});

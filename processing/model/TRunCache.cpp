@@ -27,6 +27,7 @@ std::shared_ptr<const TRunCurve> TRunCache::Store(const QString& Path, const TRu
     kept->Y = Curve.Y;
     kept->Period = Curve.Period;
     kept->SignalRows = Curve.SignalRows;
+    kept->IncompleteRows = Curve.IncompleteRows;
     const QFileInfo info(Path);
     if (!info.exists())
         return kept;

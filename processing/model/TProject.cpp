@@ -594,7 +594,9 @@ void TProject::ReadStaleRunsAhead(TRunKind Kind) {
         const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale && !StandardTable[i].NoValues
                                                : SampleTable[i].ResultsStale && !SampleTable[i].NoValues;
         const QString path = RunPath(Kind, i);
-        if (stale && i != Shown(Kind) && !RunCache.Find(path))
+        // A kept run whose file has changed since is read again when it is needed, not ahead: the files of every
+        // run are looked at once a refresh, not twice.
+        if (stale && i != Shown(Kind) && !RunCache.Contains(path))
             toRead.append(path);
     }
     // The first of them is read here meanwhile.

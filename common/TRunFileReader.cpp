@@ -114,7 +114,10 @@ std::vector<TRunSignalRow> TRunFileReader::ReadSignal() {
                 rows.reserve(static_cast<size_t>(std::clamp<std::int64_t>(c->AsInteger(0), 0, 10'000'000)));
         }
         ReadTimedRows(FDatabase, transaction, QStringLiteral("SELECT SIGNAL_1, SIGNAL_TIME FROM SIGNAL"), rows,
-                      [](TRunSignalRow& Row, const TFbCursor& Cursor) { Row.Value = Cursor.AsDouble(0); });
+                      [](TRunSignalRow& Row, const TFbCursor& Cursor) {
+                          Row.Value = Cursor.AsDouble(0);
+                          Row.Incomplete = Cursor.IsNull(0) || Cursor.IsNull(1);
+                      });
     } catch (const EFbError& e) {
         Fail(e);
     }

@@ -20,8 +20,11 @@ public:
 struct TRunSignalRow {
     double Value = 0;            // SIGNAL_1
     std::uint32_t TimeOfDay = 0; // SIGNAL_TIME in ticks since midnight (1/10,000 s)
-    std::int64_t Ticks = 0;      // TimeOfDay plus a day for every midnight passed since the first row
-    double Minutes = 0;          // since the first row
+    // SIGNAL_1 or SIGNAL_TIME is NULL (Quelbo+ never writes such a row): the value reads 0 and the time is the
+    // row's before, so the row is still shown where it stands, but it holds no measurement.
+    bool Incomplete = false;
+    std::int64_t Ticks = 0; // TimeOfDay plus a day for every midnight passed since the first row
+    double Minutes = 0;     // since the first row
 };
 
 struct TRunPressureRow {

@@ -97,6 +97,8 @@ void ComputeCalibration(TProjectState& State, int k) {
         return;
     std::vector<double> conc, response;
     for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
+        if (State.StandardTable[i].NoValues)
+            continue;
         const auto& results = State.StandardTable[i].Species;
         const TStandardSpeciesRec r = k < static_cast<int>(results.size()) ? results[k] : TStandardSpeciesRec();
         conc.push_back(r.Conc);
@@ -115,6 +117,8 @@ std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k) 
         return rows;
     const TSpeciesRec& species = State.SpeciesTable[k];
     for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
+        if (State.StandardTable[i].NoValues)
+            continue;
         const auto& results = State.StandardTable[i].Species;
         const TStandardSpeciesRec r = k < static_cast<int>(results.size()) ? results[k] : TStandardSpeciesRec();
         TCalibrationRow row;

@@ -30,10 +30,11 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
 // The response a species is calibrated on.
 double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy);
 
-// Fits species k over all open standards into its Slope, Intercept and CC.
+// Fits species k over the open standards into its Slope, Intercept and CC; a standard whose run holds no usable
+// values is left out, here and in the rows below.
 void ComputeCalibration(TProjectState& State, int k);
 
-// One row of the residual grid: standard i's concentration and results for species k and its residuals.
+// One row of the residual grid: a standard's concentration and results for species k and its residuals.
 struct TCalibrationRow {
     double Conc = 0;
     double PeakHeight = 0;

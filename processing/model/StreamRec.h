@@ -65,9 +65,11 @@ struct TStandardRec {
     QString Filename;
     std::vector<TStandardSpeciesRec> Species; // entry k: species k; MaxSpecies entries once added
     // Kept by the project, never saved: the results no longer follow the species as they stand; the results
-    // come from a curve with points (a run shorter than its smoothing period has none).
+    // come from a curve with points (a run shorter than its smoothing period has none); the run was found to hold
+    // no usable values, so it is left out of the calibration.
     bool ResultsStale = true;
     bool Evaluated = false;
+    bool NoValues = false;
 };
 
 // One open analysis sample: its run copy's file name inside the project's Samples folder.
@@ -75,10 +77,11 @@ struct TSampleRec {
     QString Filename;
     std::vector<TSampleSpeciesRec> Species;
     // Kept by the project, never saved: the results no longer follow the species and lines as they stand; the
-    // run's dilution factor; the species evaluated on it, in species order.
+    // run's dilution factor; the species evaluated on it, in species order; the run holds no usable values.
     bool ResultsStale = true;
     double Dilution = 1.0;
     std::vector<int> Evaluated;
+    bool NoValues = false;
 };
 
 // The general exception of the record operations; its text reaches the caller unchanged.

@@ -218,7 +218,8 @@ QString TProject::RunPath(TRunKind Kind, int Index) const {
     return name.isEmpty() ? QString() : Runs(Kind).Folder() + name;
 }
 
-bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve) {
+bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, bool* NoValues) {
+    // Only runs with usable values are kept.
     if (const std::shared_ptr<const TRunCurve> kept = RunCache.Find(Path, &Details)) {
         Curve = *kept;
         return true;
@@ -228,20 +229,38 @@ bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Cur
     if (ReadAhead.Take(Path, ahead) && ahead.Ok) {
         Details = std::move(ahead.Details);
         Curve = std::move(ahead.Curve);
-        RunCache.Store(Path, Details, Curve);
-        return true;
-    }
-    try {
-        EmbeddedConnection.OpenRunDatabase(Path);
-        EmbeddedConnection.ReadRun(Details, Curve);
-    } catch (const std::exception& e) {
+    } else {
+        try {
+            EmbeddedConnection.OpenRunDatabase(Path);
+            EmbeddedConnection.ReadRun(Details, Curve);
+        } catch (const std::exception& e) {
+            EmbeddedConnection.CloseRunDatabase();
+            ErrorBox(QString::fromUtf8(e.what()));
+            return false;
+        }
         EmbeddedConnection.CloseRunDatabase();
-        ErrorBox(QString::fromUtf8(e.what()));
+    }
+    if (!HoldsUsableValues(Curve)) {
+        ErrorBox(NoUsableValuesText(Path));
+        if (NoValues)
+            *NoValues = true;
         return false;
     }
-    EmbeddedConnection.CloseRunDatabase();
     RunCache.Store(Path, Details, Curve);
     return true;
+}
+
+bool TProject::ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve) {
+    bool noValues = false;
+    if (ReadRun(RunPath(Kind, Index), Details, Curve, &noValues))
+        return true;
+    if (noValues) {
+        if (Kind == rkStandards)
+            StandardTable[Index].NoValues = true;
+        else
+            SampleTable[Index].NoValues = true;
+    }
+    return false;
 }
 
 std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunDetails* Details) {
@@ -260,7 +279,7 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
         return kept;
     }
     auto curve = std::make_shared<TRunCurve>();
-    if (!ReadRun(path, details, *curve))
+    if (!ReadEntry(Kind, Index, details, *curve))
         return nullptr;
     if (Details)
         *Details = details;
@@ -289,7 +308,7 @@ bool TProject::ShowRun(TRunKind Kind, int Index) {
         return true;
     TRunDetails details;
     auto curve = std::make_shared<TRunCurve>();
-    if (!ReadRun(RunPath(Kind, Index), details, *curve))
+    if (!ReadEntry(Kind, Index, details, *curve))
         return false;
     TBatch batch(*this);
     FShownCurve[Slot(Kind)] = curve;
@@ -555,11 +574,13 @@ void TProject::ClearSpecies() {
 // ---- results
 
 bool TProject::UpdateStandard(int i) {
-    if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale)
+    // A run without usable values was reported when it was read; the others are evaluated without it.
+    if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale ||
+        StandardTable[i].NoValues)
         return true;
     const std::shared_ptr<const TRunCurve> curve = Curve(rkStandards, i);
     if (!curve)
-        return false;
+        return StandardTable[i].NoValues;
     EvaluateStandardRun(*this, BaselineChoices(), i, curve->X, curve->Y);
     StandardTable[i].ResultsStale = false;
     if (!curve->X.empty())
@@ -570,9 +591,12 @@ bool TProject::UpdateStandard(int i) {
 void TProject::ReadStaleRunsAhead(TRunKind Kind) {
     QStringList toRead;
     for (int i = 0; i < Runs(Kind).Count(); ++i) {
-        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale : SampleTable[i].ResultsStale;
+        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale && !StandardTable[i].NoValues
+                                               : SampleTable[i].ResultsStale && !SampleTable[i].NoValues;
         const QString path = RunPath(Kind, i);
-        if (stale && i != Shown(Kind) && !RunCache.Find(path))
+        // A kept run whose file has changed since is read again when it is needed, not ahead: the files of every
+        // run are looked at once a refresh, not twice.
+        if (stale && i != Shown(Kind) && !RunCache.Contains(path))
             toRead.append(path);
     }
     // The first of them is read here meanwhile.
@@ -597,12 +621,13 @@ bool TProject::UpdateCalibration() {
 bool TProject::UpdateSample(int p) {
     if (!UpdateCalibration())
         return false;
-    if (p < 0 || p >= _a || p >= static_cast<int>(SampleTable.size()) || !SampleTable[p].ResultsStale)
+    if (p < 0 || p >= _a || p >= static_cast<int>(SampleTable.size()) || !SampleTable[p].ResultsStale ||
+        SampleTable[p].NoValues)
         return true;
     TRunDetails details;
     const std::shared_ptr<const TRunCurve> curve = Curve(rkSamples, p, &details);
     if (!curve)
-        return false;
+        return SampleTable[p].NoValues;
     TSampleRec& sample = SampleTable[p];
     sample.Dilution = details.Dilution;
     sample.Evaluated = EvaluateSampleRun(*this, p, curve->X, curve->Y, sample.Dilution);

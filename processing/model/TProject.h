@@ -152,8 +152,10 @@ private:
     // Starts reading, on worker threads, the runs of a list whose results are stale and that are not kept.
     void ReadStaleRunsAhead(TRunKind Kind);
     // A run's details and curve with its raw points, from the cache, the worker pool or the file; false with the
-    // error shown.
-    bool ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve);
+    // error shown, when it cannot be read or holds no usable values (NoValues then set).
+    bool ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, bool* NoValues = nullptr);
+    // Reads entry Index of a list; a run without usable values is marked so, and left out from then on.
+    bool ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve);
     void ForgetShown(TRunKind Kind);
 
     TProjectFolder FFolder;

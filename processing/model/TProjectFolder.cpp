@@ -134,17 +134,22 @@ void TProjectFolder::ClearAll() {
     FHooks.SetCaption(QStringLiteral("Quelbo Calc+"));
 }
 
-bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations) {
+bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords) {
     TProjectState& st = FState;
     std::vector<double> concs;
+    TReadInfo info;
     const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
     if (WithConcentrations && Exists(concFile)) {
         try {
-            concs = ReadConcFile(concFile, std::max(st.MaxSpecies, 0));
+            concs = ReadConcFile(concFile, std::max(st.MaxSpecies, 0), &info);
         } catch (const ERecordStreamError& e) {
             ErrorBox(e.Message());
         }
-        if (!std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); })) {
+        // Every save writes one concentration a finished species into each standard's file and one window a
+        // finished species into IntTimes.sc, all together: more concentrations than windows belong to no species.
+        // Records past a lowered species limit are another matter: they are written so and not read.
+        const bool surplus = SpeciesRecords >= 0 && static_cast<qint64>(concs.size()) + info.Surplus > SpeciesRecords;
+        if (surplus || !std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); })) {
             // Left out: a standard without its concentrations must not reach the calibration. There was room
             // for it, so the caller is not told of a full list.
             ReportDamagedValues(concFile);
@@ -170,14 +175,29 @@ bool TProjectFolder::AddSample(const QString& Name) {
     return true;
 }
 
+namespace {
+
+// The number of windows in IntTimes.sc, -1 when the file is missing or does not end on a whole record (it is
+// then the damaged one, and the concentration files cannot be measured by it).
+int WindowRecordsIn(const QString& IntTimesFile) {
+    const QFileInfo info(IntTimesFile);
+    if (!info.isFile() || info.size() < IntTimesHeaderSize || (info.size() - IntTimesHeaderSize) % IntTimesRecSize)
+        return -1;
+    return static_cast<int>(
+        std::min<qint64>((info.size() - IntTimesHeaderSize) / IntTimesRecSize, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void TProjectFolder::OpenStandards(const QString& P) {
     TProjectState& st = FState;
+    const int speciesRecords = WindowRecordsIn(P + QStringLiteral("IntTimes.sc"));
     const bool listed =
         AddRuns(P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
                 QStringLiteral("The Calibration file could not be opened."),
                 QStringLiteral("Unable to open any more standards because the maximum number have been opened."),
                 [&](const QString& r, bool Listed) {
-                    if (!AddStandard(r, Listed))
+                    if (!AddStandard(r, Listed, speciesRecords))
                         return false;
                     if (Listed && st._s == 1)
                         FHooks.LoadStandard(r, 0);

@@ -67,8 +67,9 @@ public:
 private:
     void OpenStandards(const QString& P);
     void OpenSamples(const QString& P);
-    // The concentration file is read for a listed standard, not for one found in the folder.
-    bool AddStandard(const QString& Name, bool WithConcentrations);
+    // The concentration file is read for a listed standard, not for one found in the folder. SpeciesRecords: the
+    // windows IntTimes.sc holds, -1 when unknown.
+    bool AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords);
     bool AddSample(const QString& Name);
     void RecreateSpecies(const QString& P);
     void TakeSnapshot();

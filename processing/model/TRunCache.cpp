@@ -1,13 +1,36 @@
 #include "TRunCache.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <filesystem>
+
+namespace {
+
+// The size and modification time of a file as the file system gives them; false when it is not a file there.
+// Every refresh of the calibration asks this of every run: a modification time turned into local time (as
+// QFileInfo gives it) costs several times the look-up itself.
+bool FileStamp(const QString& Path, qint64& Size, std::int64_t& Modified) {
+    std::error_code ec;
+    const std::filesystem::path path(QFile::encodeName(Path).toStdString());
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return false;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return false;
+    Size = static_cast<qint64>(size);
+    Modified = time.time_since_epoch().count();
+    return true;
+}
+
+} // namespace
 
 std::shared_ptr<const TRunCurve> TRunCache::Find(const QString& Path, TRunDetails* Details) {
     const auto it = FRuns.find(Path);
     if (it == FRuns.end())
         return nullptr;
-    const QFileInfo info(Path);
-    if (!info.exists() || info.size() != it->FileSize || info.lastModified() != it->Modified)
+    qint64 size = 0;
+    std::int64_t modified = 0;
+    if (!FileStamp(Path, size, modified) || size != it->FileSize || modified != it->Modified)
         return nullptr;
     it->LastUse = ++FUses;
     if (Details)
@@ -27,8 +50,10 @@ std::shared_ptr<const TRunCurve> TRunCache::Store(const QString& Path, const TRu
     kept->Y = Curve.Y;
     kept->Period = Curve.Period;
     kept->SignalRows = Curve.SignalRows;
-    const QFileInfo info(Path);
-    if (!info.exists())
+    kept->IncompleteRows = Curve.IncompleteRows;
+    qint64 size = 0;
+    std::int64_t modified = 0;
+    if (!FileStamp(Path, size, modified))
         return kept;
     if (const auto it = FRuns.find(Path); it != FRuns.end()) {
         FBytes -= BytesOf(*it->Curve);
@@ -38,8 +63,8 @@ std::shared_ptr<const TRunCurve> TRunCache::Store(const QString& Path, const TRu
     if (bytes > FMaxBytes)
         return kept;
     TEntry& e = FRuns[Path];
-    e.FileSize = info.size();
-    e.Modified = info.lastModified();
+    e.FileSize = size;
+    e.Modified = modified;
     e.Details = Details;
     e.Curve = kept;
     e.LastUse = ++FUses;

@@ -6,9 +6,9 @@
 
 #include "TRunReader.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class TRunCache {
@@ -21,6 +21,8 @@ public:
     // The run of that path as it was read, or null when the file changed, was never read or was let go. A run
     // found counts as the one used last.
     std::shared_ptr<const TRunCurve> Find(const QString& Path, TRunDetails* Details = nullptr);
+    // Whether a run is kept under that path, without looking at its file (Find does).
+    bool Contains(const QString& Path) const { return FRuns.contains(Path); }
     // Keeps the run's details and smoothed curve (without its raw points) and returns what is kept. Runs used
     // longest ago are let go until the bound holds again; a run larger than the bound alone is not kept.
     std::shared_ptr<const TRunCurve> Store(const QString& Path, const TRunDetails& Details, const TRunCurve& Curve);
@@ -37,7 +39,7 @@ public:
 private:
     struct TEntry {
         qint64 FileSize = -1;
-        QDateTime Modified;
+        std::int64_t Modified = 0; // the file system's own count, compared as it is
         TRunDetails Details;
         std::shared_ptr<const TRunCurve> Curve;
         quint64 LastUse = 0;

@@ -41,10 +41,16 @@ TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     return details;
 }
 
+QString NoUsableValuesText(const QString& Path) {
+    return QStringLiteral("The file \"%1\" holds no usable values.").arg(Path);
+}
+
 void CurveOfSignal(const std::vector<TRunSignalRow>& Rows, int Period, TRunCurve& Curve) {
     const std::size_t n = Rows.size();
     Curve.Period = Period;
     Curve.SignalRows = n;
+    Curve.IncompleteRows = static_cast<std::size_t>(
+        std::count_if(Rows.begin(), Rows.end(), [](const TRunSignalRow& Row) { return Row.Incomplete; }));
     Curve.RawX.resize(n);
     Curve.RawY.resize(n);
     const bool ascending = std::is_sorted(

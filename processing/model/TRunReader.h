@@ -28,8 +28,16 @@ struct TRunCurve {
     // The smoothed curve: every point index of the evaluation is an index into these.
     std::vector<double> X, Y;
     int Period = 16;
-    std::size_t SignalRows = 0; // SIGNAL rows read (the raw points may be left out where only the curve is kept)
+    std::size_t SignalRows = 0;     // SIGNAL rows read (the raw points may be left out where only the curve is kept)
+    std::size_t IncompleteRows = 0; // SIGNAL rows without their value or time
 };
+
+// A run with no SIGNAL row, or with a row that lacks its value or time, holds no measurement to evaluate: taken
+// as it reads, it would enter the calibration with zeros, or with times shifted where a row is skipped.
+inline bool HoldsUsableValues(const TRunCurve& Curve) {
+    return Curve.SignalRows > 0 && Curve.IncompleteRows == 0;
+}
+QString NoUsableValuesText(const QString& Path);
 
 class TRunReader {
 public:

@@ -106,6 +106,41 @@ TEST_F(RunFileReaderTest, EmptyRunReadsAsNoRowsAndNoSample) {
     EXPECT_FALSE(reader.HasTable("NOTHERE"));
 }
 
+// A row without its value or its time is marked, reads 0 and keeps the time before it (so the display goes on
+// as before), and the good rows around it are not marked.
+TEST_F(RunFileReaderTest, RowsWithANullValueOrTimeAreMarked) {
+    const QString path = MakeRun("nulls.fdbs", {{150, At(10, 0, 0)}});
+    {
+        TFbDatabase db;
+        db.Open(path, TRunDbLogin().User, TRunDbLogin().Password);
+        TFbTransaction t(db);
+        TFbStatement s(db, t, "INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)");
+        s.SetNull(0);
+        s.SetTime(1, At(10, 0, 1));
+        s.Execute(t);
+        s.SetInteger(0, 275, -2);
+        s.SetNull(1);
+        s.Execute(t);
+        s.SetInteger(0, 300, -2);
+        s.SetTime(1, At(10, 0, 3));
+        s.Execute(t);
+        t.Commit();
+    }
+    TRunFileReader reader;
+    reader.Open(path);
+    const auto rows = reader.ReadSignal();
+    ASSERT_EQ(rows.size(), 4u);
+    const bool incomplete[] = {false, true, true, false};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].Incomplete, incomplete[i]);
+    }
+    EXPECT_EQ(rows[1].Value, 0);
+    EXPECT_EQ(rows[2].Value, 2.75);
+    EXPECT_EQ(rows[2].TimeOfDay, At(10, 0, 1));
+    EXPECT_EQ(rows[3].TimeOfDay, At(10, 0, 3));
+}
+
 TEST_F(RunFileReaderTest, SampleRowByColumnNameAsText) {
     const QString path = MakeRun("sample.fdbs", {});
     {

@@ -527,11 +527,12 @@ namespace {
 TEST_F(ProjectFolderTest, AnUnknownProjectMethodOpensAsNumbered) {
     CreateSavedProject("Method");
     const QString p = State.ProjectFolder();
-    WriteIntTimes(p + "IntTimes.sc", 9, {{"X", 0, 1, 0, 0}});
+    // One window per concentration the standards hold, as a save writes them.
+    WriteIntTimes(p + "IntTimes.sc", 9, {{"X", 0, 1, 0, 0}, {"Y", 1, 2, 0, 0}});
     Restart();
     Project.OpenProject("Method");
     EXPECT_EQ(State.ProjectMethod, pmNumbered);
-    EXPECT_EQ(State._sp, 1);
+    EXPECT_EQ(State._sp, 2);
 }
 
 } // namespace
@@ -624,15 +625,19 @@ TEST_F(ProjectFolderTest, RecordFilesWithValuesThatCannotBeRightAreReportedByNam
     CreateSavedProject("Damaged");
     const QString p = State.ProjectFolder();
 
-    // A concentration that is not a number: that standard is left out, the others open.
-    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, nan});
-    Restart();
-    Project.OpenProject("Damaged");
-    EXPECT_EQ(
-        Dialogs.Script.Texts(),
-        QStringList{"The file \"" + p + "Standards/B.fdbs.sc\" is damaged: it holds values that cannot be right."});
-    EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
-    EXPECT_EQ(State._sp, 2);
+    // A concentration that is not a number, or more concentrations than the project has windows (they belong to
+    // no species): that standard is left out, the others open.
+    for (const std::vector<double>& concs : {std::vector<double>{3.0, nan}, std::vector<double>{3.0, 4.0, 5.0}}) {
+        SCOPED_TRACE(concs.size());
+        WriteConcFile(p + "Standards/B.fdbs.sc", concs);
+        Restart();
+        Project.OpenProject("Damaged");
+        EXPECT_EQ(
+            Dialogs.Script.Texts(),
+            QStringList{"The file \"" + p + "Standards/B.fdbs.sc\" is damaged: it holds values that cannot be right."});
+        EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
+        EXPECT_EQ(State._sp, 2);
+    }
 
     // An endless window: no species is made again from that file, nothing is evaluated.
     WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, 4.0});

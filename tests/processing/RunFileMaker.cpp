@@ -46,9 +46,15 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
     }
     TFbStatement s(db, t, QStringLiteral("INSERT INTO SIGNAL (SIGNAL_1, SIGNAL_TIME) VALUES (?, ?)"));
     for (int i = 0; i < Fixture.Rows; ++i) {
-        s.SetInteger(0, Fixture.Hundredths(i), -2);
-        s.SetTime(1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) %
-                                                FbTicksPerDay));
+        if (i == Fixture.NullValueRow)
+            s.SetNull(0);
+        else
+            s.SetInteger(0, Fixture.Hundredths(i), -2);
+        if (i == Fixture.NullTimeRow)
+            s.SetNull(1);
+        else
+            s.SetTime(1, static_cast<std::uint32_t>((Fixture.FirstTime + static_cast<std::int64_t>(i) * Fixture.Step) %
+                                                    FbTicksPerDay));
         s.Execute(t);
     }
     t.Commit();

@@ -19,6 +19,8 @@ struct TRunFixture {
     bool WithSampleRow = true; // false: the SAMPLE table exists but holds no row
     bool WithInjectTwice = true;
     std::optional<int> Filter = 0; // nullopt: MTH_FILTER left NULL
+    int NullValueRow = -1;         // a SIGNAL row written without SIGNAL_1 (-1: none)
+    int NullTimeRow = -1;          // a SIGNAL row written without SIGNAL_TIME (-1: none)
 };
 
 // Creates the file at Path (which must not exist) and fills it.

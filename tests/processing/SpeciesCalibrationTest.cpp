@@ -91,16 +91,22 @@ TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
     Main->s_ReadingClick(20);
     Main->s_ReadingClick(40);
     Main->s_GridComboChange(1, "Start Point");
+    // No signal row: said by name and not added; the species and the standard shown stay as they were.
     TRunFixture empty;
     empty.Rows = 0;
-    empty.WithSampleRow = false;
     MakeRunFile(Runs.filePath("Empty.fdbs"), empty);
     AddStandards({Runs.filePath("Empty.fdbs")});
-    EXPECT_EQ(Project->_s, 2);
-    // The species' baseline choice is the species', not the run's: it stays.
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The file \"" + Project->StandardsFolder() + "Empty.fdbs\" holds no usable values."});
+    EXPECT_EQ(Project->_s, 1);
     EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), QString());
     // A SAMPLE table without a row: no details, rather than the previous run's.
+    TRunFixture bare;
+    bare.WithSampleRow = false;
+    MakeRunFile(Runs.filePath("Bare.fdbs"), bare);
+    AddStandards({Runs.filePath("Bare.fdbs")});
+    EXPECT_EQ(Project->_s, 2);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
     EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
     EXPECT_EQ(Cell(Main->s_MethodProperty, 14, 1), QString());
 }
@@ -538,6 +544,67 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
     EXPECT_EQ(Project->RunCache.Size(), 2);
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
     EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+}
+
+// A run with no signal row, or with a row lacking its value or its time, holds nothing to evaluate: added as a
+// standard or a sample it is refused by name and its copy removed; found in a saved project it is said once by
+// name and left out, and the rest of the project is evaluated without it.
+TEST_F(SpeciesCalibrationModelTest, RunsWithoutUsableValuesAreRefusedOrLeftOut) {
+    struct TCase {
+        const char* Name;
+        int Rows, NullValueRow, NullTimeRow;
+    };
+    const TCase cases[] = {{"no signal row", 0, -1, -1}, {"a value NULL", 100, 50, -1}, {"a time NULL", 100, -1, 50}};
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.Script.Clear();
+        TRunFixture bad;
+        bad.Rows = c.Rows;
+        bad.NullValueRow = c.NullValueRow;
+        bad.NullTimeRow = c.NullTimeRow;
+        const QString name = QStringLiteral("Bad%1.fdbs").arg(++n);
+        const QString file = Run(name, 2, bad);
+        for (const TRunKind kind : {rkStandards, rkSamples}) {
+            EXPECT_EQ(Project->AddRuns(kind, {file}).Added, 0);
+            const QString copy = Project->Runs(kind).Folder() + name;
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(Dialogs.Script.Texts().value(0), "The file \"" + copy + "\" holds no usable values.");
+            EXPECT_EQ(Project->Runs(kind).Count(), 0);
+            Dialogs.Script.Clear();
+        }
+    }
+
+    // From a saved project: the second standard and the sample hold no usable values.
+    ThreeCalibratedStandards();
+    Project->AddRuns(rkSamples, {Run("S.fdbs", 2)});
+    Project->SaveProject();
+    TRunFixture empty;
+    empty.Rows = 0;
+    for (const QString& copy : {Project->StandardsFolder() + "B.fdbs", Project->SamplesFolder() + "S.fdbs"}) {
+        ASSERT_TRUE(QFile::remove(copy));
+        MakeRunFile(copy, empty);
+    }
+    Dialogs.Script.Clear();
+    Project = std::make_unique<TProject>();
+    Project->OpenProject("P"); // the first sample is read here, the second standard when the results are asked for
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              (QStringList{"The file \"" + Project->SamplesFolder() + "S.fdbs\" holds no usable values.",
+                           "The file \"" + Project->StandardsFolder() + "B.fdbs\" holds no usable values."}));
+    EXPECT_EQ(Project->_s, 3);
+    EXPECT_EQ(Project->_a, 1);
+    // A and C alone: peaks 1 and 3 at concentrations 1 and 3.
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+    EXPECT_EQ(Project->CalibrationRows(0).size(), 2u);
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
+    // Said once: a window edit evaluates the others again without reading those runs.
+    Dialogs.Script.Clear();
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->MoveWindowEnd(0, 1, 36);
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_NE(Project->SpeciesTable[0].Slope, 2.5);
 }
 
 TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {

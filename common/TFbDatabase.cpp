@@ -264,8 +264,7 @@ void TFbTransaction::Rollback() {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-TFbStatement::TFbStatement(TFbDatabase& Database, TFbTransaction& Transaction, const QString& Sql)
-    : FDatabase(Database) {
+TFbStatement::TFbStatement(TFbDatabase& Database, TFbTransaction& Transaction, const QString& Sql) {
     if (!Database.IsOpen())
         throw EFbError(QStringLiteral("No database is open"));
     TStatus s;

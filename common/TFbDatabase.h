@@ -136,7 +136,6 @@ private:
     Firebird::IMessageMetadata* InputMetadata() const { return FParams.empty() ? nullptr : FInput; }
     unsigned char* InputBuffer() { return FParams.empty() ? nullptr : FBuffer.data(); }
 
-    TFbDatabase& FDatabase;
     Firebird::IStatement* FStatement = nullptr;
     Firebird::IMessageMetadata* FDeclared = nullptr; // the parameters as the statement declares them
     Firebird::IMessageMetadata* FInput = nullptr;    // the parameters as bound

@@ -1,6 +1,7 @@
 // Detector data lines through the real link from a pseudo-terminal, written as fast as the simulator can: how
 // many lines a second the link decodes, and how many it loses. The detector itself sends 26.7 lines a second.
 
+#include "BenchMain.h"
 #include "TComPort.h"
 #include "TEventWait.h"
 #include "TSimulator.h"
@@ -46,11 +47,5 @@ BENCHMARK(BM_DetectorLinesThroughLink)->Arg(20000)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksIn<QCoreApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 // 70,000-row run file within 1.5 times a bare cursor read of its rows.
 
 #include "AlternateRuns.h"
+#include "BenchMain.h"
 #include "MovingAverage.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
@@ -226,10 +227,5 @@ BENCHMARK(BM_LiveAppendAndRedraw)->Arg(36000)->Arg(360000)->Unit(benchmark::kMic
 BENCHMARK(BM_DisplayRunFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksIn<QApplication>(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include "AlternateRuns.h"
 #include "BareAttachment.h"
+#include "BenchMain.h"
 #include "MyUtils.h"
 #include "RunFileFormat.h"
 #include "TAcquisition.h"
@@ -133,10 +134,5 @@ BENCHMARK(BM_DetectorValueIntoRunFile)
     ->MinTime(4);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksIn<QApplication>(argc, argv);
 }

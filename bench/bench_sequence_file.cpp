@@ -3,6 +3,7 @@
 // second per file, and the cost per line the same at 1,000 and at 10,000 lines (loading is linear).
 
 #include "AlternateRuns.h"
+#include "BenchMain.h"
 #include "TDialogs.h"
 #include "TSequenceFile.h"
 #include "TSequencePanel.h"
@@ -57,12 +58,5 @@ BENCHMARK(BM_SequenceFileOpened)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksIn<QApplication>(argc, argv);
 }

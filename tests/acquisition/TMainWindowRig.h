@@ -4,13 +4,17 @@
 
 #include "AutoSamplerPort.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TProgramHome.h"
 #include "TPumpLink.h"
 #include "TStation.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
+#include "TfrmSampleProperties.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +50,19 @@ protected:
             if (line.startsWith(QLatin1String(Prefix)))
                 list << line;
         return list;
+    }
+
+    // The single run's sample dialog, answered when it opens: the sample's name and ID, the method and the run
+    // file's name.
+    static void AnswerSampleDialog(const QString& Name, const QString& Id, const QString& Method,
+                                   const QString& FileName) {
+        OnModal<TfrmSampleProperties>([=](TfrmSampleProperties* d) {
+            d->edtSampName->setText(Name);
+            d->ebtSampID->setText(Id);
+            d->SelectMethod(Method);
+            d->edtFileName->setText(FileName);
+            d->BitBtn1->click();
+        });
     }
 
     QTemporaryDir Home;

@@ -193,13 +193,7 @@ protected:
 
     // The single run's sample dialog, answered with the sample Name (also its file name) and the method.
     static void AnswerSample(const QString& Name, const QString& Method) {
-        OnModal<TfrmSampleProperties>([Name, Method](TfrmSampleProperties* d) {
-            d->edtSampName->setText(Name);
-            d->ebtSampID->setText("ID");
-            d->SelectMethod(Method);
-            d->edtFileName->setText(Name);
-            d->BitBtn1->click();
-        });
+        AnswerSampleDialog(Name, "ID", Method, Name);
     }
 
     // Devices on COM4 and up, and Config.ini lines after those of [Setup], of a fixture that adds them.

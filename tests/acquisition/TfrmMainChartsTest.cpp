@@ -95,13 +95,7 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     WriteAll(Home.path() + "/Methods/Demo.xml", "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
     window.Core->Methods.BuildMthsFileList();
     window.menuDemoMode->trigger();
-    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
-        d->edtSampName->setText("Demo");
-        d->ebtSampID->setText("D1");
-        d->SelectMethod("Demo.xml");
-        d->edtFileName->setText("Demo run");
-        d->BitBtn1->click();
-    });
+    AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.Core->Run.menuSingleClick();
     ASSERT_FALSE(window.Core->Run.stopped);
     EXPECT_EQ(grid->rowCount(), 0);

@@ -53,13 +53,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     ASSERT_TRUE(window.menuDemoMode->isChecked());
     emit window.menuAnalysis->aboutToShow();
     ASSERT_TRUE(window.menuSingle->isEnabled());
-    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
-        d->edtSampName->setText("Demo");
-        d->ebtSampID->setText("D1");
-        d->SelectMethod("Demo.xml");
-        d->edtFileName->setText("Demo run");
-        d->BitBtn1->click();
-    });
+    AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.menuSingle->trigger();
     EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
     EXPECT_TRUE(window.menuStop->isEnabled());
@@ -94,13 +88,7 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
         window.Core->Station.systemReady = true;
         emit window.menuAnalysis->aboutToShow();
         ASSERT_TRUE(window.menuSingle->isEnabled());
-        OnModal<TfrmSampleProperties>([&](TfrmSampleProperties* d) {
-            d->edtSampName->setText("Sample");
-            d->ebtSampID->setText("S1");
-            d->SelectMethod("Long.xml");
-            d->edtFileName->setText(name);
-            d->BitBtn1->click();
-        });
+        AnswerSampleDialog("Sample", "S1", "Long.xml", name);
         window.menuSingle->trigger();
         ASSERT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
         ASSERT_TRUE(WaitUntil([&] { return window.Core->Charts.Series1->dataCount() >= 5; }));

@@ -1,10 +1,9 @@
 #include "TAppSettings.h"
 
 #include "TIniFile.h"
+#include "TSettingsFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -137,30 +136,7 @@ void ReadOffOptions(const TIniFile& Ini, TOffOptions& o) {
 } // namespace
 
 QString AppSettingsFile(const QString& AppFolder) {
-    return QDir(AppFolder).filePath(QStringLiteral("Config.ini"));
-}
-
-QString SetAsideUnreadableSettings(const QString& AppFolder) {
-    // The name as the file is spelt on disk ("config.ini" serves as Config.ini).
-    const QString path = TIniFile(AppSettingsFile(AppFolder)).FileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray data = file.readAll();
-    file.close();
-    if (IsIniText(data))
-        return QString();
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".unreadable%1").arg(n);
-    const QString name = QDir::toNativeSeparators(path);
-    if (!file.rename(aside))
-        return QStringLiteral("%1 cannot be read as settings and could not be kept under another name (%2). The "
-                              "program starts with the default settings.")
-            .arg(name, file.errorString());
-    return QStringLiteral("%1 cannot be read as settings. It has been kept as %2, and the program starts with "
-                          "the default settings.")
-        .arg(name, QDir::toNativeSeparators(aside));
+    return SettingsFileName(AppFolder);
 }
 
 TAppSettings LoadAppSettings(const QString& AppFolder) {

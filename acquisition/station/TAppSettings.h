@@ -36,12 +36,6 @@ struct TAppSettings {
 // AppFolder + "Config.ini" (AppFolder with or without its trailing separator).
 QString AppSettingsFile(const QString& AppFolder);
 
-// When Config.ini of AppFolder holds what cannot be settings (IsIniText), it is renamed beside itself to
-// "Config.ini.unreadable" (a number follows when that name is taken), so that the program starts from the defaults
-// and its close writes them into a new Config.ini, not over the old one. Run before anything reads the file.
-// Returns what to tell the user; empty when the file is missing or is settings.
-QString SetAsideUnreadableSettings(const QString& AppFolder);
-
 // Reads Config.ini of AppFolder; a missing or unreadable file gives every default. The [Thermogram] values are
 // read only when "Use_Thermogram" is set.
 TAppSettings LoadAppSettings(const QString& AppFolder);

@@ -93,6 +93,9 @@ void TMain::FormCreate() {
         for (int r = 0; r < MethodPropertyLabels.size(); ++r)
             g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
 
+    // A Config.ini that could not be read was set aside before anything read it: told once.
+    if (!FProject.SettingsSetAside().isEmpty())
+        WarningBox(FProject.SettingsSetAside());
     LoadGridWidths();
     CreateChartViewControls();
     WireStandardsList();

@@ -2,6 +2,7 @@
 
 #include "TFbDatabase.h"
 #include "RunFileFormat.h"
+#include "TFifo.h"
 #include "TRunFileReader.h"
 
 #include <QDir>
@@ -142,6 +143,18 @@ TEST(RunDbLoginTest, TheProgramFoldersLoginIsWhatEveryRunFileIsOpenedWith) {
     EXPECT_NO_THROW(reader.Open(path));
     reader.Close();
     SetDefaultRunDbLogin(TRunDbLogin());
+}
+
+// The login is read before anything else looks at Config.ini: a pipe in its place must not keep the program
+// waiting for a writer.
+TEST(RunDbLoginTest, APipeInPlaceOfConfigIniLeavesTheLoginAsItWas) {
+    QTemporaryDir dir;
+    TFifo pipe(dir.filePath("Config.ini"));
+    ASSERT_TRUE(pipe.Made());
+    LoadDefaultRunDbLogin(dir.path());
+    EXPECT_EQ(DefaultRunDbLogin().User, "KVL");
+    EXPECT_EQ(DefaultRunDbLogin().Password, "tulipfarm");
+    EXPECT_FALSE(pipe.Opened());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "TAcquisition.h"
 #include "TEventWait.h"
+#include "TIniFile.h"
 #include "TInspectorBar.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
@@ -79,6 +80,38 @@ TEST_F(TfrmMainPumpTest, PumpItemStartsAndStopsTheIsocraticPumpAndRepliesShowThe
     button->click();
     EXPECT_EQ(button->text(), "Run");
     ASSERT_TRUE(WaitUntil([&] { return sim.Commands().contains("ST"); }));
+}
+
+// Config.ini holds pump values beyond what the rows' editors take: the rows, the commands a start sends and what
+// the close writes back are one value each, held when the file is read.
+TEST_F(TfrmMainPumpTest, PumpValuesBeyondTheRowsRangeAreHeldAlikeForTheRowsThePumpAndConfigIni) {
+    TSSIPumpSim sim(false);
+    WriteAll(ConfigPath(), "[SerialPorts]\nCOM1=" + sim.DevicePath().toLocal8Bit() +
+                               "\n[Setup]\nPort_PUMP=1\nUse_PUMP=1\nPump_FlowRate=12.5\nPump_UP_Limit=3000\n"
+                               "Pump_LP_Limit=-20\n");
+    {
+        TfrmMain window;
+        window.show();
+        auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
+        ASSERT_NE(bar, nullptr);
+        for (const auto& [row, shown] : {std::pair{irFlowrate, "9.99"}, {irUPlimit, "2500"}, {irLPlimit, "0"}}) {
+            SCOPED_TRACE(shown);
+            EXPECT_EQ(window.Core->Inspector.Items[row].Text, shown);
+            auto* edit = qobject_cast<QDoubleSpinBox*>(bar->Editor(row));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->cleanText(), shown);
+        }
+        qobject_cast<QPushButton*>(bar->Editor(irPump))->click();
+        EXPECT_EQ(window.Core->Pump.PumpItemText(), "Stop");
+        const QList<QByteArray> commands = sim.Commands();
+        for (const char* command : {"FL999", "UP2500", "LP0000"})
+            EXPECT_TRUE(commands.contains(command)) << command;
+        window.close();
+    }
+    const TIniFile ini(ConfigPath());
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_FlowRate", ""), "9.99");
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_UP_Limit", ""), "2500");
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_LP_Limit", ""), "0");
 }
 
 TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtTheFlowShown) {

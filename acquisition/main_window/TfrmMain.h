@@ -31,6 +31,7 @@ class TInspectorBar;
 class TSegmentDisplay;
 class TStatusLight;
 class TSwitch;
+class TThermogramGrid;
 class TfrmLog;
 
 // The window message that shows the command line's run file once the window is on screen.
@@ -63,7 +64,8 @@ public:
     TStatusLight* aslActive = nullptr;
     QLabel* Label1 = nullptr;
     TSegmentDisplay* vpLED1 = nullptr;
-    QWidget* AdvPanelSeq = nullptr; // sequence panel
+    TThermogramGrid* sgrThermogramSeq = nullptr; // the temperature programme
+    QWidget* AdvPanelSeq = nullptr;              // sequence panel
     QToolButton* btnSeqStart = nullptr;
     QToolButton* btnSeqStop = nullptr;
     QStackedWidget* MainArea = nullptr;      // pnlMain or AdvPanelSeq in front

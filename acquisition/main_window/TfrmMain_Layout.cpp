@@ -9,8 +9,8 @@
 #include "TSegmentDisplay.h"
 #include "TSequencePanel.h"
 #include "TStatusLight.h"
-#include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 
 #include <QDockWidget>
@@ -143,10 +143,10 @@ void TfrmMain::CreateLeftPanel() {
     inspectorLayout->addWidget(InspectorItems);
     layout->addWidget(InspectorBar1, 1);
 
-    TStringGrid* programme = Core->Thermogram.sgrThermogramSeq;
-    programme->setFixedHeight(170);
-    programme->hide();
-    layout->addWidget(programme);
+    sgrThermogramSeq = new TThermogramGrid(&Core->Thermogram.Programme, pnlMth);
+    sgrThermogramSeq->setFixedHeight(170);
+    sgrThermogramSeq->hide();
+    layout->addWidget(sgrThermogramSeq);
 }
 
 void TfrmMain::CreateSidePanel() {

@@ -16,8 +16,8 @@
 #include "TSequencePanel.h"
 #include "TStatusHtml.h"
 #include "TStatusLight.h"
-#include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 
 #include <QAction>
@@ -80,7 +80,7 @@ void TfrmMain::PlaceStation() {
 void TfrmMain::StationChanged() {
     const TStation& station = Core->Station;
     station.Cal33001->setVisible(station.thermogramInUse);
-    Core->Thermogram.sgrThermogramSeq->setVisible(station.thermogramInUse);
+    sgrThermogramSeq->setVisible(station.thermogramInUse);
     aslGradient->setVisible(!station.thermogramInUse);
     Label1->setText(station.ControllerLabel());
 }

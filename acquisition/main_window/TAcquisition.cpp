@@ -35,7 +35,6 @@ TAcquisition::TAcquisition(QObject* Parent)
       Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)), RunFile(RunDatabase, Charts),
       Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
-    Station.Cal33001->setParent(&FShelf);
     Wire();
     Methods.BuildMthsFileList();
 }

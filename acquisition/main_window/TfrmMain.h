@@ -27,6 +27,7 @@ class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class TAcquisition;
+class TCal3300Panel;
 class TInspectorBar;
 class TSegmentDisplay;
 class TStatusLight;
@@ -64,6 +65,7 @@ public:
     TStatusLight* aslActive = nullptr;
     QLabel* Label1 = nullptr;
     TSegmentDisplay* vpLED1 = nullptr;
+    TCal3300Panel* Cal33001 = nullptr;           // the temperature controller's front panel
     TThermogramGrid* sgrThermogramSeq = nullptr; // the temperature programme
     QWidget* AdvPanelSeq = nullptr;              // sequence panel
     QToolButton* btnSeqStart = nullptr;

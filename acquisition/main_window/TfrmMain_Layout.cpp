@@ -4,7 +4,7 @@
 #include "TfrmMain.h"
 
 #include "TAcquisition.h"
-#include "TCal3300.h"
+#include "TCal3300Panel.h"
 #include "TInspectorBar.h"
 #include "TSegmentDisplay.h"
 #include "TSequencePanel.h"
@@ -131,9 +131,10 @@ void TfrmMain::CreateLeftPanel() {
     layout->addWidget(vpLED1);
 
     // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
-    TCal3300* controller = Core->Station.Cal33001;
-    controller->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
-    layout->addWidget(controller, 0, Qt::AlignLeft);
+    Cal33001 = Named(new TCal3300Panel(Core->Station.Cal33001, pnlMth), "Cal33001");
+    Cal33001->setFixedSize(TCal3300Panel::PanelWidth, Cal3300ShownHeight);
+    Cal33001->hide();
+    layout->addWidget(Cal33001, 0, Qt::AlignLeft);
 
     auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
     InspectorBar1 = Named(inspector, "InspectorBar1");

@@ -9,6 +9,7 @@
 #include "TTestFiles.h"
 #include "TTiming.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -127,7 +128,11 @@ TEST(TThermogramProgrammeTest, ConfigRowsAreReadIntoTheStepsAndWrittenFromThem) 
 }
 
 TEST(TThermogramProgrammeTest, AReadOnlyProgrammeTakesNoChangeFromTheUserOrTheProgram) {
-    TThermogramProgramme programme;
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TCal3300 cal;
+    TThermogramControl control(&cal);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "the programme and its controller need no widget";
+    TThermogramProgramme& programme = control.Programme;
     programme.SetStep(1, {"450", "10", "5"});
     const QModelIndex cell = programme.index(1, tcTemperature);
     EXPECT_TRUE(programme.flags(cell) & Qt::ItemIsEditable);

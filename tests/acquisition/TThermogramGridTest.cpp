@@ -30,7 +30,7 @@ QString TypeInto(TThermogramGrid& Grid, int Row, int Column, const QString& Keys
 } // namespace
 
 TEST(TThermogramGridTest, ShowsTheProgrammeAndItsEditorsTakeNumbersOnly) {
-    TScopedDefaultLocale locale(QLocale(QLocale::German));
+    TScopedDefaultLocale locale{QLocale(QLocale::German)};
     TThermogramProgramme programme;
     programme.SetStep(2, {"300", "1", "1"});
     TThermogramGrid grid(&programme);

@@ -109,13 +109,13 @@ TCal3300::TCal3300(QObject* AOwner) : QObject(AOwner) {
     FClient->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
     FClient->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
     FClient->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    // The port list is filled when the panel first needs it: creating the control opens no port.
+    // The port list is filled when the panel first needs it: creating the link opens no port.
 }
 
 TCal3300::~TCal3300() {
     for (QTimer* t : {AlternateTimer, CheckTimer, CoolDownTimer, IdleTimer, NoHeatTimer})
         t->stop();
-    // Closing the line finishes the open requests; their handlers must not reach a control half destroyed.
+    // Closing the line finishes the open requests; their handlers must not reach a link half destroyed.
     for (auto* reply : FClient->findChildren<QModbusReply*>())
         reply->disconnect(this);
     FClient->disconnect(this);

@@ -277,20 +277,20 @@ private:
     bool LockWithRetries();
     bool UnlockWithRetries();
     bool KeypadWithRetries(bool (TCal3300::*Attempt)(), const QString& RetryText);
-    // The lock before a series of writes. False when the control went away (the caller returns at once);
+    // The lock before a series of writes. False when the link went away (the caller returns at once);
     // otherwise Locked tells whether the keypad was locked.
     bool LockBeforeWrites(bool& Locked);
-    // The pause after the writes, then the unlock. False when the control went away (the caller returns at once);
+    // The pause after the writes, then the unlock. False when the link went away (the caller returns at once);
     // otherwise Unlocked tells whether the keypad was unlocked.
     bool UnlockAfterWrites(bool& Unlocked);
-    // Register write followed by the pause; false when the control went away during the pause.
+    // Register write followed by the pause; false when the link went away during the pause.
     bool WriteRegisterStep(quint16 Register, quint16 Value, int Progress);
     bool WriteTuneValues(const TTuneRec& Values, int Progress);
     bool WriteRegisterLocked(quint16 Reg, quint16 Value);
     bool WriteSetupLevel(int Level);
     void ApplyPanelEdit();
     float TuneTarget() const;
-    // Pause of Ms program milliseconds; false when the control was destroyed meanwhile.
+    // Pause of Ms program milliseconds; false when the link was destroyed meanwhile.
     bool Pause(int Ms);
 
     TBaudRate FBaudRate = br9600;

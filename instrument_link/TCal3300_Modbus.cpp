@@ -198,7 +198,7 @@ bool TCal3300::UnlockKeypad() {
     return SecurityWrite(rgUnlockConfirm, 0);
 }
 
-// Up to 16 attempts; retryCounter counts the failed ones. False when all failed or the control went away.
+// Up to 16 attempts; retryCounter counts the failed ones. False when all failed or the link went away.
 bool TCal3300::LockWithRetries() {
     return KeypadWithRetries(&TCal3300::LockKeypad, QString());
 }
@@ -284,7 +284,7 @@ bool TCal3300::WriteRegisterLocked(quint16 Reg, quint16 Value) {
     if (ok) {
         SetGauge(35);
         retryCounter = 0;
-        // Each step returns false only when the control went away during its pause.
+        // Each step returns false only when the link went away during its pause.
         auto steps = [&]() -> bool {
             if (SequenceStarted) {
                 if (sp2Set) {

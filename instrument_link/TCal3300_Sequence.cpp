@@ -20,7 +20,7 @@ quint16 Tenths(float Degrees) {
 } // namespace
 
 // The handlers of the events below may wait themselves (a message box, the next programme step), so the
-// control is looked for again after each of them.
+// link is looked for again after each of them.
 void TCal3300::TemperatureRead(quint16 Value) {
     QPointer<TCal3300> self(this);
     temperature = Value / 10.0f;

@@ -12,19 +12,35 @@ QString SettingsFileName(const QString& AppFolder) {
     return QDir(AppFolder).filePath(QStringLiteral("Config.ini"));
 }
 
-QString SetAsideUnreadableSettings(const QString& AppFolder) {
-    // The name as the file is spelt on disk ("config.ini" serves as Config.ini).
-    const QString path = TIniFile(SettingsFileName(AppFolder)).FileName();
-    const QFileInfo info(path);
+namespace {
+
+// The name as the file is spelt on disk ("config.ini" serves as Config.ini).
+QString SpeltSettingsFile(const QString& AppFolder) {
+    return TIniFile(SettingsFileName(AppFolder)).FileName();
+}
+
+bool Unreadable(const QString& Path) {
+    const QFileInfo info(Path);
     if (!info.exists())
-        return QString();
+        return false;
     // Only a regular file is opened: opening a pipe would wait for a writer that never comes.
-    const bool regular = info.isFile();
-    if (regular) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || IsIniText(file.readAll()))
-            return QString();
-    }
+    if (!info.isFile())
+        return true;
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) && !IsIniText(file.readAll());
+}
+
+} // namespace
+
+bool SettingsUnreadable(const QString& AppFolder) {
+    return Unreadable(SpeltSettingsFile(AppFolder));
+}
+
+QString SetAsideUnreadableSettings(const QString& AppFolder) {
+    const QString path = SpeltSettingsFile(AppFolder);
+    if (!Unreadable(path))
+        return QString();
+    const bool regular = QFileInfo(path).isFile();
     QString aside = path + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = path + QStringLiteral(".unreadable%1").arg(n);

@@ -58,6 +58,7 @@ TEST(TSettingsFileTest, WhatCannotBeSettingsIsKeptAsideUnderAnotherName) {
             pipe = std::make_unique<TFifo>(path);
             ASSERT_TRUE(pipe->Made());
         }
+        EXPECT_EQ(SettingsUnreadable(dir.path()), c.SetAside);
         const QString told = SetAsideUnreadableSettings(dir.path());
         if (!c.SetAside) {
             EXPECT_TRUE(told.isEmpty()) << told.toStdString();

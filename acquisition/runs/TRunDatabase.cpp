@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "RunValues.h"
+#include "TStatusHtml.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,5 @@ bool TRunDatabase::AddPressurePoint(int Psi, const QTime& Time) {
 }
 
 QString RunFileStatusText(const QString& Path) {
-    return QStringLiteral("<p align=\"left\"><B><FONT COLOR=\"clBlack\">") + Path.toHtmlEscaped() +
-           QStringLiteral("</FONT></b></p>");
+    return MessageStatusFragment(Path.toHtmlEscaped(), QStringLiteral("clBlack"));
 }

@@ -76,7 +76,8 @@ protected:
         Core = std::make_unique<TAcquisition>();
         Core->LoadSettings();
         ASSERT_TRUE(Connect());
-        Core->Station.systemReady = true;
+        Core->Station.SetSystemReady(true);
+        ASSERT_TRUE(Core->Station.SetSwitch(true));
         ASSERT_GT(AutoSamplerPort->ASamplerPos.size(), 10);
         Clock.start();
         QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(),
@@ -172,7 +173,7 @@ protected:
     }
 
     bool WaitSequenceEnd(int Ms = 60000) {
-        return WaitUntil([&] { return !Run().analyseSequence && !Run().RunActive(); }, Ms);
+        return WaitUntil([&] { return !Run().analyseSequence() && !Run().RunActive(); }, Ms);
     }
 
     QString DataPath(const QString& FileName) const { return Home.path() + "/Data/" + FileName; }
@@ -252,9 +253,9 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     EXPECT_EQ(Core->Sequence.LockedRows(), 0);
     EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
     EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
-    EXPECT_EQ(Run().seqRow, 0);
+    EXPECT_EQ(Run().seqRow(), 0);
     EXPECT_FALSE(Core->RunDatabase.IsOpen());
-    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
+    EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
 }
 
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
@@ -315,7 +316,7 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     EXPECT_NE(commands.find("relay_write(c,1) | relay_write(c,0) | relay_write(c,1) | relay_write(c,0)"),
               std::string::npos)
         << commands;
-    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
+    EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
     EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
 }
 
@@ -383,15 +384,15 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
                                  "relay_write(c,0) | relay_write(d,0)";
         ASSERT_GE(commands.size(), tail.size());
         EXPECT_EQ(commands.substr(commands.size() - tail.size()), tail);
-        EXPECT_TRUE(Run().stopped);
-        EXPECT_FALSE(Run().loadTime);
+        EXPECT_TRUE(Run().stopped());
+        EXPECT_FALSE(Run().loadTime());
         EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
         EXPECT_TRUE(Core->ControlsEnabled());
         EXPECT_EQ(Core->Sequence.LockedRows(), 0);
         EXPECT_FALSE(Core->RunDatabase.IsOpen());
         // An aborted sequence keeps Single off outside demo mode.
-        EXPECT_TRUE(Run().analyseSequence);
-        EXPECT_FALSE(Run().menuAnalysisClick().Single);
+        EXPECT_TRUE(Run().analyseSequence());
+        EXPECT_FALSE(Core->AnalysisItems().Single);
         EXPECT_FALSE(QFileInfo::exists(DataPath("Second.fdbs")));
         QFile::remove(DataPath("First.fdbs"));
     }
@@ -442,9 +443,9 @@ TEST_F(RunControllerTest, NoStartInsideAnotherRun) {
         tried = true;
         // Inside the load wait, as a click would come: every start is refused.
         QTimer::singleShot(0, Core.get(), [&] {
-            EXPECT_TRUE(Run().loadTime);
-            EXPECT_FALSE(Run().menuAnalysisClick().Single);
-            EXPECT_FALSE(Run().menuAnalysisClick().Sequence);
+            EXPECT_TRUE(Run().loadTime());
+            EXPECT_FALSE(Core->AnalysisItems().Single);
+            EXPECT_FALSE(Core->AnalysisItems().Sequence);
             Run().menuSingleClick();
             Run().btnSeqStartClick();
         });
@@ -471,7 +472,7 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "long.xml", "Two"});
     Panel().btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
+    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped(); }));
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
     // No box holds the station: the status bar and the log tell it.
@@ -492,7 +493,7 @@ TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineEndsTheRecordingAsL
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Panel().btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
+    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped(); }));
     ProcessEventsFor(50);
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
@@ -521,7 +522,7 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         Core->Station.pumpInUse = true;
         PumpSim.ClearRecord();
         SamplerSim.ClearRecord();
-        TOffOptions& o = Run().OffOptions;
+        TOffOptions& o = Core->Settings.OffOptions;
         o = {};
         o.ooSSIsinglePump = !c.Gradient;
         o.ooSSIdualPump = c.Gradient;
@@ -537,22 +538,24 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         // While the idle routine runs, no start is offered.
         bool startOffered = false;
         const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Core.get(), [&] {
-            startOffered |= Panel().btnSeqStart->isEnabled() || Run().menuAnalysisClick().Sequence;
+            startOffered |= Panel().btnSeqStart->isEnabled() || Core->AnalysisItems().Sequence;
         });
         // The idle routine ends by switching the station off.
         ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
         QObject::disconnect(watch);
         EXPECT_FALSE(startOffered);
-        EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
+        // Switched off, the station offers no sequence until it is switched on again.
+        EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
+        EXPECT_FALSE(Core->AnalysisItems().Sequence);
         EXPECT_EQ(PumpSim.Commands(), c.Commands);
         EXPECT_EQ(SamplerSim.Commands(), QList<QByteArray>({"move_z(0)"}));
-        EXPECT_EQ(Run().statusFlag, "Set Idle Mode");
+        EXPECT_EQ(Core->Status.statusFlag, "Set Idle Mode");
         EXPECT_FALSE(Run().IdleTimer->isActive());
     }
 }
 
 TEST_F(RunControllerTest, AStartStopsTheIdleTimer) {
-    Run().OffOptions.ooPump1 = true;
+    Core->Settings.OffOptions.ooPump1 = true;
     ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
@@ -567,12 +570,12 @@ TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     Core->Methods.BuildMthsFileList();
     Core->Methods.LoadMethod(Home.path() + "/Methods/demo.xml");
     Core->menuDemoModeClick(true);
-    EXPECT_TRUE(Run().menuAnalysisClick().Single);
+    EXPECT_TRUE(Core->AnalysisItems().Single);
     AnswerSample("Demo", "demo.xml");
     Run().menuSingleClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_EQ(States(), QStringList({"Recording"}));
-    ASSERT_TRUE(WaitUntil([&] { return Run().stopped && !Run().RunActive(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped() && !Run().RunActive(); }, 30000));
     EXPECT_EQ(States(), QStringList({"Recording", "End"}));
     TRunFileReader reader;
     reader.Open(DataPath("Demo.fdbs"));
@@ -635,13 +638,13 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Single", "hour.xml");
     Run().menuSingleClick();
-    ASSERT_FALSE(Run().stopped);
+    ASSERT_FALSE(Run().stopped());
     // The method chosen in the dialog was loaded: the inspector stays off while the run records.
     EXPECT_FALSE(Core->InspectorEnabled());
     EXPECT_EQ(MessagePanel().last(), DataPath("Single.fdbs"));
     PumpSim.SetFault(true);
     // The hour-long run cannot end by itself meanwhile: the wait may be long on a busy machine.
-    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped(); }, 120000));
     // Fault replies keep coming while the pump is told to stop: none asks anything.
     ProcessEventsFor(300);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
@@ -656,7 +659,7 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
     UsePump();
     Core->InspectorBar1ButtonClick();
     ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
-    TOffOptions& o = Run().OffOptions;
+    TOffOptions& o = Core->Settings.OffOptions;
     o = {};
     o.ooSSIsinglePump = true;
     o.ooIdleTime = 1;
@@ -669,6 +672,9 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
     EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
     EXPECT_EQ(Core->Inspector.Items[irPump].Text, "Run");
 
+    // The user switches the station on again.
+    Core->Station.btnOnOffClick(true);
+    ASSERT_TRUE(Panel().btnSeqStart->isEnabled());
     PumpSim.ClearRecord();
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Panel().btnSeqStart->click();
@@ -695,10 +701,10 @@ TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
     Dialogs.Script.MessageAnswers.push_back(mbCancel);
     Run().menuSingleClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
-    EXPECT_TRUE(Run().stopped);
+    EXPECT_TRUE(Run().stopped());
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_FALSE(Core->RunDatabase.IsOpen());
-    EXPECT_TRUE(Run().curFilename.isEmpty());
+    EXPECT_TRUE(Run().curFilename().isEmpty());
     EXPECT_TRUE(DataFiles().isEmpty());
 }
 
@@ -713,7 +719,7 @@ TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Not responding"}));
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_FALSE(Run().RunActive());
-    EXPECT_TRUE(Run().menuAnalysisClick().Sequence);
+    EXPECT_TRUE(Core->AnalysisItems().Sequence);
     EXPECT_TRUE(DataFiles().isEmpty());
 }
 
@@ -777,7 +783,7 @@ TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWa
     AnswerSample("Single", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuSingleClick();
-    ASSERT_FALSE(Run().stopped);
+    ASSERT_FALSE(Run().stopped());
     ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuStopClick();

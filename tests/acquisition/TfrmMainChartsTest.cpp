@@ -64,15 +64,21 @@ TEST_F(TfrmMainChartsTest, ChartsFillTheChartArea) {
 }
 
 TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Blank.xml", "<Configuration/>");
     TfrmMain window;
     const QString path = MakeRun("Shown.fdbs", 50);
-    window.Core->Run.curFilename = "Prepared";
+    // File > New prepares the next run's file; a file shown afterwards is not it.
+    window.Core->Methods.BuildMthsFileList();
+    AnswerSampleDialog("Prepared", "P1", "Blank.xml", "Prepared");
+    window.menuNew->trigger();
+    ASSERT_EQ(window.Core->Run.curFilename(), "Prepared");
     Dialogs.Script.FileAnswers = {path};
     window.menuOpen->trigger();
     EXPECT_EQ(window.Core->Charts.Series1->data()->size(), 50);
     EXPECT_EQ(window.Core->RunDatabase.FileName(), path);
     EXPECT_EQ(window.fileToOpen, path);
-    EXPECT_TRUE(window.Core->Run.curFilename.isEmpty());
+    EXPECT_TRUE(window.Core->Run.curFilename().isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
     EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
 }
@@ -97,7 +103,7 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     window.menuDemoMode->trigger();
     AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.Core->Run.menuSingleClick();
-    ASSERT_FALSE(window.Core->Run.stopped);
+    ASSERT_FALSE(window.Core->Run.stopped());
     EXPECT_EQ(grid->rowCount(), 0);
     // The grid shows the rows of a pass of the event loop together, once the pass is over.
     ASSERT_TRUE(WaitUntil([&] { return grid->rowCount() >= 3; }));

@@ -30,10 +30,12 @@
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSwitch.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TWorkbook.h"
+#include "TfrmComSelect.h"
 #include "TfrmMain.h"
 
 #include <QAction>
@@ -126,7 +128,7 @@ protected:
     // The peak of the last injection, once the window records: 400 ms of program time a line, so that a one-minute
     // run records about 150 of them, the peak ending near the 90th.
     void SendPeakOnceRecording(const TfrmMain& Window) {
-        if (!InjectedConc || Window.Core->Run.stopped)
+        if (!InjectedConc || Window.Core->Run.stopped())
             return;
         Detector.StreamValues(PeakProfile(*InjectedConc), 400, false);
         InjectedConc.reset();
@@ -141,11 +143,15 @@ protected:
         ASSERT_TRUE(window.Core->Station.pumpInUse);
         window.show();
         if (Demo) {
-            // A demo sequence still moves the autosampler: the station is switched on first.
+            // A demo sequence still moves the autosampler: the station is connected first.
             ASSERT_TRUE(window.Core->Station.ConnectInstruments());
             window.menuDemoMode->trigger();
             ASSERT_TRUE(window.menuDemoMode->isChecked());
         }
+        // The power switch on: the port dialog confirmed as Config.ini set it up, the station connected and ready.
+        OnModal<TfrmComSelect>([](TfrmComSelect* d) { d->accept(); });
+        QTest::mouseClick(window.btnOnOff, Qt::LeftButton, {}, window.btnOnOff->rect().center());
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->SequenceMayStart(); }, 60000));
         TSequenceGrid& grid = *window.Core->SequencePanel->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +82,54 @@ TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     EXPECT_TRUE(window.Core->Run.curFilename().isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
     EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
+}
+
+TEST_F(TfrmMainChartsTest, AFileThatIsNoRunFileOrMayNotBeWrittenIsToldByNameInAPlainSentence) {
+    QDir().mkpath(Home.path() + "/Data");
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString&)> Make;
+        const char* Sentence; // %1: the file's path
+    };
+    const TCase cases[] = {
+        {"text.fdbs", [](const QString& Path) { WriteAll(Path, "not a database\n"); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"large text.fdbs", [](const QString& Path) { WriteAll(Path, QByteArray(40000, 'x')); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        // Read, a pipe would hold the program until something wrote to it.
+        {"pipe.fdbs", [](const QString& Path) { ASSERT_EQ(mkfifo(QFile::encodeName(Path).constData(), 0600), 0); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"no tables.fdbs",
+         [](const QString& Path) {
+             TFbDatabase db;
+             db.Create(Path, RunFileCreateOptions(TRunDbLogin()));
+         },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"another user's.fdbs",
+         [](const QString& Path) {
+             TRunDbLogin other;
+             other.User = "OTHER";
+             CreateEmptyRunFile(Path, other);
+         },
+         "Quelbo+ may not write to the run file \"%1\": it was made by another database user."},
+    };
+    TfrmMain window;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Home.path() + "/Data/" + c.Name;
+        c.Make(path);
+        Dialogs.Script.Clear();
+        Dialogs.Script.FileAnswers = {path};
+        window.menuOpen->trigger();
+        const QStringList texts = Dialogs.Script.Texts();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        // The sentence first, the engine's own words after it.
+        const QStringList lines = texts[0].split('\n');
+        EXPECT_EQ(lines[0], QString(c.Sentence).arg(path)) << texts[0].toStdString();
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_FALSE(window.Core->RunDatabase.IsOpen());
+        EXPECT_FALSE(window.PanelText(1).contains(c.Name));
+    }
 }
 
 TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRecords) {

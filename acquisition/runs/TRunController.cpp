@@ -214,9 +214,9 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
         // Whatever was under way cannot be trusted to go on; the window must be usable again.
         try {
             if (FSequenceActive)
-                SequenceStop(rpAborted);
+                SequenceStop(rpError);
             else if (!FStopped || FLoadTime)
-                StopAnalysis(FPhase);
+                StopAnalysis(rpError);
             else if (!FControlsEnabled && FFlowDepth == 0)
                 SetControlsEnabled(true);
         } catch (const std::exception& f) {
@@ -391,7 +391,8 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     FSequence->SetRunningRow(ARow);
     FSequence->SetStatusImage(ARow, siRunning);
 
-    // A row runs only when every value it needs converts and its method is a file of the methods folder.
+    // A row runs only when every value it needs converts, its method is a file of the methods folder and its
+    // position is one the autosampler knows.
     bool positionOk = false, repeatOk = false, dilutionOk = false;
     const int position = row.Position.toInt(&positionOk);
     const int repeats = row.Repeat.toInt(&repeatOk);
@@ -399,9 +400,21 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     const QString methodPath = DataFolder + QStringLiteral("Methods/") + row.Method;
     const bool methodOk = IsValidFileName(row.Method) && row.Method != QLatin1String(".") &&
                           row.Method != QLatin1String("..") && QFileInfo(methodPath).isFile();
-    if (!row.Complete() || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
-        !std::isfinite(dilution) || !methodOk) {
-        RefuseRow(ARow, QString());
+    QString refusal;
+    if (!row.Complete())
+        refusal = QStringLiteral("the row is not complete");
+    else if (!positionOk || position < 1)
+        refusal = QStringLiteral("the position \"%1\" is not a position number").arg(row.Position);
+    else if (!repeatOk || repeats < 1)
+        refusal = QStringLiteral("the repeat \"%1\" is not a number of runs").arg(row.Repeat);
+    else if (!dilutionOk || !std::isfinite(dilution))
+        refusal = QStringLiteral("the dilution factor \"%1\" is not a number").arg(row.Dilution);
+    else if (!methodOk)
+        refusal = QStringLiteral("the method \"%1\" is not a file of the Methods folder").arg(row.Method);
+    else if (!PositionInTable(position))
+        refusal = NotInTable(position);
+    if (!refusal.isEmpty()) {
+        RefuseRow(ARow, refusal);
         return stFailed;
     }
 
@@ -423,14 +436,13 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     try {
         FMethods.LoadMethod(methodPath);
     } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Method ") + row.Method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        RefuseRow(ARow, QString());
+        RefuseRow(ARow,
+                  QStringLiteral("the method \"%1\" cannot be read: %2").arg(row.Method, QString::fromUtf8(e.what())));
         return stFailed;
     }
     FStation.ApplyMethod();
     if (!Current(generation))
         return stStopped;
-    QString refusal;
     if (!CreateRunFile(&refusal)) {
         RefuseRow(ARow, refusal);
         return stFailed;
@@ -452,11 +464,19 @@ bool TRunController::CreateRunFile(QString* Refusal) {
     } catch (const std::exception& e) {
         refusal = QString::fromUtf8(e.what());
     }
-    LogLine(QStringLiteral("Run file \"") + FCurFilename + QStringLiteral("\" not created") +
-            (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
-    if (Refusal)
-        *Refusal = refusal;
+    *Refusal = QStringLiteral("the run file \"%1\" was not created").arg(FCurFilename) +
+               (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal);
     return false;
+}
+
+bool TRunController::PositionInTable(int Position) const {
+    // The table is built by the autosampler's home move: before one (in demo mode) or after a failed one, a
+    // position it does not hold would be ignored by the link without a word.
+    return AutoSamplerPort && Position >= 1 && Position < AutoSamplerPort->ASamplerPos.size();
+}
+
+QString TRunController::NotInTable(int Position) {
+    return QStringLiteral("position %1 is not in the autosampler's position table").arg(Position);
 }
 
 void TRunController::DiscardRunFile() {
@@ -470,9 +490,12 @@ void TRunController::DiscardRunFile() {
 }
 
 void TRunController::RefuseRow(int ARow, const QString& Why) {
-    Q_UNUSED(Why);
     if (FSequence)
         FSequence->SetStatusImage(ARow, siFailed);
+    // Told where an unattended sequence can be read afterwards; the sequence goes on without a box.
+    const QString text = QStringLiteral("Row %1 not run: %2").arg(ARow).arg(Why);
+    LogLine(text);
+    SetNotice(text, true);
 }
 
 void TRunController::FinishSequence() {
@@ -515,8 +538,8 @@ TRunController::TStep TRunController::StartSampleRun() {
     const QChar relay = InjectRelay();
     // Only relays a to d switch an injection valve; any other letter would inject nothing.
     if (relay < QLatin1Char('a') || relay > QLatin1Char('d')) {
-        LogLine(QStringLiteral("Invalid injection port: ") + QString(FMethods.MthProperties.mpInjectPort));
-        RefuseRow(FSeqRow, QString());
+        RefuseRow(FSeqRow, QStringLiteral("the method's injection port \"%1\" is not one of the relays A to D")
+                               .arg(QString(FMethods.MthProperties.mpInjectPort)));
         return stFailed;
     }
     const TRelay letter = static_cast<TRelay>(relay.toLatin1());
@@ -530,8 +553,8 @@ TRunController::TStep TRunController::StartSampleRun() {
         }
         return stStopped;
     };
-    auto failed = [this] {
-        RefuseRow(FSeqRow, QString());
+    auto failed = [this](const QString& Why) {
+        RefuseRow(FSeqRow, Why);
         return stFailed;
     };
 
@@ -543,17 +566,18 @@ TRunController::TStep TRunController::StartSampleRun() {
     if (!Current(generation))
         return notInjected();
     if (!reset)
-        return failed();
+        return failed(QStringLiteral("the autosampler's relays were not reset"));
 
     SetPhase(rpMove);
     FStatus.statusFlag = QStringLiteral("Move_To_Position");
-    // A position outside the table is not moved to at all: the link would return without a word.
-    const bool inTable = AutoSamplerPort && FSample.sPos >= 1 && FSample.sPos < AutoSamplerPort->ASamplerPos.size();
-    const bool moved = inTable && Sampler([this](TComPort& s) { s.MoveToPosition(FSample.sPos); });
+    // A position outside the table is not moved to at all: nothing is sent for it.
+    if (!PositionInTable(FSample.sPos))
+        return failed(NotInTable(FSample.sPos));
+    const bool moved = Sampler([this](TComPort& s) { s.MoveToPosition(FSample.sPos); });
     if (!Current(generation))
         return notInjected();
     if (!moved)
-        return failed();
+        return failed(QStringLiteral("the autosampler did not reach position %1").arg(FSample.sPos));
 
     FdwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
     FpcIndex = 3;
@@ -568,14 +592,14 @@ TRunController::TStep TRunController::StartSampleRun() {
     if (!Current(generation))
         return notInjected();
     if (!washed)
-        return failed();
+        return failed(QStringLiteral("the autosampler did not reach the wash station"));
     SetPhase(rpInject);
     FStatus.statusFlag = QStringLiteral("Relay_Write Inject");
     const bool injected = Sampler([letter](TComPort& s) { s.Relay_Write(letter, 1); });
     if (!Current(generation))
         return stStopped;
     if (!injected)
-        return failed();
+        return failed(QStringLiteral("the injection relay %1 was not switched").arg(relay.toUpper()));
     SetPhase(rpRecording);
     return StartRecording(generation, true) ? stRecording : stStopped;
 }

@@ -189,7 +189,10 @@ private:
     void RunSequenceFrom(TAdvance First);
     TStep StartSequenceRow(int ARow);
     TStep StartSampleRun();
+    // False, with why in Refusal, when the file was not made.
     bool CreateRunFile(QString* Refusal);
+    bool PositionInTable(int Position) const;
+    static QString NotInTable(int Position);
     // A run file made for a sample that was never injected holds no run: it goes again.
     void DiscardRunFile();
     // A row (or one of its repeats) that cannot run: its status and why, in the status bar and the log.

@@ -75,9 +75,9 @@ void TRunController::RecordValue(float Value, bool Demo) {
         LogLine(text);
         SetNotice(text, true);
         if (FSequenceActive)
-            SequenceStop(rpAborted);
+            SequenceStop(rpRunFileError);
         else
-            StopAnalysis(FPhase);
+            StopAnalysis(rpRunFileError);
         ErrorBox(text);
         return;
     }
@@ -252,11 +252,12 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         FStatus.SetLed(QString());
         FStation.SwitchOff();
         // A sequence is aborted also between samples and during a load: the next recording would get no values.
+        // The stop shows why the run ended: the countdown stops at 00:00:00 and the word is the loss's, not "by User".
         const bool wasRunning = RunActive();
         if (FSequenceActive)
-            SequenceStop(rpAborted);
+            SequenceStop(rpDetectorLost);
         else if (!FStopped || FLoadTime || FFlowDepth > 0)
-            StopAnalysis(FPhase); // a start under way goes no further either
+            StopAnalysis(rpDetectorLost); // a start under way goes no further either
         if (FDetector)
             FDetector->SetOpen(false);
         LogLine(text);

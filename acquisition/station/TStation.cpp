@@ -43,9 +43,10 @@ public:
         emit Station.ReadinessChanged();
     }
     ~TReadying() {
+        if (!FStation)
+            return;
         --FCount;
-        if (FStation)
-            emit FStation->ReadinessChanged();
+        emit FStation->ReadinessChanged();
     }
     TReadying(const TReadying&) = delete;
     TReadying& operator=(const TReadying&) = delete;

@@ -166,6 +166,41 @@ TEST_F(SpeciesCalibrationTest, ChangeColourRecoloursTheChosenSpecies) {
     EXPECT_TRUE(Project->ProjectModified);
 }
 
+// The include box draws its tick as the species' state is, and one click on it toggles the box and the state.
+TEST_F(SpeciesCalibrationTest, IncludeBoxesDrawTheirTickAndToggleOnOneClick) {
+    AddStandards({Run("A.fdbs", 1)});
+    for (int v : {10, 15, 20, 40}) // two species
+        Main->s_ReadingClick(v);
+    Main->resize(1200, 900);
+    ShowPastStartupDialog(*Main);
+    QTableWidget* grid = Main->s_Grid;
+    // The cell as the grid draws it, the focus on another cell so that only the box can differ.
+    grid->setCurrentCell(1, 2);
+    const auto drawn = [&](int Row) {
+        QCoreApplication::processEvents();
+        return grid->viewport()->grab(grid->visualItemRect(grid->item(Row, 1))).toImage();
+    };
+    const auto click = [&](int Row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(Row, 1)).center());
+        grid->setCurrentCell(1, 2);
+    };
+    const QImage ticked = drawn(1);
+    ASSERT_EQ(drawn(2), ticked); // both species start included
+
+    click(1);
+    EXPECT_FALSE(Project->SpeciesTable[0].Included);
+    EXPECT_TRUE(Project->SpeciesTable[1].Included);
+    EXPECT_EQ(grid->item(1, 1)->checkState(), Qt::Unchecked);
+    const QImage cleared = drawn(1);
+    EXPECT_NE(cleared, ticked);
+    EXPECT_EQ(drawn(2), ticked);
+
+    click(1);
+    EXPECT_TRUE(Project->SpeciesTable[0].Included);
+    EXPECT_EQ(grid->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(drawn(1), ticked);
+}
+
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     TScopedDefaultLocale comma(QLocale(QLocale::German, QLocale::Germany));
     AddStandards({Run("A.fdbs", 1)});

@@ -391,7 +391,8 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     EXPECT_EQ(main.Project()._sp, 3);
     EXPECT_EQ(Cell(main.s_Grid, 2, 2), QStringLiteral("DMA"));
     EXPECT_EQ(Cell(main.s_Grid, 11, 2), QStringLiteral("AsIII"));
-    EXPECT_EQ(Cell(main.s_Grid, 1, 2), QStringLiteral("N"));
+    EXPECT_EQ(main.s_Grid->item(2, 1)->checkState(), Qt::Unchecked); // DMA left out
+    EXPECT_EQ(main.s_Grid->item(1, 1)->checkState(), Qt::Checked);
     EXPECT_TRUE(main.s_TBtnPoints->isEnabled());
     EXPECT_FALSE(main.Project().ProjectModified);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());

@@ -82,8 +82,8 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     if (Parts & ppModified)
         ShowModified();
     if (Parts & ppRuns) {
-        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
-        ShowRunList(a_SampleList, FProject.Runs(rkSamples), FProject._acurrent);
+        StandardsView->ShowRunList();
+        SamplesView->ShowRunList();
     }
     if (Parts & (ppShownStandard | ppSpecies | ppResults))
         ShowStandardRun(Parts);
@@ -103,13 +103,10 @@ void TMain::ProjectChanged(TProjectParts Parts) {
 
 // Empties what the window shows of a project: the lists, charts, grids and the calibration display.
 void TMain::ClearWindow() {
-    SetGraphTitle(s_Graph, QString());
-    SetGraphTitle(a_Graph, QString());
+    StandardsView->ClearRun();
+    SamplesView->ClearRun();
     c_CmboMeasuredBy->setCurrentIndex(0);
     ClearCalibrationTab();
-    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
-        for (int r = 0; r < g->rowCount(); ++r)
-            delete g->takeItem(r, 1);
     EnableStandardControls(false);
     EnableCalibrationControls(false);
     EnableSampleControls(false);

@@ -175,7 +175,9 @@ public:
     // Picks a colour for a species; tests replace it.
     static std::function<bool(QColor& Colour)> ColourPicker;
 
-    // Calibration (TMain_Calibration.cpp).
+    // Calibration (TMain_Calibration.cpp). The tab is rebuilt when it is shown (or at once, while it is shown)
+    // after the project reported a change of what it shows.
+    bool CalibrationTabStale() const { return FCalibrationStale; }
     void TabCalibrationShow();
     void RefreshCalibrationTab();
     void ClearCalibrationTab();
@@ -270,7 +272,12 @@ private:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TProject& FProject;
-    int FDragSpecies = -1; // the window end being dragged on the chart
+    // The project's parts the calibration tab shows: the species, and the results (the standards, their
+    // concentrations and the lines follow from them).
+    static constexpr TProjectParts CalibrationParts = ppSpecies | ppResults;
+    bool FCalibrationStale = false; // what the calibration tab shows has changed since it was built
+    bool FCalibrationEdit = false;  // a change made on the calibration tab, which shows it itself
+    int FDragSpecies = -1;          // the window end being dragged on the chart
     int FDragEnd = -1;
     bool FShown = false;
     bool FStartupDone = false;

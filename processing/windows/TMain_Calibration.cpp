@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,7 +37,7 @@ void TMain::RefreshCalibrationTab() {
     TProject& p = FProject;
     if (p._s < 2 || p._sp < 1) {
         ClearCalibrationTab();
-    } else if (p.CalibrationStale) {
+    } else if (FCalibrationStale) {
         TProgressFrm progress(this);
         progress.Start(QStringLiteral("Loading..."));
         p.UpdateCalibration();
@@ -67,7 +68,7 @@ void TMain::RefreshCalibrationTab() {
         }
         progress.close();
     }
-    p.CalibrationStale = false;
+    FCalibrationStale = false;
 }
 
 void TMain::ClearCalibrationTab() {
@@ -128,7 +129,11 @@ void TMain::c_CmboMeasuredByChange() {
     const int k = FProject._spcurrent;
     if (k < 0 || k >= static_cast<int>(FProject.SpeciesTable.size()))
         return;
-    FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    {
+        // The tab shows this change itself, on the species it shows.
+        const QScopedValueRollback<bool> own(FCalibrationEdit, true);
+        FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    }
     ShowCalibration(k);
 }
 

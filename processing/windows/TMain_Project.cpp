@@ -75,6 +75,9 @@ void TMain::SaveProjectAs1Click() {
 }
 
 void TMain::ProjectChanged(TProjectParts Parts) {
+    // The calibration tab is built again only when what it shows has changed since it was last built.
+    if ((Parts & CalibrationParts) && !FCalibrationEdit)
+        FCalibrationStale = true;
     if ((Parts & ppProject) == ppProject)
         ClearWindow();
     if (Parts & ppCaption)
@@ -94,11 +97,12 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     // A project opened on the calibration or analysis tab shows what that tab shows.
     if ((Parts & ppProject) == ppProject) {
         EnableCalibrationControls(FProject._sp > 0);
-        if (PageControl1->currentWidget() == TabCalibration)
-            RefreshCalibrationTab();
-        else if (PageControl1->currentWidget() == TabSamples)
+        if (PageControl1->currentWidget() == TabSamples)
             TabSamplesShow();
     }
+    // Hidden, the tab is brought up to date when it is shown again; shown, at once.
+    if (FCalibrationStale && PageControl1->currentWidget() == TabCalibration)
+        RefreshCalibrationTab();
 }
 
 // Empties what the window shows of a project: the lists, charts, grids and the calibration display.

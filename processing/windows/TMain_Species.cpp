@@ -232,8 +232,8 @@ void TMain::s_GridCheckBoxClick(int Row) {
     const int k = Row - 1;
     if (k < 0 || k >= FProject._sp)
         return;
+    // The calibration tab lists the included species once it is shown again.
     FProject.SetIncluded(k, !FProject.SpeciesTable[k].Included);
-    RefreshCalibrationTab();
 }
 
 void TMain::s_ConcApplyClick() {

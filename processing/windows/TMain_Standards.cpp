@@ -109,7 +109,6 @@ void TMain::s_BtnRemoveSelectedClick() {
     if (removed && FProject._s > 0)
         s_SampleListSelectCell(0, newRow);
     // Asked and answered No, the project still counts as changed.
-    FProject.CalibrationStale = true;
     FProject.SetModified(true);
 }
 

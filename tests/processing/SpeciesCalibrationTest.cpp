@@ -58,7 +58,7 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
     EXPECT_DOUBLE_EQ(r.PeakArea, 2.5);
     EXPECT_DOUBLE_EQ(r.PeakHeight, 1);
     EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "0"}));
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
     EXPECT_TRUE(Project->ProjectModified);
 
     // The finish end dragged towards 0.301 min snaps onto point 36 (0.300 min) and the results follow.
@@ -407,7 +407,7 @@ TEST_F(SpeciesCalibrationTest, OneStandardLeavesTheCalibrationTabEmpty) {
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_FALSE(Main->c_CmboMeasuredBy->isEnabled());
-    EXPECT_FALSE(Project->CalibrationStale);
+    EXPECT_FALSE(Main->CalibrationTabStale());
 }
 
 TEST_F(SpeciesCalibrationModelTest, EveryTickedSpeciesIsFittedByAreaOrHeight) {
@@ -444,7 +444,7 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirF
     Main->s_SampleListSelectCell(0, 1);
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Project->_scurrent, 1);
-    EXPECT_FALSE(Project->CalibrationStale);
+    EXPECT_FALSE(Main->CalibrationTabStale());
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
     EXPECT_EQ(Project->_spcurrent, 0);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
@@ -468,6 +468,48 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirF
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_EQ(Main->c_EdSlope->text(), QString());
+}
+
+// The calibration tab is built again (the last species listed shown) only after what it shows has changed: while
+// hidden it is built when shown again, while shown at once; a choice made on the tab itself is shown there.
+TEST_F(SpeciesCalibrationTest, CalibrationTabIsBuiltAgainOnlyAfterWhatItShowsHasChanged) {
+    ThreeCalibratedStandards();
+    Main->s_ReadingClick(50);
+    Main->s_ReadingClick(60);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 2);
+    EXPECT_EQ(Project->_spcurrent, 1);
+
+    // The first species chosen, the other tabs looked at: nothing changed, it stays shown.
+    Main->c_SampleList->setCurrentCell(0, 0);
+    ASSERT_EQ(Project->_spcurrent, 0);
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Project->_spcurrent, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+    Main->c_CmboMeasuredBy->setCurrentIndex(1);
+    Main->c_CmboMeasuredByChange();
+    EXPECT_EQ(Project->_spcurrent, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "1.000");
+    EXPECT_FALSE(Main->CalibrationTabStale());
+
+    // A concentration changed on the standards tab: built again when shown, with the new fit.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->s_SampleListSelectCell(0, 2);
+    ASSERT_TRUE(Main->s_GridEditingDone(1, 10, "6"));
+    EXPECT_TRUE(Main->CalibrationTabStale());
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_FALSE(Main->CalibrationTabStale());
+    EXPECT_EQ(Project->_spcurrent, 1);
+    Main->c_SampleList->setCurrentCell(0, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "0.357"); // heights 1, 2, 3 at 1, 2, 6
+
+    // A change while the tab is shown: built again at once.
+    Project->SetIncluded(1, false);
+    EXPECT_EQ(Main->c_SampleList->rowCount(), 1);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
+    EXPECT_FALSE(Main->CalibrationTabStale());
 }
 
 TEST_F(SpeciesCalibrationModelTest, SamplesAreQuantifiedWithEveryStandardsNumbersAndTheirDilution) {

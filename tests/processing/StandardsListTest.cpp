@@ -81,7 +81,7 @@ TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
     EXPECT_EQ(Project->StandardTable[1].Filename, QStringLiteral("B.fdbs"));
     EXPECT_EQ(Project->StandardTable[1].Species.size(), static_cast<std::size_t>(Project->MaxSpecies));
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
     EXPECT_FALSE(Project->EmbeddedConnection.Connected());
 
     EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
@@ -131,7 +131,7 @@ TEST_F(StandardsListTest, NoProjectIsReported) {
 TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     Add({"A.fdbs"});
     Project->SetModified(false);
-    Project->CalibrationStale = false;
+    Main->TabCalibrationShow(); // the calibration tab built, nothing left to show again
     Dialogs.Script.Clear();
     Add({"A.fdbs", "B.fdbs", "Damaged.fdbs", "C.fdbs"});
     const QStringList texts = Dialogs.Script.Texts();
@@ -144,7 +144,7 @@ TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     EXPECT_EQ(Project->_s, 2);
     EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
 }
 
 TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpeciesAlone) {
@@ -205,7 +205,7 @@ TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
     EXPECT_EQ(Project->_s, 2);
     EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 1);
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
 
     // The last row: the current row moves up to the row before.
     Main->s_BtnRemoveSelectedClick();

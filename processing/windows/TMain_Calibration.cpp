@@ -4,13 +4,12 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
-#include "GridCells.h"
 #include "ProjectCharts.h"
 #include "ProjectFolderUtils.h"
 #include "ResultGrids.h"
 #include "ResultTables.h"
-#include "TDialogs.h"
 #include "TProgressFrm.h"
+#include "WindowControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,8 +49,7 @@ void TMain::RefreshCalibrationTab() {
                 if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
-                SetCellText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
-                SetCellText(c_SampleList, row, 1, QString::number(j));
+                SetListRow(c_SampleList, row, p.SpeciesTable[j].Name, j);
                 p._spcurrent = j;
                 ++row;
             }
@@ -74,9 +72,7 @@ void TMain::RefreshCalibrationTab() {
 void TMain::ClearCalibrationTab() {
     {
         const QSignalBlocker block(c_SampleList);
-        c_SampleList->setRowCount(1);
-        for (int c = 0; c < c_SampleList->columnCount(); ++c)
-            delete c_SampleList->takeItem(0, c);
+        ClearList(c_SampleList);
     }
     ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, FProject, -1);
     ShowResultTable(c_Grid, TResultTable());
@@ -108,17 +104,9 @@ void TMain::ShowCalibration(int k) {
 
 void TMain::c_SampleListSelectCell(int Column, int Row) {
     (void)Column;
-    if (FProject._sp <= 0 || Row < 0)
+    if (FProject._sp <= 0)
         return;
-    const QTableWidgetItem* cell = c_SampleList->item(Row, 1);
-    if (!cell || cell->text().isEmpty())
-        return;
-    bool ok = false;
-    const int j = cell->text().toInt(&ok);
-    if (!ok) {
-        ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell->text()));
-        return;
-    }
+    const int j = ListRowEntry(c_SampleList, Row);
     if (j >= 0 && j < static_cast<int>(FProject.SpeciesTable.size()) && FProject.SpeciesTable[j].Finished) {
         ShowCalibration(j);
         FProject._spcurrent = j;

@@ -81,10 +81,8 @@ void TMain::CreateCalibrationTab() {
 
     auto* left = Named(new QWidget(split), QStringLiteral("c_LeftPanel"));
     auto* leftLay = new QVBoxLayout(left);
+    // Each row carries its species' number as item data.
     c_SampleList = CreateRunList(left, QStringLiteral("c_SampleList"));
-    // Column 1 holds the species number a selection reads.
-    c_SampleList->setColumnCount(2);
-    c_SampleList->setColumnHidden(1, true);
     leftLay->addWidget(c_SampleList);
     auto* form = new QFormLayout();
     c_CmboMeasuredBy = Named(new QComboBox(left), QStringLiteral("c_CmboMeasuredBy"));

@@ -510,6 +510,14 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabIsBuiltAgainOnlyAfterWhatItShowsHas
     EXPECT_EQ(Main->c_SampleList->rowCount(), 1);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
     EXPECT_FALSE(Main->CalibrationTabStale());
+    // A row stands for its species whatever its place and its name.
+    Project->RenameSpecies(1, "7");
+    Project->SetIncluded(1, true);
+    Project->SetIncluded(0, false);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 1);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "7");
+    Main->c_SampleListSelectCell(0, 0);
+    EXPECT_EQ(Project->_spcurrent, 1);
 }
 
 TEST_F(SpeciesCalibrationModelTest, SamplesAreQuantifiedWithEveryStandardsNumbersAndTheirDilution) {

@@ -302,7 +302,7 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     ASSERT_TRUE(main.Project().UpdateSamples());
     QStringList names;
     for (int p = 0; p < 3; ++p) {
-        const QString name = Cell(main.a_SampleList, p, 0);
+        const QString name = Cell(main.SamplesView->SampleList, p, 0);
         names << name;
         const double expected = name.startsWith("River") ? 6.0 : 1.5;
         EXPECT_NEAR(main.Project().SampleTable[p].Species[0].Conc, expected, 0.01) << name.toStdString();
@@ -326,7 +326,7 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     // The results workbook: one sheet a sample, the concentration in the species' row.
     const QString book = Out.filePath("Day1 results.xlsx");
     Dialogs.Script.FileAnswers.push_back(book);
-    main.a_TBtnExportPlus->click();
+    main.SamplesView->TBtnExportPlus->click();
     const auto wb = LoadWorkbook(book);
     ASSERT_TRUE(wb);
     ASSERT_EQ(wb->SheetCount(), 3);
@@ -370,7 +370,7 @@ TEST_F(WorkflowTest, DemoModeSequenceOpensInQuelboCalcWithoutAMessage) {
     TReportDocument::Previewer = savedPreviewer;
     EXPECT_EQ(previews, 1);
     Dialogs.Script.FileAnswers.push_back(Out.filePath("demo.xls"));
-    main.a_TBtnExportPlus->click();
+    main.SamplesView->TBtnExportPlus->click();
     EXPECT_TRUE(LoadWorkbook(Out.filePath("demo.xls")));
     EXPECT_TRUE(main.SaveProject());
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();

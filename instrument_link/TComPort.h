@@ -110,13 +110,16 @@ enum TModemStatusMask : quint16 {
 // The detector (TComPort_Detector.cpp, the detector lines of TComPort_Receive.cpp, the line watchdogs).
 struct TDetectorState {
     // The last value had the over-range bit (version 70, itVastrel).
-    bool FOverRange = false;
+    bool OverRange() const { return FOverRange; }
     // The detector sits on its own USB serial adapter.
-    bool FUsbModel = false;
+    bool UsbModel() const { return FUsbModel; }
 
 protected:
     TDetectorState() = default;
     ~TDetectorState() = default;
+
+    bool FOverRange = false;
+    bool FUsbModel = false;
 
     // The value of the data line being decoded, already scaled.
     float FSignal = 0;
@@ -486,10 +489,13 @@ protected:
     TInstrumentType FInstrumentType = itTobrin;
     // The reply alternatives of the current wait.
     QString PortReply;
+    // Property Active.
+    bool FActive = false;
 
 public:
     // Characters arrived since the flag was last cleared (the USB watchdog and the pump poll clear it).
-    bool FActive = false;
+    bool Active() const { return FActive; }
+
     QString FDescription = QStringLiteral("Tobrin");
 
 signals:

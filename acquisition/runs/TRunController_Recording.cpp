@@ -151,7 +151,7 @@ void TRunController::AbortThermogram() {
 }
 
 void TRunController::ArmIdleTimer() {
-    if (!FDetector || !FDetector->FActive)
+    if (!FDetector || !FDetector->Active())
         return;
     if (AnyIdleOption(OffOptions)) {
         IdleTimer->setInterval(IdleTimerInterval(OffOptions));

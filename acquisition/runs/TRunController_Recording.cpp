@@ -163,7 +163,7 @@ void TRunController::AbortThermogram() {
 }
 
 void TRunController::ArmIdleTimer() {
-    if (!FDetector || !FDetector->FActive)
+    if (!FDetector || !FDetector->Active())
         return;
     if (AnyIdleOption(FOffOptions)) {
         IdleTimer->setInterval(IdleTimerInterval(FOffOptions));

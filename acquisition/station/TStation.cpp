@@ -436,7 +436,7 @@ void TStation::btnOnOffClick(bool On) {
     if (FSwitchOn) {
         // A detector link that went quiet, or that was closed (an RS-232 link keeps its activity flag), is
         // connected again.
-        if (!ApdComPort_Inst->FActive || !ApdComPort_Inst->Open()) {
+        if (!ApdComPort_Inst->Active() || !ApdComPort_Inst->Open()) {
             const bool connected = ConnectInstruments();
             if (gone())
                 return;

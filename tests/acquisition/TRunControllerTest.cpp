@@ -662,7 +662,7 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         o.ooIdleTime = 1;
         ASSERT_TRUE(Core->Station.SetSwitch(true));
         // A stop arms the idle timer when the detector is talking.
-        ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+        ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
         Run().StopAnalysis();
         ASSERT_TRUE(Run().IdleTimer->isActive());
         // While the idle routine runs, no start is offered.
@@ -750,7 +750,7 @@ TEST_F(RunControllerTest, DemoModeOffersASequenceOnlyToAStationSwitchedOnWithAnA
 
 TEST_F(RunControllerTest, AStartStopsTheIdleTimer) {
     Core->Settings.OffOptions.ooPump1 = true;
-    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
@@ -858,7 +858,7 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
     o.ooSSIsinglePump = true;
     o.ooIdleTime = 1;
     ASSERT_TRUE(Core->Station.SetSwitch(true));
-    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
     ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));

@@ -238,7 +238,7 @@ TEST_F(TStationTest, AClosedRS232DetectorIsReconnectedOnSwitchOn) {
     Configure(false, false);
     Station().SetSystemReady(true);
     ASSERT_TRUE(Station().ConnectInstruments());
-    ASSERT_TRUE(WaitUntil([&] { return Station().ApdComPort_Inst->FActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return Station().ApdComPort_Inst->Active(); }));
     // The detector link closes (an unanswered reset at switch-off does that) while its activity flag stays.
     Station().ApdComPort_Inst->SetOpen(false);
     Timeline.clear();

@@ -6,6 +6,7 @@
 
 #include "RunFileFormat.h"
 #include "TEventWait.h"
+#include "TFakePortDevice.h"
 #include "TFbDatabase.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
@@ -225,7 +226,10 @@ TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
     Timing::TScopedScale minutes(1.0); // the idle timer never fires while the test looks at it
     TfrmMain window;
     window.Core->Settings.OffOptions.ooPump1 = true;
-    window.Core->Station.ApdComPort_Inst->FActive = true; // the detector has been sending
+    // The detector has been sending.
+    TComPort& detector = *window.Core->Station.ApdComPort_Inst;
+    OpenOnFakeDevice(detector)->Feed("0");
+    ASSERT_TRUE(WaitUntil([&] { return detector.Active(); }));
     TRunController& run = window.Core->Run;
     run.StopAnalysis();
     ASSERT_TRUE(run.IdleTimer->isActive());
@@ -238,6 +242,8 @@ TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
     EXPECT_TRUE(run.IdleTimer->isActive());
     EXPECT_EQ(run.IdleTimer->interval(), 300000);
     run.IdleTimer->stop();
+    // Closed, the detector is told nothing when the window closes.
+    detector.SetOpen(false);
 }
 
 TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt) {

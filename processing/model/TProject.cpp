@@ -345,7 +345,6 @@ TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, 
         Report(ppRuns);
         // Standards added before a failure stay listed and their copies stay: the project has changed.
         if (Kind == rkStandards) {
-            CalibrationStale = true;
             LinesEdited();
             SetModified(true);
         }
@@ -359,10 +358,8 @@ bool TProject::RemoveRun(TRunKind Kind, int Row, int& NewRow) {
         return false;
     ForgetShown(Kind);
     Report(ppRuns | (Kind == rkStandards ? ppShownStandard : ppShownSample));
-    if (Kind == rkStandards) {
-        CalibrationStale = true;
+    if (Kind == rkStandards)
         LinesEdited();
-    }
     SetModified(true);
     return true;
 }
@@ -424,7 +421,6 @@ void TProject::AddSpeciesPoint(int v) {
         _sp += 1;
         _sppair = 0;
     }
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -448,7 +444,6 @@ void TProject::MoveWindowEnd(int k, int m, int p) {
         sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
     }
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -464,7 +459,6 @@ void TProject::RenameSpecies(int k, const QString& Name) {
         for (int j = 0; j < _sp; ++j)
             if (SpeciesTable[j].BaselineType == old)
                 SpeciesTable[j].BaselineType = Name;
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -475,7 +469,6 @@ void TProject::SetBaselineType(int k, const QString& Text) {
     TBatch batch(*this);
     SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? FixedBaselineChoices().first() : Text;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -486,7 +479,6 @@ void TProject::SetIncluded(int k, bool Value) {
     TBatch batch(*this);
     SpeciesTable[k].Included = Value;
     SamplesEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -516,7 +508,6 @@ bool TProject::SetConcentration(int k, double Conc) {
     TBatch batch(*this);
     StandardTable[_scurrent].Species[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -530,7 +521,6 @@ bool TProject::ApplyConcentrationToAll(double Conc) {
         if (SpeciesTable[k].Started)
             results[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -556,7 +546,6 @@ bool TProject::DeleteSpecies(int d) {
     _spcurrent = -1;
     _sppair = 0;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
     return true;

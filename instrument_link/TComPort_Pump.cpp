@@ -125,6 +125,15 @@ bool TComPort::ResetPump() {
 
 void TComPort::PumpPollStep() {
     QPointer<TComPort> self(this);
+    // A reply that reached the line before this step but that an event loop held up by other work has not yet
+    // handed to the receive handler belongs to the query outstanding: the query sent below would discard it, and a
+    // pump that answered is no silent one.
+    if (FLine->DataWaiting()) {
+        RunReceive();
+        // What the reply's handler did may have closed the link, which then polls nothing.
+        if (!self || !Open())
+            return;
+    }
     // The poll goes on whatever this step meets, also when its query cannot be sent.
     const auto rearm = qScopeGuard([&] {
         if (self)

@@ -20,7 +20,15 @@ void TComPort::QueueReceive() {
     if (FReceiveQueued)
         return;
     FReceiveQueued = true;
-    QMetaObject::invokeMethod(this, &TComPort::RunReceive, Qt::QueuedConnection);
+    // A pass run directly meanwhile (a poll step's) took the characters: the queued one would be an empty
+    // notification, which counts as a sign of life.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FReceiveQueued)
+                RunReceive();
+        },
+        Qt::QueuedConnection);
 }
 
 void TComPort::RunReceive() {

@@ -18,6 +18,7 @@ namespace {
 
 class TPumpTestLink : public TTestLink {
 public:
+    using TComPort::PortTriggerTimer;
     using TComPort::readIndex;
     using TComPort::TrigTimerPumpCheck;
 };
@@ -218,7 +219,42 @@ TEST_F(TComPortPumpTest, PollAsksForThePressureFourTimesThenForFaults) {
         EXPECT_GE(Link.FPumpRX, 6);
         EXPECT_EQ(Link.Actions.size(), 1);
         Link.SetTimerTrigger(Link.TrigTimerPumpCheck, 0, false);
+        // A query still on its way would run into the next kind's reset, framed for this kind.
+        ASSERT_TRUE(WaitUntil([&] { return !Link.readPump; }));
     }
+}
+
+TEST_F(TComPortPumpTest, ReplyNotYetHandedOverWhenThePollComesIsDeliveredWithItsQuery) {
+    Use(PumpKinds[0]);
+    // Polled only when the test says.
+    Link.PumpCheckTicks = 18 * 60;
+    ASSERT_TRUE(Link.ResetPump());
+    Sim.SetMode(TSimulator::smSilent);
+    Sim.ClearRecord();
+    Link.PumpData.clear();
+    Link.readIndex = 0;
+    Link.GetPumpCommand("RF");
+    ASSERT_TRUE(Sim.WaitForCommands(1));
+    // The fault reply reaches the line, but the event loop is held up and the receive handler has not had it yet
+    // when the poll trigger goes off.
+    Link.FReadPort = true;
+    Sim.Send("OK,0,1,0/");
+    ASSERT_TRUE(WaitUntil([&] { return Link.Line()->Waiting() >= 9; }));
+    Link.FReadPort = false;
+    Link.FActive = false;
+    Link.PortTriggerTimer(&Link, Link.TrigTimerPumpCheck);
+    ASSERT_TRUE(Sim.WaitForCommands(2));
+    EXPECT_EQ(Sim.Commands(), (QList<QByteArray>{"RF", "PR"}));
+    ASSERT_EQ(Link.PumpData.size(), 1);
+    EXPECT_EQ(Link.PumpData[0].Packet, "OK,0,1,0/");
+    EXPECT_EQ(Link.PumpData[0].Command, "RF");
+    EXPECT_TRUE(Link.readPump) << "the new query is outstanding";
+    EXPECT_EQ(Link.pumpNoComCount, 0);
+    EXPECT_TRUE(Link.TimerTriggerArmed(Link.TrigTimerPumpCheck));
+    // No second, empty pass afterwards counts as a sign of life for the next period.
+    ProcessEventsFor(20);
+    EXPECT_FALSE(Link.FActive);
+    Link.SetTimerTrigger(Link.TrigTimerPumpCheck, 0, false);
 }
 
 TEST_F(TComPortPumpTest, SilentPumpIsQueriedFiveTimesThenReportedLostUntilItSpeaks) {

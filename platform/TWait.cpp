@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-TWait::TWait(QDeadlineTimer Deadline) : FDeadline(Deadline) {
+TWait::TWait(QDeadlineTimer Deadline) : FDeadline(Deadline), FTurnOwed(!Deadline.hasExpired()) {
     FTurn.setSingleShot(true);
     FTurn.setTimerType(Qt::PreciseTimer);
     QObject::connect(&FTurn, &QTimer::timeout, &FLoop, [this] { Wake(); });
@@ -46,8 +46,14 @@ bool TWait::Until(const std::function<bool()>& Condition) {
             return false;
         if (Condition())
             return true;
-        if (FQuit || FDeadline.hasExpired() || QCoreApplication::closingDown())
+        if (FQuit || QCoreApplication::closingDown())
             return false;
+        // A wait whose time ran out before its loop ever turned was held up (a busy or suspended computer): what
+        // came meanwhile, a device's reply or the user's click, is still handled inside it, as it would have been
+        // on time.
+        if (FDeadline.hasExpired() && !FTurnOwed)
+            return false;
+        FTurnOwed = false;
         FWoken = false;
         FTurn.start(NextTurnMs());
         // Only this wait's own wake-ups end its loop. A loop that refuses to run (-1) or that something else

@@ -40,7 +40,8 @@ public:
 
     // True as soon as Condition holds: it is looked at first, before any event runs, and after every wake-up.
     // False when the deadline passes, a watched object is deleted or the application quits first; a last look
-    // at the condition is taken then, unless an object it reads is gone.
+    // at the condition is taken then, unless an object it reads is gone. A wait given any time at all turns the
+    // event loop at least once, even when its deadline passed before it got there.
     bool Until(const std::function<bool()>& Condition);
     // Handles events until the deadline passes; returns earlier only when the application quits.
     void Pass();
@@ -60,6 +61,8 @@ private:
     int FBeatMs = 0;
     bool FWoken = false;
     bool FQuit = false;
+    // The wait was given time and its loop has not turned yet.
+    bool FTurnOwed;
 };
 
 // Holds a piece of the caller's wait state for the length of a wait: Leave runs when the guard goes out of scope,

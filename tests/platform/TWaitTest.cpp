@@ -61,6 +61,24 @@ TEST(TWaitTest, EndsAtTheDeadlineOrWhenAWatchedObjectGoes) {
     EXPECT_FALSE(deadline.hasExpired());
 }
 
+TEST(TWaitTest, AWaitHeldUpPastItsDeadlineStillHandlesWhatCameMeanwhile) {
+    bool clicked = false;
+    QTimer::singleShot(0, [&] { clicked = true; });
+    QDeadlineTimer deadline(5);
+    TWait wait(deadline);
+    // The program is held up before the wait's loop gets its first turn.
+    while (!deadline.hasExpired()) {
+    }
+    EXPECT_TRUE(wait.Until([&] { return clicked; }));
+
+    // A wait given no time at all handles nothing.
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    EXPECT_FALSE(TWait(QDeadlineTimer(0)).Until([&] { return later; }));
+    EXPECT_FALSE(later);
+    EXPECT_TRUE(WaitUntil([&] { return later; }));
+}
+
 TEST(TWaitTest, QuitEndsThePendingWaitAndThoseThatFollow) {
     bool result = true;
     bool quit = false;

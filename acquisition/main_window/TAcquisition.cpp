@@ -8,6 +8,7 @@
 #include "TProgramFolder.h"
 #include "TPumpLink.h"
 #include "TSerialPorts.h"
+#include "TSettingsFile.h"
 #include "TStartup.h"
 
 #include <QFileInfo>

@@ -106,6 +106,8 @@ public:
 
     // Shows what the project reports as changed.
     void ProjectChanged(TProjectParts Parts);
+    // Shows the problems the project met, each in an error box.
+    void ShowProblems();
 
     // Services of the main window.
     void SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,

@@ -46,7 +46,7 @@ void TMain::RefreshCalibrationTab() {
             c_SampleList->setRowCount(1);
             int row = 0;
             for (int j = 0; j < p._sp && j < static_cast<int>(p.SpeciesTable.size()); ++j) {
-                if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
+                if (!p.SpeciesTable[j].Evaluable() || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
                 SetCellText(c_SampleList, row, 0, p.SpeciesTable[j].Name);

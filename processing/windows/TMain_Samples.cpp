@@ -40,7 +40,7 @@ void TMain::RemoveAreaSeries() {
 }
 
 void TMain::a_TBtnAddClick() {
-    if (!FProject.Runs(rkSamples).CanAdd())
+    if (!FProject.CanAdd(rkSamples))
         return;
     SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
                     DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),

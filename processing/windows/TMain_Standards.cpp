@@ -96,7 +96,7 @@ void TMain::ShowStandardRun(TProjectParts Parts) {
 }
 
 void TMain::OpenStandardClick() {
-    if (!FProject.Runs(rkStandards).CanAdd())
+    if (!FProject.CanAdd(rkStandards))
         return;
     SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
                     DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),

@@ -264,12 +264,7 @@ TRunEntryState& TProject::Entry(TRunKind Kind, int Index) {
 }
 
 const TRunEntryState& TProject::EntryState(TRunKind Kind, int Index) const {
-    static const TRunEntryState none;
-    if (Index < 0 || Index >= Runs(Kind).Count())
-        return none;
-    if (Kind == rkStandards)
-        return StandardTable[Index];
-    return SampleTable[Index];
+    return Runs(Kind).Entry(Index);
 }
 
 void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QString& Problem) {

@@ -43,6 +43,15 @@ QString TRunList::Name(int Index) const {
     return FKind == rkStandards ? FState.StandardTable[Index].Filename : FState.SampleTable[Index].Filename;
 }
 
+const TRunEntryState& TRunList::Entry(int Index) const {
+    static const TRunEntryState none;
+    if (Index < 0 || Index >= Count())
+        return none;
+    if (FKind == rkStandards)
+        return FState.StandardTable[Index];
+    return FState.SampleTable[Index];
+}
+
 QStringList TRunList::Names() const {
     QStringList names;
     for (int i = 0; i < Count(); ++i)

@@ -24,6 +24,8 @@ public:
     QString Folder() const;
     QString Name(int Index) const;
     QStringList Names() const;
+    // What is known against entry Index (usable for an index out of range).
+    const TRunEntryState& Entry(int Index) const;
 
     // Whether a run may be added at all: false, with the problem given, without a project or without room.
     bool CanAdd() const;

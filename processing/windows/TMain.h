@@ -26,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -245,8 +246,11 @@ public:
     TChartViewControls* a_View = nullptr;
 
     // Standards list and run display (TMain_Standards.cpp).
-    // Shows a run list with the given current row without raising its selection handling.
+    // Shows a run list with the given current row without raising its selection handling; entries that are not
+    // usable are marked (their text in UnusableEntryColour, italic, why as the tip).
     static void ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow);
+    static QTableWidgetItem* RunListItem(const QString& Name, const TRunEntryState& Entry);
+    static inline const QColor UnusableEntryColour{0x80, 0x00, 0x00};
     // Copies, reads and lists the chosen files behind a progress window.
     TRunList::TAddResult AddRuns(TRunKind Kind, const QStringList& Files);
     void OpenStandardClick();

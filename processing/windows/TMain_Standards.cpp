@@ -54,7 +54,7 @@ void TMain::ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow
     List->setRowCount(std::max<int>(static_cast<int>(names.size()), 1));
     for (int r = 0; r < List->rowCount(); ++r) {
         if (r < names.size())
-            List->setItem(r, 0, new QTableWidgetItem(names[r]));
+            List->setItem(r, 0, RunListItem(names[r], Runs.Entry(r)));
         else
             delete List->takeItem(r, 0);
     }
@@ -62,6 +62,21 @@ void TMain::ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow
         List->setCurrentCell(CurrentRow, 0);
     else
         List->setCurrentCell(-1, -1);
+}
+
+QTableWidgetItem* TMain::RunListItem(const QString& Name, const TRunEntryState& Entry) {
+    auto* item = new QTableWidgetItem(Name);
+    // An entry left out of the results is marked, with why at hand; a doubt about a usable one only says itself.
+    if (!Entry.Usable()) {
+        item->setForeground(UnusableEntryColour);
+        QFont font = item->font();
+        font.setItalic(true);
+        item->setFont(font);
+        item->setToolTip(Entry.Problem);
+    } else if (!Entry.Remark.isEmpty()) {
+        item->setToolTip(Entry.Remark);
+    }
+    return item;
 }
 
 void TMain::ShowStandardRun(TProjectParts Parts) {
@@ -77,6 +92,10 @@ void TMain::ShowStandardRun(TProjectParts Parts) {
             SetGraphTitle(s_Graph, FProject.RunPath(rkStandards, FProject._scurrent));
             s_EdConcentration->clear();
             EnableStandardControls(true);
+            // Nothing is stored into a standard shown as not usable.
+            const bool usable = FProject.ShownUsable(rkStandards);
+            s_EdConcentration->setEnabled(usable);
+            s_ConcApply->setEnabled(usable);
         } else if (FProject._s == 0) {
             EnableStandardControls(false);
             s_EdConcentration->clear();

@@ -11,11 +11,18 @@
 #include "Evaluation.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
+#include "ProjectWindowTest.h"
 #include "ResultTables.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 #include <limits>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -245,6 +252,95 @@ TEST_F(RunProblemsModelTest, RunsWithoutASampleRowOrWithADilutionOf0AreSaidOnce)
     EXPECT_EQ(Project->AddRuns(rkStandards, {Run("D.fdbs", 2, bare)}).Added, 1);
     EXPECT_EQ(Problems(), QStringList{"The file \"" + Project->StandardsFolder() +
                                       "D.fdbs\" holds no SAMPLE row: its method and sample details are not known."});
+}
+
+class RunProblemsWindowTest : public PeakRunsTest {
+protected:
+    // ThreeCalibratedStandards and samples S1 (peak 2) and S2 (peak 3), saved; then B and S2 replaced by runs of
+    // no signal and no SAMPLE row, so that nothing of theirs looks like what was shown before.
+    void SavedProjectWithEmptyBAndS2() {
+        ThreeCalibratedStandards();
+        Dialogs.Script.FileAnswers.push_back(QStringList{Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+        Main->a_TBtnAddClick();
+        ASSERT_TRUE(Main->SaveProject());
+        TRunFixture empty;
+        empty.Rows = 0;
+        empty.WithSampleRow = false;
+        for (const QString& copy : {Project->StandardsFolder() + "B.fdbs", Project->SamplesFolder() + "S2.fdbs"}) {
+            ASSERT_TRUE(QFile::remove(copy));
+            MakeRunFile(copy, empty);
+        }
+        Restart();
+        Dialogs.Script.Clear();
+        Main->OpenProject("P");
+    }
+};
+
+// The window shows the entry selected: selecting a standard (or a sample) without usable values says why, marks
+// it in the list and shows it, with nothing of the standard shown before; its concentrations cannot be typed, so
+// nothing typed then reaches another standard's file.
+TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndTakesNoEdit) {
+    SavedProjectWithEmptyBAndS2();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    const QString bSaid = "The file \"" + b + "\" holds no usable values.";
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    ASSERT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
+
+    Main->s_SampleList->setCurrentCell(1, 0);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{bSaid});
+    EXPECT_EQ(Dialogs.Script.Records.back().Message.DlgType, mtError);
+    EXPECT_EQ(Project->_scurrent, 1);
+    EXPECT_EQ(Main->s_SampleList->currentRow(), 1);
+    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), b);
+    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->s_MethodProperty, 14, 1), QString());
+    const QTableWidgetItem* marked = Main->s_SampleList->item(1, 0);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->foreground().color(), TMain::UnusableEntryColour);
+    EXPECT_EQ(marked->toolTip(), bSaid);
+    EXPECT_EQ(Main->s_SampleList->item(0, 0)->toolTip(), QString());
+
+    EXPECT_FALSE(Main->s_GridCanEditCell(1, 10));
+    EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
+    EXPECT_FALSE(Main->s_ConcApply->isEnabled());
+    Main->s_EdConcentration->setText("9");
+    Main->s_ConcApplyClick();
+    ASSERT_TRUE(Main->SaveProject());
+    EXPECT_EQ(ReadConcFile(Project->StandardsFolder() + "A.fdbs.sc", 10), std::vector<double>{1});
+    EXPECT_EQ(ReadConcFile(b + ".sc", 10), std::vector<double>{2});
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
+
+    // The analysis tab: A and C calibrate; S2 selected shows S2, without S1's results.
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+    Dialogs.Script.Clear();
+    Main->a_SampleList->setCurrentCell(1, 0);
+    const QString s2 = Project->SamplesFolder() + "S2.fdbs";
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The file \"" + s2 + "\" holds no usable values."});
+    EXPECT_EQ(Project->_acurrent, 1);
+    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), s2);
+    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->a_MethodProperty, 16, 1), QString());
+    EXPECT_EQ(Main->a_SampleList->item(1, 0)->foreground().color(), TMain::UnusableEntryColour);
+}
+
+// The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.
+TEST_F(RunProblemsWindowTest, AFailedSaveAtTheQuestionKeepsTheWindowOpen) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(QDir(Project->ProjectFolder()).rename("Standards", "Elsewhere"));
+    Dialogs.Script.MessageAnswers = {mbYes};
+    EXPECT_FALSE(Main->close());
+    const QStringList texts = Dialogs.Script.Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Do you want to save changes to the project?");
+    EXPECT_TRUE(Project->ProjectModified);
+    EXPECT_FALSE(QFile::exists(Project->ProjectFolder() + "Calibration.sc"));
+
+    ASSERT_TRUE(QDir(Project->ProjectFolder()).rename("Elsewhere", "Standards"));
+    Dialogs.Script.MessageAnswers = {mbYes};
+    EXPECT_TRUE(Main->close());
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
 }
 
 } // namespace

@@ -48,16 +48,34 @@ TProject::~TProject() = default;
 
 void TProject::Report(TProjectParts Parts) {
     FPending |= Parts;
-    if (FBatchDepth > 0)
+    // Changes made while a change is being shown (the window brings results up to date as it shows them) are
+    // reported after it, not inside it: whoever shows the project never sees a change in the middle of another.
+    if (FBatchDepth > 0 || FReporting)
         return;
-    // Problems added by the folder and list operations inside this one are given with it.
-    if (!Problems.IsEmpty())
-        FPending |= ppProblems;
-    if (FPending == 0)
-        return;
-    const TProjectParts parts = FPending;
-    FPending = 0;
-    emit Changed(parts);
+    FReporting = true;
+    try {
+        for (;;) {
+            // Problems added by the folder and list operations inside this one are given with it, once.
+            if (Problems.Texts().size() > FProblemsReported) {
+                FPending |= ppProblems;
+                FProblemsReported = Problems.Texts().size();
+            }
+            if (FPending == 0)
+                break;
+            const TProjectParts parts = FPending;
+            FPending = 0;
+            emit Changed(parts);
+        }
+    } catch (...) {
+        FReporting = false;
+        throw;
+    }
+    FReporting = false;
+}
+
+QStringList TProject::TakeProblems() {
+    FProblemsReported = 0;
+    return Problems.Take();
 }
 
 void TProject::LoadSettings() {
@@ -288,6 +306,7 @@ void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QS
         if (Kind == rkStandards) {
             StandardTable[Index].Evaluated = false;
             StandardTable[Index].ResultsStale = true;
+            CalibrationStale = true;
             LinesEdited();
         } else {
             SampleTable[Index].Evaluated.clear();

@@ -70,7 +70,7 @@ public:
     TProjectFolder& Folder() { return FFolder; }
 
     // The problems met since they were last taken, in order, each the text the user reads.
-    QStringList TakeProblems() { return Problems.Take(); }
+    QStringList TakeProblems();
 
     // The runs of the project.
     TRunList& Runs(TRunKind Kind) { return Kind == rkStandards ? FStandards : FSamples; }
@@ -195,4 +195,6 @@ private:
     bool FLinesStale = true;
     int FBatchDepth = 0;
     TProjectParts FPending = 0;
+    bool FReporting = false;         // Changed is being emitted
+    qsizetype FProblemsReported = 0; // problems already reported with Changed and not yet taken
 };

@@ -345,7 +345,8 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
         return nullptr;
     TBatch batch(*this);
     const TRunEntryState& entry = Entry(Kind, Index);
-    // A run found without usable values stays so: it is not read again for nothing.
+    // A run found without usable values stays so: it is not read again for nothing. Whoever asked is told why
+    // there is no curve.
     if (entry.State == rsNoValues) {
         Problems.AddOnce(entry.Problem);
         return nullptr;
@@ -357,14 +358,19 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
     }
     const QString path = RunPath(Kind, Index);
     TRunDetails details;
-    if (std::shared_ptr<const TRunCurve> kept = RunCache.Find(path, &details)) {
-        if (Details)
-            *Details = details;
-        return kept;
-    }
+    // A run kept is taken as it is; one whose copy was missing or unreadable is looked for again.
+    if (entry.Usable() || entry.State == rsConcDamaged)
+        if (std::shared_ptr<const TRunCurve> kept = RunCache.Find(path, &details)) {
+            NoteRemarks(Kind, Index, details);
+            if (Details)
+                *Details = details;
+            return kept;
+        }
     auto curve = std::make_shared<TRunCurve>();
-    if (ReadEntry(Kind, Index, details, *curve) != rsUsable)
+    if (ReadEntry(Kind, Index, details, *curve) != rsUsable) {
+        Problems.AddOnce(Entry(Kind, Index).Problem);
         return nullptr;
+    }
     if (Details)
         *Details = details;
     return curve;

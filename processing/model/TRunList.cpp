@@ -155,7 +155,8 @@ bool TRunList::Remove(int Row, int& NewRow) {
     if (Row < 0 || Row >= Count())
         return false;
     const QString path = Folder() + Name(Row);
-    if (!RenameFile(path, ChangeFileExt(path, QStringLiteral(".~fdbs")))) {
+    // A copy gone while the project was open leaves nothing to rename: the entry still goes.
+    if (QFileInfo::exists(path) && !RenameFile(path, ChangeFileExt(path, QStringLiteral(".~fdbs")))) {
         FState.Problems.Add(QStringLiteral("Could not remove this %1.").arg(QLatin1String(Texts[FKind].Singular)));
         return false;
     }

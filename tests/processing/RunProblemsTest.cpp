@@ -131,6 +131,17 @@ TEST_F(RunProblemsModelTest, ARunCopyGoneWhileOpenIsMarkedAndLeftOut) {
     EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
     ASSERT_TRUE(Project->UpdateCalibration());
     EXPECT_EQ(Project->CalibrationRows(0).size(), 3u);
+
+    // Gone again, it can still be removed from the list: there is no copy to rename, its concentrations go as
+    // any removed standard's do.
+    ASSERT_TRUE(QFile::remove(b));
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 2));
+    EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    EXPECT_EQ(Problems(), QStringList{missing});
+    int row = -1;
+    EXPECT_TRUE(Project->RemoveRun(rkStandards, 1, row));
+    EXPECT_EQ(Project->Runs(rkStandards).Names(), (QStringList{"A.fdbs", "C.fdbs"}));
+    EXPECT_TRUE(QFile::exists(b + ".~sc"));
 }
 
 // A standard whose concentration file is damaged is listed, marked and out of the fit: its concentrations are not

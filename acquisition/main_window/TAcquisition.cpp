@@ -10,7 +10,6 @@
 #include "TSequencePanel.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
-#include "TStringGrid.h"
 
 #include <QFileInfo>
 #include <QTime>
@@ -32,11 +31,10 @@ QString SetUpProgramFolders() {
 TAcquisition::TAcquisition(QObject* Parent)
     : QObject(Parent), FSettingsSetAside(SetUpProgramFolders()), Feed(RunDatabase),
       Station(Settings.Setup, Methods.MthProperties, Status), Inspector(Methods),
-      Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
-      Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)),
-      RunFile(RunDatabase, Charts), Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
+      Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag), Thermogram(Station.Cal33001),
+      Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)), RunFile(RunDatabase, Charts),
+      Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
-    Station.Cal33001->setParent(&FShelf);
     Wire();
     Methods.BuildMthsFileList();
 }
@@ -175,7 +173,7 @@ void TAcquisition::WirePump() {
     connect(Station.Cal33001, &TCal3300::OnLog, &Status, &TStatusBoard::AddLog);
     Thermogram.OnRunTime = [this](int Minutes) { Inspector.ShowRunTime(Minutes); };
     Thermogram.RunActive = [this] { return Run.RunActive(); };
-    connect(Thermogram.sgrThermogramSeq, &QTableWidget::cellChanged, this,
+    connect(&Thermogram.Programme, &TThermogramProgramme::StepsChanged, this,
             [this] { Thermogram.ThermogramTotalMinutes(); });
 }
 
@@ -244,14 +242,8 @@ void TAcquisition::ShowInspectorEnabled() {
 void TAcquisition::LoadSettings() {
     Settings = ::LoadAppSettings(AppFolder);
     ApplyAppSettingsToLinks(Settings, Station.Links());
-    if (Station.thermogramInUse) {
-        TStringGrid* grid = Thermogram.sgrThermogramSeq;
-        for (int r = 1; r <= ThermogramSteps; ++r) {
-            const TThermogramRow& row = Settings.ThermogramRows[static_cast<size_t>(r - 1)];
-            for (int c = 0; c < row.size() && c < grid->ColCount(); ++c)
-                grid->SetCells(c, r, row[c]);
-        }
-    }
+    if (Station.thermogramInUse)
+        Thermogram.Programme.LoadStoredRows(Settings.ThermogramRows);
 
     TChartProperties& chart = Settings.ChtProperties;
     chart.cpXminValue = Charts.xMin;
@@ -281,13 +273,7 @@ bool TAcquisition::SaveSettings(QString* Error) {
     Settings.mpUPlimit = m.mpUPlimit;
     Settings.mpLPlimit = m.mpLPlimit;
     Settings.MethodFile = m.mpFileName;
-    const TStringGrid* grid = Thermogram.sgrThermogramSeq;
-    for (int r = 1; r <= ThermogramSteps; ++r) {
-        TThermogramRow row;
-        for (int c = 0; c < grid->ColCount(); ++c)
-            row << grid->Cells(c, r);
-        Settings.ThermogramRows[static_cast<size_t>(r - 1)] = row;
-    }
+    Settings.ThermogramRows = Thermogram.Programme.StoredRows();
     return ::SaveAppSettings(AppFolder, Settings, Error);
 }
 

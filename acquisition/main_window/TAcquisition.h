@@ -4,8 +4,8 @@
 // behaviour across these objects makes one too, so that it runs the program's own connections. A test may put a
 // simulator behind a link's port; it never connects anything itself.
 //
-// The objects that are controls as well (the live charts, the temperature controller panel, the programme grid,
-// the sequence panel) start on a shelf of their own; the window takes those it shows into its layout.
+// The objects that are controls as well (the live charts, the sequence panel) start on a shelf of their own; the
+// window takes those it shows into its layout.
 
 #include "TAppSettings.h"
 #include "TLiveCharts.h"

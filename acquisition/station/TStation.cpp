@@ -57,7 +57,6 @@ TStation::TStation(TStationSetup& Setup_, const TMethodProperties& Method, TStat
     AutoSamplerPort = AutoSampler;
     Cal33001->SetDataBits(E81);
     Cal33001->SetSetPoint(450);
-    Cal33001->hide();
 }
 
 TStation::~TStation() {

@@ -2,8 +2,9 @@
 // The station as the program drives it, apart from any window: the links it owns (detector, autosampler, SSI
 // pump, pre-concentration pump and the temperature controller), which devices are in use, the connection in its
 // fixed order (detector, autosampler, pump, temperature controller), the method sent to the detector, the port
-// set-up, and the power switch's rules and light. The main window shows it: the switch and its light, the label
-// over the controller panel, the controller panel itself, and which inspector rows show (Changed).
+// set-up, and the power switch's rules and light. The station makes no widget: the main window shows it (the switch
+// and its light, the label over the controller panel, the controller's front panel over its link, and which
+// inspector rows show; Changed).
 //
 // Device waits run nested event loops, so anything can happen inside them, a close of the window included:
 // every step that follows a wait checks Closing() and returns.
@@ -35,7 +36,7 @@ public:
     TComPort* const AutoSampler;
     TPumpLink* const ApdComPort_Pump;
     TPumpLink* const ApdComPort_PcPump;
-    // The temperature controller: a panel control that the main window places (it owns the Modbus line).
+    // The temperature controller's link (its Modbus line); the window shows its front panel.
     TCal3300* const Cal33001;
     TStationLinks Links() const;
 

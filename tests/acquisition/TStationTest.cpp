@@ -19,6 +19,7 @@
 #include "TUserLocale.h"
 #include "TfrmComSelect.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -388,6 +389,18 @@ TEST_F(TStationTest, TheTemperatureControllerIsOpenedAndInitialisedAsStored) {
     EXPECT_TRUE(Station().Cal33001->Connected());
     // Set point 2, the initial temperature, in tenths of a degree.
     EXPECT_TRUE(controller.Writes().contains(TModbusRequest{6, 127, 400}));
+}
+
+TEST(TStationAloneTest, TheStationMakesNoWidget) {
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TStationSetup setup;
+    TMethodProperties method;
+    TStatusBoard status;
+    {
+        TStation station(setup, method, status);
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+        EXPECT_NE(station.Cal33001, nullptr);
+    }
 }
 
 TEST_F(TStationTest, SwitchingOffStopsThePumpOnlyWhileItRuns) {

@@ -6,6 +6,7 @@
 #include "MyUtils.h"
 #include "TAcquisition.h"
 #include "TCal3300.h"
+#include "TCal3300Panel.h"
 #include "TComPort.h"
 #include "TEventWait.h"
 #include "TIniFile.h"
@@ -18,6 +19,7 @@
 #include "TStatusHtml.h"
 #include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 #include "TfrmSampleProperties.h"
 
@@ -74,10 +76,10 @@ TEST_F(TfrmMainTest, StartsWithoutConfigIni) {
     EXPECT_EQ(window.frmLog->parent(), &window);
     EXPECT_FALSE(window.frmLog->isVisible());
     EXPECT_EQ(window.frmLog->windowTitle(), "Log");
-    EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->isHidden(), true);
+    EXPECT_EQ(window.sgrThermogramSeq->isHidden(), true);
     EXPECT_EQ(window.Label1->text(), "Gradient Pump");
     EXPECT_EQ(window.AdvToolPanelTab1->windowTitle(), "Data");
-    EXPECT_TRUE(window.Core->Station.Cal33001->isHidden());
+    EXPECT_TRUE(window.Cal33001->isHidden());
     EXPECT_EQ(window.Core->Station.Cal33001->DataBits(), E81);
     EXPECT_EQ(window.Core->Station.Cal33001->SetPoint(), 450.0f);
 }
@@ -285,9 +287,10 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
         EXPECT_TRUE(window.Core->Station.thermogramInUse);
         EXPECT_EQ(window.Core->Station.Cal33001->Address(), 12);
         EXPECT_EQ(window.Core->Station.Cal33001->ComNumber(), 3);
-        EXPECT_FALSE(window.Core->Station.Cal33001->isHidden());
-        EXPECT_FALSE(window.Core->Thermogram.sgrThermogramSeq->isHidden());
-        EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->Cells(1, 1), "450");
+        EXPECT_FALSE(window.Cal33001->isHidden());
+        EXPECT_FALSE(window.sgrThermogramSeq->isHidden());
+        EXPECT_EQ(window.Core->Thermogram.Programme.Step(1).Temperature, "450");
+        EXPECT_EQ(window.sgrThermogramSeq->Cells(1, 1), "450");
         EXPECT_EQ(window.Label1->text(), "Thermogram Temp");
         EXPECT_FALSE(window.Core->Inspector.Items[irInjectPort].Visible);
         EXPECT_TRUE(window.Core->Inspector.Items[irRunTime].ReadOnly);
@@ -296,7 +299,7 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
         EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 1.0 / 24, 1e-12);
         EXPECT_FALSE(window.Core->Station.ApdComPort_Inst->Open()); // nothing opened at start-up
         window.Core->Station.ApdComPort_Inst->SetComNumber(5);
-        window.Core->Thermogram.sgrThermogramSeq->SetCells(1, 1, QString());
+        window.Core->Thermogram.Programme.SetField(tcTemperature, 1, QString());
         window.close();
     }
     const QByteArray ini = ReadAll(ConfigPath());
@@ -309,7 +312,7 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
 TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
     WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
     TfrmMain window;
-    const TCal3300* panel = window.Core->Station.Cal33001;
+    const TCal3300Panel* panel = window.Cal33001;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(panel->isVisible());

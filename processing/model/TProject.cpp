@@ -398,6 +398,9 @@ void TProject::ForgetShown(TRunKind Kind) {
 void TProject::Show(TRunKind Kind, int Index, std::shared_ptr<const TRunCurve> Curve, const TRunDetails& Details) {
     FShownCurve[Slot(Kind)] = std::move(Curve);
     FShownDetails[Slot(Kind)] = Details;
+    // The details shown are the shown run's own: a run without a SAMPLE table shows none, not those of the run
+    // shown before (a sample's dilution shown there would not be the one its concentrations are computed with).
+    FShownDetails[Slot(Kind)].HasSample = true;
     Runs(Kind).SetCurrent(Index);
     if (Kind == rkSamples) {
         Report(ppShownSample);
@@ -434,9 +437,7 @@ bool TProject::ShowRun(TRunKind Kind, int Index) {
     }
     // Shown as it is: what is known of it, no curve to work on, and why. Details of a run that could not be
     // read are not known: none are shown rather than those of the run shown before.
-    TRunDetails known = read == rsUsable || read == rsNoValues ? details : TRunDetails();
-    known.HasSample = true;
-    Show(Kind, Index, std::make_shared<TRunCurve>(), known);
+    Show(Kind, Index, std::make_shared<TRunCurve>(), read == rsUsable || read == rsNoValues ? details : TRunDetails());
     Problems.AddOnce(entry.Problem);
     return false;
 }

@@ -245,7 +245,10 @@ TEST_F(RunProblemsModelTest, RunsWithoutASampleRowOrWithADilutionOf0AreSaidOnce)
                                            "Zero.fdbs\" records a dilution factor of 0: no concentration can be "
                                            "given for it."}));
     EXPECT_TRUE(Project->EntryState(rkSamples, 0).Usable());
+    // Shown after a run with details, it shows none of them: its own are not known.
+    ASSERT_TRUE(Project->ShowRun(rkSamples, 1));
     ASSERT_TRUE(Project->ShowRun(rkSamples, 0));
+    EXPECT_EQ(Project->ShownDetails(rkSamples).Texts[16], QString());
     ASSERT_TRUE(Project->ShowRun(rkSamples, 1));
     ASSERT_TRUE(Project->UpdateSamples());
     EXPECT_TRUE(Problems().isEmpty());

@@ -41,6 +41,9 @@ TAcquisition::TAcquisition(QObject* Parent)
 
 TAcquisition::~TAcquisition() {
     FClosing = true;
+    // The objects go before this one: nothing they tell may reach it meanwhile.
+    disconnect(&Station, nullptr, this, nullptr);
+    disconnect(&Run, nullptr, this, nullptr);
     // Nothing a link reports while the objects go may reach one that is gone.
     for (TComPort* link :
          {Station.ApdComPort_Inst, Station.AutoSampler, static_cast<TComPort*>(Station.ApdComPort_Pump),
@@ -71,14 +74,13 @@ void TAcquisition::Wire() {
 
     connect(&Station, &TStation::Changed, this, &TAcquisition::ShowStation);
     connect(&Station, &TStation::PortSetupConfirmed, this, [this] { Charts.ClearPressure(); });
-    connect(&Station, &TStation::SequenceStartOffered, this,
-            [this](bool Offered) { SequencePanel->btnSeqStart->setEnabled(Offered); });
     Station.ControlsEnabled = [this](bool Enabled) { Run.SetControlsEnabled(Enabled); };
     Station.PumpRunning = [this] { return Pump.PumpItemText() == QLatin1String("Stop"); };
     Station.PumpButtonClick = [this] { InspectorBar1ButtonClick(); };
 
     RunFile.OnStatus = [this](const QString& Html) { Status.SetPanel(1, Html); };
     RunFile.OnSetControlsEnabled = [this](bool On) { Run.SetControlsEnabled(On); };
+    ShowRunCommands();
 }
 
 void TAcquisition::WireLinks() {
@@ -126,11 +128,8 @@ void TAcquisition::WireFeed() {
     connect(&Feed, &TRunFeed::PressureAdded, this, [this](const TRunPressureRow& Row) {
         Charts.AddPressure(static_cast<double>(Row.Ticks) / FbTicksPerDay, static_cast<double>(Row.Psi));
     });
-    // Status panel 1 names the run file in use, a new one as well as one opened.
-    RunDatabase.OnOpened = [this](const QString& Path) {
-        SignalTable.Clear();
-        Status.SetPanel(1, RunFileStatusText(Path));
-    };
+    // A file shown is named in the status bar by the display, a run's file by the run.
+    RunDatabase.OnOpened = [this](const QString&) { SignalTable.Clear(); };
     RunDatabase.OnClosed = [this] { SignalTable.Clear(); };
     RunFile.OnSignalRows = [this](const std::vector<TRunSignalRow>& Rows) { SignalTable.SetRows(Rows); };
 }
@@ -159,13 +158,13 @@ void TAcquisition::WirePump() {
     h.AddPressurePoint = [this](int Psi) { Feed.AddPressure(Psi); };
     h.GradientLight = [this](bool On) { Status.SetLit(inGradient, On); };
     h.Downloading = [this](bool Busy) {
-        SequencePanel->btnSeqStart->setEnabled(!Busy);
-        emit DownloadingChanged(Busy);
+        FDownloading = Busy;
+        ShowRunCommands();
     };
-    h.Stopped = [this] { return Run.stopped; };
-    h.PumpFault = [this] {
+    h.Stopped = [this] { return Run.stopped(); };
+    h.PumpFault = [this](bool PreConc) {
         bool stopped = false;
-        Run.Guarded([&] { stopped = Run.PumpFault(); });
+        Run.Guarded([&] { stopped = Run.PumpFault(PreConc); });
         return stopped;
     };
 
@@ -178,15 +177,24 @@ void TAcquisition::WirePump() {
 }
 
 void TAcquisition::WireRun() {
-    Run.SetSequence(&Sequence, SequencePanel);
+    Run.SetSequence(&Sequence);
+    connect(SequencePanel->btnSeqStart, &QToolButton::clicked, &Run,
+            [this] { Run.Guarded([this] { Run.btnSeqStartClick(); }); });
+    connect(SequencePanel->btnSeqStop, &QToolButton::clicked, &Run,
+            [this] { Run.Guarded([this] { Run.btnSeqStopClick(); }); });
+    // What the window shows of a run follows the run's state, and so do the commands that start and stop one.
+    connect(&Run, &TRunController::Changed, this, [this] {
+        Status.ShowRun(Run.Shown());
+        ShowRunCommands();
+    });
+    for (auto changed : {&TStation::ReadinessChanged, &TStation::Changed})
+        connect(&Station, changed, this, &TAcquisition::ShowRunCommands);
     TRunHooks& h = Run.Hooks;
-    h.AskSampleProperties = [this] {
-        return ::AskSampleProperties(FDialogParent, RunDatabase,
-                                     {Run.curFilename, Run.Sample, Run.Repeat, Methods.MthProperties, Methods.sMode},
-                                     [this](const QString& Path) {
-                                         Methods.LoadMethod(Path);
-                                         Station.ApplyMethod();
-                                     });
+    h.AskSampleProperties = [this](TSingleRunFields Fields) {
+        return ::AskSampleProperties(FDialogParent, RunDatabase, Fields, [this](const QString& Path) {
+            Methods.LoadMethod(Path);
+            Station.ApplyMethod();
+        });
     };
     h.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
     h.ShowMethodTab = [this] { emit SingleRunStarting(); };
@@ -225,6 +233,26 @@ void TAcquisition::SetControlsEnabled(bool Value) {
     FControlsEnabled = Value;
     ShowInspectorEnabled();
     emit ControlsEnabledChanged(Value);
+    ShowRunCommands();
+}
+
+bool TAcquisition::SequenceMayStart() const {
+    // The autosampler moves and injects every sample; nothing may start inside another run, the idle routine,
+    // a gradient download or a connection, nor while the window's controls are taken.
+    return Station.samplerInUse && Station.SwitchedOnAndReady() && FControlsEnabled && !FDownloading &&
+           !Run.RunActive() && !FClosing;
+}
+
+TAcquisition::TAnalysisItems TAcquisition::AnalysisItems() const {
+    const bool free = FControlsEnabled && !FDownloading && !Run.RunActive() && !FClosing;
+    // Demo mode records demo values whenever nothing records; otherwise an aborted sequence keeps Single off.
+    return {free && Run.stopped() && (Run.DemoMode() || (Station.SystemReady() && !Run.analyseSequence())),
+            SequenceMayStart(), !FControlsEnabled};
+}
+
+void TAcquisition::ShowRunCommands() {
+    SequencePanel->ShowRunCommands(SequenceMayStart(), Run.SequenceActive());
+    emit RunCommandsChanged();
 }
 
 // The inspector is off during a run and while a method loads; a load ends in the state it found, so a method
@@ -299,14 +327,14 @@ void TAcquisition::menuDemoModeClick(bool Checked) {
 
 void TAcquisition::DisplayRunFile(const QString& Path) {
     RunFile.DisplayRunFile(Path);
-    // A shown run is never recorded into: the next single run asks for its sample and makes a file of its own.
-    Run.curFilename.clear();
+    Run.RunFileShown();
 }
 
 // --- closing --------------------------------------------------------------------------------------------------
 
 void TAcquisition::SetClosing() {
     FClosing = true;
+    ShowRunCommands();
     Station.SetClosing();
     QuietenInstruments(Station.ApdComPort_Inst, Station.ApdComPort_Pump, Station.pumpInUse);
 }

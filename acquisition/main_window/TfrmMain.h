@@ -109,6 +109,8 @@ public:
     void OpenStartupFileMessage();
     bool FormCloseQuery();
     void FormClose();
+    // The Analysis menu's items, as the run's state allows them.
+    void menuAnalysisClick();
     void menuViewClick();
     void menuUnhidePanelClick();
     void menuSequenceTblClick();

@@ -46,8 +46,12 @@ public:
     bool& pumpInUse;
     bool& pc_pumpInUse;
     bool& thermogramInUse;
-    // The devices in use were connected and checked.
-    bool systemReady = false;
+    // The devices in use were connected and checked (set by a connection, the switch and a sequence's start).
+    bool SystemReady() const { return FSystemReady; }
+    void SetSystemReady(bool Ready);
+    // Switched on, its devices connected and checked, and no connection or switching under way: a sequence may
+    // start as far as the station is concerned.
+    bool SwitchedOnAndReady() const;
     // Demo mode (Tools > Demo Mode): nothing is connected or sent to the detector.
     bool DemoMode = false;
 
@@ -110,10 +114,11 @@ signals:
     void SwitchChanged(bool On);
     // The port set-up was confirmed: pressures read before may come from another pump.
     void PortSetupConfirmed();
-    // The sequence start is offered (switched on and ready) or not (switched off).
-    void SequenceStartOffered(bool Offered);
+    // SystemReady, the switch, or a connection or switching under way changed (SwitchedOnAndReady).
+    void ReadinessChanged();
 
 private:
+    class TReadying;
     enum TPortCheck { pcOk, pcRestart, pcFailed };
     TPortCheck CheckPort(TComPort* Link, const QList<int>& Taken, const char* FailText);
     bool ConnectFailed(const QString& Text, bool SwitchOff);
@@ -135,6 +140,8 @@ private:
     bool FSwitchOn = false;
     int FSwitchTag = 1;
     bool FProgramSwitch = false;
+    bool FSystemReady = false;
     int FConnecting = 0;
+    int FSwitching = 0;
     bool FClosing = false;
 };

@@ -306,7 +306,6 @@ void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QS
         if (Kind == rkStandards) {
             StandardTable[Index].Evaluated = false;
             StandardTable[Index].ResultsStale = true;
-            CalibrationStale = true;
             LinesEdited();
         } else {
             SampleTable[Index].Evaluated.clear();
@@ -464,7 +463,6 @@ TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, 
         Report(ppRuns);
         // Standards added before a failure stay listed and their copies stay: the project has changed.
         if (Kind == rkStandards) {
-            CalibrationStale = true;
             LinesEdited();
             SetModified(true);
         }
@@ -478,10 +476,8 @@ bool TProject::RemoveRun(TRunKind Kind, int Row, int& NewRow) {
         return false;
     ForgetShown(Kind);
     Report(ppRuns | (Kind == rkStandards ? ppShownStandard : ppShownSample));
-    if (Kind == rkStandards) {
-        CalibrationStale = true;
+    if (Kind == rkStandards)
         LinesEdited();
-    }
     SetModified(true);
     return true;
 }
@@ -543,7 +539,6 @@ void TProject::AddSpeciesPoint(int v) {
         _sp += 1;
         _sppair = 0;
     }
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -567,7 +562,6 @@ void TProject::MoveWindowEnd(int k, int m, int p) {
         sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
     }
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -583,7 +577,6 @@ void TProject::RenameSpecies(int k, const QString& Name) {
         for (int j = 0; j < _sp; ++j)
             if (SpeciesTable[j].BaselineType == old)
                 SpeciesTable[j].BaselineType = Name;
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -594,7 +587,6 @@ void TProject::SetBaselineType(int k, const QString& Text) {
     TBatch batch(*this);
     SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? FixedBaselineChoices().first() : Text;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -605,7 +597,6 @@ void TProject::SetIncluded(int k, bool Value) {
     TBatch batch(*this);
     SpeciesTable[k].Included = Value;
     SamplesEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -637,7 +628,6 @@ bool TProject::SetConcentration(int k, double Conc) {
     TBatch batch(*this);
     StandardTable[_scurrent].Species[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -651,7 +641,6 @@ bool TProject::ApplyConcentrationToAll(double Conc) {
         if (SpeciesTable[k].Started)
             results[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -677,7 +666,6 @@ bool TProject::DeleteSpecies(int d) {
     _spcurrent = -1;
     _sppair = 0;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
     return true;

@@ -32,7 +32,6 @@ public:
     virtual void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
         (void)k, (void)StartIndex, (void)FinishIndex;
     }
-    virtual void RefreshCalibrationTab() {}
     virtual void SetModified(bool Value) { (void)Value; }
 };
 

@@ -9,10 +9,12 @@
 // 2, 3 give slope 2.5; A and C alone give 2.5 too, B with a wrong concentration would not.
 
 #include "Evaluation.h"
+#include "ProjectCharts.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "ResultTables.h"
+#include "TChromatogramTabView.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,27 +300,27 @@ TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndT
     const QString b = Project->StandardsFolder() + "B.fdbs";
     const QString bSaid = "The file \"" + b + "\" holds no usable values.";
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
-    ASSERT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
+    ASSERT_EQ(Cell(Main->StandardsView->Grid, 1, 9), "2.500");
 
-    Main->s_SampleList->setCurrentCell(1, 0);
+    Main->StandardsView->SampleList->setCurrentCell(1, 0);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{bSaid});
     EXPECT_EQ(Dialogs.Script.Records.back().Message.DlgType, mtError);
     EXPECT_EQ(Project->_scurrent, 1);
-    EXPECT_EQ(Main->s_SampleList->currentRow(), 1);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), b);
-    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), QString());
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 14, 1), QString());
-    const QTableWidgetItem* marked = Main->s_SampleList->item(1, 0);
+    EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 1);
+    EXPECT_EQ(ChartTitle(Main->StandardsView->Graph), b);
+    EXPECT_EQ(Main->StandardsView->Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 14, 1), QString());
+    const QTableWidgetItem* marked = Main->StandardsView->SampleList->item(1, 0);
     ASSERT_TRUE(marked);
-    EXPECT_EQ(marked->foreground().color(), TMain::UnusableEntryColour);
+    EXPECT_EQ(marked->foreground().color(), TChromatogramTabView::UnusableEntryColour);
     EXPECT_EQ(marked->toolTip(), bSaid);
-    EXPECT_EQ(Main->s_SampleList->item(0, 0)->toolTip(), QString());
+    EXPECT_EQ(Main->StandardsView->SampleList->item(0, 0)->toolTip(), QString());
 
     EXPECT_FALSE(Main->s_GridCanEditCell(1, 10));
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
-    EXPECT_FALSE(Main->s_ConcApply->isEnabled());
-    Main->s_EdConcentration->setText("9");
+    EXPECT_FALSE(Main->StandardsView->ConcApply->isEnabled());
+    Main->StandardsView->EdConcentration->setText("9");
     Main->s_ConcApplyClick();
     ASSERT_TRUE(Main->SaveProject());
     EXPECT_EQ(ReadConcFile(Project->StandardsFolder() + "A.fdbs.sc", 10), std::vector<double>{1});
@@ -327,16 +329,17 @@ TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndT
 
     // The analysis tab: A and C calibrate; S2 selected shows S2, without S1's results.
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), "5.000");
     Dialogs.Script.Clear();
-    Main->a_SampleList->setCurrentCell(1, 0);
+    Main->SamplesView->SampleList->setCurrentCell(1, 0);
     const QString s2 = Project->SamplesFolder() + "S2.fdbs";
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The file \"" + s2 + "\" holds no usable values."});
     EXPECT_EQ(Project->_acurrent, 1);
-    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), s2);
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), QString());
-    EXPECT_EQ(Cell(Main->a_MethodProperty, 16, 1), QString());
-    EXPECT_EQ(Main->a_SampleList->item(1, 0)->foreground().color(), TMain::UnusableEntryColour);
+    EXPECT_EQ(ChartTitle(Main->SamplesView->Graph), s2);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->SamplesView->MethodProperty, 16, 1), QString());
+    EXPECT_EQ(Main->SamplesView->SampleList->item(1, 0)->foreground().color(),
+              TChromatogramTabView::UnusableEntryColour);
 }
 
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.

@@ -33,6 +33,11 @@ void TMain::TabCalibrationShow() {
 }
 
 void TMain::RefreshCalibrationTab() {
+    // Bringing the results up to date may find a run gone and report it: the tab being built already takes that
+    // in, it is not built again inside.
+    if (FRefreshingCalibration)
+        return;
+    const QScopedValueRollback<bool> refreshing(FRefreshingCalibration, true);
     TProject& p = FProject;
     if (p._s < 2 || p._sp < 1) {
         ClearCalibrationTab();

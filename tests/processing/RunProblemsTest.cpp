@@ -342,6 +342,24 @@ TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndT
               TChromatogramTabView::UnusableEntryColour);
 }
 
+// A standard whose copy goes while the project is open is found so when the calibration tab is built: said once,
+// marked, and the line is fitted over the others.
+TEST_F(RunProblemsWindowTest, TheCalibrationTabLeavesOutAStandardFoundGone) {
+    ThreeCalibratedStandards();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::remove(b));
+    Project->RunCache.SetMaxBytes(0); // nothing kept: B is looked for
+    Main->DragPointMoved(0, 1, 40);   // every standard to be evaluated again
+    Dialogs.Script.Clear();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+    EXPECT_EQ(Cell(Main->c_Grid, 2, 1), "3");
+    EXPECT_EQ(Cell(Main->c_Grid, 3, 1), QString());
+    EXPECT_EQ(Main->StandardsView->SampleList->item(1, 0)->toolTip(),
+              "The Chromatogram: \"B.fdbs\" could not be opened.");
+}
+
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.
 TEST_F(RunProblemsWindowTest, AFailedSaveAtTheQuestionKeepsTheWindowOpen) {
     ThreeCalibratedStandards();

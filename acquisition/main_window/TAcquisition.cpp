@@ -9,6 +9,7 @@
 #include "TPumpLink.h"
 #include "TSequencePanel.h"
 #include "TSerialPorts.h"
+#include "TSettingsFile.h"
 #include "TStartup.h"
 
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "ProcessingSettings.h"
 #include "ProjectFolderUtils.h"
 #include "ProjectRecordFiles.h"
+#include "TSettingsFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -40,6 +41,9 @@ private:
 TProject::TProject(QObject* Parent) : QObject(Parent), FFolder(*this, *this) {
     ResetProject();
     SetProgramFolders();
+    // Both programs keep Config.ini: one that is no settings is set aside before anything reads it, or writes
+    // the grids' widths over it at close.
+    FSettingsSetAside = SetAsideUnreadableSettings(AppFolder);
     LoadSettings();
     SizeTables();
 }

@@ -47,6 +47,9 @@ public:
     // Settings: the limits in Config.ini section "Length", the run cache's bound in section "RunCache".
     QString ConfigFile() const { return AppFolder + QStringLiteral("Config.ini"); }
     void LoadSettings();
+    // What to tell once of a Config.ini that could not be read and was kept aside at start-up; empty when it was
+    // read.
+    const QString& SettingsSetAside() const { return FSettingsSetAside; }
     // Writes new limits and brings them into force: the tables take the new lengths (a table whose count stands
     // above its limit keeps its own) and the open runs' species arrays grow. Returns the lines that report the
     // counts above their new limits, empty when every count fits. Throws EFileStreamError when Config.ini cannot
@@ -190,6 +193,7 @@ private:
     TRunList FStandards{*this, rkStandards};
     TRunList FSamples{*this, rkSamples};
     QString FCaption = QStringLiteral("Quelbo Calc+");
+    QString FSettingsSetAside;
     std::array<std::shared_ptr<const TRunCurve>, 2> FShownCurve;
     std::array<TRunDetails, 2> FShownDetails;
     bool FLinesStale = true;

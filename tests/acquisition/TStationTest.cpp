@@ -12,7 +12,6 @@
 #include "TEventWait.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
-#include "TSequencePanel.h"
 #include "TStationRig.h"
 #include "TTestClock.h"
 #include "TUsbAdapter.h"
@@ -24,7 +23,6 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,7 +357,7 @@ TEST_F(TStationTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Station().SetSystemReady(true);
     Click();
     ASSERT_TRUE(Core->Status.Lit(inPower));
-    EXPECT_TRUE(Core->SequencePanel->btnSeqStart->isEnabled());
+    EXPECT_TRUE(Core->SequenceMayStart());
     EXPECT_TRUE(AutoSamplerPort->PumpActive);
     const QList<QByteArray> on = washing.Commands();
     ASSERT_FALSE(on.isEmpty());

@@ -263,7 +263,7 @@ TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecordin
     WriteAll(Home.path() + "/Methods/Hour.xml", "<Configuration><Method_Properties Run_Time=\"60\"/></Configuration>");
     TfrmMain window;
     window.show();
-    TSequenceGrid* grid = window.Core->SequencePanel->asgSequence;
+    TSequenceGrid* grid = window.AdvPanelSeq->asgSequence;
     QList<int> widths = grid->ColumnWidths();
     widths[4] += 37;
     grid->SetColumnWidths(widths);

@@ -21,14 +21,19 @@
 #include "RunFileFormat.h"
 #include "TAcquisition.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TFbDatabase.h"
 #include "TFrameTimer.h"
 #include "TLiveCharts.h"
 #include "TRunFileReader.h"
 #include "TfrmMain.h"
+#include "TfrmSampleProperties.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTime>
@@ -84,17 +89,26 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     QCoreApplication::processEvents();
     TAcquisition& core = *window.Core;
     core.Station.DemoMode = true;
-    core.Methods.MthProperties.mpRunTime = 30000; // minutes: the recording does not end here
-    QString refusal;
-    core.Run.curFilename = QStringLiteral("bench");
-    if (!core.RunDatabase.CreateRunFile(core.Run.curFilename, core.Run.Repeat, core.Run.Sample,
-                                        core.Methods.MthProperties, core.Methods.sMode, &refusal)) {
-        State.SkipWithError(("no run file: " + refusal.toStdString()).c_str());
+    // The run is named in the sample dialog as a user names it, with a method whose recording does not end here.
+    QDir().mkpath(dir.filePath("Methods"));
+    QFile method(dir.filePath("Methods/bench.xml"));
+    if (!method.open(QIODevice::WriteOnly) ||
+        method.write("<Configuration><Method_Properties Run_Time=\"30000\"/></Configuration>") < 0) {
+        State.SkipWithError("no method file");
         return;
     }
+    method.close();
+    core.Methods.BuildMthsFileList();
+    OnModal<TfrmSampleProperties>([](TfrmSampleProperties* d) {
+        d->edtSampName->setText(QStringLiteral("bench"));
+        d->ebtSampID->setText(QStringLiteral("B"));
+        d->SelectMethod(QStringLiteral("bench.xml"));
+        d->edtFileName->setText(QStringLiteral("bench"));
+        d->BitBtn1->click();
+    });
     TRunController& run = core.Run;
     run.menuSingleClick();
-    if (run.stopped) {
+    if (run.stopped()) {
         State.SkipWithError("the single run did not start");
         return;
     }

@@ -5,20 +5,17 @@
 #include "TCal3300_Registers.h"
 #include "TEventPump.h"
 #include "TGuarded.h"
-#include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 #include "TTiming.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
 #include <QPointer>
-#include <QProgressBar>
 #include <QSerialPort>
 #include <QTimer>
-#include <QToolButton>
 #include <QVariant>
 
 namespace {
@@ -48,9 +45,6 @@ const TErrorEntry& ErrorEntry(TErrors Error) {
             return e;
     return ErrorTexts[0];
 }
-
-const QColor LitLime(0, 255, 0);
-const QColor LitOlive(128, 128, 0);
 
 } // namespace
 
@@ -95,9 +89,7 @@ bool ComPortExists(const QString& DevicePath) {
     return port.error() == QSerialPort::PermissionError;
 }
 
-TCal3300::TCal3300(QWidget* AOwner) : QFrame(AOwner) {
-    CreatePanel();
-
+TCal3300::TCal3300(QObject* AOwner) : QObject(AOwner) {
     auto makeTimer = [this](const char* Name, void (TCal3300::*Tick)()) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(Name));
@@ -117,13 +109,13 @@ TCal3300::TCal3300(QWidget* AOwner) : QFrame(AOwner) {
     FClient->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
     FClient->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
     FClient->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    // The port list is filled when the panel first needs it: creating the control opens no port.
+    // The port list is filled when the panel first needs it: creating the link opens no port.
 }
 
 TCal3300::~TCal3300() {
     for (QTimer* t : {AlternateTimer, CheckTimer, CoolDownTimer, IdleTimer, NoHeatTimer})
         t->stop();
-    // Closing the line finishes the open requests; their handlers must not reach a control half destroyed.
+    // Closing the line finishes the open requests; their handlers must not reach a link half destroyed.
     for (auto* reply : FClient->findChildren<QModbusReply*>())
         reply->disconnect(this);
     FClient->disconnect(this);
@@ -239,17 +231,47 @@ void TCal3300::DoError(TErrors Error) {
 
 void TCal3300::DoReady() {
     ArmTicks(IdleTimer, Cal3300::IdleTicks);
-    SetLitColor(LitLime);
+    SetLitColour(lcLime);
     emit OnReady(this);
 }
 
 void TCal3300::DoIdle() {
-    SetLitColor(LitOlive);
+    SetLitColour(lcOlive);
     emit OnIdle(this);
 }
 
 void TCal3300::DoTemperatureDown() {
     emit OnTemperatureDown(this);
+}
+
+// The front panel's state
+
+void TCal3300::ShowText(const QString& Text) {
+    if (Text == FDisplayText)
+        return;
+    FDisplayText = Text;
+    emit DisplayChanged(Text);
+}
+
+void TCal3300::SetGauge(int Percent) {
+    if (Percent == FGauge)
+        return;
+    FGauge = Percent;
+    emit GaugeChanged(Percent);
+}
+
+void TCal3300::SetLitColour(TLitColour Colour) {
+    if (Colour == FLitColour)
+        return;
+    FLitColour = Colour;
+    emit LitColourChanged(Colour);
+}
+
+void TCal3300::SetSelectEnabled(bool Enabled) {
+    if (Enabled == FSelectEnabled)
+        return;
+    FSelectEnabled = Enabled;
+    emit SelectEnabledChanged(Enabled);
 }
 
 void TCal3300::RaiseError(TErrors Error) {

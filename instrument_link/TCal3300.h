@@ -1,14 +1,18 @@
 #pragma once
-// The Cal3300 temperature controller as a small panel control: a four-character LED display with a progress
-// gauge and three buttons, and behind it the controller's Modbus RTU line. The control writes set points
-// between a keypad lock and unlock, polls the measured temperature once a second and runs the temperature
-// programme of one sample (heat to set point 1, soak, cool to set point 2), reporting through its signals.
+// The Cal3300 temperature controller's link: the controller's Modbus RTU line, its register map and the
+// temperature programme of one sample (heat to set point 1, soak, cool to set point 2). The link writes set points
+// between a keypad lock and unlock, polls the measured temperature once a second and reports through its signals.
 //
-// Every wait inside the control processes events, so replies, timer ticks and clicks run nested inside a
-// locked write. The control has no thread of its own; the Modbus client delivers to the GUI thread.
+// It also holds what the controller's front panel shows and does, so that a panel is only a view: the text of the
+// four-character display, the progress gauge of a locked write, the display's lit colour and whether SELECT may be
+// pressed, each announced when it changes; and the menu that the SELECT, UP and DOWN keys walk and edit, whose
+// presses the panel hands to the key handlers below.
+//
+// Every wait inside the link processes events, so replies, timer ticks and key presses run nested inside a locked
+// write. The link has no thread of its own; the Modbus client delivers to the GUI thread.
 
 #include <QByteArray>
-#include <QFrame>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,10 +20,7 @@
 
 class QModbusReply;
 class QModbusRtuSerialClient;
-class QProgressBar;
 class QTimer;
-class QToolButton;
-class TSegmentDisplay;
 
 using TAddrRange = int; // Modbus server address 1..247
 using TRampRate = int;  // 0..9995
@@ -40,6 +41,9 @@ struct TTuneRec {
 enum TDataBits { N81, E81, O81 };
 
 enum TErrors { Error1, Error2, Error3, Error4, Error5, ErrorC, ErrorH };
+
+// The colour of the display's lit segments: lime once the controller is ready, olive when it has fallen idle.
+enum TLitColour { lcLime, lcOlive };
 
 // Baud rates of the line.
 enum TBaudRate { br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200, br38400, br57600, br115200 };
@@ -66,10 +70,10 @@ private:
     QString FMessage;
 };
 
-class TCal3300 : public QFrame {
+class TCal3300 : public QObject {
     Q_OBJECT
 public:
-    explicit TCal3300(QWidget* AOwner = nullptr);
+    explicit TCal3300(QObject* AOwner = nullptr);
     ~TCal3300() override;
 
     // Published properties. Each setter does nothing when the value is the one stored.
@@ -128,11 +132,26 @@ public:
     // A log line: the time, a tab and Text.
     static QString LogLine(const QString& Text);
 
-    // The panel's own size; it places its display, gauge and buttons itself, so a layout gives it this size.
-    static constexpr int PanelWidth = 75;
-    static constexpr int PanelHeight = 61;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // --- the front panel as it shows -------------------------------------------------------------------------
+    // The display's text: readings, the menu, "LOCK", "UNLO" and the error codes.
+    QString DisplayText() const { return FDisplayText; }
+    // The gauge under the display, 0 to 100: the progress of a locked write.
+    int Gauge() const { return FGauge; }
+    TLitColour LitColour() const { return FLitColour; }
+    // SELECT is refused while a locked write or a heating sequence runs, so that no edit starts then.
+    bool SelectEnabled() const { return FSelectEnabled; }
+
+    // --- the front panel's keys -------------------------------------------------------------------------------
+    // SELECT walks through the nine settings; UP and DOWN change the one selected, and holding either repeats,
+    // faster and faster (a press, then the release and its click). The change is applied once the keys have been
+    // left alone for eleven blinks.
+    void SelectButtonClick();
+    void UpButtonClick();
+    void DownButtonClick();
+    void UpButtonMouseDown();
+    void UpButtonMouseUp();
+    void DownButtonMouseDown();
+    void DownButtonMouseUp();
 
     // Public settings and state.
     bool Active = false;
@@ -159,6 +178,11 @@ signals:
     void OnTemperatureDown(QObject* Sender);
     // A line for the log window: controller errors.
     void OnLog(const QString& Line);
+    // The front panel's state changed.
+    void DisplayChanged(const QString& Text);
+    void GaugeChanged(int Percent);
+    void LitColourChanged(TLitColour Colour);
+    void SelectEnabledChanged(bool Enabled);
 
 protected:
     virtual void DoUpdate(const QByteArray& Frame, const QString& Text);
@@ -170,18 +194,10 @@ protected:
     virtual void DoIdle();
     virtual void DoTemperatureDown();
 
-    // Panel handlers.
-    void SelectButtonClick();
-    void UpButtonClick();
-    void DownButtonClick();
-    void UpButtonMouseDown();
-    void UpButtonMouseUp();
-    void DownButtonMouseDown();
-    void DownButtonMouseUp();
+    // The menu's steps and its blink, auto-repeat and apply timer.
     void StepValueUp();
     void StepValueDown();
     void AlternateTimerTick();
-    void DisplayClick() {}
 
     // Timer handlers.
     void CheckTimerTick();
@@ -228,11 +244,6 @@ protected:
     QStringList ComList;
     bool ComListFilled = false;
 
-    TSegmentDisplay* FDisplay = nullptr;
-    QProgressBar* FGauge = nullptr;
-    QToolButton* btnSelect = nullptr;
-    QToolButton* btnUp = nullptr;
-    QToolButton* btnDown = nullptr;
     QTimer* AlternateTimer = nullptr;
     QTimer* CheckTimer = nullptr;
     QTimer* CoolDownTimer = nullptr;
@@ -240,10 +251,10 @@ protected:
     QTimer* NoHeatTimer = nullptr;
 
 private:
-    void CreatePanel();
     void ShowText(const QString& Text);
     void SetGauge(int Percent);
-    void SetLitColor(const QColor& Color);
+    void SetLitColour(TLitColour Colour);
+    void SetSelectEnabled(bool Enabled);
     void RaiseError(TErrors Error);
     // Arms a timer for a number of ticks of 1/18 s, or for ms of program time.
     void ArmTicks(QTimer* Timer, int Ticks);
@@ -266,20 +277,20 @@ private:
     bool LockWithRetries();
     bool UnlockWithRetries();
     bool KeypadWithRetries(bool (TCal3300::*Attempt)(), const QString& RetryText);
-    // The lock before a series of writes. False when the control went away (the caller returns at once);
+    // The lock before a series of writes. False when the link went away (the caller returns at once);
     // otherwise Locked tells whether the keypad was locked.
     bool LockBeforeWrites(bool& Locked);
-    // The pause after the writes, then the unlock. False when the control went away (the caller returns at once);
+    // The pause after the writes, then the unlock. False when the link went away (the caller returns at once);
     // otherwise Unlocked tells whether the keypad was unlocked.
     bool UnlockAfterWrites(bool& Unlocked);
-    // Register write followed by the pause; false when the control went away during the pause.
+    // Register write followed by the pause; false when the link went away during the pause.
     bool WriteRegisterStep(quint16 Register, quint16 Value, int Progress);
     bool WriteTuneValues(const TTuneRec& Values, int Progress);
     bool WriteRegisterLocked(quint16 Reg, quint16 Value);
     bool WriteSetupLevel(int Level);
     void ApplyPanelEdit();
     float TuneTarget() const;
-    // Pause of Ms program milliseconds; false when the control was destroyed meanwhile.
+    // Pause of Ms program milliseconds; false when the link was destroyed meanwhile.
     bool Pause(int Ms);
 
     TBaudRate FBaudRate = br9600;
@@ -299,4 +310,8 @@ private:
     quint64 FWriteSerial = 0;    // serial of the last write sent
     QSet<quint64> FAwaitedAcks;  // security writes whose acknowledgement a lock step waits for
     QSet<quint64> FAcknowledged; // those of them that were acknowledged
+    QString FDisplayText;
+    int FGauge = 0;
+    TLitColour FLitColour = lcLime;
+    bool FSelectEnabled = true;
 };

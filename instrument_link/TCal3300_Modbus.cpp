@@ -3,15 +3,12 @@
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
 #include "TGuarded.h"
-#include "TSegmentDisplay.h"
 
 #include <QModbusDataUnit>
 #include <QModbusReply>
 #include <QModbusRtuSerialClient>
 #include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace Cal3300;
 
@@ -201,7 +198,7 @@ bool TCal3300::UnlockKeypad() {
     return SecurityWrite(rgUnlockConfirm, 0);
 }
 
-// Up to 16 attempts; retryCounter counts the failed ones. False when all failed or the control went away.
+// Up to 16 attempts; retryCounter counts the failed ones. False when all failed or the link went away.
 bool TCal3300::LockWithRetries() {
     return KeypadWithRetries(&TCal3300::LockKeypad, QString());
 }
@@ -276,7 +273,7 @@ float TCal3300::TuneTarget() const {
 bool TCal3300::WriteRegisterLocked(quint16 Reg, quint16 Value) {
     QPointer<TCal3300> self(this);
     retryCounter = 0;
-    btnSelect->setEnabled(false);
+    SetSelectEnabled(false);
     CheckTimer->stop();
     ShowText(QStringLiteral("LOCK"));
     SetGauge(10);
@@ -287,7 +284,7 @@ bool TCal3300::WriteRegisterLocked(quint16 Reg, quint16 Value) {
     if (ok) {
         SetGauge(35);
         retryCounter = 0;
-        // Each step returns false only when the control went away during its pause.
+        // Each step returns false only when the link went away during its pause.
         auto steps = [&]() -> bool {
             if (SequenceStarted) {
                 if (sp2Set) {
@@ -349,13 +346,13 @@ bool TCal3300::WriteRegisterLocked(quint16 Reg, quint16 Value) {
             ArmTicks(CheckTimer, PollTicks);
             SendRead(rgProcessValue);
             SetGauge(0);
-            btnSelect->setEnabled(true);
+            SetSelectEnabled(true);
             return true;
         }
     }
     RaiseError(Error1);
     SetGauge(0);
-    btnSelect->setEnabled(true);
+    SetSelectEnabled(true);
     return false;
 }
 
@@ -381,7 +378,7 @@ bool TCal3300::WriteSetupLevel(int Level) {
 void TCal3300::SetParameters() {
     QPointer<TCal3300> self(this);
     tuneType = 0;
-    btnSelect->setEnabled(false);
+    SetSelectEnabled(false);
     CheckTimer->stop();
     bool ok = false;
     if (!LockBeforeWrites(ok))
@@ -415,7 +412,7 @@ void TCal3300::SetParameters() {
     }
     if (!ok)
         RaiseError(Error3);
-    btnSelect->setEnabled(true);
+    SetSelectEnabled(true);
 }
 
 bool TCal3300::ReleaseLock() {

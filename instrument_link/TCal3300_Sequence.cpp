@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 #include <cmath>
 
 using namespace Cal3300;
@@ -21,7 +20,7 @@ quint16 Tenths(float Degrees) {
 } // namespace
 
 // The handlers of the events below may wait themselves (a message box, the next programme step), so the
-// control is looked for again after each of them.
+// link is looked for again after each of them.
 void TCal3300::TemperatureRead(quint16 Value) {
     QPointer<TCal3300> self(this);
     temperature = Value / 10.0f;
@@ -41,7 +40,7 @@ void TCal3300::TemperatureRead(quint16 Value) {
             WriteRegisterLocked(rgAutoTune, AutoTuneStart);
         if (!self)
             return;
-        btnSelect->setEnabled(false);
+        SetSelectEnabled(false);
         NoHeatTimer->stop();
     }
     if (sp2Set) {
@@ -50,7 +49,7 @@ void TCal3300::TemperatureRead(quint16 Value) {
             Alerted = false;
             SoakTimerActive = false;
             SequenceStarted = false;
-            btnSelect->setEnabled(true);
+            SetSelectEnabled(true);
             tuneEnd = false;
             DoEndAnalysis();
         } else if (temperature <= setPoint2 + 10.0f && !Alerted) {
@@ -99,7 +98,7 @@ void TCal3300::CoolDownTimerTick() {
         WriteRegisterLocked(rgSetPoint, Tenths(setPoint2));
         if (!self)
             return;
-        btnSelect->setEnabled(false);
+        SetSelectEnabled(false);
     } else {
         SoakTimerActive = false;
     }
@@ -141,7 +140,7 @@ void TCal3300::StartSequence() {
     WriteSetPoint(Tenths(FSetPoint));
     if (!self)
         return;
-    btnSelect->setEnabled(false);
+    SetSelectEnabled(false);
     IdleTimer->stop();
     ArmTicks(NoHeatTimer, NoHeatTicks);
 }
@@ -171,7 +170,7 @@ void TCal3300::Tune(int Value) {
         WriteRegisterLocked(rgSetPoint, Tenths(setPoint2));
     if (!self)
         return;
-    btnSelect->setEnabled(false);
+    SetSelectEnabled(false);
     IdleTimer->stop();
     ArmTicks(NoHeatTimer, NoHeatTicks);
 }

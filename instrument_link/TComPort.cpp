@@ -1,5 +1,7 @@
 #include "TComPort.h"
 
+#include "TDilutor.h"
+
 #include <QMetaObject>
 #include <QTimer>
 #include <array>
@@ -48,8 +50,10 @@ TComPort::TComPort(QObject* AOwner) : QObject(AOwner), FLine(new TSerialLine(thi
     connect(FModemPoll, &QTimer::timeout, this, &TComPort::PollModemStatus);
 }
 
-TComPort::~TComPort() {
-    FAuxComPort.reset();
+TComPort::~TComPort() = default;
+
+TDilutor* TComPort::Dilutor() const {
+    return IsAutosampler() ? FDilutor.get() : nullptr;
 }
 
 void TComPort::SetInstrumentType(TInstrumentType Value) {
@@ -76,6 +80,10 @@ void TComPort::SetInstrumentType(TInstrumentType Value) {
             _rack4 = e.Racks[4];
         }
     }
+    // Only an autosampler can have a dilutor behind it. Once made it stays, with its settings, for the life of the
+    // link: a dilutor operation may be waiting inside a handler that changes the kind.
+    if (IsAutosampler() && !FDilutor)
+        FDilutor.reset(new TDilutor(*this));
 }
 
 void TComPort::SetBaud(qint32 Value) {

@@ -3,8 +3,9 @@
 // pump). The core (this header, TComPort.cpp, TComPort_Receive.cpp, TComPort_Triggers.cpp) opens the port,
 // sends, waits for replies, decodes what arrives, runs the timer and modem-status watchdogs and reports every
 // outcome as an action code; each device's protocol lives in its own member file (TComPort_Detector.cpp,
-// TComPort_Pump.cpp, TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Relays.cpp, TComPort_Dilutor.cpp)
-// and its state in its own part below (TDetectorState, TPumpState, TAutosamplerState, TDilutorState).
+// TComPort_Pump.cpp, TComPort_Autosampler.cpp, TComPort_Racks.cpp, TComPort_Relays.cpp) and its state in its
+// own part below (TDetectorState, TPumpState, TAutosamplerState). The dilutor that an autosampler can drive is a
+// part object of its own (TDilutor, TDilutor.h), which only an autosampler link makes.
 //
 // Time-outs and timer periods are in ticks of 1/18 s (18 ticks make one second).
 // Everything runs on the user-interface thread. Waits run a nested event loop, so handlers of this and other
@@ -27,6 +28,7 @@
 #include <span>
 
 class QTimer;
+class TDilutor;
 
 enum TInstrumentType { itAA, itVastrel, itFennick, itTobrin, itMarwend, itCetac, it73100, itSSIpump, it73110, it73120 };
 
@@ -103,20 +105,23 @@ enum TModemStatusMask : quint16 {
 };
 
 // --- state, one part per device -----------------------------------------------------------------------------
-// TComPort is the link core and these four parts: a change to one device's protocol reads that device's part only.
+// TComPort is the link core and these three parts: a change to one device's protocol reads that device's part only.
 // Each part holds its device's fields under the names the link has always used; fields the main window reads or
 // writes are public, the rest are the link's own. A part exists only inside a TComPort.
 
 // The detector (TComPort_Detector.cpp, the detector lines of TComPort_Receive.cpp, the line watchdogs).
 struct TDetectorState {
     // The last value had the over-range bit (version 70, itVastrel).
-    bool FOverRange = false;
+    bool OverRange() const { return FOverRange; }
     // The detector sits on its own USB serial adapter.
-    bool FUsbModel = false;
+    bool UsbModel() const { return FUsbModel; }
 
 protected:
     TDetectorState() = default;
     ~TDetectorState() = default;
+
+    bool FOverRange = false;
+    bool FUsbModel = false;
 
     // The value of the data line being decoded, already scaled.
     float FSignal = 0;
@@ -221,65 +226,7 @@ protected:
     QString lastTray;
 };
 
-// The dilutor (TComPort_Dilutor.cpp; its pot ranges in TComPort_Racks.cpp).
-struct TDilutorState {
-    bool UseDilutor = false;
-    bool Primed = false;
-    // A dilution runs.
-    bool Running = false;
-    QString PrimingPos = QStringLiteral("10");
-    // Rack and tray of the dilution tubes, rack of the diluent pots.
-    QString DilutorRack = QStringLiteral("4");
-    QString DilutorTray = QStringLiteral("60");
-    QString DiluentRack = QStringLiteral("4");
-    // Syringe aspirate and dispense speeds.
-    QString SyringeSpeedA = QStringLiteral("50");
-    QString SyringeSpeedD = QStringLiteral("50");
-    int _nextEmptyPot = 0;
-    // Seconds the diluted sample stands.
-    int dilDelay = 20;
-    TDilutorTypes DilutorType = dtMultiPortValve;
-
-protected:
-    TDilutorState() = default;
-    ~TDilutorState() = default;
-
-    // The loaded dilution sequence and the set-up last sent.
-    int tmpSampleVolume = 0;
-    int tmpDiluentVolume = 0;
-    QString tmpPrimingPos = QStringLiteral("10");
-    QString tmpDilutorRack = QStringLiteral("4");
-    QString tmpDilutorTray = QStringLiteral("60");
-    QString tmpDiluentRack = QStringLiteral("4");
-    // Properties SampleVolume, SyringeSize, ExtraVolume, DiluentVolume, AuxComNumber.
-    float FSampleVolume = 0;
-    QString FSyringeSize;
-    int FExtraVolume = 2;
-    int FDiluentVolume = 0;
-    int FAuxComNumber = 0;
-    // Syringe steps of the sample share, of the diluent share and of the extra diluent; steps per volume unit.
-    QString DilutionSampleRatio;
-    QString DilutionDiluentRatio;
-    QString DilutionDiluentExtraVol;
-    int SyringeValue = 0;
-    bool DilTubeRangeSet = false;
-    bool DilSequenceLoaded = false;
-    // Dilution pot ranges and the next diluent pot.
-    int _lastEmptyPot = 0;
-    int _firstEmptyPot = 0;
-    int _lastDiluentPot = 0;
-    int _firstDiluentPot = 0;
-    int _nextDiluentPot = 0;
-    // Second port of a dilutor on its own line; owned.
-    std::unique_ptr<TSerialLine> FAuxComPort;
-    bool Aborted = false;
-};
-
-class TComPort : public QObject,
-                 public TDetectorState,
-                 public TPumpState,
-                 public TAutosamplerState,
-                 public TDilutorState {
+class TComPort : public QObject, public TDetectorState, public TPumpState, public TAutosamplerState {
     Q_OBJECT
 public:
     explicit TComPort(QObject* AOwner = nullptr);
@@ -396,20 +343,10 @@ public:
     void SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4, int rack5, int rack6, int rack7, int rack8);
     void SetMat(const QString& mat);
     void SetRack(const QString& rackNumber, const QString& code);
-    bool SetDilTubeRange();
 
-    // Dilutor (TComPort_Dilutor.cpp).
-    bool PrimeDilutor(const QString& StdPos);
-    bool LoadDilutionSequence();
-    bool DilutorPresent();
-    bool ResetSyringe();
-    bool SetSyringe_Valve(QChar position);
-    bool SetSyringe_Valve(QChar position, QChar port);
-    bool Aspirate(const QString& Vol, const QString& Speed);
-    bool Dispense(const QString& Vol);
-    void RunDil(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
-    bool TerminateDilCmd();
-    void AbortDil();
+    // The dilutor behind the autosampler (TDilutor.h): made when the link first becomes an autosampler link and
+    // kept, with its settings, for the life of the link; nullptr while the link is of another kind.
+    TDilutor* Dilutor() const;
 
     // --- properties -----------------------------------------------------------------------------------------
     TInstrumentType InstrumentType() const { return FInstrumentType; }
@@ -425,18 +362,6 @@ public:
     void SetOnCheckLampCurrent(TLampCheckEvent Value) { FOnCheckLampCurrent = std::move(Value); }
     const TTriggerPumpDataEvent& OnTriggerPumpData() const { return FOnTriggerPumpData; }
     void SetOnTriggerPumpData(TTriggerPumpDataEvent Value) { FOnTriggerPumpData = std::move(Value); }
-
-    // Dilutor settings; the setters belong to the dilutor operations.
-    float SampleVolume() const { return FSampleVolume; }
-    void SetSampleVolume(float Value);
-    int DiluentVolume() const { return FDiluentVolume; }
-    void SetDiluentVolume(int Value);
-    int ExtraVolume() const { return FExtraVolume; }
-    void SetExtraVolume(int Value);
-    QString SyringeSize() const { return FSyringeSize; }
-    void SetSyringeSize(const QString& Value);
-    int AuxComNumber() const { return FAuxComNumber; }
-    void SetAuxComNumber(int Value);
 
     bool GradientPump() const { return FGradientPump; }
     void SetGradientPump(bool Value) { FGradientPump = Value; }
@@ -486,10 +411,13 @@ protected:
     TInstrumentType FInstrumentType = itTobrin;
     // The reply alternatives of the current wait.
     QString PortReply;
+    // Property Active.
+    bool FActive = false;
 
 public:
     // Characters arrived since the flag was last cleared (the USB watchdog and the pump poll clear it).
-    bool FActive = false;
+    bool Active() const { return FActive; }
+
     QString FDescription = QStringLiteral("Tobrin");
 
 signals:
@@ -543,22 +471,10 @@ protected:
     int CheckedRack(int Index, int Size) const;
     void StartPositionTable(std::span<int> Racks);
 
-    // --- dilutor internals (TComPort_Dilutor.cpp) --------------------------------------------------------------
-    void DilutorHomeFollowUp();
-    bool SendSyringeSize(const QString& Size);
-    bool WaitSyringeIdle(int Ticks);
-    int SyringeMoveTicks(int Steps, int Speed) const;
-    bool AuxSend(const QString& Command);
-    int AuxWaitReply(const QString& Alternatives, int Ticks);
-    bool AuxWaitString(int Ticks, const QString& Text);
-    bool ProbeTo(const QString& Depth);
-    bool SyringeStroke(bool Aspirating, const QString& Vol, const QString& Speed);
-    bool ValveTowardsDiluent();
-    bool ValveTowardsProbe();
-    bool ValveToRest();
-    bool DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType);
-
 private:
+    // The dilutor speaks through the link's waits and reports through its outcome reports and boxes.
+    friend class TDilutor;
+
     // --- the link core ---------------------------------------------------------------------------------------
     // Sends Command and waits for one of Alternatives: as WaitReply, and -1 when the link was deleted meanwhile.
     int Exchange(const QString& Command, const QString& Alternatives, int Ticks);
@@ -589,6 +505,7 @@ private:
     bool FLostPending = false;
 
     TSerialLine* FLine;
+    std::unique_ptr<TDilutor> FDilutor;
     // Characters arrived since the communication check last looked, on a line whose activity flag that check
     // leaves alone (RS-232).
     bool FDataSinceCheck = false;

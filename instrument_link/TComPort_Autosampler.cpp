@@ -7,6 +7,7 @@
 
 #include "MyUtils.h"
 #include "TComPort.h"
+#include "TDilutor.h"
 
 #include "TDialogs.h"
 
@@ -307,8 +308,8 @@ int TComPort::WaitMoveDone(const QString& Key, int Ticks) {
             else
                 SetRacks(_rack0, _rack1, _rack2, _rack3, _rack4);
         }
-        if (UseDilutor)
-            DilutorHomeFollowUp();
+        if (FDilutor && FDilutor->UseDilutor)
+            FDilutor->HomeFollowUp();
         DoInstrumentAction(iaGoHome, true);
     } else if (Key == QLatin1String(protocol.WashKey)) {
         DoInstrumentAction(iaGoToWash, true);

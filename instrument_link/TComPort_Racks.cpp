@@ -2,6 +2,7 @@
 // and the own models are told their rack layout.
 
 #include "TComPort.h"
+#include "TDilutor.h"
 
 #include <array>
 
@@ -24,18 +25,6 @@ constexpr std::array<int, 9> Default73120Racks{0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Depth the table falls back to when the configured one is not a usable depth.
 constexpr const char* CetacDefaultDepth = "140";
 constexpr const char* OwnDefaultDepth = "160";
-
-// Dilution settings that are not whole numbers fall back to these.
-constexpr int CetacDilutorRack = 4;
-constexpr int OwnDilutorRack = 3;
-constexpr int PotsPerTray = 60;
-constexpr int DefaultDiluentRack = 4;
-
-int WholeNumber(const QString& Text, int Fallback) {
-    bool ok = false;
-    const int v = Text.trimmed().toInt(&ok);
-    return ok ? v : Fallback;
-}
 
 QString TubeRow(int k, int n, int j, int c) {
     return QString::number(((k - 1) * n + j - 1) / c);
@@ -126,15 +115,8 @@ void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4) {
                                        : QString::number(k) + QLatin1Char(',') + QString::number(j);
     }
 
-    if (!cetac && racksInUse &&
-        (!DilTubeRangeSet || DilutorRack != tmpDilutorRack || DilutorTray != tmpDilutorTray ||
-         DiluentRack != tmpDiluentRack) &&
-        SetDilTubeRange()) {
-        DilTubeRangeSet = true;
-        tmpDilutorRack = DilutorRack;
-        tmpDilutorTray = DilutorTray;
-        tmpDiluentRack = DiluentRack;
-    }
+    if (!cetac && racksInUse && FDilutor)
+        FDilutor->RefreshDilTubeRange();
 }
 
 void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4, int rack5, int rack6, int rack7,
@@ -155,15 +137,8 @@ void TComPort::SetRacks(int rack0, int rack1, int rack2, int rack3, int rack4, i
             ASamplerPos[index] = QString::number(k) + QLatin1Char(',') + QString::number(j);
     }
 
-    if (racksInUse &&
-        (!DilTubeRangeSet || DilutorRack != tmpDilutorRack || DilutorTray != tmpDilutorTray ||
-         DiluentRack != tmpDiluentRack) &&
-        SetDilTubeRange()) {
-        DilTubeRangeSet = true;
-        tmpDilutorRack = DilutorRack;
-        tmpDilutorTray = DilutorTray;
-        tmpDiluentRack = DiluentRack;
-    }
+    if (racksInUse && FDilutor)
+        FDilutor->RefreshDilTubeRange();
 }
 
 void TComPort::SetMat(const QString& mat) {
@@ -188,49 +163,4 @@ void TComPort::SetRack(const QString& rackNumber, const QString& code) {
         }
     } catch (const EComPortError&) {
     }
-}
-
-bool TComPort::SetDilTubeRange() {
-    if (FInstrumentType == itCetac) {
-        const int r = WholeNumber(DilutorRack, CetacDilutorRack);
-        const int t = WholeNumber(DilutorTray, PotsPerTray);
-        _lastEmptyPot = r * t - 1;
-        _firstEmptyPot = _lastEmptyPot - (t - 1);
-        _nextEmptyPot = _firstEmptyPot + 11;
-        const QStringList commands{QStringLiteral("TRAY=") + QString::number(t), QStringLiteral("STORE"),
-                                   QStringLiteral("FROM-") + QString::number(_firstEmptyPot),
-                                   QStringLiteral("TO-") + QString::number(_lastEmptyPot)};
-        for (const QString& command : commands) {
-            SendToport(command + QStringLiteral("\r"));
-            if (!WaitString(72, QStringLiteral("OK:"))) {
-                AutosamplerBox(AutosamplerTexts[13]);
-                return false;
-            }
-        }
-        return true;
-    }
-    if (!IsOwnModel()) {
-        AutosamplerBox(AutosamplerTexts[13]);
-        return false;
-    }
-    const int r = WholeNumber(DilutorRack, OwnDilutorRack);
-    const int t = WholeNumber(DilutorTray, PotsPerTray);
-    const int d = WholeNumber(DiluentRack, DefaultDiluentRack);
-    const std::array<int, 5> racks{_rack0, _rack1, _rack2, _rack3, _rack4};
-    if (r >= 1 && r <= 3) {
-        _lastEmptyPot = 0;
-        for (int k = 0; k <= r; ++k)
-            _lastEmptyPot += racks[k];
-    }
-    // A diluent rack outside 1 to 4 keeps the last diluent pot; its range is then taken as that pot alone.
-    int s = 1;
-    if (d >= 1 && d <= 4) {
-        _lastDiluentPot = 0;
-        for (int k = 0; k <= d; ++k)
-            _lastDiluentPot += racks[k];
-        s = racks[d];
-    }
-    _firstEmptyPot = _nextEmptyPot = _lastEmptyPot - (t - 1);
-    _firstDiluentPot = _nextDiluentPot = _lastDiluentPot - (s - 1);
-    return true;
 }

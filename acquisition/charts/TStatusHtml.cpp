@@ -11,6 +11,10 @@ QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size)
         .arg(Colour, Text);
 }
 
+QString MessageStatusFragment(const QString& Text, const QString& Colour) {
+    return QStringLiteral("<p align=\"left\"><B><FONT COLOR=\"%1\">%2</FONT></b></p>").arg(Colour, Text);
+}
+
 QString ItalicStatusFragment(const QString& Text, const QString& Colour, int Size) {
     return QStringLiteral("<p align=\"left\"><i><FONT SIZE=\"%1\" COLOR=\"%2\">%3</FONT></i></p>")
         .arg(Size)

@@ -8,6 +8,8 @@
 
 // A left-aligned bold fragment of Text in the named colour and size, as the status panels take them.
 QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
+// The same without a size (the message panel's file names and messages).
+QString MessageStatusFragment(const QString& Text, const QString& Colour);
 // The same in italics (the message panel's first text).
 QString ItalicStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
 

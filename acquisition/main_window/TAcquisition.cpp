@@ -10,7 +10,6 @@
 #include "TSequencePanel.h"
 #include "TSerialPorts.h"
 #include "TStartup.h"
-#include "TStringGrid.h"
 
 #include <QFileInfo>
 #include <QTime>
@@ -32,17 +31,19 @@ QString SetUpProgramFolders() {
 TAcquisition::TAcquisition(QObject* Parent)
     : QObject(Parent), FSettingsSetAside(SetUpProgramFolders()), Feed(RunDatabase),
       Station(Settings.Setup, Methods.MthProperties, Status), Inspector(Methods),
-      Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag),
-      Thermogram(Station.Cal33001, &FShelf), Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)),
-      RunFile(RunDatabase, Charts), Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
+      Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag), Thermogram(Station.Cal33001),
+      Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)), RunFile(RunDatabase, Charts),
+      Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
-    Station.Cal33001->setParent(&FShelf);
     Wire();
     Methods.BuildMthsFileList();
 }
 
 TAcquisition::~TAcquisition() {
     FClosing = true;
+    // The objects go before this one: nothing they tell may reach it meanwhile.
+    disconnect(&Station, nullptr, this, nullptr);
+    disconnect(&Run, nullptr, this, nullptr);
     // Nothing a link reports while the objects go may reach one that is gone.
     for (TComPort* link :
          {Station.ApdComPort_Inst, Station.AutoSampler, static_cast<TComPort*>(Station.ApdComPort_Pump),
@@ -73,14 +74,13 @@ void TAcquisition::Wire() {
 
     connect(&Station, &TStation::Changed, this, &TAcquisition::ShowStation);
     connect(&Station, &TStation::PortSetupConfirmed, this, [this] { Charts.ClearPressure(); });
-    connect(&Station, &TStation::SequenceStartOffered, this,
-            [this](bool Offered) { SequencePanel->btnSeqStart->setEnabled(Offered); });
     Station.ControlsEnabled = [this](bool Enabled) { Run.SetControlsEnabled(Enabled); };
     Station.PumpRunning = [this] { return Pump.PumpItemText() == QLatin1String("Stop"); };
     Station.PumpButtonClick = [this] { InspectorBar1ButtonClick(); };
 
     RunFile.OnStatus = [this](const QString& Html) { Status.SetPanel(1, Html); };
     RunFile.OnSetControlsEnabled = [this](bool On) { Run.SetControlsEnabled(On); };
+    ShowRunCommands();
 }
 
 void TAcquisition::WireLinks() {
@@ -128,11 +128,8 @@ void TAcquisition::WireFeed() {
     connect(&Feed, &TRunFeed::PressureAdded, this, [this](const TRunPressureRow& Row) {
         Charts.AddPressure(static_cast<double>(Row.Ticks) / FbTicksPerDay, static_cast<double>(Row.Psi));
     });
-    // Status panel 1 names the run file in use, a new one as well as one opened.
-    RunDatabase.OnOpened = [this](const QString& Path) {
-        SignalTable.Clear();
-        Status.SetPanel(1, RunFileStatusText(Path));
-    };
+    // A file shown is named in the status bar by the display, a run's file by the run.
+    RunDatabase.OnOpened = [this](const QString&) { SignalTable.Clear(); };
     RunDatabase.OnClosed = [this] { SignalTable.Clear(); };
     RunFile.OnSignalRows = [this](const std::vector<TRunSignalRow>& Rows) { SignalTable.SetRows(Rows); };
 }
@@ -161,13 +158,13 @@ void TAcquisition::WirePump() {
     h.AddPressurePoint = [this](int Psi) { Feed.AddPressure(Psi); };
     h.GradientLight = [this](bool On) { Status.SetLit(inGradient, On); };
     h.Downloading = [this](bool Busy) {
-        SequencePanel->btnSeqStart->setEnabled(!Busy);
-        emit DownloadingChanged(Busy);
+        FDownloading = Busy;
+        ShowRunCommands();
     };
-    h.Stopped = [this] { return Run.stopped; };
-    h.PumpFault = [this] {
+    h.Stopped = [this] { return Run.stopped(); };
+    h.PumpFault = [this](bool PreConc) {
         bool stopped = false;
-        Run.Guarded([&] { stopped = Run.PumpFault(); });
+        Run.Guarded([&] { stopped = Run.PumpFault(PreConc); });
         return stopped;
     };
 
@@ -175,20 +172,29 @@ void TAcquisition::WirePump() {
     connect(Station.Cal33001, &TCal3300::OnLog, &Status, &TStatusBoard::AddLog);
     Thermogram.OnRunTime = [this](int Minutes) { Inspector.ShowRunTime(Minutes); };
     Thermogram.RunActive = [this] { return Run.RunActive(); };
-    connect(Thermogram.sgrThermogramSeq, &QTableWidget::cellChanged, this,
+    connect(&Thermogram.Programme, &TThermogramProgramme::StepsChanged, this,
             [this] { Thermogram.ThermogramTotalMinutes(); });
 }
 
 void TAcquisition::WireRun() {
-    Run.SetSequence(&Sequence, SequencePanel);
+    Run.SetSequence(&Sequence);
+    connect(SequencePanel->btnSeqStart, &QToolButton::clicked, &Run,
+            [this] { Run.Guarded([this] { Run.btnSeqStartClick(); }); });
+    connect(SequencePanel->btnSeqStop, &QToolButton::clicked, &Run,
+            [this] { Run.Guarded([this] { Run.btnSeqStopClick(); }); });
+    // What the window shows of a run follows the run's state, and so do the commands that start and stop one.
+    connect(&Run, &TRunController::Changed, this, [this] {
+        Status.ShowRun(Run.Shown());
+        ShowRunCommands();
+    });
+    for (auto changed : {&TStation::ReadinessChanged, &TStation::Changed})
+        connect(&Station, changed, this, &TAcquisition::ShowRunCommands);
     TRunHooks& h = Run.Hooks;
-    h.AskSampleProperties = [this] {
-        return ::AskSampleProperties(FDialogParent, RunDatabase,
-                                     {Run.curFilename, Run.Sample, Run.Repeat, Methods.MthProperties, Methods.sMode},
-                                     [this](const QString& Path) {
-                                         Methods.LoadMethod(Path);
-                                         Station.ApplyMethod();
-                                     });
+    h.AskSampleProperties = [this](TSingleRunFields Fields) {
+        return ::AskSampleProperties(FDialogParent, RunDatabase, Fields, [this](const QString& Path) {
+            Methods.LoadMethod(Path);
+            Station.ApplyMethod();
+        });
     };
     h.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
     h.ShowMethodTab = [this] { emit SingleRunStarting(); };
@@ -227,6 +233,26 @@ void TAcquisition::SetControlsEnabled(bool Value) {
     FControlsEnabled = Value;
     ShowInspectorEnabled();
     emit ControlsEnabledChanged(Value);
+    ShowRunCommands();
+}
+
+bool TAcquisition::SequenceMayStart() const {
+    // The autosampler moves and injects every sample; nothing may start inside another run, the idle routine,
+    // a gradient download or a connection, nor while the window's controls are taken.
+    return Station.samplerInUse && Station.SwitchedOnAndReady() && FControlsEnabled && !FDownloading &&
+           !Run.RunActive() && !FClosing;
+}
+
+TAcquisition::TAnalysisItems TAcquisition::AnalysisItems() const {
+    const bool free = FControlsEnabled && !FDownloading && !Run.RunActive() && !FClosing;
+    // Demo mode records demo values whenever nothing records; otherwise an aborted sequence keeps Single off.
+    return {free && Run.stopped() && (Run.DemoMode() || (Station.SystemReady() && !Run.analyseSequence())),
+            SequenceMayStart(), !FControlsEnabled};
+}
+
+void TAcquisition::ShowRunCommands() {
+    SequencePanel->ShowRunCommands(SequenceMayStart(), Run.SequenceActive());
+    emit RunCommandsChanged();
 }
 
 // The inspector is off during a run and while a method loads; a load ends in the state it found, so a method
@@ -244,14 +270,8 @@ void TAcquisition::ShowInspectorEnabled() {
 void TAcquisition::LoadSettings() {
     Settings = ::LoadAppSettings(AppFolder);
     ApplyAppSettingsToLinks(Settings, Station.Links());
-    if (Station.thermogramInUse) {
-        TStringGrid* grid = Thermogram.sgrThermogramSeq;
-        for (int r = 1; r <= ThermogramSteps; ++r) {
-            const TThermogramRow& row = Settings.ThermogramRows[static_cast<size_t>(r - 1)];
-            for (int c = 0; c < row.size() && c < grid->ColCount(); ++c)
-                grid->SetCells(c, r, row[c]);
-        }
-    }
+    if (Station.thermogramInUse)
+        Thermogram.Programme.LoadStoredRows(Settings.ThermogramRows);
 
     TChartProperties& chart = Settings.ChtProperties;
     chart.cpXminValue = Charts.xMin;
@@ -281,13 +301,7 @@ bool TAcquisition::SaveSettings(QString* Error) {
     Settings.mpUPlimit = m.mpUPlimit;
     Settings.mpLPlimit = m.mpLPlimit;
     Settings.MethodFile = m.mpFileName;
-    const TStringGrid* grid = Thermogram.sgrThermogramSeq;
-    for (int r = 1; r <= ThermogramSteps; ++r) {
-        TThermogramRow row;
-        for (int c = 0; c < grid->ColCount(); ++c)
-            row << grid->Cells(c, r);
-        Settings.ThermogramRows[static_cast<size_t>(r - 1)] = row;
-    }
+    Settings.ThermogramRows = Thermogram.Programme.StoredRows();
     return ::SaveAppSettings(AppFolder, Settings, Error);
 }
 
@@ -313,14 +327,14 @@ void TAcquisition::menuDemoModeClick(bool Checked) {
 
 void TAcquisition::DisplayRunFile(const QString& Path) {
     RunFile.DisplayRunFile(Path);
-    // A shown run is never recorded into: the next single run asks for its sample and makes a file of its own.
-    Run.curFilename.clear();
+    Run.RunFileShown();
 }
 
 // --- closing --------------------------------------------------------------------------------------------------
 
 void TAcquisition::SetClosing() {
     FClosing = true;
+    ShowRunCommands();
     Station.SetClosing();
     QuietenInstruments(Station.ApdComPort_Inst, Station.ApdComPort_Pump, Station.pumpInUse);
 }

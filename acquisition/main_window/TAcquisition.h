@@ -4,8 +4,8 @@
 // behaviour across these objects makes one too, so that it runs the program's own connections. A test may put a
 // simulator behind a link's port; it never connects anything itself.
 //
-// The objects that are controls as well (the live charts, the temperature controller panel, the programme grid,
-// the sequence panel) start on a shelf of their own; the window takes those it shows into its layout.
+// The objects that are controls as well (the live charts, the sequence panel) start on a shelf of their own; the
+// window takes those it shows into its layout.
 
 #include "TAppSettings.h"
 #include "TLiveCharts.h"
@@ -72,6 +72,17 @@ public:
     bool ControlsEnabled() const { return FControlsEnabled; }
     bool InspectorEnabled() const { return FInspectorEnabled; }
 
+    // "A sequence may start": an autosampler in use, the station switched on and ready, the controls enabled and
+    // nothing under way (no run, start, stop or idle routine, no gradient download, no connection). The sequence
+    // Start button and Analysis > Sequence both show it.
+    bool SequenceMayStart() const;
+    // The Analysis menu's items: Single (nothing records, and in demo mode or with the station ready outside an
+    // aborted sequence), Sequence (SequenceMayStart) and Stop (while a run has the controls).
+    struct TAnalysisItems {
+        bool Single, Sequence, Stop;
+    };
+    TAnalysisItems AnalysisItems() const;
+
     // The Pump item's button: starts or stops the pump with the method's flow and limits.
     void InspectorBar1ButtonClick();
     // Tools > Demo Mode.
@@ -94,8 +105,8 @@ signals:
     void InspectorEnabledChanged(bool Enabled);
     // A single run starts: the sequence panel gives way to the method and chart panels.
     void SingleRunStarting();
-    // A gradient table is being downloaded: no run may start meanwhile.
-    void DownloadingChanged(bool Busy);
+    // What AnalysisItems gives may have changed (the sequence panel's Start and Stop already show it).
+    void RunCommandsChanged();
 
 private:
     void Wire();
@@ -107,10 +118,12 @@ private:
     void ShowStation();
     void SetControlsEnabled(bool Value);
     void ShowInspectorEnabled();
+    void ShowRunCommands();
 
     QPointer<QWidget> FDialogParent;
     bool FControlsEnabled = true;
     bool FInspectorEnabled = true;
-    int FMethodLoads = 0; // loads under way (a load may run inside another's waits)
+    bool FDownloading = false; // a gradient table is being downloaded: no run may start meanwhile
+    int FMethodLoads = 0;      // loads under way (a load may run inside another's waits)
     bool FClosing = false;
 };

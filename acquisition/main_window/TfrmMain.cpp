@@ -135,7 +135,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    switch (DecideClose(Core->Run.stopped, FClosing)) {
+    switch (DecideClose(Core->Run.stopped(), FClosing)) {
     case cdAlreadyClosing:
         // A close request while one is handled (its shutdown commands wait for the devices) is ignored; once
         // handled, the window is closed already.

@@ -27,10 +27,12 @@ class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class TAcquisition;
+class TCal3300Panel;
 class TInspectorBar;
 class TSegmentDisplay;
 class TStatusLight;
 class TSwitch;
+class TThermogramGrid;
 class TfrmLog;
 
 // The window message that shows the command line's run file once the window is on screen.
@@ -63,7 +65,9 @@ public:
     TStatusLight* aslActive = nullptr;
     QLabel* Label1 = nullptr;
     TSegmentDisplay* vpLED1 = nullptr;
-    QWidget* AdvPanelSeq = nullptr; // sequence panel
+    TCal3300Panel* Cal33001 = nullptr;           // the temperature controller's front panel
+    TThermogramGrid* sgrThermogramSeq = nullptr; // the temperature programme
+    QWidget* AdvPanelSeq = nullptr;              // sequence panel
     QToolButton* btnSeqStart = nullptr;
     QToolButton* btnSeqStop = nullptr;
     QStackedWidget* MainArea = nullptr;      // pnlMain or AdvPanelSeq in front
@@ -105,6 +109,8 @@ public:
     void OpenStartupFileMessage();
     bool FormCloseQuery();
     void FormClose();
+    // The Analysis menu's items, as the run's state allows them.
+    void menuAnalysisClick();
     void menuViewClick();
     void menuUnhidePanelClick();
     void menuSequenceTblClick();

@@ -18,8 +18,7 @@ void TfrmMain::menuOpenClick() {
     Core->RunFile.menuOpenClick();
     if (Core->RunDatabase.FileName() != before) {
         fileToOpen = Core->RunDatabase.FileName();
-        // A shown run is never recorded into: the next single run asks for its sample and makes a file of its own.
-        Core->Run.curFilename.clear();
+        Core->Run.RunFileShown();
     }
 }
 
@@ -55,7 +54,6 @@ void TfrmMain::menuShutdownOptClick() {
     devices.gradientPump = station.ApdComPort_Pump->GradientPump();
     // The run controller arms the idle timer with ooIdleTime minutes when a run ends; a timer already running
     // starts again with the new time.
-    TOffOptions& options = Core->Settings.OffOptions;
-    if (EditOffOptions(options, devices, this))
-        Core->Run.IdleTimer->setInterval(IdleTimerInterval(options));
+    if (EditOffOptions(Core->Settings.OffOptions, devices, this))
+        Core->Run.OffOptionsChanged();
 }

@@ -4,14 +4,14 @@
 #include "TfrmMain.h"
 
 #include "TAcquisition.h"
-#include "TCal3300.h"
+#include "TCal3300Panel.h"
 #include "TInspectorBar.h"
 #include "TSegmentDisplay.h"
 #include "TSequencePanel.h"
 #include "TSignalTableView.h"
 #include "TStatusLight.h"
-#include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 
 #include <QDockWidget>
@@ -132,9 +132,10 @@ void TfrmMain::CreateLeftPanel() {
     layout->addWidget(vpLED1);
 
     // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
-    TCal3300* controller = Core->Station.Cal33001;
-    controller->setFixedSize(TCal3300::PanelWidth, Cal3300ShownHeight);
-    layout->addWidget(controller, 0, Qt::AlignLeft);
+    Cal33001 = Named(new TCal3300Panel(Core->Station.Cal33001, pnlMth), "Cal33001");
+    Cal33001->setFixedSize(TCal3300Panel::PanelWidth, Cal3300ShownHeight);
+    Cal33001->hide();
+    layout->addWidget(Cal33001, 0, Qt::AlignLeft);
 
     auto* inspector = new QGroupBox(QStringLiteral("Method Properties"), pnlMth);
     InspectorBar1 = Named(inspector, "InspectorBar1");
@@ -144,10 +145,10 @@ void TfrmMain::CreateLeftPanel() {
     inspectorLayout->addWidget(InspectorItems);
     layout->addWidget(InspectorBar1, 1);
 
-    TStringGrid* programme = Core->Thermogram.sgrThermogramSeq;
-    programme->setFixedHeight(170);
-    programme->hide();
-    layout->addWidget(programme);
+    sgrThermogramSeq = new TThermogramGrid(&Core->Thermogram.Programme, pnlMth);
+    sgrThermogramSeq->setFixedHeight(170);
+    sgrThermogramSeq->hide();
+    layout->addWidget(sgrThermogramSeq);
 }
 
 void TfrmMain::CreateSidePanel() {

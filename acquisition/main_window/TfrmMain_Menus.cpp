@@ -119,30 +119,28 @@ void TfrmMain::ConnectMenus() {
     Connect(menuChartProperties, this, &TfrmMain::menuChartClick);
     Connect(menuShutdownOptions, this, &TfrmMain::menuShutdownOptClick);
 
-    // The Analysis menu and the sequence tool bar are the run controller's.
-    TRunController& run = Core->Run;
+    // The Analysis menu is the run controller's; its items show what the run's state allows.
     auto guarded = [this](void (TRunController::*Handler)()) {
         return [this, Handler] { Core->Run.Guarded([this, Handler] { (Core->Run.*Handler)(); }); };
     };
     connect(menuSingle, &QAction::triggered, this, guarded(&TRunController::menuSingleClick));
     connect(menuStop, &QAction::triggered, this, guarded(&TRunController::menuStopClick));
     connect(menuDemoMode, &QAction::triggered, this, [this](bool Checked) { Core->menuDemoModeClick(Checked); });
-    connect(menuAnalysis, &QMenu::aboutToShow, this, [this, &run] {
-        const TRunController::TAnalysisItems items = run.menuAnalysisClick();
-        menuSingle->setEnabled(items.Single);
-        menuSequence->setEnabled(items.Sequence);
-    });
-    // The controls that must not be used during a run, and those a gradient download holds.
+    connect(menuAnalysis, &QMenu::aboutToShow, this, &TfrmMain::menuAnalysisClick);
+    connect(Core, &TAcquisition::RunCommandsChanged, this, &TfrmMain::menuAnalysisClick);
+    menuAnalysisClick();
+    // The controls that must not be used during a run.
     connect(Core, &TAcquisition::ControlsEnabledChanged, this, [this](bool Value) {
-        menuStop->setEnabled(!Value);
-        for (QAction* a : {menuComms, menuDemoMode, menuNew, menuOpen, menuExportToXls, menuSaveChartAs, menuMthOpen,
-                           menuSingle, menuSequence})
+        for (QAction* a : {menuComms, menuDemoMode, menuNew, menuOpen, menuExportToXls, menuSaveChartAs, menuMthOpen})
             a->setEnabled(Value);
     });
-    connect(Core, &TAcquisition::DownloadingChanged, this, [this](bool Busy) {
-        for (QAction* a : {menuSingle, menuSequence})
-            a->setEnabled(!Busy);
-    });
+}
+
+void TfrmMain::menuAnalysisClick() {
+    const TAcquisition::TAnalysisItems items = Core->AnalysisItems();
+    menuSingle->setEnabled(items.Single);
+    menuSequence->setEnabled(items.Sequence);
+    menuStop->setEnabled(items.Stop);
 }
 
 // --- File, Help ---------------------------------------------------------------------------------------------
@@ -153,8 +151,7 @@ void TfrmMain::menuExitClick() {
 
 // Prepares the next single run's file ahead of time; Analysis > Single then records into it.
 void TfrmMain::menuNewClick() {
-    if (Core->Run.Hooks.AskSampleProperties)
-        Core->Run.Hooks.AskSampleProperties();
+    Core->Run.menuNewClick();
 }
 
 void TfrmMain::menuAboutClick() {
@@ -220,7 +217,7 @@ void TfrmMain::SetControlsEnabled(bool Value) {
 
 void TfrmMain::menuViewClick() {
     menuUnhidePanel->setChecked(!AdvToolPanelTab1->isHidden());
-    menuSequenceTbl->setEnabled(Core->Station.samplerInUse && Core->Station.systemReady);
+    menuSequenceTbl->setEnabled(Core->Station.samplerInUse && Core->Station.SystemReady());
     if (menuSequenceTbl->isEnabled())
         menuSequenceTbl->setChecked(indexOfDisabledTab == -1);
     ViewLog1->setChecked(LogShown);

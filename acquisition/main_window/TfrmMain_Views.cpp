@@ -7,7 +7,7 @@
 #include "MyUtils.h"
 #include "TAcquisition.h"
 #include "TAppSettings.h"
-#include "TCal3300.h"
+#include "TCal3300Panel.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
 #include "TInspectorBar.h"
@@ -16,8 +16,8 @@
 #include "TSequencePanel.h"
 #include "TStatusHtml.h"
 #include "TStatusLight.h"
-#include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 
 #include <QAction>
@@ -79,8 +79,8 @@ void TfrmMain::PlaceStation() {
 
 void TfrmMain::StationChanged() {
     const TStation& station = Core->Station;
-    station.Cal33001->setVisible(station.thermogramInUse);
-    Core->Thermogram.sgrThermogramSeq->setVisible(station.thermogramInUse);
+    Cal33001->setVisible(station.thermogramInUse);
+    sgrThermogramSeq->setVisible(station.thermogramInUse);
     aslGradient->setVisible(!station.thermogramInUse);
     Label1->setText(station.ControllerLabel());
 }

@@ -234,12 +234,8 @@ void TPumpControl::HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QSt
         // The pump was told to stop whether or not a run goes, so the button offers the start again.
         SetPumpItem(Run);
         // Each fault reply that follows finds nothing under way: it stops nothing and tells nothing more.
-        if (Hooks.PumpFault && Hooks.PumpFault()) {
-            Status(2, StatusHtml(PreConc ? QStringLiteral("Run Aborted - Pre-Conc Pump Fault Error")
-                                         : QStringLiteral("Run Aborted - Pump Fault Error"),
-                                 QStringLiteral("clRed"), 12));
-            Status(3, StatusHtml(QStringLiteral("00:00:00"), QStringLiteral("clMaroon"), 12));
-        }
+        if (Hooks.PumpFault)
+            Hooks.PumpFault(PreConc);
     }
 }
 

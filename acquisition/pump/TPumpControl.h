@@ -20,7 +20,8 @@ struct TPumpHooks {
     std::function<void(bool On)> GradientLight;                 // the Gradient Pump light
     std::function<void(bool Busy)> Downloading;                 // run starts are refused while true
     std::function<bool()> Stopped;                              // no run is going
-    std::function<bool()> PumpFault; // ends the run or sequence under way; true when there was one
+    // Ends the run or sequence under way, which then shows the pump's fault; true when there was one.
+    std::function<bool(bool PreConc)> PumpFault;
 };
 
 class TPumpControl {

@@ -4,65 +4,23 @@
 #include "MyUtils.h"
 #include "TAppSettings.h"
 #include "TDialogs.h"
-#include "TStringGrid.h"
-#include "TUserLocale.h"
 
-#include <QAbstractItemView>
-#include <QDoubleValidator>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace {
 
-enum TThermogramColumn { tcLabel, tcTemperature, tcRampTime, tcHoldTime };
-
-const char* const ThermogramHeaders[] = {"", "Temperature", "Ramp Time (min)", "Hold Time (min)"};
-
 const QString NotReady = QStringLiteral("Thermogram not ready or Invalid Sequence");
-
-std::optional<double> ToTemperature(const QString& Text) {
-    bool ok = false;
-    const double value = UserLocale().toDouble(Text.trimmed(), &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-std::optional<int> ToMinutes(const QString& Text) {
-    bool ok = false;
-    const int value = Text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-// The editors of the grid: a decimal for the temperature, a positive whole number for the times.
-class TThermogramDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const override {
-        auto* edit = new QLineEdit(Parent);
-        if (Index.column() == tcTemperature) {
-            auto* validator = new QDoubleValidator(edit);
-            validator->setBottom(0);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            validator->setLocale(UserLocale());
-            edit->setValidator(validator);
-        } else {
-            edit->setValidator(new QIntValidator(0, 99999, edit));
-        }
-        return edit;
-    }
-};
 
 } // namespace
 
 bool ThermogramSequenceValid(const TThermogramRows& Rows, int MaxTemp) {
     for (int r = 0; r < ThermogramSteps; ++r) {
-        const TThermogramStep& step = Rows[r];
-        if (step.Temperature.trimmed().isEmpty())
+        const TThermogramStep& step = Rows[static_cast<size_t>(r)];
+        if (step.Empty())
             return r > 0;
-        const std::optional<double> temperature = ToTemperature(step.Temperature);
-        const std::optional<int> ramp = ToMinutes(step.RampTime);
-        const std::optional<int> hold = ToMinutes(step.HoldTime);
+        const std::optional<double> temperature = step.TemperatureValue();
+        const std::optional<int> ramp = step.RampMinutes();
+        const std::optional<int> hold = step.HoldMinutes();
         if (!temperature || !ramp || !hold)
             return false;
         // A ramp of 0 minutes would divide by zero when the step is programmed, and a step that cannot be
@@ -76,10 +34,10 @@ bool ThermogramSequenceValid(const TThermogramRows& Rows, int MaxTemp) {
 int ThermogramTotalMinutes(const TThermogramRows& Rows) {
     int total = 0;
     for (const TThermogramStep& step : Rows) {
-        if (step.Temperature.trimmed().isEmpty())
+        if (step.Empty())
             break;
-        const std::optional<int> ramp = ToMinutes(step.RampTime);
-        const std::optional<int> hold = ToMinutes(step.HoldTime);
+        const std::optional<int> ramp = step.RampMinutes();
+        const std::optional<int> hold = step.HoldMinutes();
         if (ramp && hold)
             total += *ramp + *hold;
     }
@@ -90,15 +48,15 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
                                                      float MaxSetPoint) {
     if (Row < 1 || Row > ThermogramSteps)
         return std::nullopt;
-    const TThermogramStep& step = Rows[Row - 1];
-    const std::optional<double> temperature = ToTemperature(step.Temperature);
-    const std::optional<int> ramp = ToMinutes(step.RampTime);
-    const std::optional<int> hold = ToMinutes(step.HoldTime);
+    const TThermogramStep& step = Rows[static_cast<size_t>(Row - 1)];
+    const std::optional<double> temperature = step.TemperatureValue();
+    const std::optional<int> ramp = step.RampMinutes();
+    const std::optional<int> hold = step.HoldMinutes();
     if (!temperature || !ramp || !hold || *ramp == 0 || *hold < 0 || *hold > MaxHoldMinutes)
         return std::nullopt;
     double start = InitialTemp;
     if (Row > 1) {
-        const std::optional<double> before = ToTemperature(Rows[Row - 2].Temperature);
+        const std::optional<double> before = Rows[static_cast<size_t>(Row - 2)].TemperatureValue();
         if (!before)
             return std::nullopt;
         start = *before;
@@ -113,17 +71,8 @@ std::optional<TThermogramStepProgram> ThermogramStep(const TThermogramRows& Rows
     return program;
 }
 
-TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid, TThermogram* Record)
+TThermogramControl::TThermogramControl(TCal3300* Cal, TThermogram* Record)
     : Thermogram(Record ? *Record : FOwnRecord), TuneFolder(AppFolder), FCal(Cal) {
-    sgrThermogramSeq = Grid ? Grid : new TStringGrid(4, ThermogramSteps + 1, GridParent);
-    sgrThermogramSeq->SetColCount(4);
-    sgrThermogramSeq->SetRowCount(ThermogramSteps + 1);
-    sgrThermogramSeq->setObjectName(QStringLiteral("sgrThermogramSeq"));
-    sgrThermogramSeq->setItemDelegate(new TThermogramDelegate(sgrThermogramSeq));
-    for (int c = 0; c < 4; ++c)
-        sgrThermogramSeq->SetCells(c, 0, QString::fromLatin1(ThermogramHeaders[c]));
-    for (int r = 1; r <= ThermogramSteps; ++r)
-        sgrThermogramSeq->SetCells(tcLabel, r, QStringLiteral("S%1").arg(r));
     if (FCal) {
         connect(FCal, &TCal3300::OnUpdate, this, &TThermogramControl::Cal33001Update);
         connect(FCal, &TCal3300::OnStartSoakTime, this, &TThermogramControl::Cal33001StartSoakTime);
@@ -133,28 +82,12 @@ TThermogramControl::TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStri
     }
 }
 
-TThermogramRows TThermogramControl::Rows() const {
-    TThermogramRows rows;
-    for (int r = 1; r <= ThermogramSteps; ++r)
-        rows[r - 1] = {sgrThermogramSeq->Cells(tcTemperature, r), sgrThermogramSeq->Cells(tcRampTime, r),
-                       sgrThermogramSeq->Cells(tcHoldTime, r)};
-    return rows;
-}
-
-void TThermogramControl::SetRows(const TThermogramRows& Rows) {
-    for (int r = 1; r <= ThermogramSteps; ++r) {
-        sgrThermogramSeq->SetCells(tcTemperature, r, Rows[r - 1].Temperature);
-        sgrThermogramSeq->SetCells(tcRampTime, r, Rows[r - 1].RampTime);
-        sgrThermogramSeq->SetCells(tcHoldTime, r, Rows[r - 1].HoldTime);
-    }
-}
-
 bool TThermogramControl::ThermogramSequenceValid() const {
-    return ::ThermogramSequenceValid(Rows(), Thermogram.MaxTemp);
+    return ::ThermogramSequenceValid(Programme.Rows(), Thermogram.MaxTemp);
 }
 
 int TThermogramControl::ThermogramTotalMinutes() {
-    const int total = ::ThermogramTotalMinutes(Rows());
+    const int total = ::ThermogramTotalMinutes(Programme.Rows());
     if (total > 0 && OnRunTime)
         OnRunTime(total);
     return total;
@@ -164,7 +97,7 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     if (!FCal)
         return false;
     QPointer<TCal3300> cal = FCal;
-    const TThermogramRows rows = Rows();
+    const TThermogramRows rows = Programme.Rows();
     const std::optional<TThermogramStepProgram> program =
         ThermogramStep(rows, Row, Thermogram.InitialTemp, static_cast<float>(cal->MaxSP1));
     if (!program)
@@ -174,9 +107,9 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     cal->SetRampRate(program->RampRate);
     cal->SetRampOn(cal->RampRate() != 0);
     // The section is the temperature exactly as typed: "450.0" and "450" are different sections.
-    cal->Sp1TuneVals = ReadChromTuneValues(TuneFolder, rows[Row - 1].Temperature);
+    cal->Sp1TuneVals = ReadChromTuneValues(TuneFolder, rows[static_cast<size_t>(Row - 1)].Temperature);
     Thermogram.SeqCurrentRow = Row;
-    sgrThermogramSeq->setCurrentCell(Row, tcTemperature);
+    Programme.SetCurrentStep(Row);
     cal->StartSequence();
     if (!cal)
         return false;
@@ -192,10 +125,10 @@ bool TThermogramControl::StartProgramme() {
     if (!FCal)
         return false;
     FCal->IgnoreEndTemp = true;
-    SetGridReadOnly(true);
+    Programme.SetReadOnly(true);
     Thermogram.AbortSeq = false;
     if (!StartThermogramStep(1)) {
-        SetGridReadOnly(false);
+        Programme.SetReadOnly(false);
         ErrorBox(NotReady);
         return false;
     }
@@ -207,18 +140,6 @@ void TThermogramControl::StopProgramme() {
         return;
     Thermogram.AbortSeq = true;
     FCal->Abort();
-}
-
-void TThermogramControl::SetGridReadOnly(bool ReadOnly) {
-    sgrThermogramSeq->setEditTriggers(ReadOnly ? QAbstractItemView::NoEditTriggers
-                                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                     QAbstractItemView::AnyKeyPressed);
-    sgrThermogramSeq->setSelectionBehavior(ReadOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    sgrThermogramSeq->setShowGrid(!ReadOnly);
-}
-
-bool TThermogramControl::GridReadOnly() const {
-    return sgrThermogramSeq->editTriggers() == QAbstractItemView::NoEditTriggers;
 }
 
 void TThermogramControl::Log(const QString& Text) {
@@ -235,7 +156,7 @@ void TThermogramControl::Cal33001StartSoakTime(QObject*) {
     if (!FCal)
         return;
     const int next = Thermogram.SeqCurrentRow + 1;
-    FCal->EndOfSequence = next > ThermogramSteps || sgrThermogramSeq->Cells(tcTemperature, next).trimmed().isEmpty();
+    FCal->EndOfSequence = Programme.Step(next).Empty();
 }
 
 void TThermogramControl::Cal33001EndSoakTime(QObject*) {
@@ -264,7 +185,7 @@ void TThermogramControl::Cal33001EndAnalysis(QObject*) {
         if (!self)
             return;
     }
-    SetGridReadOnly(false);
+    Programme.SetReadOnly(false);
     if (OnAnalysisEnded)
         OnAnalysisEnded();
 }

@@ -1,20 +1,18 @@
 #pragma once
 // The temperature programme (thermogram): up to five steps, each heating to a temperature over a ramp time and
-// holding it, run on the Cal3300 controller step by step. The grid `sgrThermogramSeq` holds the programme; this
-// class checks it, totals its time, programmes one step into the controller and answers the controller's events.
-// The run controller calls StartProgramme at the start of recording and StopProgramme when a run stops.
+// holding it, run on the Cal3300 controller step by step. TThermogramProgramme holds the programme (the grid
+// `sgrThermogramSeq` shows it); this class checks it, totals its time, programmes one step into the controller and
+// answers the controller's events. The run controller calls StartProgramme at the start of recording and
+// StopProgramme when a run stops.
 
 #include "TCal3300.h"
+#include "TThermogramProgramme.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <array>
 #include <functional>
 #include <optional>
-
-class TStringGrid;
-class QWidget;
 
 struct TThermogram {
     quint16 ComNumber = 0;
@@ -31,15 +29,6 @@ struct TThermogram {
     bool AbortSeq = false;
     qint32 SeqCurrentRow = 0;
 };
-
-// One row of the grid as typed: temperature (user's locale), ramp and hold minutes.
-struct TThermogramStep {
-    QString Temperature;
-    QString RampTime;
-    QString HoldTime;
-};
-constexpr int ThermogramSteps = 5;
-using TThermogramRows = std::array<TThermogramStep, ThermogramSteps>;
 
 // The controller holds the soak in seconds in 16 bits: 1092 minutes is the longest hold it can count.
 constexpr int MaxHoldMinutes = 65535 / 60;
@@ -67,12 +56,12 @@ class TThermogramControl : public QObject {
     TThermogram FOwnRecord;
 
 public:
-    // Grid: the window's programme grid, set up here; without one the control makes its own in GridParent.
     // Record: the window's controller record (kept with its settings); without one the control keeps its own.
-    TThermogramControl(TCal3300* Cal, QWidget* GridParent, TStringGrid* Grid = nullptr, TThermogram* Record = nullptr);
+    explicit TThermogramControl(TCal3300* Cal, TThermogram* Record = nullptr);
 
     TThermogram& Thermogram;
-    TStringGrid* sgrThermogramSeq = nullptr;
+    // The programme the runs follow; read-only while one runs.
+    TThermogramProgramme Programme;
     // The folder of the tuning file "chrom.ini"; the program folder by default.
     QString TuneFolder;
 
@@ -80,29 +69,24 @@ public:
     std::function<void(const QString& Line)> OnLog;
     // The programme's total time for the inspector's Run Time row and mpRunTime.
     std::function<void(int Minutes)> OnRunTime;
-    // The controller ended the analysis (the programme is over and the grid editable again).
+    // The controller ended the analysis (the programme is over and editable again).
     std::function<void()> OnAnalysisEnded;
     // True while a run or sequence goes: the controller's notices then go to the log, never into a box that would
     // hold up the unattended run.
     std::function<bool()> RunActive;
-
-    TThermogramRows Rows() const;
-    void SetRows(const TThermogramRows& Rows);
 
     bool ThermogramSequenceValid() const;
     int ThermogramTotalMinutes();
     // Programmes and starts step Row. False, with nothing started, when the row cannot be programmed.
     bool StartThermogramStep(int Row);
 
-    // The start of a sample's recording: the programme is checked again (the grid may have changed since the run
-    // started), the grid is made read-only and step S1 starts. False, with the message "Thermogram not ready or
-    // Invalid Sequence", when the controller is not ready or the programme is not valid.
+    // The start of a sample's recording: the programme is checked again (it may have changed since the run
+    // started), made read-only and step S1 starts. False, with the message "Thermogram not ready or Invalid
+    // Sequence", when the controller is not ready or the programme is not valid. The programme is editable again
+    // at the end of the analysis.
     bool StartProgramme();
     // A run stopped: a running programme is aborted.
     void StopProgramme();
-    // Read-only with whole-row selection while a programme runs; editable again at the end of the analysis.
-    void SetGridReadOnly(bool ReadOnly);
-    bool GridReadOnly() const;
 
     // Handlers of the controller's events.
     void Cal33001Update(QObject* Sender, const QByteArray& Frame, const QString& FrameType);

@@ -11,7 +11,6 @@
 #include "TPumpLink.h"
 #include "TRunFeed.h"
 #include "TSequence.h"
-#include "TSequencePanel.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
 #include "TTiming.h"
@@ -21,25 +20,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Keeps a count of the start and advance routines under way, so that no start runs inside another's waits.
-class TFlow {
+// Keeps a count of the start and advance routines under way, so that no start runs inside another's waits. The
+// last one to end tells that no start is under way any more.
+class TRunController::TFlow {
 public:
-    explicit TFlow(int& Depth) : FDepth(Depth) { ++FDepth; }
-    ~TFlow() { --FDepth; }
+    explicit TFlow(TRunController& Run) : FRun(Run) {
+        if (FRun.FFlowDepth++ == 0)
+            FRun.Announce();
+    }
+    ~TFlow() {
+        if (--FRun.FFlowDepth == 0) {
+            // An error while the window follows the state must not end the unwinding of another.
+            try {
+                FRun.Announce();
+            } catch (...) {
+            }
+        }
+    }
     TFlow(const TFlow&) = delete;
     TFlow& operator=(const TFlow&) = delete;
 
 private:
-    int& FDepth;
+    TRunController& FRun;
 };
-
-} // namespace
 
 bool TRunController::AnyIdleOption(const TOffOptions& o) {
     return o.ooPump1 || o.ooPump2 || o.ooAnalysisGas || o.ooDryerGas || o.ooLampCurrent || o.ooSSIsinglePump ||
@@ -47,23 +53,19 @@ bool TRunController::AnyIdleOption(const TOffOptions& o) {
 }
 
 TRunController::TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
-                               TOffOptions& OffOptions_, TStatusBoard& Status, QObject* Parent)
-    : QObject(Parent), OffOptions(OffOptions_), systemReady(Station.systemReady), samplerInUse(Station.samplerInUse),
-      pumpInUse(Station.pumpInUse), thermogramInUse(Station.thermogramInUse), statusFlag(Status.statusFlag),
-      FRunDatabase(RunDatabase), FFeed(Feed), FMethods(Methods), FStation(Station), FStatus(Status),
-      FDetector(Station.ApdComPort_Inst), FPump(Station.ApdComPort_Pump), FPcPump(Station.ApdComPort_PcPump),
-      FRandom(std::random_device{}()) {
+                               const TOffOptions& OffOptions, TStatusBoard& Status, QObject* Parent)
+    : QObject(Parent), tmrLoad2Inject(new QTimer(this)), tmrDemoMode(new QTimer(this)), IdleTimer(new QTimer(this)),
+      FRunDatabase(RunDatabase), FFeed(Feed), FMethods(Methods), FStation(Station), FOffOptions(OffOptions),
+      FStatus(Status), FDetector(Station.ApdComPort_Inst), FPump(Station.ApdComPort_Pump),
+      FPcPump(Station.ApdComPort_PcPump), FRandom(std::random_device{}()) {
     setObjectName(QStringLiteral("RunController"));
     FClock.start();
-    tmrLoad2Inject = new QTimer(this);
     tmrLoad2Inject->setObjectName(QStringLiteral("tmrLoad2Inject"));
     // It times the second load, which a coarse timer may cut short by up to a twentieth.
     tmrLoad2Inject->setTimerType(Qt::PreciseTimer);
     connect(tmrLoad2Inject, &QTimer::timeout, this, [this] { Guarded([this] { tmrLoad2InjectTimer(); }); });
-    tmrDemoMode = new QTimer(this);
     tmrDemoMode->setObjectName(QStringLiteral("tmrDemoMode"));
     connect(tmrDemoMode, &QTimer::timeout, this, [this] { Guarded([this] { tmrDemoModeTimer(); }); });
-    IdleTimer = new QTimer(this);
     IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
     connect(IdleTimer, &QTimer::timeout, this, [this] { Guarded([this] { IdleTimerTimer(); }); });
     FEndTimer = new QTimer(this);
@@ -75,17 +77,12 @@ TRunController::~TRunController() {
     FClosing = true;
 }
 
-void TRunController::SetSequence(TSequence* Sequence, TSequencePanel* Panel) {
+void TRunController::SetSequence(TSequence* Sequence) {
     FSequence = Sequence;
-    FPanel = Panel;
-    if (!Panel)
-        return;
-    connect(Panel->btnSeqStart, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStartClick(); }); });
-    connect(Panel->btnSeqStop, &QToolButton::clicked, this, [this] { Guarded([this] { btnSeqStopClick(); }); });
 }
 
 bool TRunController::RunActive() const {
-    return !stopped || loadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping;
+    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping;
 }
 
 bool TRunController::DemoMode() const {
@@ -110,22 +107,89 @@ bool TRunController::ConnectForRun(quint64 Generation) {
     return Current(Generation);
 }
 
-QString TRunController::RedText(const QString& Text) {
-    return QStringLiteral("<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clRed\">") + Text +
-           QStringLiteral("</FONT></b></p>");
+void TRunController::Announce() {
+    emit Changed();
 }
 
-QString TRunController::MaroonText(const QString& Text) {
-    return QStringLiteral("<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clMaroon\">") + Text +
-           QStringLiteral("</FONT></b></p>");
+void TRunController::SetPhase(TRunPhase Phase) {
+    FPhase = Phase;
+    Announce();
 }
 
-void TRunController::Countdown(int Panel, qint64 Remaining, const QString& Prefix) {
-    Status(Panel, MaroonText(Prefix + SecondsToHMS(static_cast<qint32>(std::clamp<qint64>(Remaining, 0, 359999999)))));
+void TRunController::SetNotice(const QString& Text, bool Alarm) {
+    FNotice = Text;
+    FNoticeAlarm = Alarm;
+    Announce();
 }
 
-void TRunController::Status(int Panel, const QString& Text) {
-    FStatus.SetPanel(Panel, Text);
+void TRunController::SetLoadTime(bool Value) {
+    FLoadTime = Value;
+    FLoadCounted = false;
+    Announce();
+}
+
+void TRunController::CountAt(qint64 Second) {
+    if (Second == FCountedAt)
+        return;
+    FCountedAt = Second;
+    Announce();
+}
+
+QString TRunController::StateWord() const {
+    switch (FPhase) {
+    case rpIdle:
+        return QStringLiteral("Idle");
+    case rpMove:
+        return QStringLiteral("Move to position ") + QString::number(FSample.sPos);
+    case rpSampleLoad:
+        return QStringLiteral("Sample Load");
+    case rpInject:
+        return QStringLiteral("Inject");
+    case rpRecording:
+        return QStringLiteral("Recording");
+    case rpSampleLoad2:
+        return QStringLiteral("Sample Load #2");
+    case rpInject2:
+        return QStringLiteral("Inject #2");
+    case rpEnd:
+        return QStringLiteral("End");
+    case rpAborted:
+        return QStringLiteral("Run Aborted by User");
+    case rpPumpFault:
+        return QStringLiteral("Run Aborted - Pump Fault Error");
+    case rpPreConcPumpFault:
+        return QStringLiteral("Run Aborted - Pre-Conc Pump Fault Error");
+    case rpDetectorLost:
+        return QStringLiteral("Run Aborted - Instrument Communication Error");
+    case rpRunFileError:
+        return QStringLiteral("Run Aborted - Run File Error");
+    case rpError:
+        return QStringLiteral("Run Aborted - Error");
+    }
+    return QString();
+}
+
+TRunStatus TRunController::Shown() const {
+    // A countdown never shows a negative time: once its end has passed it reads 00:00:00.
+    auto hms = [](qint64 Seconds) {
+        return SecondsToHMS(static_cast<qint32>(std::clamp<qint64>(Seconds, 0, 359999999)));
+    };
+    TRunStatus shown;
+    shown.Notice = FNotice;
+    shown.Alarm = FNoticeAlarm;
+    shown.Word = StateWord();
+    // The recording's time left as its last value found it; nothing is counted down between runs.
+    shown.Countdown = FStopped ? QStringLiteral("00:00:00") : hms(FdwEnd - FCountedAt);
+    if (FLoadTime && FpcIndex == 3) {
+        // The first load's countdown takes panel 3, from its first value on.
+        shown.LoadPanel = 3;
+        shown.LoadCountdown = FLoadCounted ? hms(FdwEndLd - FCountedAt) : QStringLiteral("00:00:00");
+    } else if (FLoadTime && FLoadCounted) {
+        shown.LoadPanel = FpcIndex;
+        shown.LoadCountdown =
+            (FpcIndex == 2 ? QStringLiteral("Sample Load #2:  ") : QString()) + hms(FdwEndLd - FCountedAt);
+    }
+    return shown;
 }
 
 void TRunController::LogLine(const QString& Text) {
@@ -150,9 +214,9 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
         // Whatever was under way cannot be trusted to go on; the window must be usable again.
         try {
             if (FSequenceActive)
-                btnSeqStopClick();
-            else if (!stopped || loadTime)
-                StopAnalysis();
+                SequenceStop(rpError);
+            else if (!FStopped || FLoadTime)
+                StopAnalysis(rpError);
             else if (!FControlsEnabled && FFlowDepth == 0)
                 SetControlsEnabled(true);
         } catch (const std::exception& f) {
@@ -163,30 +227,36 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
 }
 
 void TRunController::SetControlsEnabled(bool Value) {
-    // The sequence start is off while the controls are; it comes back as it was (the power switch also sets it).
-    if (FPanel && FControlsEnabled && !Value) {
-        FSequenceStartWasEnabled = FPanel->btnSeqStart->isEnabled();
-        FPanel->btnSeqStart->setEnabled(false);
-    } else if (FPanel && !FControlsEnabled && Value) {
-        FPanel->btnSeqStart->setEnabled(FSequenceStartWasEnabled);
-    }
     FControlsEnabled = Value;
     if (Hooks.ControlsEnabled)
         Hooks.ControlsEnabled(Value);
 }
 
-TRunController::TAnalysisItems TRunController::menuAnalysisClick() const {
-    // A start inside another run's waits would interleave two runs' device steps and files.
-    const bool idle = !RunActive();
-    return {idle && stopped && (DemoMode() || (systemReady && !analyseSequence)), idle && samplerInUse && systemReady};
+bool TRunController::AskSampleProperties() {
+    if (!Hooks.AskSampleProperties)
+        return false;
+    const bool created =
+        Hooks.AskSampleProperties({FCurFilename, FSample, FRepeat, FMethods.MthProperties, FMethods.sMode});
+    if (created)
+        SetNotice(FRunDatabase.FileName(), false);
+    else
+        Announce();
+    return created;
 }
 
-void TRunController::SetSequenceButtons(bool Running) {
-    if (!FPanel)
+void TRunController::menuNewClick() {
+    if (RunActive() || Closing())
         return;
-    FPanel->btnSeqStart->setEnabled(!Running);
-    FPanel->btnSeqStop->setEnabled(Running);
-    FPanel->SetSequenceRunning(Running);
+    AskSampleProperties();
+}
+
+void TRunController::RunFileShown() {
+    FCurFilename.clear();
+    Announce();
+}
+
+void TRunController::OffOptionsChanged() {
+    IdleTimer->setInterval(IdleTimerInterval(FOffOptions));
 }
 
 // --- single run ---------------------------------------------------------------------------------------------
@@ -194,11 +264,11 @@ void TRunController::SetSequenceButtons(bool Running) {
 void TRunController::menuSingleClick() {
     if (RunActive() || Closing())
         return;
-    TFlow flow(FFlowDepth);
+    TFlow flow(*this);
     IdleTimer->stop();
     if (Hooks.ShowMethodTab)
         Hooks.ShowMethodTab();
-    analyseSequence = false;
+    FAnalyseSequence = false;
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
 
@@ -207,8 +277,8 @@ void TRunController::menuSingleClick() {
     FStation.ApplyMethod();
     if (!Current(generation))
         return;
-    if (curFilename.isEmpty() && Hooks.AskSampleProperties)
-        Hooks.AskSampleProperties();
+    if (FCurFilename.isEmpty())
+        AskSampleProperties();
     if (!Current(generation))
         return;
     if (!FRunDatabase.IsOpen()) {
@@ -221,12 +291,13 @@ void TRunController::menuSingleClick() {
     // A sample never injected leaves no run file: the next single run asks for its sample again.
     auto notInjected = [this] {
         DiscardRunFile();
-        curFilename.clear();
+        FCurFilename.clear();
         SetControlsEnabled(true);
+        Announce();
     };
     if (answer != mbOK)
         return notInjected();
-    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
+    if (FStation.thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         return notInjected();
     }
@@ -236,29 +307,30 @@ void TRunController::menuSingleClick() {
 // --- sequence -----------------------------------------------------------------------------------------------
 
 void TRunController::btnSeqStartClick() {
-    if (RunActive() || Closing() || !FSequence || !FPanel)
+    if (RunActive() || Closing() || !FSequence)
         return;
-    TFlow flow(FFlowDepth);
+    TFlow flow(*this);
     IdleTimer->stop();
     SetControlsEnabled(false);
     const quint64 generation = ++FRunGeneration;
     if (!ConnectForRun(generation))
         return;
-    if (pumpInUse && Hooks.PumpButtonText && Hooks.PumpButtonText() == QLatin1String("Run") && Hooks.PumpButtonAction) {
+    if (FStation.pumpInUse && Hooks.PumpButtonText && Hooks.PumpButtonText() == QLatin1String("Run") &&
+        Hooks.PumpButtonAction) {
         Hooks.PumpButtonAction();
         if (!Current(generation))
             return;
     }
-    if (thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
+    if (FStation.thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
         WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         SetControlsEnabled(true);
         return;
     }
-    systemReady = true;
-    analyseSequence = true;
+    FStation.SetSystemReady(true);
+    FAnalyseSequence = true;
     FSequenceActive = true;
-    SetSequenceButtons(true);
-    seqRow = 0;
+    FSeqRow = 0;
+    Announce();
     NextSequenceRow();
 }
 
@@ -271,7 +343,7 @@ void TRunController::RepeatSequenceRow() {
 }
 
 void TRunController::RunSequenceFrom(TAdvance First) {
-    TFlow flow(FFlowDepth);
+    TFlow flow(*this);
     const quint64 generation = FRunGeneration;
     TAdvance next = First;
     // Rows that are passed over (unticked, unusable, failed) lead to the next row here, in a loop: a long table
@@ -279,31 +351,31 @@ void TRunController::RunSequenceFrom(TAdvance First) {
     while (Current(generation) && FSequenceActive && FSequence) {
         TStep step;
         if (next == adRepeat) {
-            if (Repeat.sRepCount >= Repeat.sRepTotal) {
-                Repeat.sRepCount = 1;
+            if (FRepeat.sRepCount >= FRepeat.sRepTotal) {
+                FRepeat.sRepCount = 1;
                 next = adNextRow;
                 continue;
             }
-            ++Repeat.sRepCount;
-            if (!CreateRunFile()) {
-                FailRow(seqRow);
+            ++FRepeat.sRepCount;
+            QString refusal;
+            if (!CreateRunFile(&refusal)) {
+                RefuseRow(FSeqRow, refusal);
                 next = adNextRow;
                 continue;
             }
             step = StartSampleRun();
-            if (step == stFailed) {
+            if (step == stFailed)
                 DiscardRunFile();
-                FailRow(seqRow);
-            }
         } else {
             // The rows below the running one may still be added: the count is read at each step.
-            if (seqRow >= FSequence->Count()) {
+            if (FSeqRow >= FSequence->Count()) {
                 FinishSequence();
                 return;
             }
-            ++seqRow;
-            FSequence->Lock(seqRow);
-            step = StartSequenceRow(seqRow);
+            ++FSeqRow;
+            FSequence->Lock(FSeqRow);
+            Announce();
+            step = StartSequenceRow(FSeqRow);
         }
         if (step == stRecording || step == stStopped)
             return;
@@ -319,7 +391,8 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     FSequence->SetRunningRow(ARow);
     FSequence->SetStatusImage(ARow, siRunning);
 
-    // A row runs only when every value it needs converts and its method is a file of the methods folder.
+    // A row runs only when every value it needs converts, its method is a file of the methods folder and its
+    // position is one the autosampler knows.
     bool positionOk = false, repeatOk = false, dilutionOk = false;
     const int position = row.Position.toInt(&positionOk);
     const int repeats = row.Repeat.toInt(&repeatOk);
@@ -327,59 +400,83 @@ TRunController::TStep TRunController::StartSequenceRow(int ARow) {
     const QString methodPath = DataFolder + QStringLiteral("Methods/") + row.Method;
     const bool methodOk = IsValidFileName(row.Method) && row.Method != QLatin1String(".") &&
                           row.Method != QLatin1String("..") && QFileInfo(methodPath).isFile();
-    if (!row.Complete() || !positionOk || position < 1 || !repeatOk || repeats < 1 || !dilutionOk ||
-        !std::isfinite(dilution) || !methodOk) {
-        FailRow(ARow);
+    QString refusal;
+    if (!row.Complete())
+        refusal = QStringLiteral("the row is not complete");
+    else if (!positionOk || position < 1)
+        refusal = QStringLiteral("the position \"%1\" is not a position number").arg(row.Position);
+    else if (!repeatOk || repeats < 1)
+        refusal = QStringLiteral("the repeat \"%1\" is not a number of runs").arg(row.Repeat);
+    else if (!dilutionOk || !std::isfinite(dilution))
+        refusal = QStringLiteral("the dilution factor \"%1\" is not a number").arg(row.Dilution);
+    else if (!methodOk)
+        refusal = QStringLiteral("the method \"%1\" is not a file of the Methods folder").arg(row.Method);
+    else if (!PositionInTable(position))
+        refusal = NotInTable(position);
+    if (!refusal.isEmpty()) {
+        RefuseRow(ARow, refusal);
         return stFailed;
     }
 
-    Sample.sPos = position;
-    Repeat.sRepCount = 1;
-    Repeat.sRepTotal = repeats;
-    Sample.sRepTotal = repeats;
-    Repeat.repeatRow = repeats > 1;
-    Sample.sID = row.SampleID;
-    Sample.sName = row.SampleName;
-    Sample.sSTD = row.Std == QLatin1String("Yes") ? 1 : 0;
-    Sample.sDil = dilution;
-    curFilename = row.FileName;
-    Sample.sNotes = row.Notes;
+    FSample.sPos = position;
+    FRepeat.sRepCount = 1;
+    FRepeat.sRepTotal = repeats;
+    FSample.sRepTotal = repeats;
+    FRepeat.repeatRow = repeats > 1;
+    FSample.sID = row.SampleID;
+    FSample.sName = row.SampleName;
+    FSample.sSTD = row.Std == QLatin1String("Yes") ? 1 : 0;
+    FSample.sDil = dilution;
+    FCurFilename = row.FileName;
+    FSample.sNotes = row.Notes;
+    Announce();
 
     // The row's method always comes from its file: the method in force was loaded by path, and the row names
     // the file alone.
     try {
         FMethods.LoadMethod(methodPath);
     } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Method ") + row.Method + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        FailRow(ARow);
+        RefuseRow(ARow,
+                  QStringLiteral("the method \"%1\" cannot be read: %2").arg(row.Method, QString::fromUtf8(e.what())));
         return stFailed;
     }
     FStation.ApplyMethod();
     if (!Current(generation))
         return stStopped;
-    if (!CreateRunFile()) {
-        FailRow(ARow);
+    if (!CreateRunFile(&refusal)) {
+        RefuseRow(ARow, refusal);
         return stFailed;
     }
     const TStep step = StartSampleRun();
-    if (step == stFailed) {
+    if (step == stFailed)
         DiscardRunFile();
-        FailRow(ARow);
-    }
     return step;
 }
 
-bool TRunController::CreateRunFile() {
+bool TRunController::CreateRunFile(QString* Refusal) {
     QString refusal;
     try {
-        if (FRunDatabase.CreateRunFile(curFilename, Repeat, Sample, FMethods.MthProperties, FMethods.sMode, &refusal))
+        if (FRunDatabase.CreateRunFile(FCurFilename, FRepeat, FSample, FMethods.MthProperties, FMethods.sMode,
+                                       &refusal)) {
+            SetNotice(FRunDatabase.FileName(), false);
             return true;
+        }
     } catch (const std::exception& e) {
         refusal = QString::fromUtf8(e.what());
     }
-    LogLine(QStringLiteral("Run file \"") + curFilename + QStringLiteral("\" not created") +
-            (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
+    *Refusal = QStringLiteral("the run file \"%1\" was not created").arg(FCurFilename) +
+               (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal);
     return false;
+}
+
+bool TRunController::PositionInTable(int Position) const {
+    // The table is built by the autosampler's home move: before one (in demo mode) or after a failed one, a
+    // position it does not hold would be ignored by the link without a word.
+    return AutoSamplerPort && Position >= 1 && Position < AutoSamplerPort->ASamplerPos.size();
+}
+
+QString TRunController::NotInTable(int Position) {
+    return QStringLiteral("position %1 is not in the autosampler's position table").arg(Position);
 }
 
 void TRunController::DiscardRunFile() {
@@ -387,18 +484,25 @@ void TRunController::DiscardRunFile() {
     FRunDatabase.CloseRunDatabase();
     if (!path.isEmpty())
         QFile::remove(path);
+    // What the status bar named is gone.
+    if (!FNoticeAlarm && FNotice == path)
+        SetNotice(QString(), false);
 }
 
-void TRunController::FailRow(int ARow) {
+void TRunController::RefuseRow(int ARow, const QString& Why) {
     if (FSequence)
         FSequence->SetStatusImage(ARow, siFailed);
+    // Told where an unattended sequence can be read afterwards; the sequence goes on without a box.
+    const QString text = QStringLiteral("Row %1 not run: %2").arg(ARow).arg(Why);
+    LogLine(text);
+    SetNotice(text, true);
 }
 
 void TRunController::FinishSequence() {
-    StopAnalysis();
-    Status(2, RedText(QStringLiteral("End")));
-    seqRow = 0;
-    analyseSequence = false;
+    StopAnalysis(rpEnd);
+    FSeqRow = 0;
+    FAnalyseSequence = false;
+    Announce();
 }
 
 bool TRunController::Sampler(const std::function<void(TComPort&)>& Operation) {
@@ -425,8 +529,8 @@ bool TRunController::LoadWait(quint64 Generation) {
     TWait wait(QDeadlineTimer(Timing::ScaledMs(qint64(FMethods.MthProperties.mpLoadTime) * 1000), Qt::PreciseTimer));
     // A stop clears loadTime from inside a handler that runs in this wait.
     wait.LookAfterEveryEvent();
-    wait.Until([&] { return !loadTime || !Current(Generation); });
-    return !wait.Quit() && loadTime && Current(Generation);
+    wait.Until([&] { return !FLoadTime || !Current(Generation); });
+    return !wait.Quit() && FLoadTime && Current(Generation);
 }
 
 TRunController::TStep TRunController::StartSampleRun() {
@@ -434,61 +538,69 @@ TRunController::TStep TRunController::StartSampleRun() {
     const QChar relay = InjectRelay();
     // Only relays a to d switch an injection valve; any other letter would inject nothing.
     if (relay < QLatin1Char('a') || relay > QLatin1Char('d')) {
-        LogLine(QStringLiteral("Invalid injection port: ") + QString(FMethods.MthProperties.mpInjectPort));
+        RefuseRow(FSeqRow, QStringLiteral("the method's injection port \"%1\" is not one of the relays A to D")
+                               .arg(QString(FMethods.MthProperties.mpInjectPort)));
         return stFailed;
     }
     const TRelay letter = static_cast<TRelay>(relay.toLatin1());
     // A sample stopped before it was injected (a stop, a pump fault or a lost detector during its move or load)
     // leaves no run file, as one never injected: the stop has closed the file, which holds no value.
     auto notInjected = [this, file = FRunDatabase.FileName()] {
-        if (!FRunDatabase.IsOpen() && !file.isEmpty())
+        if (!FRunDatabase.IsOpen() && !file.isEmpty()) {
             QFile::remove(file);
+            if (!FNoticeAlarm && FNotice == file)
+                SetNotice(QString(), false);
+        }
         return stStopped;
     };
+    auto failed = [this](const QString& Why) {
+        RefuseRow(FSeqRow, Why);
+        return stFailed;
+    };
 
-    statusFlag = QStringLiteral("Analysis_Start");
-    Status(3, MaroonText(QStringLiteral("00:00:00")));
+    FStatus.statusFlag = QStringLiteral("Analysis_Start");
     FFeed.Clear();
 
-    statusFlag = QStringLiteral("Relay_Reset_All");
+    FStatus.statusFlag = QStringLiteral("Relay_Reset_All");
     const bool reset = Sampler([](TComPort& s) { s.Relay_Reset_All(); });
     if (!Current(generation))
         return notInjected();
     if (!reset)
-        return stFailed;
+        return failed(QStringLiteral("the autosampler's relays were not reset"));
 
-    Status(2, RedText(QStringLiteral("Move to position ") + QString::number(Sample.sPos)));
-    statusFlag = QStringLiteral("Move_To_Position");
-    // A position outside the table is not moved to at all: the link would return without a word.
-    const bool inTable = AutoSamplerPort && Sample.sPos >= 1 && Sample.sPos < AutoSamplerPort->ASamplerPos.size();
-    const bool moved = inTable && Sampler([this](TComPort& s) { s.MoveToPosition(Sample.sPos); });
+    SetPhase(rpMove);
+    FStatus.statusFlag = QStringLiteral("Move_To_Position");
+    // A position outside the table is not moved to at all: nothing is sent for it.
+    if (!PositionInTable(FSample.sPos))
+        return failed(NotInTable(FSample.sPos));
+    const bool moved = Sampler([this](TComPort& s) { s.MoveToPosition(FSample.sPos); });
     if (!Current(generation))
         return notInjected();
     if (!moved)
-        return stFailed;
+        return failed(QStringLiteral("the autosampler did not reach position %1").arg(FSample.sPos));
 
-    dwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
-    pcIndex = 3;
-    loadTime = true;
-    Status(2, RedText(QStringLiteral("Sample Load")));
+    FdwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
+    FpcIndex = 3;
+    FPhase = rpSampleLoad;
+    SetLoadTime(true);
     if (!LoadWait(generation))
         return notInjected();
 
-    loadTime = false;
-    statusFlag = QStringLiteral("As_Go_To_Wash");
+    SetLoadTime(false);
+    FStatus.statusFlag = QStringLiteral("As_Go_To_Wash");
     const bool washed = Sampler([](TComPort& s) { s.GoToWash(); });
     if (!Current(generation))
         return notInjected();
     if (!washed)
-        return stFailed;
-    Status(2, RedText(QStringLiteral("Inject")));
-    statusFlag = QStringLiteral("Relay_Write Inject");
+        return failed(QStringLiteral("the autosampler did not reach the wash station"));
+    SetPhase(rpInject);
+    FStatus.statusFlag = QStringLiteral("Relay_Write Inject");
     const bool injected = Sampler([letter](TComPort& s) { s.Relay_Write(letter, 1); });
     if (!Current(generation))
         return stStopped;
     if (!injected)
-        return stFailed;
-    Status(2, RedText(QStringLiteral("Recording")));
+        return failed(QStringLiteral("the injection relay %1 was not switched").arg(relay.toUpper()));
+    SetPhase(rpRecording);
     return StartRecording(generation, true) ? stRecording : stStopped;
 }
 
@@ -496,9 +608,9 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
     if (!InSequence)
         FFeed.Clear();
     FFeed.Start();
-    if (pumpInUse && FPump && FPump->GradientPump()) {
+    if (FStation.pumpInUse && FPump && FPump->GradientPump()) {
         if (InSequence)
-            statusFlag = QStringLiteral("Start Gradient");
+            FStatus.statusFlag = QStringLiteral("Start Gradient");
         try {
             FPump->SetPumpCommand(QStringLiteral("m"));
         } catch (const std::exception& e) {
@@ -508,7 +620,8 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
             return false;
         Gradient(true);
     }
-    if (thermogramInUse) {
+    qint64 minutes = FMethods.MthProperties.mpRunTime;
+    if (FStation.thermogramInUse) {
         // A programme still being aborted (the previous sample's, or a stopped run's): its controller must be back
         // before the next one starts.
         if (Hooks.ThermogramActive) {
@@ -520,22 +633,23 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
             if (Hooks.ThermogramActive())
                 LogLine(QStringLiteral("Thermogram controller still busy; the programme is started again"));
         }
-        stopped = false;
-        const int minutes = Hooks.ThermogramTotalMinutes ? Hooks.ThermogramTotalMinutes() : 0;
-        dwEnd = Now() + 60 * qint64(minutes);
+        minutes = Hooks.ThermogramTotalMinutes ? Hooks.ThermogramTotalMinutes() : 0;
+    }
+    const qint64 now = Now();
+    FStopped = false;
+    FdwEnd = now + 60 * minutes;
+    FCountedAt = now;
+    FPhase = rpRecording;
+    Announce();
+    if (FStation.thermogramInUse) {
         FThermogramAborting = false;
         if (Hooks.StartThermogram)
             Hooks.StartThermogram();
         if (!Current(Generation))
             return false;
-    } else {
-        stopped = false;
-        dwEnd = Now() + 60 * qint64(FMethods.MthProperties.mpRunTime);
     }
-    if (!InSequence)
-        Status(2, RedText(QStringLiteral("Recording")));
     // Ends the recording when the values stop coming: no value would ever reach the end test.
-    FEndTimer->start(static_cast<int>(Timing::ScaledMs((dwEnd - Now()) * 1000 + EndGraceMs)));
+    FEndTimer->start(static_cast<int>(Timing::ScaledMs((FdwEnd - Now()) * 1000 + EndGraceMs)));
     if (InSequence && FMethods.MthProperties.mpInjectTwice) {
         tmrLoad2Inject->setInterval(
             static_cast<int>(Timing::ScaledMs(qMax<qint64>(1, qint64(FMethods.MthProperties.mpLoadTime) * 1000))));
@@ -546,28 +660,28 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
 
 void TRunController::tmrLoad2InjectTimer() {
     // Only a recording has a second injection; a tick after its end must not touch the next sample's load.
-    if (stopped) {
+    if (FStopped) {
         tmrLoad2Inject->stop();
         return;
     }
     const quint64 generation = FRunGeneration;
     const TRelay letter = static_cast<TRelay>(InjectRelay().toLatin1());
-    if (!loadTime) {
-        statusFlag = QStringLiteral("Relay_Write Load");
+    if (!FLoadTime) {
+        FStatus.statusFlag = QStringLiteral("Relay_Write Load");
         Sampler([letter](TComPort& s) { s.Relay_Write(letter, 0); });
-        if (!Current(generation) || stopped)
+        if (!Current(generation) || FStopped)
             return;
-        dwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
-        pcIndex = 2;
-        loadTime = true;
+        FdwEndLd = Now() + FMethods.MthProperties.mpLoadTime;
+        FpcIndex = 2;
+        FPhase = rpSampleLoad2;
         // The second load lasts its whole time from here, however long the relay took to answer.
         tmrLoad2Inject->start();
-        Status(2, RedText(QStringLiteral("Sample Load #2")));
+        SetLoadTime(true);
     } else {
-        loadTime = false;
+        FLoadTime = false;
         tmrLoad2Inject->stop();
-        Status(2, RedText(QStringLiteral("Inject #2")));
-        statusFlag = QStringLiteral("Relay_Write Inject");
+        SetPhase(rpInject2);
+        FStatus.statusFlag = QStringLiteral("Relay_Write Inject");
         Sampler([letter](TComPort& s) { s.Relay_Write(letter, 1); });
     }
 }

@@ -3,13 +3,17 @@
 // wash, injection through an autosampler relay, optional second injection, recording, repeats), the end of a
 // recording, stopping, the reactions to link failures, demo mode and the idle state after the last run.
 //
-// It holds the main window's run state and runs on the user-interface thread. Every device exchange and the
+// It owns the main window's run state and runs on the user-interface thread. Every device exchange and the
 // load wait keep handling events, so values, ticks and clicks run nested inside them: each step that follows a
 // wait first checks that its run still stands (a run generation that every stop and close moves on), and no
 // start handler runs while another run, sequence, start or idle routine is under way.
-// It drives the station's links and writes the status board; what it needs of the program's other objects comes
-// through TRunHooks, which the program's one wiring (TAcquisition) assigns.
+// The state is its own: the other objects read it through the accessors below, and Changed tells them it moved, so
+// that what the window shows of a run (status panels 1-3, the Analysis menu, the sequence's Start and Stop) is
+// derived from it rather than set by each step. It drives the station's links and writes the status board's
+// lights, LED and log; what it needs of the program's other objects comes through TRunHooks, which the program's
+// one wiring (TAcquisition) assigns.
 
+#include "AskSampleProperties.h"
 #include "TComPort.h"
 #include "TOffOptions.h"
 #include "TRunDatabase.h"
@@ -26,15 +30,16 @@ class TMethodStore;
 class TPumpLink;
 class TRunFeed;
 class TSequence;
-class TSequencePanel;
 class TStation;
 class TStatusBoard;
+struct TRunStatus;
 
 // What a run needs of the program's other objects besides the station, the method store, the run file and the
 // status board. The program's wiring (TAcquisition) assigns every member; one left empty does nothing (or reports
 // success).
 struct TRunHooks {
-    std::function<bool()> AskSampleProperties;         // the single-run dialog; true when it created the run file
+    // The single-run dialog: fills the run's file name and sample and creates the run file; true when it did.
+    std::function<bool(TSingleRunFields Fields)> AskSampleProperties;
     std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
     std::function<void()> ShowMethodTab;               // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
@@ -50,6 +55,24 @@ struct TRunHooks {
     std::function<bool()> Closing;
 };
 
+// The step a run took last, which status panel 2 shows as its word.
+enum TRunPhase {
+    rpIdle,
+    rpMove, // "Move to position " and the sample's position
+    rpSampleLoad,
+    rpInject,
+    rpRecording,
+    rpSampleLoad2,
+    rpInject2,
+    rpEnd,
+    rpAborted, // by the user
+    rpPumpFault,
+    rpPreConcPumpFault,
+    rpDetectorLost,
+    rpRunFileError,
+    rpError, // a step failed unexpectedly
+};
+
 class TRunController : public QObject {
     Q_OBJECT
 
@@ -57,49 +80,53 @@ public:
     // The run file and its feed, the station's links and flags, the idle options and the status board are the
     // program's; they must outlive the controller. Each value recorded goes out through the feed, once.
     TRunController(TRunDatabase& RunDatabase, TRunFeed& Feed, TMethodStore& Methods, TStation& Station,
-                   TOffOptions& OffOptions, TStatusBoard& Status, QObject* Parent = nullptr);
+                   const TOffOptions& OffOptions, TStatusBoard& Status, QObject* Parent = nullptr);
     ~TRunController() override;
 
     TRunHooks Hooks;
-    TOffOptions& OffOptions; // the idle options
 
-    // The sequence the controller runs, and its panel, whose Start and Stop buttons are handled here.
-    void SetSequence(TSequence* Sequence, TSequencePanel* Panel);
+    // The sequence the controller runs.
+    void SetSequence(TSequence* Sequence);
 
-    // --- run state (the other parts of the window read it) ---------------------------------------------------
-    bool stopped = true;
-    bool loadTime = false;
-    bool analyseSequence = false;
-    int seqRow = 0;
-    TRunRepeat Repeat;  // repeatRow, sRepCount, sRepTotal
-    TRunSample Sample;  // sPos, sRepTotal, sID, sName, sSTD, sDil, sNotes
-    qint64 dwEnd = 0;   // second of the seconds clock at which the recording ends
-    qint64 dwEndLd = 0; // second at which the load wait ends
-    int pcIndex = 3;
-    bool& systemReady;
-    bool& samplerInUse;
-    bool& pumpInUse;
-    bool& thermogramInUse;
-    QString& statusFlag; // the status board's
-    QString curFilename;
-
-    // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start or
-    // the idle routine.
+    // --- run state -----------------------------------------------------------------------------------------------
+    bool stopped() const { return FStopped; }   // no recording under way
+    bool loadTime() const { return FLoadTime; } // a sample-load wait is under way
+    // A sequence was started and has not passed its last row (an abort leaves it set).
+    bool analyseSequence() const { return FAnalyseSequence; }
+    int seqRow() const { return FSeqRow; }
+    const TRunRepeat& Repeat() const { return FRepeat; }
+    const TRunSample& Sample() const { return FSample; }
+    qint64 dwEnd() const { return FdwEnd; }     // second of the seconds clock at which the recording ends
+    qint64 dwEndLd() const { return FdwEndLd; } // second at which the load wait ends
+    int pcIndex() const { return FpcIndex; }    // the status panel of the load countdown
+    // The base name of the current sequence row's run file, or the single run's prepared file; empty when none.
+    const QString& curFilename() const { return FCurFilename; }
+    TRunPhase Phase() const { return FPhase; }
+    // The word status panel 2 shows for the phase.
+    QString StateWord() const;
+    // What the run has to tell in the message panel (its run file's path, a loss, a refused row); empty: nothing.
+    const QString& Notice() const { return FNotice; }
+    bool NoticeIsAlarm() const { return FNoticeAlarm; }
+    // The sequence runs: its Stop is offered and its rows are locked up to the running one.
+    bool SequenceActive() const { return FSequenceActive; }
+    // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start, a stop
+    // or the idle routine.
     bool RunActive() const;
     bool DemoMode() const;
     // The seconds clock: whole seconds of program time since the controller was made.
     qint64 Now() const;
+    // What the status bar shows of the run (panels 1-3), as the state gives it.
+    TRunStatus Shown() const;
 
     // --- handlers ----------------------------------------------------------------------------------------------
     void menuSingleClick();
+    // File > New: names the next single run and makes its file ahead of time.
+    void menuNewClick();
     void btnSeqStartClick();
     void btnSeqStopClick();
     void menuStopClick();
-    struct TAnalysisItems {
-        bool Single, Sequence;
-    };
-    TAnalysisItems menuAnalysisClick() const;
-    void StopAnalysis();
+    // Ends or aborts a run, closes the run file and arms the idle timer; status panel 2 then shows Shown's word.
+    void StopAnalysis(TRunPhase Shown = rpIdle);
     void SetControlsEnabled(bool Value);
     void DetectorDataHandler(QObject* CP, const QString& Packet, float Signal);
     void LinkActionHandler(QObject* Sender, TIActions IAction, bool Success);
@@ -109,7 +136,11 @@ public:
     void IdleTimerTimer();
     // A pump fault reply: a sequence under way (recording, loading or between samples) takes the sequence stop
     // action, a single run stops; no question is asked. True when a run or sequence was stopped.
-    bool PumpFault();
+    bool PumpFault(bool PreConc = false);
+    // A stored run is shown: it is never recorded into, so the next single run asks for its sample again.
+    void RunFileShown();
+    // The idle options changed: a timer already running starts again with the new time.
+    void OffOptionsChanged();
     // The window closes: nothing more is started, injected or recorded.
     void FormClose();
 
@@ -117,45 +148,58 @@ public:
     // started or under way is stopped, so the program stays usable.
     void Guarded(const std::function<void()>& Handler);
 
-    QTimer* tmrLoad2Inject;
-    QTimer* tmrDemoMode;
-    QTimer* IdleTimer;
+    QTimer* const tmrLoad2Inject;
+    QTimer* const tmrDemoMode;
+    QTimer* const IdleTimer;
 
     // How long a recording waits past its end time for a value before it ends without one (program ms), and how
     // long a sample waits for the temperature controller to finish aborting the previous programme.
     static constexpr int EndGraceMs = 2000;
     static constexpr int ThermogramWaitMs = 30000;
 
-    // The status-bar fragments: red for the state panel, maroon for the countdowns.
-    static QString RedText(const QString& Text);
-    static QString MaroonText(const QString& Text);
     // The LED text of a value: four significant digits, one decimal, '.' whatever the locale.
     static QString LedValue(float Signal);
+
+signals:
+    // The run state changed (and with it what the window derives from it).
+    void Changed();
 
 private:
     enum TStep { stRecording, stStopped, stFailed, stSkip };
     enum TAdvance { adNextRow, adRepeat };
+    class TFlow;
 
     bool Current(quint64 Generation) const;
     // False when a start must stop: the instruments did not connect, or the start was overtaken meanwhile.
     bool ConnectForRun(quint64 Generation);
     bool Closing() const { return FClosing || (Hooks.Closing && Hooks.Closing()); }
-    void Status(int Panel, const QString& Text);
-    void Countdown(int Panel, qint64 Remaining, const QString& Prefix = QString());
+    void Announce();
+    void SetPhase(TRunPhase Phase);
+    void SetNotice(const QString& Text, bool Alarm);
+    void SetLoadTime(bool Value);
+    // The countdowns are taken at this second (a value arrived, or a count began).
+    void CountAt(qint64 Second);
     void LogLine(const QString& Text);
     void Gradient(bool On);
     QChar InjectRelay() const;
+    bool AskSampleProperties();
 
     void NextSequenceRow();
     void RepeatSequenceRow();
     void RunSequenceFrom(TAdvance First);
     TStep StartSequenceRow(int ARow);
     TStep StartSampleRun();
-    bool CreateRunFile();
+    // False, with why in Refusal, when the file was not made.
+    bool CreateRunFile(QString* Refusal);
+    bool PositionInTable(int Position) const;
+    static QString NotInTable(int Position);
     // A run file made for a sample that was never injected holds no run: it goes again.
     void DiscardRunFile();
-    void FailRow(int ARow);
+    // A row (or one of its repeats) that cannot run: its status and why, in the status bar and the log.
+    void RefuseRow(int ARow, const QString& Why);
     void FinishSequence();
+    // The sequence stop: the run stops showing Shown, then the probe goes to the wash and the relays are reset.
+    void SequenceStop(TRunPhase Shown);
     void SequenceStopMoves();
     // Runs one autosampler operation; false when the link reported a failure, threw, or is gone.
     bool Sampler(const std::function<void(TComPort&)>& Operation);
@@ -165,35 +209,51 @@ private:
     void EndOfRecording(bool Demo);
     void EndTimerTimeout();
     void ArmIdleTimer();
-    void SetSequenceButtons(bool Running);
+    static bool AnyIdleOption(const TOffOptions& Options);
+    void AbortThermogram();
 
     TRunDatabase& FRunDatabase;
     TRunFeed& FFeed;
     TMethodStore& FMethods;
     TStation& FStation;
+    const TOffOptions& FOffOptions;
     TStatusBoard& FStatus;
     QPointer<TComPort> FDetector;
     QPointer<TPumpLink> FPump;
     QPointer<TPumpLink> FPcPump;
     QPointer<TSequence> FSequence;
-    QPointer<TSequencePanel> FPanel;
     QTimer* FEndTimer;
     QElapsedTimer FClock;
     std::mt19937 FRandom;
 
-    quint64 FRunGeneration = 0;
-    bool FClosing = false;
-    bool FStopping = false;
+    // --- the run state ---
+    bool FStopped = true;
+    bool FLoadTime = false;
+    bool FAnalyseSequence = false;
+    int FSeqRow = 0;
+    TRunRepeat FRepeat;
+    TRunSample FSample;
+    qint64 FdwEnd = 0;
+    qint64 FdwEndLd = 0;
+    int FpcIndex = 3;
+    QString FCurFilename;
+    TRunPhase FPhase = rpIdle;
+    QString FNotice;
+    bool FNoticeAlarm = false;
+    // The second the countdowns were last taken at, and whether a value has counted the load under way.
+    qint64 FCountedAt = 0;
+    bool FLoadCounted = false;
     bool FSequenceActive = false;
     bool FIdleBusy = false;
+    bool FStopping = false;
     int FFlowDepth = 0;
+
+    quint64 FRunGeneration = 0;
+    bool FClosing = false;
     int FSamplerBusy = 0;
     bool FSamplerFailed = false;
     bool FStopMovesPending = false;
     bool FControlsEnabled = true;
-    bool FSequenceStartWasEnabled = true;
     // The temperature programme was told to abort and has not been started since: once is enough.
     bool FThermogramAborting = false;
-    static bool AnyIdleOption(const TOffOptions& Options);
-    void AbortThermogram();
 };

@@ -9,13 +9,12 @@
 #include "TPumpLink.h"
 #include "TRunController.h"
 #include "TRunFeed.h"
-#include "TSequencePanel.h"
+#include "TSequence.h"
 #include "TStation.h"
 #include "TStatusBoard.h"
 #include "TTiming.h"
 
 #include <QTimer>
-#include <QToolButton>
 #include <cmath>
 
 QString TRunController::LedValue(float Signal) {
@@ -29,10 +28,18 @@ void TRunController::DetectorDataHandler(QObject* CP, const QString& Packet, flo
     Q_UNUSED(Packet);
     FStatus.SetLit(inActive, false);
     FStatus.SetLed(LedValue(Signal));
-    if (loadTime)
-        Countdown(pcIndex, dwEndLd - Now(), pcIndex == 2 ? QStringLiteral("Sample Load #2:  ") : QString());
+    if (FLoadTime) {
+        // The load's countdown shows from the first value of the load on.
+        if (!FLoadCounted) {
+            FLoadCounted = true;
+            FCountedAt = Now();
+            Announce();
+        } else {
+            CountAt(Now());
+        }
+    }
     // In demo mode the demo values are the run; a connected detector's values would mix with them.
-    if (!stopped && !DemoMode())
+    if (!FStopped && !DemoMode())
         RecordValue(Signal, false);
     FStatus.SetLit(inActive, true);
     if (FPump)
@@ -47,11 +54,12 @@ void TRunController::menuDemoModeClick(bool Checked) {
     } else {
         tmrDemoMode->stop();
     }
+    Announce();
 }
 
 void TRunController::tmrDemoModeTimer() {
     FStatus.SetLit(inActive, false);
-    if (!stopped) {
+    if (!FStopped) {
         const int v = std::uniform_int_distribution<int>(0, 999)(FRandom);
         RecordValue(static_cast<float>(v), true);
     }
@@ -65,82 +73,86 @@ void TRunController::RecordValue(float Value, bool Demo) {
         // The file cannot take the row (disk full, file gone): the run cannot go on.
         const QString text = QStringLiteral("Run file error: ") + QString::fromUtf8(e.what());
         LogLine(text);
-        Status(1, RedText(text.toHtmlEscaped()));
+        SetNotice(text, true);
         if (FSequenceActive)
-            btnSeqStopClick();
+            SequenceStop(rpRunFileError);
         else
-            StopAnalysis();
+            StopAnalysis(rpRunFileError);
         ErrorBox(text);
         return;
     }
     const qint64 now = Now();
-    Countdown(3, dwEnd - now);
-    if (now >= dwEnd)
+    CountAt(now);
+    if (now >= FdwEnd)
         EndOfRecording(Demo);
 }
 
 void TRunController::EndTimerTimeout() {
-    if (!stopped && Now() >= dwEnd)
+    if (!FStopped && Now() >= FdwEnd)
         EndOfRecording(DemoMode());
-    else if (!stopped)
+    else if (!FStopped)
         FEndTimer->start(static_cast<int>(Timing::ScaledMs(EndGraceMs)));
 }
 
 void TRunController::EndOfRecording(bool Demo) {
-    if (stopped)
+    if (FStopped)
         return;
     const quint64 generation = FRunGeneration;
     FEndTimer->stop();
     // A second-injection tick left over would end the next sample's load wait.
     tmrLoad2Inject->stop();
-    loadTime = false;
-    if (!analyseSequence) {
-        StopAnalysis();
-        Status(2, RedText(QStringLiteral("End")));
+    FLoadTime = false;
+    if (!FAnalyseSequence) {
+        StopAnalysis(rpEnd);
         return;
     }
-    stopped = true;
+    FStopped = true;
+    Announce();
     if (!Demo) {
-        statusFlag = QStringLiteral("Relay_Write Load");
+        FStatus.statusFlag = QStringLiteral("Relay_Write Load");
         const TRelay letter = static_cast<TRelay>(InjectRelay().toLatin1());
         Sampler([letter](TComPort& s) { s.Relay_Write(letter, 0); });
         if (!Current(generation))
             return;
     }
     Gradient(false);
-    if (thermogramInUse) {
+    if (FStation.thermogramInUse) {
         AbortThermogram();
         if (!Current(generation))
             return;
     }
-    if (Repeat.repeatRow)
+    if (FRepeat.repeatRow)
         RepeatSequenceRow();
     else
         NextSequenceRow();
 }
 
-void TRunController::StopAnalysis() {
+void TRunController::StopAnalysis(TRunPhase Shown) {
     // Everything that waits comes after the flags: values and ticks handled inside those waits must find the
     // run stopped, or each would stop it again.
     if (FStopping)
         return;
     FStopping = true;
     ++FRunGeneration;
-    curFilename.clear();
-    stopped = true;
-    loadTime = false;
+    FCurFilename.clear();
+    FStopped = true;
+    FLoadTime = false;
+    FPhase = Shown;
     tmrLoad2Inject->stop();
     FEndTimer->stop();
     FSequenceActive = false;
+    if (FSequence)
+        FSequence->Lock(0);
+    Announce();
     Gradient(false);
-    if (thermogramInUse)
+    if (FStation.thermogramInUse)
         AbortThermogram();
     SetControlsEnabled(true);
-    SetSequenceButtons(false);
     FRunDatabase.CloseRunDatabase();
     ArmIdleTimer();
-    statusFlag = QStringLiteral("Analysis_Stop");
+    FStatus.statusFlag = QStringLiteral("Analysis_Stop");
     FStopping = false;
+    Announce();
 }
 
 void TRunController::AbortThermogram() {
@@ -151,10 +163,10 @@ void TRunController::AbortThermogram() {
 }
 
 void TRunController::ArmIdleTimer() {
-    if (!FDetector || !FDetector->FActive)
+    if (!FDetector || !FDetector->Active())
         return;
-    if (AnyIdleOption(OffOptions)) {
-        IdleTimer->setInterval(IdleTimerInterval(OffOptions));
+    if (AnyIdleOption(FOffOptions)) {
+        IdleTimer->setInterval(IdleTimerInterval(FOffOptions));
         IdleTimer->start();
     } else {
         IdleTimer->stop();
@@ -162,9 +174,11 @@ void TRunController::ArmIdleTimer() {
 }
 
 void TRunController::btnSeqStopClick() {
-    StopAnalysis();
-    Status(2, RedText(QStringLiteral("Run Aborted by User")));
-    Status(3, MaroonText(QStringLiteral("00:00:00")));
+    SequenceStop(rpAborted);
+}
+
+void TRunController::SequenceStop(TRunPhase Shown) {
+    StopAnalysis(Shown);
     // A link in the middle of a move would read the stop's replies as its own: the moves wait for it.
     if (FSamplerBusy > 0)
         FStopMovesPending = true;
@@ -174,9 +188,9 @@ void TRunController::btnSeqStopClick() {
 
 void TRunController::SequenceStopMoves() {
     FStopMovesPending = false;
-    statusFlag = QStringLiteral("Go_To_Wash");
+    FStatus.statusFlag = QStringLiteral("Go_To_Wash");
     Sampler([](TComPort& s) { s.GoToWash(); });
-    statusFlag = QStringLiteral("Relay_Reset_All");
+    FStatus.statusFlag = QStringLiteral("Relay_Reset_All");
     Sampler([](TComPort& s) { s.Relay_Reset_All(); });
 }
 
@@ -184,20 +198,22 @@ void TRunController::menuStopClick() {
     if (MessageDlg(QStringLiteral("Are you sure you want to stop the current analysis?"), mtWarning, mbOKCancel) !=
         mbOK)
         return;
-    if (analyseSequence)
+    if (FAnalyseSequence)
         btnSeqStopClick();
     else
-        StopAnalysis();
-    Status(2, RedText(QStringLiteral("Run Aborted by User")));
-    Status(3, MaroonText(QStringLiteral("00:00:00")));
+        StopAnalysis(rpAborted);
+    // A stop found nothing under way (the sequence ended meanwhile): the word is still the user's.
+    if (FPhase != rpAborted)
+        SetPhase(rpAborted);
 }
 
-bool TRunController::PumpFault() {
+bool TRunController::PumpFault(bool PreConc) {
     // Recording with no flow gives a wrong result: nothing goes on once the pump has failed.
+    const TRunPhase shown = PreConc ? rpPreConcPumpFault : rpPumpFault;
     if (FSequenceActive)
-        btnSeqStopClick();
-    else if (!stopped)
-        StopAnalysis();
+        SequenceStop(shown);
+    else if (!FStopped)
+        StopAnalysis(shown);
     else
         return false;
     return true;
@@ -206,12 +222,13 @@ bool TRunController::PumpFault() {
 void TRunController::FormClose() {
     FClosing = true;
     ++FRunGeneration;
-    stopped = true;
-    loadTime = false;
+    FStopped = true;
+    FLoadTime = false;
     tmrLoad2Inject->stop();
     tmrDemoMode->stop();
     IdleTimer->stop();
     FEndTimer->stop();
+    Announce();
 }
 
 void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool Success) {
@@ -235,18 +252,19 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         FStatus.SetLed(QString());
         FStation.SwitchOff();
         // A sequence is aborted also between samples and during a load: the next recording would get no values.
+        // The stop shows why the run ended: the countdown stops at 00:00:00 and the word is the loss's, not "by User".
         const bool wasRunning = RunActive();
         if (FSequenceActive)
-            btnSeqStopClick();
-        else if (!stopped || loadTime || FFlowDepth > 0)
-            StopAnalysis(); // a start under way goes no further either
+            SequenceStop(rpDetectorLost);
+        else if (!FStopped || FLoadTime || FFlowDepth > 0)
+            StopAnalysis(rpDetectorLost); // a start under way goes no further either
         if (FDetector)
             FDetector->SetOpen(false);
         LogLine(text);
         // During a run or sequence the loss is told in the status bar and the log, not in a box that would hold
         // an unattended station until someone answers it.
         if (wasRunning)
-            Status(1, RedText(text));
+            SetNotice(text, true);
         else
             ErrorBox(text);
         return;
@@ -255,7 +273,7 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         if (IAction == iaLostCom) {
             LogLine(QStringLiteral("Pump Communication Error: iaLostCom"));
             if (RunActive())
-                Status(1, RedText(QStringLiteral("Pump Communication Error: iaLostCom")));
+                SetNotice(QStringLiteral("Pump Communication Error: iaLostCom"), true);
         } else if (IAction == iaPumpAction && !Success) {
             Gradient(false);
         }
@@ -269,32 +287,28 @@ void TRunController::IdleTimerTimer() {
     IdleTimer->stop();
     if (RunActive() || Closing())
         return;
+    // No run may start while the instruments are being put to idle.
     FIdleBusy = true;
+    Announce();
     const quint64 generation = FRunGeneration;
-    // No run may start while the instruments are being put to idle: the sequence start is off meanwhile.
-    QPointer<QToolButton> start = FPanel ? FPanel->btnSeqStart : nullptr;
-    const bool startWasEnabled = start && start->isEnabled();
-    if (start)
-        start->setEnabled(false);
-    auto done = [this, start, startWasEnabled] {
+    auto done = [this] {
         FIdleBusy = false;
-        if (start)
-            start->setEnabled(startWasEnabled);
+        Announce();
     };
-    statusFlag = QStringLiteral("Set Idle Mode");
-    const TOffOptions& o = OffOptions;
+    FStatus.statusFlag = QStringLiteral("Set Idle Mode");
+    const TOffOptions& o = FOffOptions;
     try {
         if (FDetector)
             FDetector->SetIdle(o.ooPump1, o.ooPump2, o.ooAnalysisGas, o.ooDryerGas, false, o.ooLampCurrent, o.ooP1speed,
                                o.ooP2speed);
         if (!Current(generation))
             return done();
-        if (samplerInUse && o.ooProbeUp) {
+        if (FStation.samplerInUse && o.ooProbeUp) {
             Sampler([](TComPort& s) { s.RaiseProbe(QStringLiteral("0")); });
             if (!Current(generation))
                 return done();
         }
-        if (samplerInUse && AutoSamplerPort && AutoSamplerPort->washPumpInUse && o.ooWashPump) {
+        if (FStation.samplerInUse && AutoSamplerPort && AutoSamplerPort->washPumpInUse && o.ooWashPump) {
             Sampler([](TComPort& s) {
                 s.Relay_Write('a', 0);
                 s.PumpActive = false;
@@ -302,7 +316,7 @@ void TRunController::IdleTimerTimer() {
             if (!Current(generation))
                 return done();
         }
-        if (pumpInUse && FPump) {
+        if (FStation.pumpInUse && FPump) {
             // Flow in hundredths of mL/min, three digits: 0.5 mL/min is sent as 050.
             const QString flow = QStringLiteral("%1").arg(static_cast<int>(std::nearbyint(o.ooSsiIdlePumpFlow * 100)),
                                                           3, 10, QLatin1Char('0'));

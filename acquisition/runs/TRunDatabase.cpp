@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "RunValues.h"
+#include "TStatusHtml.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,17 +65,61 @@ void TRunDatabase::PrepareInserts(bool WithPressure) {
     transaction.Commit();
 }
 
+namespace {
+
+// The engine's words for a file that is no database at all depend on the file ("File size is less than
+// expected", "is not a valid database"); its first page tells it instead: a database header page (type 1) with a
+// page size that is a power of two and a Firebird on-disk structure version.
+bool IsDatabaseFile(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // cannot tell: the engine's words stand
+    const QByteArray head = file.read(20);
+    if (head.size() < 20)
+        return false;
+    auto word = [&head](int At) { return quint16(uchar(head[At]) | uchar(head[At + 1]) << 8); };
+    const quint16 pageSize = word(16);
+    return head[0] == 1 && pageSize >= 1024 && (pageSize & (pageSize - 1)) == 0 && (word(18) & 0x8000) != 0;
+}
+
+// The engine's text alone ("Table unknown SIGNAL", "no permission for INSERT access") does not tell a user which
+// file is meant, nor what is wrong with it: a sentence naming the file comes first.
+EFbError RunFileError(const QString& Path, const QString& Engine) {
+    const QFileInfo file(Path);
+    QString sentence;
+    if (Engine.contains(QLatin1String("Table unknown")) || (file.exists() && (!file.isFile() || !IsDatabaseFile(Path))))
+        sentence = QStringLiteral("The file \"%1\" is not a Quelbo+ run file.");
+    else if (Engine.contains(QLatin1String("no permission")))
+        sentence = QStringLiteral("Quelbo+ may not write to the run file \"%1\": it was made by another database "
+                                  "user.");
+    else
+        sentence = QStringLiteral("The run file \"%1\" cannot be opened.");
+    return EFbError(sentence.arg(QDir::toNativeSeparators(Path)) + QLatin1Char('\n') + Engine);
+}
+
+} // namespace
+
 void TRunDatabase::OpenRunDatabase(const QString& Path, bool Create) {
     CloseRunDatabase();
-    FDatabase.Open(Path, FLogin.User, FLogin.Password);
+    // A pipe or a device would hold the engine (and this program) until something writes to it.
+    const QFileInfo info(Path);
+    if (info.exists() && !info.isFile())
+        throw RunFileError(Path, QStringLiteral("It is not a regular file."));
+    try {
+        FDatabase.Open(Path, FLogin.User, FLogin.Password);
+    } catch (const EFbError& e) {
+        throw RunFileError(Path, e.Message());
+    }
     FFileName = Path;
     try {
         if (Create)
             CreateRunFileTables(FDatabase);
+        else if (!FDatabase.TableExists(QStringLiteral("SIGNAL")))
+            throw EFbError(QStringLiteral("Table unknown SIGNAL"));
         PrepareInserts(Create || FDatabase.TableExists(QStringLiteral("PRESSURE")));
-    } catch (const EFbError&) {
+    } catch (const EFbError& e) {
         CloseRunDatabase();
-        throw;
+        throw RunFileError(Path, e.Message());
     }
     if (OnOpened)
         OnOpened(Path);
@@ -235,6 +280,5 @@ bool TRunDatabase::AddPressurePoint(int Psi, const QTime& Time) {
 }
 
 QString RunFileStatusText(const QString& Path) {
-    return QStringLiteral("<p align=\"left\"><B><FONT COLOR=\"clBlack\">") + Path.toHtmlEscaped() +
-           QStringLiteral("</FONT></b></p>");
+    return MessageStatusFragment(Path.toHtmlEscaped(), QStringLiteral("clBlack"));
 }

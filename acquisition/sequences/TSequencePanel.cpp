@@ -43,7 +43,7 @@ TSequencePanel::TSequencePanel(QWidget* Parent, TSequence* Sequence) : QWidget(P
         button(name, "")->setEnabled(false);
     btnSeqStart = button("btnSeqStart", "Start");
     btnSeqStop = button("btnSeqStop", "Stop");
-    btnSeqStop->setEnabled(false);
+    ShowRunCommands(false, false);
     btnSeqMultiAdd = button("btnSeqMultiAdd", "Add Samples");
     bar->addStretch();
 
@@ -67,11 +67,11 @@ QString TSequencePanel::SequencesFolder() {
     return DataFolder + QStringLiteral("Sequences");
 }
 
-void TSequencePanel::SetSequenceRunning(bool Value) {
+void TSequencePanel::ShowRunCommands(bool MayStart, bool Running) {
+    btnSeqStart->setEnabled(MayStart);
+    btnSeqStop->setEnabled(Running);
     for (QToolButton* b : {btnSeqOpen, btnSeqClear})
-        b->setEnabled(!Value);
-    if (!Value)
-        asgSequence->Sequence().Lock(0);
+        b->setEnabled(!Running);
 }
 
 bool TSequencePanel::OpenSequenceFile(const QString& Path) {

@@ -1,7 +1,8 @@
 #pragma once
 // The "Sequence" panel `AdvPanelSeq`: the tool bar (open, save, clear, cut, copy, paste, start, stop, add
 // several) over the sequence table, which shows a TSequence. Start and Stop belong to the run controller, which
-// connects to them; the other commands are handled here. Sequence files live in DataFolder + "Sequences".
+// the program's wiring connects to them; the other commands are handled here. Sequence files live in
+// DataFolder + "Sequences".
 
 #include <QWidget>
 
@@ -35,9 +36,9 @@ public:
     // failure (a file already at Path stays as it was).
     bool SaveSequenceFile(const QString& Path);
 
-    // While a sequence runs, the commands that would replace its rows (open, clear) are off; the rows up to the
-    // running one stay locked until it ends.
-    void SetSequenceRunning(bool Value);
+    // Shows what the run's state allows: Start while a sequence may start, Stop while one runs; while it runs,
+    // the commands that would replace its rows (open, clear) are off.
+    void ShowRunCommands(bool MayStart, bool Running);
 
 public slots:
     void btnSeqOpenClick();

@@ -32,6 +32,32 @@ private:
     int& FCount;
 };
 
+} // namespace
+
+// Counts a routine under way during which the station does not stand ready for a run (a connection, the switch's
+// handling); its start and its end are told.
+class TStation::TReadying {
+public:
+    TReadying(TStation& Station, int& Count) : FStation(&Station), FCount(Count) {
+        ++FCount;
+        emit Station.ReadinessChanged();
+    }
+    ~TReadying() {
+        if (!FStation)
+            return;
+        --FCount;
+        emit FStation->ReadinessChanged();
+    }
+    TReadying(const TReadying&) = delete;
+    TReadying& operator=(const TReadying&) = delete;
+
+private:
+    QPointer<TStation> FStation;
+    int& FCount;
+};
+
+namespace {
+
 template <typename T> T* Named(T* Object, const char* Name) {
     Object->setObjectName(QString::fromLatin1(Name));
     return Object;
@@ -57,7 +83,6 @@ TStation::TStation(TStationSetup& Setup_, const TMethodProperties& Method, TStat
     AutoSamplerPort = AutoSampler;
     Cal33001->SetDataBits(E81);
     Cal33001->SetSetPoint(450);
-    Cal33001->hide();
 }
 
 TStation::~TStation() {
@@ -141,7 +166,7 @@ bool TStation::ConnectInstruments() {
     // devices the first is still checking.
     if (Connecting())
         return false;
-    TCounter connecting(FConnecting);
+    TReadying connecting(*this, FConnecting);
     TBusyCursor busy;
     emit Changed();
 
@@ -329,7 +354,7 @@ void TStation::menuCommsClick() {
     if (Connecting())
         return;
     if (ShowPortSetup() && !FClosing)
-        systemReady = ConnectInstruments();
+        SetSystemReady(ConnectInstruments());
 }
 
 // --- power switch -------------------------------------------------------------------------------------------
@@ -349,7 +374,19 @@ bool TStation::SetSwitch(bool On) {
         return false;
     FSwitchOn = On;
     emit SwitchChanged(On);
+    emit ReadinessChanged();
     return true;
+}
+
+void TStation::SetSystemReady(bool Ready) {
+    if (FSystemReady == Ready)
+        return;
+    FSystemReady = Ready;
+    emit ReadinessChanged();
+}
+
+bool TStation::SwitchedOnAndReady() const {
+    return FSwitchOn && FSystemReady && !Connecting() && FSwitching == 0;
 }
 
 void TStation::SwitchOff() {
@@ -365,9 +402,12 @@ void TStation::btnOnOffClick(bool On) {
     if (FSwitchOn != On) {
         FSwitchOn = On;
         emit SwitchChanged(On);
+        emit ReadinessChanged();
     }
     if (FSwitchTag == 0 || FClosing)
         return;
+    // The station stands ready only once the switch's handling is over (the method sent included).
+    TReadying switching(*this, FSwitching);
     QPointer<TStation> self(this);
     auto gone = [&] { return !self || FClosing; };
     // The switch returns to off whenever the station cannot be readied, so it and its light tell the truth.
@@ -375,7 +415,7 @@ void TStation::btnOnOffClick(bool On) {
         SetSwitch(false);
         SetPowerLight();
     };
-    if (!systemReady) {
+    if (!FSystemReady) {
         if (!ShowPortSetup()) {
             if (!gone())
                 failed();
@@ -390,17 +430,18 @@ void TStation::btnOnOffClick(bool On) {
             failed();
             return;
         }
-        systemReady = true;
+        SetSystemReady(true);
     }
 
     if (FSwitchOn) {
         // A detector link that went quiet, or that was closed (an RS-232 link keeps its activity flag), is
         // connected again.
-        if (!ApdComPort_Inst->FActive || !ApdComPort_Inst->Open()) {
-            systemReady = ConnectInstruments();
+        if (!ApdComPort_Inst->Active() || !ApdComPort_Inst->Open()) {
+            const bool connected = ConnectInstruments();
             if (gone())
                 return;
-            if (!systemReady) {
+            SetSystemReady(connected);
+            if (!connected) {
                 failed();
                 return;
             }
@@ -413,15 +454,12 @@ void TStation::btnOnOffClick(bool On) {
             if (gone())
                 return;
         }
-        if (systemReady) {
+        if (FSystemReady) {
             ApplyMethod();
             if (gone())
                 return;
-            // A sequence needs the autosampler to move and inject.
-            emit SequenceStartOffered(samplerInUse);
         }
     } else {
-        emit SequenceStartOffered(false);
         GuardedStep([this] { return ApdComPort_Inst->ResetInstrument(); });
         if (gone())
             return;

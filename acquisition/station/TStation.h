@@ -2,8 +2,9 @@
 // The station as the program drives it, apart from any window: the links it owns (detector, autosampler, SSI
 // pump, pre-concentration pump and the temperature controller), which devices are in use, the connection in its
 // fixed order (detector, autosampler, pump, temperature controller), the method sent to the detector, the port
-// set-up, and the power switch's rules and light. The main window shows it: the switch and its light, the label
-// over the controller panel, the controller panel itself, and which inspector rows show (Changed).
+// set-up, and the power switch's rules and light. The station makes no widget: the main window shows it (the switch
+// and its light, the label over the controller panel, the controller's front panel over its link, and which
+// inspector rows show; Changed).
 //
 // Device waits run nested event loops, so anything can happen inside them, a close of the window included:
 // every step that follows a wait checks Closing() and returns.
@@ -35,7 +36,7 @@ public:
     TComPort* const AutoSampler;
     TPumpLink* const ApdComPort_Pump;
     TPumpLink* const ApdComPort_PcPump;
-    // The temperature controller: a panel control that the main window places (it owns the Modbus line).
+    // The temperature controller's link (its Modbus line); the window shows its front panel.
     TCal3300* const Cal33001;
     TStationLinks Links() const;
 
@@ -45,8 +46,12 @@ public:
     bool& pumpInUse;
     bool& pc_pumpInUse;
     bool& thermogramInUse;
-    // The devices in use were connected and checked.
-    bool systemReady = false;
+    // The devices in use were connected and checked (set by a connection, the switch and a sequence's start).
+    bool SystemReady() const { return FSystemReady; }
+    void SetSystemReady(bool Ready);
+    // Switched on, its devices connected and checked, and no connection or switching under way: a sequence may
+    // start as far as the station is concerned.
+    bool SwitchedOnAndReady() const;
     // Demo mode (Tools > Demo Mode): nothing is connected or sent to the detector.
     bool DemoMode = false;
 
@@ -109,10 +114,11 @@ signals:
     void SwitchChanged(bool On);
     // The port set-up was confirmed: pressures read before may come from another pump.
     void PortSetupConfirmed();
-    // The sequence start is offered (switched on and ready) or not (switched off).
-    void SequenceStartOffered(bool Offered);
+    // SystemReady, the switch, or a connection or switching under way changed (SwitchedOnAndReady).
+    void ReadinessChanged();
 
 private:
+    class TReadying;
     enum TPortCheck { pcOk, pcRestart, pcFailed };
     TPortCheck CheckPort(TComPort* Link, const QList<int>& Taken, const char* FailText);
     bool ConnectFailed(const QString& Text, bool SwitchOff);
@@ -134,6 +140,8 @@ private:
     bool FSwitchOn = false;
     int FSwitchTag = 1;
     bool FProgramSwitch = false;
+    bool FSystemReady = false;
     int FConnecting = 0;
+    int FSwitching = 0;
     bool FClosing = false;
 };

@@ -25,9 +25,8 @@ struct TProjectState {
     std::vector<TStandardRec> StandardTable; // open standards in list order; length MaxStandards
     std::vector<TSampleRec> SampleTable;     // open analysis samples in list order; length MaxSamples
 
-    bool ProjectModified = false;  // unsaved changes exist
-    bool ProjectIsNew = false;     // the open project has never been saved
-    bool CalibrationStale = false; // standards or species changed since the calibration tab was refreshed
+    bool ProjectModified = false; // unsaved changes exist
+    bool ProjectIsNew = false;    // the open project has never been saved
 
     qint32 _s = 0;          // open standards
     qint32 _sp = 0;         // species defined

@@ -341,7 +341,6 @@ TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, 
         Report(ppRuns);
         // Standards added before a failure stay listed and their copies stay: the project has changed.
         if (Kind == rkStandards) {
-            CalibrationStale = true;
             LinesEdited();
             SetModified(true);
         }
@@ -355,10 +354,8 @@ bool TProject::RemoveRun(TRunKind Kind, int Row, int& NewRow) {
         return false;
     ForgetShown(Kind);
     Report(ppRuns | (Kind == rkStandards ? ppShownStandard : ppShownSample));
-    if (Kind == rkStandards) {
-        CalibrationStale = true;
+    if (Kind == rkStandards)
         LinesEdited();
-    }
     SetModified(true);
     return true;
 }
@@ -420,7 +417,6 @@ void TProject::AddSpeciesPoint(int v) {
         _sp += 1;
         _sppair = 0;
     }
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -444,7 +440,6 @@ void TProject::MoveWindowEnd(int k, int m, int p) {
         sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
     }
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -460,7 +455,6 @@ void TProject::RenameSpecies(int k, const QString& Name) {
         for (int j = 0; j < _sp; ++j)
             if (SpeciesTable[j].BaselineType == old)
                 SpeciesTable[j].BaselineType = Name;
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -471,7 +465,6 @@ void TProject::SetBaselineType(int k, const QString& Text) {
     TBatch batch(*this);
     SpeciesTable[k].BaselineType = Text == SpeciesTable[k].Name ? FixedBaselineChoices().first() : Text;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -482,7 +475,6 @@ void TProject::SetIncluded(int k, bool Value) {
     TBatch batch(*this);
     SpeciesTable[k].Included = Value;
     SamplesEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
 }
@@ -512,7 +504,6 @@ bool TProject::SetConcentration(int k, double Conc) {
     TBatch batch(*this);
     StandardTable[_scurrent].Species[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -526,7 +517,6 @@ bool TProject::ApplyConcentrationToAll(double Conc) {
         if (SpeciesTable[k].Started)
             results[k].Conc = Conc;
     LinesEdited();
-    CalibrationStale = true;
     SetModified(true);
     return true;
 }
@@ -552,7 +542,6 @@ bool TProject::DeleteSpecies(int d) {
     _spcurrent = -1;
     _sppair = 0;
     StandardsEdited();
-    CalibrationStale = true;
     Report(ppSpecies);
     SetModified(true);
     return true;

@@ -206,12 +206,8 @@ void TProjectFolder::OpenStandards(const QString& P) {
     if (!listed)
         return;
 
-    if (st._s > 0) {
-        st.CalibrationStale = true;
+    if (st._s > 0)
         RecreateSpecies(P);
-    }
-    if (st.CalibrationStale)
-        FHooks.RefreshCalibrationTab();
 }
 
 void TProjectFolder::RecreateSpecies(const QString& P) {

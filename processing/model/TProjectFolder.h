@@ -31,7 +31,6 @@ public:
     virtual void EvaluateStandardPeak(int k, int StartIndex, int FinishIndex) {
         (void)k, (void)StartIndex, (void)FinishIndex;
     }
-    virtual void RefreshCalibrationTab() {}
     virtual void SetModified(bool Value) { (void)Value; }
 };
 

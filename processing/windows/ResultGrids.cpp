@@ -20,12 +20,12 @@ QTableWidgetItem* Swatch(qint32 Color) {
     return swatch;
 }
 
-// The box's text stays "Y" or "N" (hidden) for the code that reads the grid's texts.
+// The box alone, without its "Y" or "N": reports and exports take that text from the project. The style draws
+// the tick in the item's text colour, so the colour must stay the grid's own.
 QTableWidgetItem* IncludeBox(bool Ticked) {
-    auto* box = new QTableWidgetItem(Ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+    auto* box = new QTableWidgetItem();
     box->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
     box->setFlags(Qt::ItemIsEnabled); // toggled by the window on a single click
-    box->setForeground(Qt::transparent);
     return box;
 }
 

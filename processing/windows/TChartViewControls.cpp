@@ -63,7 +63,10 @@ TChartViewWidgets TChartViewControls::CreateWidgets(const QString& Prefix, QWidg
     auto* row = new QHBoxLayout(w.Panel);
     row->setContentsMargins(0, 0, 0, 0);
     for (int axis : {1, 0}) {
-        auto* group = new QGroupBox(axis == 0 ? QStringLiteral("X Axis") : QStringLiteral("Y Axis"), w.Panel);
+        const QString letter = axis == 0 ? QStringLiteral("X") : QStringLiteral("Y");
+        auto* group = new QGroupBox(letter + QStringLiteral(" Axis"), w.Panel);
+        group->setObjectName(Prefix + QStringLiteral("Grp") + letter + QStringLiteral("Axis"));
+        // Two rows (minimum, maximum) keep every control at its full size down to a 1024-pixel wide window.
         auto* grid = new QGridLayout(group);
         for (int end = 0; end < 4; ++end) {
             if (Ends[end].Axis != axis)
@@ -74,8 +77,11 @@ TChartViewWidgets TChartViewControls::CreateWidgets(const QString& Prefix, QWidg
             box->setChecked(true);
             if (AutoBoxHints)
                 box->setToolTip(QLatin1String(Ends[end].Hint));
+            box->setMinimumWidth(box->sizeHint().width());
             auto* edit = new QLineEdit(QStringLiteral("0"), group);
             edit->setObjectName(Prefix + QStringLiteral("Ed") + QLatin1String(Ends[end].Name));
+            // Wide enough for a value like "-1234.56" at any window size.
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
             edit->setEnabled(false);
             edit->setToolTip(QStringLiteral("Press Enter to submit changes"));
             grid->addWidget(box, line, 0);
@@ -84,12 +90,13 @@ TChartViewWidgets TChartViewControls::CreateWidgets(const QString& Prefix, QWidg
             w.Edit[end] = edit;
         }
         auto* apply = new QPushButton(QStringLiteral("Apply"), group);
-        apply->setObjectName(Prefix + (axis == 0 ? QStringLiteral("XApply") : QStringLiteral("YApply")));
+        apply->setObjectName(Prefix + letter + QStringLiteral("Apply"));
         apply->setEnabled(false);
-        grid->addWidget(apply, 2, 0, 1, 2);
+        grid->addWidget(apply, 0, 2, 2, 1);
         (axis == 0 ? w.XApply : w.YApply) = apply;
         row->addWidget(group);
     }
+    row->addStretch();
     w.ZoomIn = new QToolButton(Parent);
     w.ZoomIn->setObjectName(Prefix + QStringLiteral("TBtnZoomIn"));
     w.ZoomIn->setText(QStringLiteral("Zoom In"));

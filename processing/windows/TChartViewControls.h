@@ -47,7 +47,8 @@ public:
     TChartViewControls(QCustomPlot* Graph, const TChartViewWidgets& Widgets, QObject* Parent);
 
     // Lays out a tab's controls as children of Parent, named with the tab's prefix ("s_" or "a_"), in their
-    // start-up state. AutoBoxHints: the standards tab also gives the Auto boxes their hints.
+    // start-up state: the two axis groups on Panel, the zoom buttons for the caller to place on the chart's tool
+    // bar. AutoBoxHints: the standards tab also gives the Auto boxes their hints.
     static TChartViewWidgets CreateWidgets(const QString& Prefix, QWidget* Parent, bool AutoBoxHints);
 
     // The smoothed series whose extremes the edits show.

@@ -30,28 +30,6 @@ std::function<bool(const QString&, const QStringList&)> TMain::ProgramStarter =
 // Ends the message loop without closing the window, so nothing is asked or saved.
 std::function<void()> TMain::ApplicationExit = [] { QCoreApplication::exit(0); };
 
-namespace {
-
-const QStringList MethodPropertyLabels = {QStringLiteral("Gain"),
-                                          QStringLiteral("Mode"),
-                                          QStringLiteral("Pump1 Speed (%)"),
-                                          QStringLiteral("Pump2 Speed (%)"),
-                                          QStringLiteral("Primary (mA)"),
-                                          QStringLiteral("Boost (mA)"),
-                                          QStringLiteral("Filter Factor"),
-                                          QStringLiteral("Injection Port"),
-                                          QStringLiteral("Inject Twice"),
-                                          QStringLiteral("Load Time (sec)"),
-                                          QStringLiteral("Run Time (min)"),
-                                          QStringLiteral("Filename"),
-                                          QStringLiteral("Date Created"),
-                                          QStringLiteral("Date Modified"),
-                                          QStringLiteral("Sample Name"),
-                                          QStringLiteral("Sample ID"),
-                                          QStringLiteral("Dilution Factor")};
-
-} // namespace
-
 TMain::TMain(TProject& Project, QWidget* parent) : QMainWindow(parent), FProject(Project) {
     FormCreate();
 }
@@ -79,22 +57,18 @@ void TMain::FormCreate() {
     CreateStandardsTab();
     CreateCalibrationTab();
     CreateSamplesTab();
-    for (QCustomPlot* chart : {s_Graph, c_Graph, a_Graph})
+    for (QCustomPlot* chart : {StandardsView->Graph, c_Graph, SamplesView->Graph})
         connect(chart, &QWidget::customContextMenuRequested, this,
                 [this, chart](const QPoint& Pos) { PopGraph->popup(chart->mapToGlobal(Pos)); });
-    for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
+    for (QToolButton* b : {StandardsView->TBtnSaveProject, c_TBtnSaveProject, SamplesView->TBtnSaveProject})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { SaveProjectClick(); }); });
 
-    s_Grid->setRowCount(FProject.MaxSpecies + 1);
-    a_Grid->setRowCount(FProject.MaxSpecies + 1);
+    StandardsView->Grid->setRowCount(FProject.MaxSpecies + 1);
+    SamplesView->Grid->setRowCount(FProject.MaxSpecies + 1);
     c_Grid->setRowCount(FProject.MaxStandards + 1);
     PageControl1->setCurrentIndex(0);
-    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
-        for (int r = 0; r < MethodPropertyLabels.size(); ++r)
-            g->setItem(r, 0, new QTableWidgetItem(MethodPropertyLabels[r]));
 
     LoadGridWidths();
-    CreateChartViewControls();
     WireStandardsList();
     WireSpecies();
     WireCalibration();
@@ -123,13 +97,13 @@ void TMain::showEvent(QShowEvent* Event) {
 }
 
 void TMain::FormShow() {
-    if (s_SampleList->rowCount() > 0)
-        s_SampleList->setCurrentCell(0, 0);
+    if (StandardsView->SampleList->rowCount() > 0)
+        StandardsView->SampleList->setCurrentCell(0, 0);
     // The start-up dialog opens once the maximised window is on screen.
     if (!FStartupDone)
         Timer1->start();
-    s_PanelStandards->setVisible(true);
-    a_PanelSamples->setVisible(true);
+    StandardsView->PanelRuns->setVisible(true);
+    SamplesView->PanelRuns->setVisible(true);
 }
 
 void TMain::Timer1Timer() {
@@ -182,7 +156,7 @@ const QString GridWidthKey = QStringLiteral("Col%1");
 // program's Config.ini; a file that cannot be written only loses the widths.
 void TMain::LoadGridWidths() {
     const TIniFile ini(FProject.ConfigFile());
-    for (QTableWidget* g : {s_Grid, c_Grid})
+    for (QTableWidget* g : {StandardsView->Grid, c_Grid})
         for (int c = 0; c < g->columnCount(); ++c) {
             const int w = ini.ReadInteger(g->objectName(), GridWidthKey.arg(c), 0);
             if (w > 0 && w < 10000)
@@ -192,7 +166,7 @@ void TMain::LoadGridWidths() {
 
 void TMain::SaveGridWidths() {
     TIniFile ini(FProject.ConfigFile(), iwOnUpdateFile);
-    for (QTableWidget* g : {s_Grid, c_Grid})
+    for (QTableWidget* g : {StandardsView->Grid, c_Grid})
         for (int c = 0; c < g->columnCount(); ++c)
             ini.WriteInteger(g->objectName(), GridWidthKey.arg(c), g->columnWidth(c));
     ini.UpdateFile();
@@ -208,8 +182,8 @@ void TMain::RunCommand(const std::function<void()>& Handler) {
 // A tool button or a menu item takes no focus from the cell editor, so the editor would stay open with what was
 // typed while the command works on the value from before.
 void TMain::CommitPendingEdit() {
-    QWidget* editor = s_Grid->indexWidget(s_Grid->currentIndex());
-    QAbstractItemDelegate* delegate = s_Grid->itemDelegate();
+    QWidget* editor = StandardsView->Grid->indexWidget(StandardsView->Grid->currentIndex());
+    QAbstractItemDelegate* delegate = StandardsView->Grid->itemDelegate();
     if (!editor || !delegate)
         return;
     emit delegate->commitData(editor);
@@ -226,7 +200,7 @@ void TMain::About1Click() {
 
 void TMain::ShowModified() {
     const bool modified = FProject.ProjectModified;
-    for (QToolButton* b : {s_TBtnSaveProject, c_TBtnSaveProject, a_TBtnSaveProject})
+    for (QToolButton* b : {StandardsView->TBtnSaveProject, c_TBtnSaveProject, SamplesView->TBtnSaveProject})
         b->setEnabled(modified);
     SaveProject1->setEnabled(modified);
 }
@@ -293,10 +267,10 @@ void TMain::ApplyNewLimits(qint32 Species, qint32 Standards, qint32 Samples) {
         return;
     }
     // A raised limit reaches the grids at once, so that no index passes their ends.
-    if (s_Grid->rowCount() < FProject.MaxSpecies + 1)
-        s_Grid->setRowCount(FProject.MaxSpecies + 1);
-    if (a_Grid->rowCount() < FProject.MaxSpecies + 1)
-        a_Grid->setRowCount(FProject.MaxSpecies + 1);
+    if (StandardsView->Grid->rowCount() < FProject.MaxSpecies + 1)
+        StandardsView->Grid->setRowCount(FProject.MaxSpecies + 1);
+    if (SamplesView->Grid->rowCount() < FProject.MaxSpecies + 1)
+        SamplesView->Grid->setRowCount(FProject.MaxSpecies + 1);
     if (c_Grid->rowCount() < FProject.MaxStandards + 1)
         c_Grid->setRowCount(FProject.MaxStandards + 1);
 

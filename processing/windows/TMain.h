@@ -1,12 +1,14 @@
 #pragma once
-// Main window of QuelboCalc+: every control of the three tabs, shown from the project (TProject) it is given.
+// Main window of QuelboCalc+: the three tabs, shown from the project (TProject) it is given; each chromatogram tab
+// is a TChromatogramTabView, and what differs between them (the species editing and concentrations of the
+// standards tab, the samples' results) is here.
 // The window turns clicks into the project's edits and commands and shows what the project reports through its
 // Changed signal (connected by WireProcessing); it computes nothing itself. Construction follows the start-up
 // order; the layout is in TMain_Layout.cpp, the project commands in TMain_Project.cpp, the services and settings
 // here in TMain.cpp, each tab in a file of its own.
 
 #include "ResultTables.h"
-#include "TChartViewControls.h"
+#include "TChromatogramTabView.h"
 #include "TProject.h"
 
 #include <QColor>
@@ -15,12 +17,10 @@
 #include <functional>
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QCPGraph;
 class QCPTextElement;
 class QCustomPlot;
-class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -47,53 +47,6 @@ struct TFileDialogSetup {
     QString InitialDir;
     QString Title;
     TOpenOptions Options = 0;
-};
-
-// The controls of one chromatogram tab's axis panel (both tabs carry the same set).
-struct TAxisControls {
-    QCheckBox* ChkXMin = nullptr;
-    QCheckBox* ChkXMax = nullptr;
-    QLineEdit* EdXMin = nullptr;
-    QLineEdit* EdXMax = nullptr;
-    QPushButton* XApply = nullptr;
-    QCheckBox* ChkYMin = nullptr;
-    QCheckBox* ChkYMax = nullptr;
-    QLineEdit* EdYMin = nullptr;
-    QLineEdit* EdYMax = nullptr;
-    QPushButton* YApply = nullptr;
-    QToolButton* TBtnZoomIn = nullptr;
-    QToolButton* TBtnZoomOut = nullptr;
-};
-
-// The controls of a chromatogram tab (standards or samples), built by one builder with the tab's prefix.
-struct TChromatogramTab {
-    QToolButton *TBtnAdd = nullptr, *TBtnSaveProject = nullptr, *TBtnPrint = nullptr;
-    QToolButton *TBtnExportXls = nullptr, *TBtnExportXlsPlus = nullptr;
-    TAxisControls Axis;
-    QCustomPlot* Graph = nullptr;
-    QCPGraph *RawReading = nullptr, *Reading = nullptr;
-    QToolButton *TBtnCopy = nullptr, *TBtnSaveAs = nullptr, *TBtnPrintGraph = nullptr;
-    QToolButton *TBtnPoints = nullptr, *TBtnExport = nullptr, *TBtnExportPlus = nullptr;
-    QTableWidget* Grid = nullptr;
-    QGroupBox* PanelRuns = nullptr;
-    QWidget* LowerPanel = nullptr;
-    QTableWidget* SampleList = nullptr;
-    QLineEdit* EdConcentration = nullptr;
-    QPushButton *ConcApply = nullptr, *BtnRemoveSelected = nullptr, *BtnOverlay = nullptr;
-    QGroupBox* PanelDetails = nullptr;
-    QTableWidget* MethodProperty = nullptr;
-};
-
-// What differs between the two chromatogram tabs.
-struct TChromatogramTabSetup {
-    QString Prefix;         // "s_" or "a_"
-    QString ListTitle;      // "Standards" or "Samples"
-    QString LowerPanelName; // the lower part of the side panel
-    QString AddHint;
-    QString ChartTitle;
-    QStringList GridHeaders;
-    bool WithConcentration = false; // "Concentration:" and "Apply to All"
-    bool WithSpeciesMenu = false;   // the "Modify species" drop-down
 };
 
 class TMain : public QMainWindow {
@@ -165,32 +118,9 @@ public:
     QAction* s_DeleteSpecies = nullptr;
     QAction* s_ChangeColour = nullptr;
 
-    // Standards tab.
-    QToolButton* s_TBtnAdd = nullptr;
-    QToolButton* s_TBtnSaveProject = nullptr;
-    QToolButton* s_TBtnPrint = nullptr;
-    QToolButton* s_TBtnExportXls = nullptr;
-    QToolButton* s_TBtnExportXlsPlus = nullptr;
-    TAxisControls s_Axis;
-    QCustomPlot* s_Graph = nullptr;
-    QCPGraph* s_RawReading = nullptr;
-    QCPGraph* s_Reading = nullptr;
-    QToolButton* s_TBtnCopy = nullptr;
-    QToolButton* s_TBtnSaveAs = nullptr;
-    QToolButton* s_TBtnPrintGraph = nullptr;
-    QToolButton* s_TBtnPoints = nullptr;
-    QToolButton* s_TBtnExport = nullptr;
-    QToolButton* s_TBtnExportPlus = nullptr;
-    QTableWidget* s_Grid = nullptr;
-    QGroupBox* s_PanelStandards = nullptr;
-    QWidget* Panel12 = nullptr; // lower part of the standards side panel
-    QTableWidget* s_SampleList = nullptr;
-    QLineEdit* s_EdConcentration = nullptr;
-    QPushButton* s_ConcApply = nullptr;
-    QPushButton* s_BtnRemoveSelected = nullptr;
-    QPushButton* s_BtnOverlay = nullptr;
-    QGroupBox* s_PanelDetails = nullptr;
-    QTableWidget* s_MethodProperty = nullptr;
+    // The two chromatogram tabs; the species editing on the standards tab and the samples' results are here.
+    TChromatogramTabView* StandardsView = nullptr; // "Calibration Standards", controls named s_...
+    TChromatogramTabView* SamplesView = nullptr;   // "Analysis", controls named a_...
 
     // Calibration tab.
     QToolButton* c_TBtnSaveProject = nullptr;
@@ -212,39 +142,13 @@ public:
     QToolButton* c_TBtnExportPlus = nullptr;
     QTableWidget* c_Grid = nullptr;
 
-    // Analysis tab.
-    QToolButton* a_TBtnAdd = nullptr;
-    QToolButton* a_TBtnSaveProject = nullptr;
-    QToolButton* a_TBtnPrint = nullptr;
-    QToolButton* a_TBtnExportXls = nullptr;
-    QToolButton* a_TBtnExportXlsPlus = nullptr;
-    TAxisControls a_Axis;
-    QCustomPlot* a_Graph = nullptr;
-    QCPGraph* a_RawReading = nullptr;
-    QCPGraph* a_Reading = nullptr;
-    QToolButton* a_TBtnCopy = nullptr;
-    QToolButton* a_TBtnSaveAs = nullptr;
-    QToolButton* a_TBtnPrintGraph = nullptr;
-    QToolButton* a_TBtnExport = nullptr;
-    QToolButton* a_TBtnExportPlus = nullptr;
-    QTableWidget* a_Grid = nullptr;
-    QGroupBox* a_PanelSamples = nullptr;
-    QWidget* Panel6 = nullptr; // lower part of the samples side panel
-    QTableWidget* a_SampleList = nullptr;
-    QPushButton* a_BtnRemoveSelected = nullptr;
-    QPushButton* a_BtnOverlay = nullptr;
-    QGroupBox* a_PanelDetails = nullptr;
-    QTableWidget* a_MethodProperty = nullptr;
-
     QTimer* Timer1 = nullptr;
     TFileDialogSetup OpenDialog;
     TFileDialogSetup SaveDialog;
-    TChartViewControls* s_View = nullptr;
-    TChartViewControls* a_View = nullptr;
 
     // Standards list and run display (TMain_Standards.cpp).
-    // Shows a run list with the given current row without raising its selection handling.
-    static void ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow);
+    // The run files the user chooses in the open dialog for a tab; none when cancelled.
+    QStringList ChooseRunFiles();
     // Copies, reads and lists the chosen files behind a progress window.
     TRunList::TAddResult AddRuns(TRunKind Kind, const QStringList& Files);
     void OpenStandardClick();
@@ -271,7 +175,9 @@ public:
     // Picks a colour for a species; tests replace it.
     static std::function<bool(QColor& Colour)> ColourPicker;
 
-    // Calibration (TMain_Calibration.cpp).
+    // Calibration (TMain_Calibration.cpp). The tab is rebuilt when it is shown (or at once, while it is shown)
+    // after the project reported a change of what it shows.
+    bool CalibrationTabStale() const { return FCalibrationStale; }
     void TabCalibrationShow();
     void RefreshCalibrationTab();
     void ClearCalibrationTab();
@@ -286,6 +192,8 @@ public:
     void TabSamplesShow();
     void a_BtnRemoveSelectedClick();
     void EnableSampleControls(bool Value);
+
+    // The axis and zoom handlers of the two chromatogram tabs (TMain_ChartView.cpp): each tab's axis controls.
     void s_ChkXMinClick(), s_ChkXMaxClick(), s_ChkYMinClick(), s_ChkYMaxClick();
     void s_EdXMinKeyDown(int Key), s_EdXMaxKeyDown(int Key), s_EdYMinKeyDown(int Key), s_EdYMaxKeyDown(int Key);
     void s_XApplyClick(), s_YApplyClick(), s_TBtnZoomInClick(), s_TBtnZoomOutClick();
@@ -341,14 +249,11 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void CreateMenus();
-    void CreateChromatogramTab(QWidget* Page, const TChromatogramTabSetup& Setup, TChromatogramTab& Tab);
     void CreateStandardsTab();
     void CreateCalibrationTab();
     void CreateSamplesTab();
-    QWidget* CreateAxisPanel(const QString& Prefix, TAxisControls& Axis);
     void LoadGridWidths();
     void SaveGridWidths();
-    void CreateChartViewControls();
     void WireStandardsList();
     void WireSpecies();
     void WireCalibration();
@@ -363,12 +268,16 @@ private:
     void ShowSampleRun(TProjectParts Parts);
     void ShowSampleResults();
     void ClearWindow();
-    void RemoveAreaSeries();
     QCPGraph* WindowSeries(int k) const;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TProject& FProject;
-    int FDragSpecies = -1; // the window end being dragged on the chart
+    // The project's parts the calibration tab shows: the species, and the results (the standards, their
+    // concentrations and the lines follow from them).
+    static constexpr TProjectParts CalibrationParts = ppSpecies | ppResults;
+    bool FCalibrationStale = false; // what the calibration tab shows has changed since it was built
+    bool FCalibrationEdit = false;  // a change made on the calibration tab, which shows it itself
+    int FDragSpecies = -1;          // the window end being dragged on the chart
     int FDragEnd = -1;
     bool FShown = false;
     bool FStartupDone = false;

@@ -4,17 +4,17 @@
 #include "TMain.h"
 
 #include "Evaluation.h"
-#include "GridCells.h"
 #include "ProjectCharts.h"
 #include "ProjectFolderUtils.h"
 #include "ResultGrids.h"
 #include "ResultTables.h"
-#include "TDialogs.h"
 #include "TProgressFrm.h"
+#include "WindowControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,7 +36,7 @@ void TMain::RefreshCalibrationTab() {
     TProject& p = FProject;
     if (p._s < 2 || p._sp < 1) {
         ClearCalibrationTab();
-    } else if (p.CalibrationStale) {
+    } else if (FCalibrationStale) {
         TProgressFrm progress(this);
         progress.Start(QStringLiteral("Loading..."));
         p.UpdateCalibration();
@@ -49,8 +49,7 @@ void TMain::RefreshCalibrationTab() {
                 if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
-                SetCellText(c_SampleList, row, 0, p.SpeciesTable[j].Name);
-                SetCellText(c_SampleList, row, 1, QString::number(j));
+                SetListRow(c_SampleList, row, p.SpeciesTable[j].Name, j);
                 p._spcurrent = j;
                 ++row;
             }
@@ -67,15 +66,13 @@ void TMain::RefreshCalibrationTab() {
         }
         progress.close();
     }
-    p.CalibrationStale = false;
+    FCalibrationStale = false;
 }
 
 void TMain::ClearCalibrationTab() {
     {
         const QSignalBlocker block(c_SampleList);
-        c_SampleList->setRowCount(1);
-        for (int c = 0; c < c_SampleList->columnCount(); ++c)
-            delete c_SampleList->takeItem(0, c);
+        ClearList(c_SampleList);
     }
     ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, FProject, -1);
     ShowResultTable(c_Grid, TResultTable());
@@ -107,17 +104,9 @@ void TMain::ShowCalibration(int k) {
 
 void TMain::c_SampleListSelectCell(int Column, int Row) {
     (void)Column;
-    if (FProject._sp <= 0 || Row < 0)
+    if (FProject._sp <= 0)
         return;
-    const QTableWidgetItem* cell = c_SampleList->item(Row, 1);
-    if (!cell || cell->text().isEmpty())
-        return;
-    bool ok = false;
-    const int j = cell->text().toInt(&ok);
-    if (!ok) {
-        ErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(cell->text()));
-        return;
-    }
+    const int j = ListRowEntry(c_SampleList, Row);
     if (j >= 0 && j < static_cast<int>(FProject.SpeciesTable.size()) && FProject.SpeciesTable[j].Finished) {
         ShowCalibration(j);
         FProject._spcurrent = j;
@@ -128,7 +117,11 @@ void TMain::c_CmboMeasuredByChange() {
     const int k = FProject._spcurrent;
     if (k < 0 || k >= static_cast<int>(FProject.SpeciesTable.size()))
         return;
-    FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    {
+        // The tab shows this change itself, on the species it shows.
+        const QScopedValueRollback<bool> own(FCalibrationEdit, true);
+        FProject.SetMeasuredBy(k, c_CmboMeasuredBy->currentIndex());
+    }
     ShowCalibration(k);
 }
 

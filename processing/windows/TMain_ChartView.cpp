@@ -1,102 +1,78 @@
-// The axis and zoom controls of the two chromatogram tabs: each tab's controls are driven by one
-// TChartViewControls; the handlers of the main window hand over to it.
+// The axis and zoom handlers of the two chromatogram tabs: each tab's controls are driven by the TChartViewControls
+// of its TChromatogramTabView, to which these hand over.
 
 #include "TMain.h"
 
-#include <qcustomplot.h>
-
-namespace {
-
-TChartViewWidgets WidgetsOf(const TAxisControls& Axis) {
-    TChartViewWidgets w;
-    w.Auto = {Axis.ChkXMin, Axis.ChkXMax, Axis.ChkYMin, Axis.ChkYMax};
-    w.Edit = {Axis.EdXMin, Axis.EdXMax, Axis.EdYMin, Axis.EdYMax};
-    w.XApply = Axis.XApply;
-    w.YApply = Axis.YApply;
-    w.ZoomIn = Axis.TBtnZoomIn;
-    w.ZoomOut = Axis.TBtnZoomOut;
-    return w;
-}
-
-} // namespace
-
-void TMain::CreateChartViewControls() {
-    s_View = new TChartViewControls(s_Graph, WidgetsOf(s_Axis), this);
-    s_View->SetReading(s_Reading);
-    a_View = new TChartViewControls(a_Graph, WidgetsOf(a_Axis), this);
-    a_View->SetReading(a_Reading);
-}
-
 void TMain::s_ChkXMinClick() {
-    s_View->ChkXMinClick();
+    StandardsView->Axis->ChkXMinClick();
 }
 void TMain::s_ChkXMaxClick() {
-    s_View->ChkXMaxClick();
+    StandardsView->Axis->ChkXMaxClick();
 }
 void TMain::s_ChkYMinClick() {
-    s_View->ChkYMinClick();
+    StandardsView->Axis->ChkYMinClick();
 }
 void TMain::s_ChkYMaxClick() {
-    s_View->ChkYMaxClick();
+    StandardsView->Axis->ChkYMaxClick();
 }
 void TMain::s_EdXMinKeyDown(int Key) {
-    s_View->EdXMinKeyDown(Key);
+    StandardsView->Axis->EdXMinKeyDown(Key);
 }
 void TMain::s_EdXMaxKeyDown(int Key) {
-    s_View->EdXMaxKeyDown(Key);
+    StandardsView->Axis->EdXMaxKeyDown(Key);
 }
 void TMain::s_EdYMinKeyDown(int Key) {
-    s_View->EdYMinKeyDown(Key);
+    StandardsView->Axis->EdYMinKeyDown(Key);
 }
 void TMain::s_EdYMaxKeyDown(int Key) {
-    s_View->EdYMaxKeyDown(Key);
+    StandardsView->Axis->EdYMaxKeyDown(Key);
 }
 void TMain::s_XApplyClick() {
-    s_View->XApplyClick();
+    StandardsView->Axis->XApplyClick();
 }
 void TMain::s_YApplyClick() {
-    s_View->YApplyClick();
+    StandardsView->Axis->YApplyClick();
 }
 void TMain::s_TBtnZoomInClick() {
-    s_View->TBtnZoomInClick();
+    StandardsView->Axis->TBtnZoomInClick();
 }
 void TMain::s_TBtnZoomOutClick() {
-    s_View->TBtnZoomOutClick();
+    StandardsView->Axis->TBtnZoomOutClick();
 }
 
 void TMain::a_ChkXMinClick() {
-    a_View->ChkXMinClick();
+    SamplesView->Axis->ChkXMinClick();
 }
 void TMain::a_ChkXMaxClick() {
-    a_View->ChkXMaxClick();
+    SamplesView->Axis->ChkXMaxClick();
 }
 void TMain::a_ChkYMinClick() {
-    a_View->ChkYMinClick();
+    SamplesView->Axis->ChkYMinClick();
 }
 void TMain::a_ChkYMaxClick() {
-    a_View->ChkYMaxClick();
+    SamplesView->Axis->ChkYMaxClick();
 }
 void TMain::a_EdXMinKeyDown(int Key) {
-    a_View->EdXMinKeyDown(Key);
+    SamplesView->Axis->EdXMinKeyDown(Key);
 }
 void TMain::a_EdXMaxKeyDown(int Key) {
-    a_View->EdXMaxKeyDown(Key);
+    SamplesView->Axis->EdXMaxKeyDown(Key);
 }
 void TMain::a_EdYMinKeyDown(int Key) {
-    a_View->EdYMinKeyDown(Key);
+    SamplesView->Axis->EdYMinKeyDown(Key);
 }
 void TMain::a_EdYMaxKeyDown(int Key) {
-    a_View->EdYMaxKeyDown(Key);
+    SamplesView->Axis->EdYMaxKeyDown(Key);
 }
 void TMain::a_XApplyClick() {
-    a_View->XApplyClick();
+    SamplesView->Axis->XApplyClick();
 }
 void TMain::a_YApplyClick() {
-    a_View->YApplyClick();
+    SamplesView->Axis->YApplyClick();
 }
 void TMain::a_TBtnZoomInClick() {
-    a_View->TBtnZoomInClick();
+    SamplesView->Axis->TBtnZoomInClick();
 }
 void TMain::a_TBtnZoomOutClick() {
-    a_View->TBtnZoomOutClick();
+    SamplesView->Axis->TBtnZoomOutClick();
 }

@@ -58,26 +58,26 @@ std::pair<QString, std::optional<TWorkbookFormat>> AskRawDataWorkbook(TMain& Mai
 } // namespace
 
 void TMain::WireExports() {
-    for (QToolButton* b : {s_TBtnExport, c_TBtnExport, a_TBtnExport})
+    for (QToolButton* b : {StandardsView->TBtnExport, c_TBtnExport, SamplesView->TBtnExport})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportClick(); }); });
-    for (QToolButton* b : {s_TBtnExportPlus, c_TBtnExportPlus, a_TBtnExportPlus})
+    for (QToolButton* b : {StandardsView->TBtnExportPlus, c_TBtnExportPlus, SamplesView->TBtnExportPlus})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportPlusClick(); }); });
-    for (QToolButton* b : {s_TBtnExportXls, a_TBtnExportXls})
+    for (QToolButton* b : {StandardsView->TBtnExportXls, SamplesView->TBtnExportXls})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { s_TBtnExportXlsClick(); }); });
-    for (QToolButton* b : {s_TBtnExportXlsPlus, a_TBtnExportXlsPlus})
+    for (QToolButton* b : {StandardsView->TBtnExportXlsPlus, SamplesView->TBtnExportXlsPlus})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { a_TBtnExportXlsPlusClick(); }); });
-    for (QToolButton* b : {s_TBtnCopy, c_TBtnCopy, a_TBtnCopy})
+    for (QToolButton* b : {StandardsView->TBtnCopy, c_TBtnCopy, SamplesView->TBtnCopy})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopCopyClick(); }); });
-    for (QToolButton* b : {s_TBtnSaveAs, c_TBtnSaveAs, a_TBtnSaveAs})
+    for (QToolButton* b : {StandardsView->TBtnSaveAs, c_TBtnSaveAs, SamplesView->TBtnSaveAs})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopSaveImageClick(); }); });
-    for (QToolButton* b : {s_TBtnPrintGraph, c_TBtnPrintGraph, a_TBtnPrintGraph})
+    for (QToolButton* b : {StandardsView->TBtnPrintGraph, c_TBtnPrintGraph, SamplesView->TBtnPrintGraph})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { GraphPopPrintPrevClick(); }); });
     connect(GraphPopCopy, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopCopyClick(); }); });
     connect(GraphPopSaveImage, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopSaveImageClick(); }); });
     connect(GraphPopPrintPrev, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopPrintPrevClick(); }); });
     connect(GraphPopPrint, &QAction::triggered, this, [this] { RunCommand([this] { GraphPopPrintClick(); }); });
     // Print goes to the chart the menu was opened on.
-    for (QCustomPlot* chart : {s_Graph, c_Graph, a_Graph})
+    for (QCustomPlot* chart : {StandardsView->Graph, c_Graph, SamplesView->Graph})
         connect(chart, &QWidget::customContextMenuRequested, this,
                 [this, chart] { PopGraph->setProperty("PopupChart", QVariant::fromValue<QObject*>(chart)); });
 }
@@ -94,11 +94,11 @@ struct TTabObjects {
 TTabObjects ActiveTab(TMain& M) {
     QWidget* tab = M.PageControl1->currentWidget();
     if (tab == M.TabStandards)
-        return {M.s_Grid, M.s_SampleList, M.s_Graph, rtStandards};
+        return {M.StandardsView->Grid, M.StandardsView->SampleList, M.StandardsView->Graph, rtStandards};
     if (tab == M.TabCalibration)
         return {M.c_Grid, M.c_SampleList, M.c_Graph, rtCalibration};
     if (tab == M.TabSamples)
-        return {M.a_Grid, M.a_SampleList, M.a_Graph, rtSamples};
+        return {M.SamplesView->Grid, M.SamplesView->SampleList, M.SamplesView->Graph, rtSamples};
     return {};
 }
 
@@ -114,11 +114,11 @@ void SelectListRow(TMain& M, QTableWidget* List, int Row) {
         const QSignalBlocker block(List);
         List->setCurrentCell(Row, 0);
     }
-    if (List == M.s_SampleList)
+    if (List == M.StandardsView->SampleList)
         M.s_SampleListSelectCell(0, Row);
     else if (List == M.c_SampleList)
         M.c_SampleListSelectCell(0, Row);
-    else if (List == M.a_SampleList)
+    else if (List == M.SamplesView->SampleList)
         M.a_SampleListSelectCell(0, Row);
 }
 
@@ -217,16 +217,16 @@ void TMain::s_TBtnExportXlsClick() {
 void TMain::a_TBtnExportXlsPlusClick() {
     QWidget* tab = PageControl1->currentWidget();
     if (tab == TabStandards && FProject._s >= 2)
-        ExportRawDataBatch(s_SampleList);
+        ExportRawDataBatch(StandardsView->SampleList);
     else if (tab == TabSamples && FProject._a >= 2)
-        ExportRawDataBatch(a_SampleList);
+        ExportRawDataBatch(SamplesView->SampleList);
 }
 
 void TMain::ExportRawDataBatch(QTableWidget* List) {
     const auto [file, format] = AskRawDataWorkbook(*this);
     if (!format)
         return;
-    const TRunKind kind = List == s_SampleList ? rkStandards : rkSamples;
+    const TRunKind kind = List == StandardsView->SampleList ? rkStandards : rkSamples;
     // Structured bindings are captured through names of their own: older compilers cannot capture them.
     ExportEveryEntry(
         *this, List, [&, &file = file, &format = format](const TStarting& Starting, const TCancelled& Cancelled) {

@@ -52,8 +52,10 @@ QStringList EntryNames(const std::vector<TResultsEntry>& Entries) {
 } // namespace
 
 void TMain::WireOverlays() {
-    connect(s_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { s_BtnOverlayClick(); }); });
-    connect(a_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { a_BtnOverlayClick(); }); });
+    connect(StandardsView->BtnOverlay, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { s_BtnOverlayClick(); }); });
+    connect(SamplesView->BtnOverlay, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { a_BtnOverlayClick(); }); });
     connect(c_BtnOverlay, &QPushButton::clicked, this, [this] { RunCommand([this] { c_BtnOverlayClick(); }); });
 }
 

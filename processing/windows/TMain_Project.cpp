@@ -75,6 +75,9 @@ void TMain::SaveProjectAs1Click() {
 }
 
 void TMain::ProjectChanged(TProjectParts Parts) {
+    // The calibration tab is built again only when what it shows has changed since it was last built.
+    if ((Parts & CalibrationParts) && !FCalibrationEdit)
+        FCalibrationStale = true;
     if ((Parts & ppProject) == ppProject)
         ClearWindow();
     if (Parts & ppCaption)
@@ -82,8 +85,8 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     if (Parts & ppModified)
         ShowModified();
     if (Parts & ppRuns) {
-        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
-        ShowRunList(a_SampleList, FProject.Runs(rkSamples), FProject._acurrent);
+        StandardsView->ShowRunList();
+        SamplesView->ShowRunList();
     }
     if (Parts & (ppShownStandard | ppSpecies | ppResults))
         ShowStandardRun(Parts);
@@ -94,22 +97,20 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     // A project opened on the calibration or analysis tab shows what that tab shows.
     if ((Parts & ppProject) == ppProject) {
         EnableCalibrationControls(FProject._sp > 0);
-        if (PageControl1->currentWidget() == TabCalibration)
-            RefreshCalibrationTab();
-        else if (PageControl1->currentWidget() == TabSamples)
+        if (PageControl1->currentWidget() == TabSamples)
             TabSamplesShow();
     }
+    // Hidden, the tab is brought up to date when it is shown again; shown, at once.
+    if (FCalibrationStale && PageControl1->currentWidget() == TabCalibration)
+        RefreshCalibrationTab();
 }
 
 // Empties what the window shows of a project: the lists, charts, grids and the calibration display.
 void TMain::ClearWindow() {
-    SetGraphTitle(s_Graph, QString());
-    SetGraphTitle(a_Graph, QString());
+    StandardsView->ClearRun();
+    SamplesView->ClearRun();
     c_CmboMeasuredBy->setCurrentIndex(0);
     ClearCalibrationTab();
-    for (QTableWidget* g : {s_MethodProperty, a_MethodProperty})
-        for (int r = 0; r < g->rowCount(); ++r)
-            delete g->takeItem(r, 1);
     EnableStandardControls(false);
     EnableCalibrationControls(false);
     EnableSampleControls(false);

@@ -70,7 +70,7 @@ void PrintAllEntries(TMain& M, int Count, const std::function<std::unique_ptr<TR
 } // namespace
 
 void TMain::WireReports() {
-    for (QToolButton* b : {s_TBtnPrint, c_TBtnPrint, a_TBtnPrint})
+    for (QToolButton* b : {StandardsView->TBtnPrint, c_TBtnPrint, SamplesView->TBtnPrint})
         connect(b, &QToolButton::clicked, this, [this] { RunCommand([this] { PrintSelectedClick(); }); });
     connect(PrintSelected, &QAction::triggered, this, [this] { RunCommand([this] { PrintSelectedClick(); }); });
     connect(PrintAll, &QAction::triggered, this, [this] { RunCommand([this] { PrintAllClick(); }); });
@@ -90,7 +90,7 @@ void TMain::PrintSelectedClick() {
             return;
         }
         // The chart as the tab shows it.
-        const TAxisRanges ranges = AxisRangesOf(*s_Graph);
+        const TAxisRanges ranges = AxisRangesOf(*StandardsView->Graph);
         if (std::unique_ptr<TReportForm> rpt = StandardReport(p, p._scurrent, &ranges))
             PreviewSelected(*this, *rpt);
     } else if (tab == TabCalibration) {
@@ -110,7 +110,7 @@ void TMain::PrintSelectedClick() {
             ErrorBox(QStringLiteral("Please select a sample to print."));
             return;
         }
-        const TAxisRanges ranges = AxisRangesOf(*a_Graph);
+        const TAxisRanges ranges = AxisRangesOf(*SamplesView->Graph);
         if (std::unique_ptr<TReportForm> rpt = SampleReport(p, p._acurrent, &ranges))
             PreviewSelected(*this, *rpt);
     }

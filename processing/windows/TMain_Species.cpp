@@ -44,7 +44,7 @@ constexpr double GripPixels = 8;
 // ends, so that a half-typed "-" raises nothing), the baseline choice list.
 class TSpeciesGridDelegate : public QStyledItemDelegate {
 public:
-    explicit TSpeciesGridDelegate(TMain* Main) : QStyledItemDelegate(Main->s_Grid), FMain(Main) {}
+    explicit TSpeciesGridDelegate(TMain* Main) : QStyledItemDelegate(Main->StandardsView->Grid), FMain(Main) {}
 
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
                           const QModelIndex& Index) const override {
@@ -88,36 +88,37 @@ private:
 } // namespace
 
 void TMain::WireSpecies() {
-    s_Grid->setItemDelegate(new TSpeciesGridDelegate(this));
-    s_Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed);
-    s_Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    connect(s_Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
+    StandardsView->Grid->setItemDelegate(new TSpeciesGridDelegate(this));
+    StandardsView->Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                         QAbstractItemView::EditKeyPressed);
+    StandardsView->Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    connect(StandardsView->Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= FProject._sp)
             RunCommand([&] { s_GridCheckBoxClick(Row); });
     });
-    connect(s_Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+    connect(StandardsView->Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
         RunCommand([&] {
             s_PopPointPopup();
-            s_PopPoint->popup(s_Grid->viewport()->mapToGlobal(Pos));
+            s_PopPoint->popup(StandardsView->Grid->viewport()->mapToGlobal(Pos));
         });
     });
     connect(s_PopPoint, &QMenu::aboutToShow, this, [this] { RunCommand([this] { s_PopPointPopup(); }); });
     connect(s_DeleteSpecies, &QAction::triggered, this, [this] { RunCommand([this] { s_DeleteSpeciesClick(); }); });
     connect(s_ChangeColour, &QAction::triggered, this, [this] { RunCommand([this] { s_ChangeColourClick(); }); });
-    connect(s_ConcApply, &QPushButton::clicked, this, [this] { RunCommand([this] { s_ConcApplyClick(); }); });
-    connect(s_Graph, &QCustomPlot::plottableClick, this,
+    connect(StandardsView->ConcApply, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { s_ConcApplyClick(); }); });
+    connect(StandardsView->Graph, &QCustomPlot::plottableClick, this,
             [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
-                if (Plottable == s_Reading && FDragSpecies < 0)
+                if (Plottable == StandardsView->Reading && FDragSpecies < 0)
                     RunCommand([&] { s_ReadingClick(DataIndex); });
             });
-    s_Graph->installEventFilter(this);
+    StandardsView->Graph->installEventFilter(this);
 }
 
 // A press near a window end takes it; moving drags it along the curve; the release lets it go. The chart does
 // not pan meanwhile.
 bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched != s_Graph)
+    if (Watched != StandardsView->Graph)
         return QMainWindow::eventFilter(Watched, Event);
     if (Event->type() == QEvent::MouseButtonPress) {
         const auto* e = static_cast<QMouseEvent*>(Event);
@@ -133,7 +134,8 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             const TSpeciesRec& sp = FProject.SpeciesTable[k];
             const TSpeciesPlot ends[2] = {sp.Start, sp.Finish};
             for (int m = 0; m < (sp.Finished ? 2 : 1); ++m) {
-                const QPointF p(s_Graph->xAxis->coordToPixel(ends[m].X), s_Graph->yAxis->coordToPixel(ends[m].Y));
+                const QPointF p(StandardsView->Graph->xAxis->coordToPixel(ends[m].X),
+                                StandardsView->Graph->yAxis->coordToPixel(ends[m].Y));
                 const double d = std::hypot(p.x() - at.x(), p.y() - at.y());
                 if (d < best) {
                     best = d;
@@ -143,15 +145,15 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             }
         }
         if (FDragSpecies >= 0) {
-            s_Graph->setInteraction(QCP::iRangeDrag, false);
-            s_Graph->setCursor(Qt::PointingHandCursor);
+            StandardsView->Graph->setInteraction(QCP::iRangeDrag, false);
+            StandardsView->Graph->setCursor(Qt::PointingHandCursor);
             return true;
         }
         return false;
     }
     if (Event->type() == QEvent::MouseMove && FDragSpecies >= 0) {
         const auto* e = static_cast<QMouseEvent*>(Event);
-        const int p = NearestReadingPoint(s_Graph->xAxis->pixelToCoord(e->position().x()));
+        const int p = NearestReadingPoint(StandardsView->Graph->xAxis->pixelToCoord(e->position().x()));
         if (p >= 0)
             RunCommand([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
         return true;
@@ -159,8 +161,8 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {
         FDragSpecies = -1;
         FDragEnd = -1;
-        s_Graph->setInteraction(QCP::iRangeDrag, true);
-        s_Graph->setCursor(Qt::CrossCursor);
+        StandardsView->Graph->setInteraction(QCP::iRangeDrag, true);
+        StandardsView->Graph->setCursor(Qt::CrossCursor);
         return true;
     }
     return false;
@@ -185,9 +187,9 @@ void TMain::ShowSpecies() {
     TProject& p = FProject;
     // The shown standard's numbers follow the species as they stand.
     p.UpdateStandard(p._scurrent);
-    ShowResultTable(s_Grid, StandardResults(p, p._scurrent), 1);
-    ShowWindowSeries(*s_Graph, p, p.ShownCurve(rkStandards));
-    s_TBtnPoints->setEnabled(p._sp > 0 || p.SpeciesInProgress());
+    ShowResultTable(StandardsView->Grid, StandardResults(p, p._scurrent), 1);
+    ShowWindowSeries(*StandardsView->Graph, p, p.ShownCurve(rkStandards));
+    StandardsView->TBtnPoints->setEnabled(p._sp > 0 || p.SpeciesInProgress());
 }
 
 void TMain::s_ReadingClick(int v) {
@@ -230,14 +232,14 @@ void TMain::s_GridCheckBoxClick(int Row) {
     const int k = Row - 1;
     if (k < 0 || k >= FProject._sp)
         return;
+    // The calibration tab lists the included species once it is shown again.
     FProject.SetIncluded(k, !FProject.SpeciesTable[k].Included);
-    RefreshCalibrationTab();
 }
 
 void TMain::s_ConcApplyClick() {
     if (FProject._scurrent < 0)
         return;
-    const QString text = s_EdConcentration->text();
+    const QString text = StandardsView->EdConcentration->text();
     if (text.isEmpty())
         return;
     double value = 0;
@@ -249,19 +251,19 @@ void TMain::s_ConcApplyClick() {
 }
 
 void TMain::s_PopPointPopup() {
-    const int r = s_Grid->currentRow();
-    const int series = s_Graph->graphCount() - FirstSpeciesSeries;
-    const bool enable = s_Graph->graphCount() > FirstSpeciesSeries && r >= 1 && r - 1 < series;
+    const int r = StandardsView->Grid->currentRow();
+    const int series = StandardsView->Graph->graphCount() - FirstSpeciesSeries;
+    const bool enable = StandardsView->Graph->graphCount() > FirstSpeciesSeries && r >= 1 && r - 1 < series;
     s_DeleteSpecies->setEnabled(enable);
     s_ChangeColour->setEnabled(enable);
 }
 
 void TMain::s_DeleteSpeciesClick() {
-    FProject.DeleteSpecies(s_Grid->currentRow() - 1);
+    FProject.DeleteSpecies(StandardsView->Grid->currentRow() - 1);
 }
 
 void TMain::s_ChangeColourClick() {
-    const int k = s_Grid->currentRow() - 1;
+    const int k = StandardsView->Grid->currentRow() - 1;
     if (k < 0 || k > FProject._sp || k >= static_cast<int>(FProject.SpeciesTable.size()) ||
         !FProject.SpeciesTable[k].Started)
         return;

@@ -1,38 +1,26 @@
 // The standards tab's run side: the list of open standards, the run shown on the chart with its details, and
-// the window series of the species on it. The list itself is the project's; here it is shown and driven.
+// the window series of the species on it. The list itself is the project's; the tab's view shows it, and here
+// it is driven.
 
 #include "TMain.h"
 
-#include "NumberText.h"
 #include "ProjectCharts.h"
-#include "ProjectFolderUtils.h"
-#include "SpeciesColour.h"
 #include "TDialogs.h"
 #include "TProgressFrm.h"
 
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <qcustomplot.h>
 
-namespace {
-
-void ClearCells(QTableWidget* Grid, int Column, int FromRow, int ToRow) {
-    for (int r = FromRow; r <= ToRow && r < Grid->rowCount(); ++r)
-        delete Grid->takeItem(r, Column);
-}
-
-} // namespace
-
 void TMain::WireStandardsList() {
-    connect(s_TBtnAdd, &QToolButton::clicked, this, [this] { RunCommand([this] { OpenStandardClick(); }); });
-    connect(s_BtnRemoveSelected, &QPushButton::clicked, this,
+    connect(StandardsView->TBtnAdd, &QToolButton::clicked, this,
+            [this] { RunCommand([this] { OpenStandardClick(); }); });
+    connect(StandardsView->BtnRemoveSelected, &QPushButton::clicked, this,
             [this] { RunCommand([this] { s_BtnRemoveSelectedClick(); }); });
-    connect(s_SampleList, &QTableWidget::currentCellChanged, this,
+    connect(StandardsView->SampleList, &QTableWidget::currentCellChanged, this,
             [this](int Row, int Column, int, int) { RunCommand([&] { s_SampleListSelectCell(Column, Row); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         QWidget* page = PageControl1->widget(Index);
@@ -47,61 +35,30 @@ void TMain::WireStandardsList() {
     });
 }
 
-void TMain::ShowRunList(QTableWidget* List, const TRunList& Runs, int CurrentRow) {
-    // Filling the list is no selection by the user: nothing is loaded.
-    const QSignalBlocker block(List);
-    const QStringList names = Runs.Names();
-    List->setRowCount(std::max<int>(static_cast<int>(names.size()), 1));
-    for (int r = 0; r < List->rowCount(); ++r) {
-        if (r < names.size())
-            List->setItem(r, 0, new QTableWidgetItem(names[r]));
-        else
-            delete List->takeItem(r, 0);
-    }
-    if (CurrentRow >= 0 && CurrentRow < List->rowCount())
-        List->setCurrentCell(CurrentRow, 0);
-    else
-        List->setCurrentCell(-1, -1);
-}
-
 void TMain::ShowStandardRun(TProjectParts Parts) {
-    const TRunCurve& curve = FProject.ShownCurve(rkStandards);
     if (Parts & ppShownStandard) {
-        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
-        if (FProject._scurrent >= 0) {
-            // A run without a SAMPLE table leaves the details of the run shown before.
-            const TRunDetails& details = FProject.ShownDetails(rkStandards);
-            if (details.HasSample)
-                for (int r = 0; r < MethodPropertyRows; ++r)
-                    s_MethodProperty->setItem(r, 1, new QTableWidgetItem(details.Texts[r]));
-            SetGraphTitle(s_Graph, FProject.RunPath(rkStandards, FProject._scurrent));
-            s_EdConcentration->clear();
-            EnableStandardControls(true);
-        } else if (FProject._s == 0) {
-            EnableStandardControls(false);
-            s_EdConcentration->clear();
-            // The method dates (rows 12 and 13) keep their texts after a removal.
-            const bool cleared = (Parts & ppProject) == ppProject;
-            ClearCells(s_MethodProperty, 1, 0, cleared ? 16 : 11);
-            ClearCells(s_MethodProperty, 1, 14, 16);
-            SetGraphTitle(s_Graph, QString());
+        StandardsView->ShowShownRun((Parts & ppProject) == ppProject);
+        const bool shown = FProject._scurrent >= 0;
+        if (shown || FProject._s == 0) {
+            StandardsView->EdConcentration->clear();
+            EnableStandardControls(shown);
         }
-        ShowRunCurve(s_RawReading, s_Reading, curve);
-        if (FProject._scurrent < 0 || s_View->AllAutomatic())
-            s_View->ShowExtremesOfTickedBoxes();
-        s_View->Rescale();
     }
     ShowSpecies();
-    s_Graph->replot(QCustomPlot::rpQueuedReplot);
+    StandardsView->Graph->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QStringList TMain::ChooseRunFiles() {
+    SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
+                    DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),
+                    ofAllowMultiSelect | ofFileMustExist);
+    return ExecuteOpenDialog();
 }
 
 void TMain::OpenStandardClick() {
     if (!FProject.Runs(rkStandards).CanAdd())
         return;
-    SetupOpenDialog(QStringLiteral("fdbs"), QStringLiteral("Chromatogram File (*.fdbs)|*.fdbs"),
-                    DataFolder + QStringLiteral("Data"), QStringLiteral("Open Chromatogram"),
-                    ofAllowMultiSelect | ofFileMustExist);
-    const QStringList files = ExecuteOpenDialog();
+    const QStringList files = ChooseRunFiles();
     if (files.isEmpty())
         return;
     AddRuns(rkStandards, files);
@@ -114,9 +71,9 @@ TRunList::TAddResult TMain::AddRuns(TRunKind Kind, const QStringList& Files) {
         return FProject.AddRuns(Kind, Files);
     TProgressFrm progress(this);
     progress.Start(QStringLiteral("Loading..."));
-    QTableWidget* list = Kind == rkStandards ? s_SampleList : a_SampleList;
+    TChromatogramTabView* view = Kind == rkStandards ? StandardsView : SamplesView;
     const TRunList::TAddResult result = FProject.AddRuns(Kind, Files, [&] {
-        ShowRunList(list, runs, runs.Count() - 1);
+        view->ShowRunList(runs.Count() - 1);
         progress.Step(100 / c);
     });
     progress.close();
@@ -124,25 +81,16 @@ TRunList::TAddResult TMain::AddRuns(TRunKind Kind, const QStringList& Files) {
 }
 
 void TMain::s_SampleListSelectCell(int Column, int Row) {
-    (void)Column;
-    if (Row < 0 || Row >= FProject._s)
-        return;
-    const QTableWidgetItem* cell = s_SampleList->item(Row, 0);
-    if (!cell || cell->text().isEmpty())
-        return;
-    if (!FProject.ShowRun(rkStandards, Row))
-        return;
-    s_View->ShowExtremesOfTickedBoxes();
+    StandardsView->SampleListSelectCell(Column, Row);
 }
 
 void TMain::TabStandardsShow() {
-    if (FProject._scurrent >= 0)
-        ShowRunList(s_SampleList, FProject.Runs(rkStandards), FProject._scurrent);
+    StandardsView->ShowCurrentEntry();
 }
 
 void TMain::s_BtnRemoveSelectedClick() {
-    const int r = s_SampleList->currentRow();
-    if (r < 0 || r >= FProject._s)
+    const int r = StandardsView->SelectedEntry();
+    if (r < 0)
         return;
     const bool speciesSet = !FProject.SpeciesTable.empty() && FProject.SpeciesTable[0].Finished;
     int newRow = -1;
@@ -161,18 +109,15 @@ void TMain::s_BtnRemoveSelectedClick() {
     if (removed && FProject._s > 0)
         s_SampleListSelectCell(0, newRow);
     // Asked and answered No, the project still counts as changed.
-    FProject.CalibrationStale = true;
     FProject.SetModified(true);
 }
 
 void TMain::EnableStandardControls(bool Value) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{s_SampleList, s_BtnRemoveSelected, s_BtnOverlay, s_EdConcentration,
-                                         s_TBtnPrint, s_Axis.XApply, s_Axis.YApply, s_ConcApply})
-        w->setEnabled(Value);
+    StandardsView->EnableRunControls(Value);
+    StandardsView->TBtnPrint->setEnabled(Value);
 }
 
 QCPGraph* TMain::WindowSeries(int k) const {
     const int i = FirstSpeciesSeries + k;
-    return k >= 0 && i < s_Graph->graphCount() ? s_Graph->graph(i) : nullptr;
+    return k >= 0 && i < StandardsView->Graph->graphCount() ? StandardsView->Graph->graph(i) : nullptr;
 }

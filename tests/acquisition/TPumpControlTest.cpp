@@ -36,9 +36,11 @@ protected:
         Control.Hooks.Log = [this](const QString& Line) { LogLines.append(Line); };
         Control.Hooks.Status = [this](int Panel, const QString& Html) { Panels[Panel] = Html; };
         Control.Hooks.Stopped = [this] { return !Running; };
-        // The run controller stops whatever runs, a single run or a sequence, and says whether anything did.
-        Control.Hooks.PumpFault = [this] {
-            RunStops += Running ? 1 : 0;
+        // The run controller stops whatever runs, a single run or a sequence, showing which pump failed, and says
+        // whether anything did.
+        Control.Hooks.PumpFault = [this](bool PreConc) {
+            if (Running)
+                RunStops << PreConc;
             return Running;
         };
     }
@@ -81,7 +83,7 @@ protected:
     QStringList LogLines;
     QMap<int, QString> Panels;
     bool Running = false;
-    int RunStops = 0;
+    QList<bool> RunStops; // the runs stopped, each by the pre-concentration pump or not
 };
 
 } // namespace
@@ -202,7 +204,7 @@ TEST_F(TPumpControlTest, ErrorRepliesCountClearTheIsocraticPumpAndShowOnlyForPre
     ASSERT_EQ(LogLines.size(), 2);
     EXPECT_TRUE(LogLines[1].endsWith("\tPump Er Reply"));
     // Error replies never stop a run.
-    EXPECT_EQ(RunStops, 0);
+    EXPECT_TRUE(RunStops.isEmpty());
 }
 
 TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
@@ -222,7 +224,7 @@ TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
         Use(c.Gradient);
         Sent.clear();
         Panels.clear();
-        RunStops = 0;
+        RunStops.clear();
         Running = c.Running;
         PumpItem = "Stop";
         const QString query = c.Gradient ? "f" : "RF";
@@ -231,11 +233,9 @@ TEST_F(TPumpControlTest, FaultReplyStopsThePumpOnceAndAbortsARun) {
         EXPECT_TRUE(Link.PumpStopped());
         EXPECT_EQ(PumpItem, "Run");
         EXPECT_EQ(Control.statusFlag, "Pump Fault Error");
-        EXPECT_EQ(RunStops, c.Running ? 1 : 0);
-        if (c.Running)
-            EXPECT_TRUE(Panels[2].contains(">Run Aborted - Pump Fault Error<"));
-        else
-            EXPECT_FALSE(Panels.contains(2));
+        EXPECT_EQ(RunStops, c.Running ? QList<bool>{false} : QList<bool>{});
+        // What the stopped run shows is the run's.
+        EXPECT_FALSE(Panels.contains(2));
         // The same reply again, the run now stopped, sends nothing and tells nothing; a fault-free one re-arms
         // the stop.
         Running = false;
@@ -290,6 +290,5 @@ TEST_F(TPumpControlTest, PreConcentrationPumpSharesTheCounterButShowsNoPressure)
     EXPECT_TRUE(Panels[2].contains(">Pre-Conc Pump Er: 1<"));
     EXPECT_EQ(control.statusFlag, "Pre-Conc Pump Er Reply");
     control.PreConcPumpReplyHandler("OK,0,1,0/", "f");
-    EXPECT_TRUE(Panels[2].contains(">Run Aborted - Pre-Conc Pump Fault Error<"));
-    EXPECT_EQ(RunStops, 1);
+    EXPECT_EQ(RunStops, QList<bool>{true});
 }

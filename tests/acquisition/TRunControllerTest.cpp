@@ -10,6 +10,7 @@
 #include "TDetectorSim.h"
 #include "TDialogs.h"
 #include "TEventWait.h"
+#include "TGradientTable.h"
 #include "TMainWindowRig.h"
 #include "TMethodStore.h"
 #include "TPumpLink.h"
@@ -50,6 +51,37 @@ struct TMethodFile {
     bool InjectTwice = false;
 };
 
+// Watches, at every pass of the event loop (those of the nested waits included) and at every change of what may
+// start, that the sequence's Start button and Analysis > Sequence agree and are offered only as the rule allows: an
+// autosampler in use, the station switched on and ready, the window's controls enabled and no run, start, stop or
+// idle routine under way.
+class TOfferWatch {
+public:
+    explicit TOfferWatch(TAcquisition& Core) : FCore(Core) {
+        FTimer.setInterval(1);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
+        QObject::connect(&Core, &TAcquisition::RunCommandsChanged, &FTimer, [this] { Check(); });
+        FTimer.start();
+    }
+    bool Allowed() const {
+        const TStation& s = FCore.Station;
+        return s.samplerInUse && s.SwitchOn() && s.SystemReady() && FCore.ControlsEnabled() && !FCore.Run.RunActive();
+    }
+    bool Offered() const { return FCore.SequencePanel->btnSeqStart->isEnabled(); }
+    void Check() {
+        if (Offered() != FCore.AnalysisItems().Sequence)
+            ++Disagreements;
+        if (Offered() && !Allowed())
+            ++Wrong;
+    }
+    int Wrong = 0;         // moments the sequence was offered against the rule
+    int Disagreements = 0; // moments the button and the menu item differed
+
+private:
+    TAcquisition& FCore;
+    QTimer FTimer;
+};
+
 class RunControllerTest : public TMainWindowRig {
 protected:
     void SetUp() override {
@@ -72,25 +104,34 @@ protected:
 
     // The program as start-up makes it, its station connected as a switch-on leaves it.
     void Start() {
+        Make();
+        ASSERT_TRUE(Connect());
+        Core->Station.SetSystemReady(true);
+        ASSERT_TRUE(Core->Station.SetSwitch(true));
+        ASSERT_GT(AutoSamplerPort->ASamplerPos.size(), 10);
+        // The rack layout follows the home move unanswered.
+        ProcessEventsFor(100);
+        SamplerSim.ClearRecord();
+        DetectorSim.ClearRecord();
+    }
+
+    // The program as start-up makes it, nothing connected yet; what its status bar and log show is recorded.
+    void Make() {
         Core.reset();
+        Statuses.clear();
+        Logs.clear();
         Core = std::make_unique<TAcquisition>();
         Core->LoadSettings();
-        ASSERT_TRUE(Connect());
-        Core->Station.systemReady = true;
-        ASSERT_GT(AutoSamplerPort->ASamplerPos.size(), 10);
         Clock.start();
         QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(),
                          [this](int Panel, const QString& Html) {
                              static const QRegularExpression tags("<[^>]*>");
                              QString text = Html;
-                             Statuses.append({Panel, text.remove(tags), Clock.elapsed() / Timing::Scale()});
+                             text.remove(tags).replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">");
+                             Statuses.append({Panel, text.replace("&amp;", "&"), Clock.elapsed() / Timing::Scale()});
                          });
         QObject::connect(&Core->Status, &TStatusBoard::LogAdded, Core.get(),
                          [this](const QString& Line) { Logs << Line.section('\t', 1); });
-        // The rack layout follows the home move unanswered.
-        ProcessEventsFor(100);
-        SamplerSim.ClearRecord();
-        DetectorSim.ClearRecord();
     }
 
     TRunController& Run() { return Core->Run; }
@@ -172,7 +213,7 @@ protected:
     }
 
     bool WaitSequenceEnd(int Ms = 60000) {
-        return WaitUntil([&] { return !Run().analyseSequence && !Run().RunActive(); }, Ms);
+        return WaitUntil([&] { return !Run().analyseSequence() && !Run().RunActive(); }, Ms);
     }
 
     QString DataPath(const QString& FileName) const { return Home.path() + "/Data/" + FileName; }
@@ -252,9 +293,9 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     EXPECT_EQ(Core->Sequence.LockedRows(), 0);
     EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
     EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
-    EXPECT_EQ(Run().seqRow, 0);
+    EXPECT_EQ(Run().seqRow(), 0);
     EXPECT_FALSE(Core->RunDatabase.IsOpen());
-    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
+    EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
 }
 
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
@@ -265,17 +306,32 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     struct TCase {
         const char* Why;
         QStringList Cells;
+        const char* Told; // what the status bar and the log say after "Row n not run: "
     };
     const TCase bad[] = {
-        {"method outside the methods folder", {"2", "1", "A", "N", "No", "1", "../Elsewhere/out.xml", "f1"}},
-        {"method missing", {"2", "1", "A", "N", "No", "1", "gone.xml", "f2"}},
-        {"position not a number", {"x", "1", "A", "N", "No", "1", "quick.xml", "f3"}},
-        {"dilution not a number", {"2", "1", "A", "N", "No", "abc", "quick.xml", "f4"}},
-        {"repeat zero", {"2", "0", "A", "N", "No", "1", "quick.xml", "f5"}},
-        {"position not in the autosampler's table", {"9999", "1", "A", "N", "No", "1", "quick.xml", "f6"}},
-        {"injection port that is no relay", {"2", "1", "A", "N", "No", "1", "portE.xml", "f7"}},
-        {"injection relay refused", {"2", "1", "A", "N", "No", "1", "quick.xml", "f8"}},
-        {"incomplete (ticked in a file)", {"2", "1", "A", "", "No", "1", "quick.xml", "f9"}},
+        {"method outside the methods folder",
+         {"2", "1", "A", "N", "No", "1", "../Elsewhere/out.xml", "f1"},
+         "the method \"../Elsewhere/out.xml\" is not a file of the Methods folder"},
+        {"method missing",
+         {"2", "1", "A", "N", "No", "1", "gone.xml", "f2"},
+         "the method \"gone.xml\" is not a file of the Methods folder"},
+        {"position not a number",
+         {"x", "1", "A", "N", "No", "1", "quick.xml", "f3"},
+         "the position \"x\" is not a position number"},
+        {"dilution not a number",
+         {"2", "1", "A", "N", "No", "abc", "quick.xml", "f4"},
+         "the dilution factor \"abc\" is not a number"},
+        {"repeat zero", {"2", "0", "A", "N", "No", "1", "quick.xml", "f5"}, "the repeat \"0\" is not a number of runs"},
+        {"position not in the autosampler's table",
+         {"9999", "1", "A", "N", "No", "1", "quick.xml", "f6"},
+         "position 9999 is not in the autosampler's position table"},
+        {"injection port that is no relay",
+         {"2", "1", "A", "N", "No", "1", "portE.xml", "f7"},
+         "the method's injection port \"E\" is not one of the relays A to D"},
+        {"injection relay refused",
+         {"2", "1", "A", "N", "No", "1", "quick.xml", "f8"},
+         "the injection relay B was not switched"},
+        {"incomplete (ticked in a file)", {"2", "1", "A", "", "No", "1", "quick.xml", "f9"}, "the row is not complete"},
     };
     int r = 1;
     for (const TCase& c : bad)
@@ -283,12 +339,66 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     Row(r, {"3", "1", "A", "Good", "No", "1", "quick.xml", "good"});
     Panel().btnSeqStart->click();
     ASSERT_TRUE(WaitSequenceEnd());
-    for (int i = 0; i < int(std::size(bad)); ++i)
-        EXPECT_EQ(Panel().asgSequence->StatusImage(i + 1), siFailed) << bad[i].Why;
+    const QStringList shown = MessagePanel();
+    for (int i = 0; i < int(std::size(bad)); ++i) {
+        SCOPED_TRACE(bad[i].Why);
+        EXPECT_EQ(Panel().asgSequence->StatusImage(i + 1), siFailed);
+        const QString told = QString("Row %1 not run: %2").arg(i + 1).arg(bad[i].Told);
+        EXPECT_TRUE(Logs.contains(told)) << Logs.join('|').toStdString();
+        EXPECT_TRUE(shown.contains(told)) << shown.join('|').toStdString();
+    }
     EXPECT_EQ(Panel().asgSequence->StatusImage(r), siRunning);
     // No file stays for a sample that was never injected.
     EXPECT_EQ(DataFiles(), QStringList({"good.fdbs"}));
     EXPECT_EQ(States().last(), "End");
+}
+
+TEST_F(RunControllerTest, ASequenceWhoseRowsAllNameMethodsOutsideTheMethodsFolderTellsEachRow) {
+    QDir().mkpath(Home.path() + "/Elsewhere");
+    WriteMethod({"../Elsewhere/out.xml"});
+    Row(1, {"2", "1", "A", "One", "No", "1", "../Elsewhere/out.xml", "One"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", QDir(Home.path()).absoluteFilePath("Elsewhere/out.xml"), "Two"});
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Panel().asgSequence->StatusImage(row), siFailed);
+        EXPECT_EQ(Logs.filter(QString("Row %1 not run: the method ").arg(row)).size(), 1)
+            << Logs.join('|').toStdString();
+    }
+    EXPECT_TRUE(MessagePanel().last().startsWith("Row 2 not run: ")) << MessagePanel().join('|').toStdString();
+    EXPECT_TRUE(SamplerCommands().empty()) << SamplerCommands();
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(States().last(), "End");
+}
+
+TEST_F(RunControllerTest, RowsWhosePositionTheAutosamplerDoesNotKnowAreToldAndSendNothing) {
+    // Demo mode on a program just started: no home move has built the autosampler's position table.
+    Make();
+    Core->menuDemoModeClick(true);
+    Core->Station.SetSystemReady(true);
+    ASSERT_TRUE(Core->Station.SetSwitch(true));
+    ASSERT_TRUE(AutoSamplerPort->ASamplerPos.isEmpty());
+    SamplerSim.ClearRecord();
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Row(2, {"3", "2", "B", "Two", "No", "1", "quick.xml", "Two"});
+    ASSERT_TRUE(Panel().btnSeqStart->isEnabled());
+    Panel().btnSeqStart->click();
+    ASSERT_TRUE(WaitSequenceEnd());
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Panel().asgSequence->StatusImage(row), siFailed);
+        const QString told =
+            QString("Row %1 not run: position %2 is not in the autosampler's position table").arg(row).arg(row + 1);
+        EXPECT_TRUE(Logs.contains(told)) << Logs.join('|').toStdString();
+        EXPECT_TRUE(MessagePanel().contains(told)) << MessagePanel().join('|').toStdString();
+    }
+    // Nothing goes to the autosampler for a position it does not know, and no file stays for a sample not run.
+    ProcessEventsFor(100);
+    EXPECT_TRUE(SamplerCommands().empty()) << SamplerCommands();
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(States().last(), "End");
+    Core->menuDemoModeClick(false);
 }
 
 TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
@@ -315,7 +425,7 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     EXPECT_NE(commands.find("relay_write(c,1) | relay_write(c,0) | relay_write(c,1) | relay_write(c,0)"),
               std::string::npos)
         << commands;
-    EXPECT_EQ(Run().statusFlag, "Analysis_Stop");
+    EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
     EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
 }
 
@@ -383,15 +493,15 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
                                  "relay_write(c,0) | relay_write(d,0)";
         ASSERT_GE(commands.size(), tail.size());
         EXPECT_EQ(commands.substr(commands.size() - tail.size()), tail);
-        EXPECT_TRUE(Run().stopped);
-        EXPECT_FALSE(Run().loadTime);
+        EXPECT_TRUE(Run().stopped());
+        EXPECT_FALSE(Run().loadTime());
         EXPECT_FALSE(Run().tmrLoad2Inject->isActive());
         EXPECT_TRUE(Core->ControlsEnabled());
         EXPECT_EQ(Core->Sequence.LockedRows(), 0);
         EXPECT_FALSE(Core->RunDatabase.IsOpen());
         // An aborted sequence keeps Single off outside demo mode.
-        EXPECT_TRUE(Run().analyseSequence);
-        EXPECT_FALSE(Run().menuAnalysisClick().Single);
+        EXPECT_TRUE(Run().analyseSequence());
+        EXPECT_FALSE(Core->AnalysisItems().Single);
         EXPECT_FALSE(QFileInfo::exists(DataPath("Second.fdbs")));
         QFile::remove(DataPath("First.fdbs"));
     }
@@ -442,9 +552,9 @@ TEST_F(RunControllerTest, NoStartInsideAnotherRun) {
         tried = true;
         // Inside the load wait, as a click would come: every start is refused.
         QTimer::singleShot(0, Core.get(), [&] {
-            EXPECT_TRUE(Run().loadTime);
-            EXPECT_FALSE(Run().menuAnalysisClick().Single);
-            EXPECT_FALSE(Run().menuAnalysisClick().Sequence);
+            EXPECT_TRUE(Run().loadTime());
+            EXPECT_FALSE(Core->AnalysisItems().Single);
+            EXPECT_FALSE(Core->AnalysisItems().Sequence);
             Run().menuSingleClick();
             Run().btnSeqStartClick();
         });
@@ -471,7 +581,7 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "long.xml", "Two"});
     Panel().btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
+    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped(); }));
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
     // No box holds the station: the status bar and the log tell it.
@@ -488,18 +598,39 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs"}));
 }
 
-TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineEndsTheRecordingAsLost) {
-    WriteMethod({"long.xml", 1, 1});
-    Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
-    Panel().btnSeqStart->click();
-    ASSERT_TRUE(WaitUntil([&] { return !Run().stopped; }));
-    ProcessEventsFor(50);
-    DetectorSim.StopStream();
-    ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
-    // Not an "End" with part of the rows: the loss is told, and the file keeps what was recorded.
-    EXPECT_FALSE(States().contains("End"));
-    EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
-    EXPECT_GE(ReadRun("One.fdbs").Signals, 1);
+TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineStopsTheRecordingAsAStopDoes) {
+    WriteMethod({"long.xml", 1, 10});
+    Core->Methods.BuildMthsFileList();
+    for (const bool sequence : {true, false}) {
+        SCOPED_TRACE(sequence ? "sequence" : "single run");
+        Statuses.clear();
+        Logs.clear();
+        if (!Core->Station.ApdComPort_Inst->Open()) {
+            // The previous loss closed the link: the detector talks again and the station is connected again.
+            DetectorSim.StreamValues({0x0101, 0x0203}, 100);
+            ASSERT_TRUE(Connect());
+        }
+        const QString file = sequence ? "One" : "Single";
+        if (sequence) {
+            Row(1, {"2", "1", "A", file, "No", "1", "long.xml", file});
+            Panel().btnSeqStart->click();
+        } else {
+            AnswerSample(file, "long.xml");
+            Run().menuSingleClick();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
+        DetectorSim.StopStream();
+        ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
+        // Not an "End" with part of the rows, nor a frozen "Recording": the loss is told, the countdown is over.
+        EXPECT_FALSE(States().contains("End"));
+        EXPECT_EQ(States().last(), "Run Aborted - Instrument Communication Error");
+        EXPECT_TRUE(Core->Status.Panel(3).contains(">00:00:00<")) << Core->Status.Panel(3).toStdString();
+        EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
+        EXPECT_TRUE(MessagePanel().contains("Instrument Communication Error: iaLostCom"));
+        // The file keeps every value the run received.
+        EXPECT_EQ(ReadRun(file + ".fdbs").Signals, Core->Charts.Series1->dataCount());
+        EXPECT_GE(Core->Charts.Series1->dataCount(), 3);
+    }
 }
 
 TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
@@ -521,7 +652,7 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         Core->Station.pumpInUse = true;
         PumpSim.ClearRecord();
         SamplerSim.ClearRecord();
-        TOffOptions& o = Run().OffOptions;
+        TOffOptions& o = Core->Settings.OffOptions;
         o = {};
         o.ooSSIsinglePump = !c.Gradient;
         o.ooSSIdualPump = c.Gradient;
@@ -531,29 +662,95 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         o.ooIdleTime = 1;
         ASSERT_TRUE(Core->Station.SetSwitch(true));
         // A stop arms the idle timer when the detector is talking.
-        ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+        ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
         Run().StopAnalysis();
         ASSERT_TRUE(Run().IdleTimer->isActive());
         // While the idle routine runs, no start is offered.
+        TOfferWatch offers(*Core);
         bool startOffered = false;
         const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Core.get(), [&] {
-            startOffered |= Panel().btnSeqStart->isEnabled() || Run().menuAnalysisClick().Sequence;
+            startOffered |= Panel().btnSeqStart->isEnabled() || Core->AnalysisItems().Sequence;
         });
         // The idle routine ends by switching the station off.
         ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
         QObject::disconnect(watch);
         EXPECT_FALSE(startOffered);
-        EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
+        EXPECT_EQ(offers.Wrong, 0);
+        // Switched off, the station offers no sequence until it is switched on again.
+        EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
+        EXPECT_FALSE(Core->AnalysisItems().Sequence);
         EXPECT_EQ(PumpSim.Commands(), c.Commands);
         EXPECT_EQ(SamplerSim.Commands(), QList<QByteArray>({"move_z(0)"}));
-        EXPECT_EQ(Run().statusFlag, "Set Idle Mode");
+        EXPECT_EQ(Core->Status.statusFlag, "Set Idle Mode");
         EXPECT_FALSE(Run().IdleTimer->isActive());
     }
 }
 
+TEST_F(RunControllerTest, AGradientDownloadOffersNoSequenceWhileItRunsNorAfterwardsToAStationSwitchedOff) {
+    PumpSim.SetGradient(true);
+    Core->Station.ApdComPort_Pump->SetGradientPump(true);
+    UsePump();
+    TOfferWatch watch(*Core);
+    TGradientTable table;
+    table.SetCell(TGradientTable::gcFlow, 2, "1");
+    table.SetCell(TGradientTable::gcA, 2, "30");
+    table.SetCell(TGradientTable::gcB, 2, "70");
+    table.SetCell(TGradientTable::gcTime, 2, "5");
+    table.SetCell(TGradientTable::gcType, 2, "Linear");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        ASSERT_TRUE(Core->Station.SetSwitch(on));
+        EXPECT_EQ(watch.Offered(), on);
+        bool offeredMeanwhile = false;
+        const QMetaObject::Connection during = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Core.get(),
+                                                                [&] { offeredMeanwhile |= watch.Offered(); });
+        EXPECT_TRUE(Core->Pump.DownloadGradient(table));
+        QObject::disconnect(during);
+        EXPECT_FALSE(offeredMeanwhile);
+        EXPECT_EQ(watch.Offered(), on);
+        EXPECT_EQ(watch.Offered(), watch.Allowed());
+    }
+    EXPECT_EQ(watch.Wrong, 0);
+    EXPECT_EQ(watch.Disagreements, 0);
+}
+
+TEST_F(RunControllerTest, DemoModeOffersASequenceOnlyToAStationSwitchedOnWithAnAutosampler) {
+    WriteMethod({"demo.xml", 1, 0});
+    Core->Methods.BuildMthsFileList();
+    Core->menuDemoModeClick(true);
+    TOfferWatch watch(*Core);
+    struct TCase {
+        const char* Name;
+        bool Sampler, On, Offered;
+    };
+    const TCase cases[] = {
+        {"switched off", true, false, false},
+        {"no autosampler", false, true, false},
+        {"switched on with an autosampler", true, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Core->Station.samplerInUse = c.Sampler;
+        Core->Station.SetupChanged();
+        ASSERT_TRUE(Core->Station.SetSwitch(c.On));
+        EXPECT_EQ(watch.Offered(), c.Offered);
+        // A demo run: nothing is offered while it records, and afterwards as before.
+        AnswerSample(c.Name, "demo.xml");
+        ASSERT_TRUE(Core->AnalysisItems().Single);
+        Run().menuSingleClick();
+        ASSERT_FALSE(Run().stopped());
+        EXPECT_FALSE(watch.Offered());
+        ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }, 30000));
+        EXPECT_EQ(watch.Offered(), c.Offered);
+    }
+    EXPECT_EQ(watch.Wrong, 0);
+    EXPECT_EQ(watch.Disagreements, 0);
+    Core->menuDemoModeClick(false);
+}
+
 TEST_F(RunControllerTest, AStartStopsTheIdleTimer) {
-    Run().OffOptions.ooPump1 = true;
-    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    Core->Settings.OffOptions.ooPump1 = true;
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
@@ -567,12 +764,12 @@ TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     Core->Methods.BuildMthsFileList();
     Core->Methods.LoadMethod(Home.path() + "/Methods/demo.xml");
     Core->menuDemoModeClick(true);
-    EXPECT_TRUE(Run().menuAnalysisClick().Single);
+    EXPECT_TRUE(Core->AnalysisItems().Single);
     AnswerSample("Demo", "demo.xml");
     Run().menuSingleClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_EQ(States(), QStringList({"Recording"}));
-    ASSERT_TRUE(WaitUntil([&] { return Run().stopped && !Run().RunActive(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped() && !Run().RunActive(); }, 30000));
     EXPECT_EQ(States(), QStringList({"Recording", "End"}));
     TRunFileReader reader;
     reader.Open(DataPath("Demo.fdbs"));
@@ -635,13 +832,13 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Single", "hour.xml");
     Run().menuSingleClick();
-    ASSERT_FALSE(Run().stopped);
+    ASSERT_FALSE(Run().stopped());
     // The method chosen in the dialog was loaded: the inspector stays off while the run records.
     EXPECT_FALSE(Core->InspectorEnabled());
     EXPECT_EQ(MessagePanel().last(), DataPath("Single.fdbs"));
     PumpSim.SetFault(true);
     // The hour-long run cannot end by itself meanwhile: the wait may be long on a busy machine.
-    ASSERT_TRUE(WaitUntil([&] { return Run().stopped; }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return Run().stopped(); }, 120000));
     // Fault replies keep coming while the pump is told to stop: none asks anything.
     ProcessEventsFor(300);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
@@ -656,12 +853,12 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
     UsePump();
     Core->InspectorBar1ButtonClick();
     ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
-    TOffOptions& o = Run().OffOptions;
+    TOffOptions& o = Core->Settings.OffOptions;
     o = {};
     o.ooSSIsinglePump = true;
     o.ooIdleTime = 1;
     ASSERT_TRUE(Core->Station.SetSwitch(true));
-    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->FActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return Core->Station.ApdComPort_Inst->Active(); }));
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
     ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
@@ -669,6 +866,9 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
     EXPECT_EQ(Core->Pump.PumpItemText(), "Run");
     EXPECT_EQ(Core->Inspector.Items[irPump].Text, "Run");
 
+    // The user switches the station on again.
+    Core->Station.btnOnOffClick(true);
+    ASSERT_TRUE(Panel().btnSeqStart->isEnabled());
     PumpSim.ClearRecord();
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Panel().btnSeqStart->click();
@@ -695,11 +895,14 @@ TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
     Dialogs.Script.MessageAnswers.push_back(mbCancel);
     Run().menuSingleClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
-    EXPECT_TRUE(Run().stopped);
+    EXPECT_TRUE(Run().stopped());
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_FALSE(Core->RunDatabase.IsOpen());
-    EXPECT_TRUE(Run().curFilename.isEmpty());
+    EXPECT_TRUE(Run().curFilename().isEmpty());
     EXPECT_TRUE(DataFiles().isEmpty());
+    // The status bar named the file while it was asked to inject; it names a removed file no longer.
+    EXPECT_TRUE(MessagePanel().contains(DataPath("Cancelled.fdbs")));
+    EXPECT_FALSE(Core->Status.Panel(1).contains("Cancelled")) << Core->Status.Panel(1).toStdString();
 }
 
 TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {
@@ -713,7 +916,7 @@ TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Not responding"}));
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_FALSE(Run().RunActive());
-    EXPECT_TRUE(Run().menuAnalysisClick().Sequence);
+    EXPECT_TRUE(Core->AnalysisItems().Sequence);
     EXPECT_TRUE(DataFiles().isEmpty());
 }
 
@@ -756,6 +959,32 @@ protected:
     QStringList Events;
 };
 
+TEST_F(RunControllerThermogramTest, NoSequenceIsOfferedWhileAStopWaitsForTheController) {
+    Core->Methods.BuildMthsFileList();
+    for (const bool sampler : {false, true}) {
+        SCOPED_TRACE(sampler ? "with an autosampler" : "without an autosampler");
+        Core->Station.samplerInUse = sampler;
+        Core->Station.SetupChanged();
+        TOfferWatch watch(*Core);
+        EXPECT_EQ(watch.Offered(), sampler);
+        AnswerSample(sampler ? "With" : "Without", "quick.xml");
+        Dialogs.Script.MessageAnswers.push_back(mbOK);
+        Run().menuSingleClick();
+        ASSERT_FALSE(Run().stopped());
+        ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
+        // The stop tells the controller to abort its programme and waits for its answers meanwhile.
+        Controller.ClearLog();
+        Dialogs.Script.MessageAnswers.push_back(mbOK);
+        Run().menuStopClick();
+        ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }, 120000));
+        ASSERT_TRUE(WaitUntil([&] { return !Core->Thermogram.Thermogram.SeqActive; }));
+        EXPECT_FALSE(SetPoints().isEmpty()) << "the stop reached the controller";
+        EXPECT_EQ(watch.Wrong, 0);
+        EXPECT_EQ(watch.Disagreements, 0);
+        EXPECT_EQ(watch.Offered(), sampler);
+    }
+}
+
 TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWaitsForIt) {
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
@@ -777,7 +1006,7 @@ TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWa
     AnswerSample("Single", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuSingleClick();
-    ASSERT_FALSE(Run().stopped);
+    ASSERT_FALSE(Run().stopped());
     ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuStopClick();

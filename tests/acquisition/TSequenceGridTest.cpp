@@ -359,8 +359,8 @@ TEST_F(SequenceGridTest, ARunningSequenceLocksItsRowsUpToTheRunningOne) {
     FillRow(g, 2, Complete);
     p.resize(1600, 600);
     p.show();
-    // As the run controller does when the sequence starts its first row.
-    p.SetSequenceRunning(true);
+    // As the program shows a sequence that starts its first row.
+    p.ShowRunCommands(false, true);
     g.Sequence().SetRunningRow(1);
     EXPECT_EQ(g.currentRow(), 1);
     g.EditSequenceCell(sqSampleName, 1);
@@ -404,8 +404,10 @@ TEST_F(SequenceGridTest, ARunningSequenceLocksItsRowsUpToTheRunningOne) {
     EXPECT_EQ(g.Cells(sqFileName, 4), "More (1)");
     EXPECT_TRUE(g.Ticked(5));
 
-    p.SetSequenceRunning(false);
-    EXPECT_EQ(g.Sequence().LockedRows(), 0);
+    // The sequence ends: its rows are free again.
+    p.ShowRunCommands(true, false);
+    g.Sequence().Lock(0);
+    EXPECT_TRUE(p.btnSeqOpen->isEnabled());
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box(1));
     EXPECT_TRUE(g.Ticked(1));
 }

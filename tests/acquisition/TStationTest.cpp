@@ -19,6 +19,7 @@
 #include "TUserLocale.h"
 #include "TfrmComSelect.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -225,19 +226,19 @@ TEST_F(TStationTest, FailedSwitchOnReturnsTheSwitchToOff) {
     // A ready station whose pump does not answer.
     Configure(false, true);
     Pump.SetMode(TSimulator::smSilent);
-    Station().systemReady = true;
+    Station().SetSystemReady(true);
     Click();
     EXPECT_EQ(Dialogs.Script.Texts().last(), "Pump Not responding");
     EXPECT_FALSE(Station().SwitchOn());
     EXPECT_FALSE(Core->Status.Lit(inPower));
-    EXPECT_FALSE(Station().systemReady);
+    EXPECT_FALSE(Station().SystemReady());
 }
 
 TEST_F(TStationTest, AClosedRS232DetectorIsReconnectedOnSwitchOn) {
     Configure(false, false);
-    Station().systemReady = true;
+    Station().SetSystemReady(true);
     ASSERT_TRUE(Station().ConnectInstruments());
-    ASSERT_TRUE(WaitUntil([&] { return Station().ApdComPort_Inst->FActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return Station().ApdComPort_Inst->Active(); }));
     // The detector link closes (an unanswered reset at switch-off does that) while its activity flag stays.
     Station().ApdComPort_Inst->SetOpen(false);
     Timeline.clear();
@@ -281,7 +282,7 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
         d->cmbPumpPort->setCurrentText("COM3");
     });
     Station().menuCommsClick();
-    EXPECT_TRUE(Station().systemReady);
+    EXPECT_TRUE(Station().SystemReady());
     EXPECT_TRUE(Station().samplerInUse);
     EXPECT_TRUE(Station().pumpInUse);
     EXPECT_TRUE(Core->Inspector.Items[irPump].Visible);
@@ -343,7 +344,7 @@ TEST_F(TStationTest, FirstSwitchOnShowsThePortDialogThenConnects) {
     AnswerPortDialog([](TfrmComSelect* d) { d->cmbInstPort->setCurrentText("COM1"); });
     Click();
     ASSERT_TRUE(WaitUntil([&] { return Core->Status.Lit(inPower); }));
-    EXPECT_TRUE(Station().systemReady);
+    EXPECT_TRUE(Station().SystemReady());
     EXPECT_TRUE(Station().SwitchOn());
     EXPECT_TRUE(Devices("D:").contains("D:*F10"));
 }
@@ -355,7 +356,7 @@ TEST_F(TStationTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Configure(true, false);
     AutoSamplerPort->SetInstrumentType(it73110);
     AutoSamplerPort->washPumpInUse = true;
-    Station().systemReady = true;
+    Station().SetSystemReady(true);
     Click();
     ASSERT_TRUE(Core->Status.Lit(inPower));
     EXPECT_TRUE(Core->SequencePanel->btnSeqStart->isEnabled());
@@ -390,9 +391,21 @@ TEST_F(TStationTest, TheTemperatureControllerIsOpenedAndInitialisedAsStored) {
     EXPECT_TRUE(controller.Writes().contains(TModbusRequest{6, 127, 400}));
 }
 
+TEST(TStationAloneTest, TheStationMakesNoWidget) {
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TStationSetup setup;
+    TMethodProperties method;
+    TStatusBoard status;
+    {
+        TStation station(setup, method, status);
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+        EXPECT_NE(station.Cal33001, nullptr);
+    }
+}
+
 TEST_F(TStationTest, SwitchingOffStopsThePumpOnlyWhileItRuns) {
     Configure(false, true);
-    Station().systemReady = true;
+    Station().SetSystemReady(true);
     for (bool running : {false, true}) {
         SCOPED_TRACE(running);
         Click();

@@ -5,13 +5,13 @@
 #include "MyUtils.h"
 #include "TCal3300Sim.h"
 #include "TDialogs.h"
-#include "TStringGrid.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 
-#include <QAbstractItemView>
+#include <QApplication>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +103,60 @@ TEST(TThermogramRules, TotalMinutesAndStepProgrammes) {
     QLocale::setDefault(QLocale::system());
 }
 
+TEST(TThermogramProgrammeTest, ConfigRowsAreReadIntoTheStepsAndWrittenFromThem) {
+    TThermogramProgramme programme;
+    programme.SetStep(2, {"100", "1", "1"});
+    const TThermogramStoredRows stored = {
+        QStringList{"S1", "450,5", "5", "2"},
+        QStringList{},                           // not in the file: the step stays
+        QStringList{"S3", "700", "1"},           // a short row: the missing cell is empty
+        QStringList{"X4", "300", "1", "1", "9"}, // the label is the step's own; cells past the hold are not read
+        QStringList{"S5"},
+    };
+    QSignalSpy changed(&programme, &TThermogramProgramme::StepsChanged);
+    ASSERT_TRUE(programme.LoadStoredRows(stored));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(programme.Step(1), (TThermogramStep{"450,5", "5", "2"}));
+    EXPECT_EQ(programme.Step(2), (TThermogramStep{"100", "1", "1"}));
+    EXPECT_EQ(programme.Step(3), (TThermogramStep{"700", "1", ""}));
+    EXPECT_EQ(programme.Step(4), (TThermogramStep{"300", "1", "1"}));
+    EXPECT_TRUE(programme.Step(5).Empty());
+    const TThermogramStoredRows back = programme.StoredRows();
+    EXPECT_EQ(back[0], (QStringList{"S1", "450,5", "5", "2"}));
+    EXPECT_EQ(back[3], (QStringList{"S4", "300", "1", "1"}));
+    EXPECT_EQ(back[4], (QStringList{"S5", "", "", ""}));
+}
+
+TEST(TThermogramProgrammeTest, AReadOnlyProgrammeTakesNoChangeFromTheUserOrTheProgram) {
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TCal3300 cal;
+    TThermogramControl control(&cal);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "the programme and its controller need no widget";
+    TThermogramProgramme& programme = control.Programme;
+    programme.SetStep(1, {"450", "10", "5"});
+    const QModelIndex cell = programme.index(1, tcTemperature);
+    EXPECT_TRUE(programme.flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(programme.flags(programme.index(0, tcTemperature)) & Qt::ItemIsEditable); // titles
+    EXPECT_FALSE(programme.flags(programme.index(1, tcLabel)) & Qt::ItemIsEditable);       // labels
+    EXPECT_EQ(programme.data(programme.index(0, tcRampTime)).toString(), "Ramp Time (min)");
+    EXPECT_EQ(programme.data(programme.index(3, tcLabel)).toString(), "S3");
+
+    QSignalSpy readOnly(&programme, &TThermogramProgramme::ReadOnlyChanged);
+    programme.SetReadOnly(true);
+    ASSERT_EQ(readOnly.count(), 1);
+    EXPECT_FALSE(programme.flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(programme.setData(cell, "500"));
+    EXPECT_FALSE(programme.SetField(tcRampTime, 1, "1"));
+    EXPECT_FALSE(programme.SetStep(2, {"500", "1", "1"}));
+    EXPECT_FALSE(programme.LoadStoredRows({QStringList{"S1", "500", "1", "1"}}));
+    EXPECT_EQ(programme.Step(1), (TThermogramStep{"450", "10", "5"}));
+    EXPECT_TRUE(programme.Step(2).Empty());
+
+    programme.SetReadOnly(false);
+    EXPECT_TRUE(programme.setData(cell, "500"));
+    EXPECT_EQ(programme.Step(1).Temperature, "500");
+}
+
 namespace {
 
 class TThermogramTest : public ::testing::Test {
@@ -124,7 +178,7 @@ protected:
     TScopedScriptedDialogs Dialogs;
     TCal3300Sim Sim;
     TCal3300 Cal;
-    TThermogramControl Control{&Cal, nullptr};
+    TThermogramControl Control{&Cal};
     QStringList LogLines;
 };
 
@@ -153,7 +207,7 @@ TEST_F(TThermogramTest, AStepWritesItsTuneValuesRampAndSetPoint) {
         Sim.ClearLog();
         LogLines.clear();
         Cal.SetRampOn(false);
-        Control.SetRows(Programme({{"450", "10", "5"}}));
+        Control.Programme.SetRows(Programme({{"450", "10", "5"}}));
         ASSERT_TRUE(Control.StartThermogramStep(1));
         EXPECT_EQ(Sim.Writes(), (Lock + c.Tune + TWrites{W(720, 2460), W(980, 1), W(127, 4500)} + Unlock));
         EXPECT_FLOAT_EQ(Cal.SetPoint(), 450.0f);
@@ -168,7 +222,7 @@ TEST_F(TThermogramTest, AStepWritesItsTuneValuesRampAndSetPoint) {
 }
 
 TEST_F(TThermogramTest, AColderStepRampsAtTheControllersHighestRateAndAnEqualOneHasNoRamp) {
-    Control.SetRows(Programme({{"450", "10", "5"}, {"400", "10", "1"}, {"400", "2", "1"}}));
+    Control.Programme.SetRows(Programme({{"450", "10", "5"}, {"400", "10", "1"}, {"400", "2", "1"}}));
     Sim.ClearLog();
     ASSERT_TRUE(Control.StartThermogramStep(2));
     EXPECT_EQ(Cal.RampRate(), 9995);
@@ -179,21 +233,26 @@ TEST_F(TThermogramTest, AColderStepRampsAtTheControllersHighestRateAndAnEqualOne
     EXPECT_FALSE(Cal.RampOn());
 }
 
-TEST_F(TThermogramTest, ProgrammeRunsStepByStepAndEndsWithTheGridEditable) {
-    Control.SetRows(Programme({{"300", "1", "1"}, {"350", "1", "1"}}));
+TEST_F(TThermogramTest, ProgrammeRunsStepByStepAndEndsEditable) {
+    Control.Programme.SetRows(Programme({{"300", "1", "1"}, {"350", "1", "1"}}));
     QList<int> runTimes;
     Control.OnRunTime = [&](int Minutes) { runTimes.append(Minutes); };
     EXPECT_EQ(Control.ThermogramTotalMinutes(), 4);
     EXPECT_EQ(runTimes, (QList<int>{4}));
 
     ASSERT_TRUE(Control.StartProgramme());
-    EXPECT_TRUE(Control.GridReadOnly());
+    EXPECT_TRUE(Control.Programme.ReadOnly());
+    EXPECT_EQ(Control.Programme.CurrentStep(), 1);
     EXPECT_TRUE(Cal.IgnoreEndTemp);
+    // The running programme takes no edit: the next step is the one the run started with.
+    EXPECT_FALSE(Control.Programme.SetField(tcTemperature, 2, "400"));
+    EXPECT_FALSE(Control.Programme.setData(Control.Programme.index(2, tcTemperature), "400"));
     Control.Cal33001StartSoakTime(&Cal);
     EXPECT_FALSE(Cal.EndOfSequence);
     Sim.ClearLog();
     Control.Cal33001EndSoakTime(&Cal);
     EXPECT_EQ(Control.Thermogram.SeqCurrentRow, 2);
+    EXPECT_EQ(Control.Programme.CurrentStep(), 2);
     EXPECT_TRUE(Sim.Writes().contains(W(127, 3500)));
     Control.Cal33001StartSoakTime(&Cal);
     EXPECT_TRUE(Cal.EndOfSequence);
@@ -205,7 +264,9 @@ TEST_F(TThermogramTest, ProgrammeRunsStepByStepAndEndsWithTheGridEditable) {
 
     Control.Cal33001EndAnalysis(&Cal);
     EXPECT_FALSE(Control.Thermogram.SeqActive);
-    EXPECT_FALSE(Control.GridReadOnly());
+    EXPECT_FALSE(Control.Programme.ReadOnly());
+    EXPECT_TRUE(Control.Programme.SetField(tcTemperature, 2, "400"));
+    EXPECT_EQ(runTimes.last(), 4);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Turn off cracker to reduce cooling period"});
     EXPECT_EQ(LogLines.filter("Event").mid(0, 5),
               (QStringList{"Cal3300StartSoakTime Event", "Cal3300EndSoakTime Event", "Cal3300StartSoakTime Event",
@@ -214,17 +275,17 @@ TEST_F(TThermogramTest, ProgrammeRunsStepByStepAndEndsWithTheGridEditable) {
 
 TEST_F(TThermogramTest, TheEndOfAnalysisNoticeGoesToTheLogWhileARunGoes) {
     Control.RunActive = [] { return true; };
-    Control.SetRows(Programme({{"300", "1", "1"}}));
+    Control.Programme.SetRows(Programme({{"300", "1", "1"}}));
     ASSERT_TRUE(Control.StartProgramme());
     Control.Cal33001EndAnalysis(&Cal);
     // No box may hold up an unattended sequence.
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_EQ(LogLines.filter("Turn off cracker to reduce cooling period").size(), 1);
-    EXPECT_FALSE(Control.GridReadOnly());
+    EXPECT_FALSE(Control.Programme.ReadOnly());
 }
 
 TEST_F(TThermogramTest, AnAbortedProgrammeStartsNoFurtherStep) {
-    Control.SetRows(Programme({{"300", "1", "1"}, {"350", "1", "1"}}));
+    Control.Programme.SetRows(Programme({{"300", "1", "1"}, {"350", "1", "1"}}));
     ASSERT_TRUE(Control.StartProgramme());
     Sim.ClearLog();
     // The abort ends the soak at once, which starts nothing; the controller cools to its standby set point.
@@ -238,14 +299,14 @@ TEST_F(TThermogramTest, AnAbortedProgrammeStartsNoFurtherStep) {
 }
 
 TEST_F(TThermogramTest, AProgrammeIsCheckedAgainBeforeEachSample) {
-    Control.SetRows(Programme({{"300", "0", "1"}}));
+    Control.Programme.SetRows(Programme({{"300", "0", "1"}}));
     Sim.ClearLog();
     EXPECT_FALSE(Control.StartProgramme());
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Thermogram not ready or Invalid Sequence"});
-    EXPECT_FALSE(Control.GridReadOnly());
+    EXPECT_FALSE(Control.Programme.ReadOnly());
     EXPECT_TRUE(Sim.Writes().isEmpty());
 
-    Control.SetRows(Programme({{"300", "1", "1"}}));
+    Control.Programme.SetRows(Programme({{"300", "1", "1"}}));
     Control.Thermogram.Ready = false;
     EXPECT_FALSE(Control.StartProgramme());
     EXPECT_EQ(Dialogs.Script.Texts().size(), 2);

@@ -6,6 +6,7 @@
 
 #include "RunFileFormat.h"
 #include "TEventWait.h"
+#include "TFakePortDevice.h"
 #include "TFbDatabase.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,17 +66,71 @@ TEST_F(TfrmMainChartsTest, ChartsFillTheChartArea) {
 }
 
 TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Blank.xml", "<Configuration/>");
     TfrmMain window;
     const QString path = MakeRun("Shown.fdbs", 50);
-    window.Core->Run.curFilename = "Prepared";
+    // File > New prepares the next run's file; a file shown afterwards is not it.
+    window.Core->Methods.BuildMthsFileList();
+    AnswerSampleDialog("Prepared", "P1", "Blank.xml", "Prepared");
+    window.menuNew->trigger();
+    ASSERT_EQ(window.Core->Run.curFilename(), "Prepared");
     Dialogs.Script.FileAnswers = {path};
     window.menuOpen->trigger();
     EXPECT_EQ(window.Core->Charts.Series1->data()->size(), 50);
     EXPECT_EQ(window.Core->RunDatabase.FileName(), path);
     EXPECT_EQ(window.fileToOpen, path);
-    EXPECT_TRUE(window.Core->Run.curFilename.isEmpty());
+    EXPECT_TRUE(window.Core->Run.curFilename().isEmpty());
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(path));
     EXPECT_DOUBLE_EQ(window.Core->Charts.xMin, 10.0 / 24);
+}
+
+TEST_F(TfrmMainChartsTest, AFileThatIsNoRunFileOrMayNotBeWrittenIsToldByNameInAPlainSentence) {
+    QDir().mkpath(Home.path() + "/Data");
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString&)> Make;
+        const char* Sentence; // %1: the file's path
+    };
+    const TCase cases[] = {
+        {"text.fdbs", [](const QString& Path) { WriteAll(Path, "not a database\n"); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"large text.fdbs", [](const QString& Path) { WriteAll(Path, QByteArray(40000, 'x')); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        // Read, a pipe would hold the program until something wrote to it.
+        {"pipe.fdbs", [](const QString& Path) { ASSERT_EQ(mkfifo(QFile::encodeName(Path).constData(), 0600), 0); },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"no tables.fdbs",
+         [](const QString& Path) {
+             TFbDatabase db;
+             db.Create(Path, RunFileCreateOptions(TRunDbLogin()));
+         },
+         "The file \"%1\" is not a Quelbo+ run file."},
+        {"another user's.fdbs",
+         [](const QString& Path) {
+             TRunDbLogin other;
+             other.User = "OTHER";
+             CreateEmptyRunFile(Path, other);
+         },
+         "Quelbo+ may not write to the run file \"%1\": it was made by another database user."},
+    };
+    TfrmMain window;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Home.path() + "/Data/" + c.Name;
+        c.Make(path);
+        Dialogs.Script.Clear();
+        Dialogs.Script.FileAnswers = {path};
+        window.menuOpen->trigger();
+        const QStringList texts = Dialogs.Script.Texts();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        // The sentence first, the engine's own words after it.
+        const QStringList lines = texts[0].split('\n');
+        EXPECT_EQ(lines[0], QString(c.Sentence).arg(path)) << texts[0].toStdString();
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_FALSE(window.Core->RunDatabase.IsOpen());
+        EXPECT_FALSE(window.PanelText(1).contains(c.Name));
+    }
 }
 
 TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRecords) {
@@ -97,7 +153,7 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     window.menuDemoMode->trigger();
     AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.Core->Run.menuSingleClick();
-    ASSERT_FALSE(window.Core->Run.stopped);
+    ASSERT_FALSE(window.Core->Run.stopped());
     EXPECT_EQ(grid->rowCount(), 0);
     // The grid shows the rows of a pass of the event loop together, once the pass is over.
     ASSERT_TRUE(WaitUntil([&] { return grid->rowCount() >= 3; }));
@@ -170,7 +226,10 @@ TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
     Timing::TScopedScale minutes(1.0); // the idle timer never fires while the test looks at it
     TfrmMain window;
     window.Core->Settings.OffOptions.ooPump1 = true;
-    window.Core->Station.ApdComPort_Inst->FActive = true; // the detector has been sending
+    // The detector has been sending.
+    TComPort& detector = *window.Core->Station.ApdComPort_Inst;
+    OpenOnFakeDevice(detector)->Feed("0");
+    ASSERT_TRUE(WaitUntil([&] { return detector.Active(); }));
     TRunController& run = window.Core->Run;
     run.StopAnalysis();
     ASSERT_TRUE(run.IdleTimer->isActive());
@@ -183,6 +242,8 @@ TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
     EXPECT_TRUE(run.IdleTimer->isActive());
     EXPECT_EQ(run.IdleTimer->interval(), 300000);
     run.IdleTimer->stop();
+    // Closed, the detector is told nothing when the window closes.
+    detector.SetOpen(false);
 }
 
 TEST_F(TfrmMainChartsTest, AStoredIdleTimeOutsideTheDialogsRangeIsBroughtIntoIt) {

@@ -51,7 +51,7 @@ public:
 TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
     Configure(false, false);
     Window->show();
-    Window->Core->Station.systemReady = true;
+    Window->Core->Station.SetSystemReady(true);
     ClickSwitch(Window->btnOnOff);
     ASSERT_TRUE(WaitUntil([&] { return Window->aslOnOff->Lit(); }));
     EXPECT_TRUE(Window->btnOnOff->StateOn());
@@ -82,7 +82,7 @@ TEST_F(TfrmMainConnectTest, PowerSwitchConnectsAppliesAndLightsAndSwitchesOff) {
 
 TEST_F(TfrmMainConnectTest, ClosingDuringTheConnectionWaitStopsIt) {
     Configure(true, true);
-    Window->Core->Station.systemReady = true;
+    Window->Core->Station.SetSystemReady(true);
     Window->show();
     // The detector takes its time with the reset; the window is closed meanwhile.
     Detector.SetMode(TSimulator::smSilent);

@@ -9,6 +9,7 @@
 #include "TSSIPumpSim.h"
 #include "TStringGrid.h"
 #include "TThermogram.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 #include "TfrmMain.h"
 
@@ -135,10 +136,11 @@ TEST_F(TfrmMainPumpTest, LogWindowIsTheOneWithClearAndSaveAndTheThermogramGridIs
     window.frmLog->close();
     EXPECT_FALSE(window.LogShown);
 
-    EXPECT_TRUE(window.pnlMth->isAncestorOf(window.Core->Thermogram.sgrThermogramSeq));
-    window.Core->Thermogram.sgrThermogramSeq->SetCells(1, 1, "450");
-    window.Core->Thermogram.sgrThermogramSeq->SetCells(2, 1, "10");
-    window.Core->Thermogram.sgrThermogramSeq->SetCells(3, 1, "5");
+    EXPECT_TRUE(window.pnlMth->isAncestorOf(window.sgrThermogramSeq));
+    TThermogramProgramme& programme = window.Core->Thermogram.Programme;
+    programme.SetField(tcTemperature, 1, "450");
+    programme.SetField(tcRampTime, 1, "10");
+    programme.SetField(tcHoldTime, 1, "5");
     EXPECT_EQ(window.Core->Methods.MthProperties.mpRunTime, 15u);
     EXPECT_EQ(window.Core->Inspector.Items[irRunTime].Text, "15");
 }

@@ -33,7 +33,7 @@ TEST_F(TfrmMainRunTest, TheSequencePanelSitsInTheWindowWithItsToolBar) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(window.findChildren<QToolButton*>("btnSeqStart").size(), 1);
     EXPECT_EQ(window.btnSeqStart, window.Core->SequencePanel->btnSeqStart);
-    EXPECT_EQ(window.Core->Run.stopped, window.Core->Run.stopped);
+    EXPECT_TRUE(window.Core->Run.stopped());
     grid->setColumnWidth(sqNotes + 1, 77);
     window.close();
     const QByteArray ini = ReadAll(ConfigPath());
@@ -58,7 +58,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
     EXPECT_TRUE(window.menuStop->isEnabled());
     EXPECT_FALSE(window.menuSingle->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped(); }, 30000));
     EXPECT_TRUE(window.PanelText(2).contains(">End<"));
     EXPECT_FALSE(window.menuStop->isEnabled());
     TRunFileReader reader;
@@ -85,7 +85,7 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
         TfrmMain window;
         window.Core->Methods.LoadMethod(Home.path() + "/Methods/Long.xml");
         ASSERT_TRUE(window.Core->Station.ConnectInstruments());
-        window.Core->Station.systemReady = true;
+        window.Core->Station.SetSystemReady(true);
         emit window.menuAnalysis->aboutToShow();
         ASSERT_TRUE(window.menuSingle->isEnabled());
         AnswerSampleDialog("Sample", "S1", "Long.xml", name);
@@ -97,7 +97,7 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
             detector.HangUp();
         else
             detector.StopStream();
-        ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped; }));
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->Run.stopped(); }));
         const QString lost = "Instrument Communication Error: iaLostCom";
         EXPECT_TRUE(window.PanelText(1).contains(">" + lost + "<")) << window.PanelText(1).toStdString();
         EXPECT_TRUE(window.frmLog->Lines().filter(lost).size() == 1) << window.frmLog->Lines().join('|').toStdString();

@@ -6,6 +6,7 @@
 #include "MyUtils.h"
 #include "TAcquisition.h"
 #include "TCal3300.h"
+#include "TCal3300Panel.h"
 #include "TComPort.h"
 #include "TEventWait.h"
 #include "TIniFile.h"
@@ -18,6 +19,7 @@
 #include "TStatusHtml.h"
 #include "TStringGrid.h"
 #include "TSwitch.h"
+#include "TThermogramGrid.h"
 #include "TfrmLog.h"
 #include "TfrmSampleProperties.h"
 
@@ -63,9 +65,9 @@ TEST_F(TfrmMainTest, StartsWithoutConfigIni) {
     EXPECT_EQ(window.Core->Station.ApdComPort_Inst->InstrumentType(), itTobrin);
     EXPECT_EQ(AutoSamplerPort->InstrumentType(), it73100);
     EXPECT_EQ(window.Core->Station.ApdComPort_Pump->InstrumentType(), itSSIpump);
-    EXPECT_FALSE(window.Core->Station.systemReady || window.Core->Station.samplerInUse ||
+    EXPECT_FALSE(window.Core->Station.SystemReady() || window.Core->Station.samplerInUse ||
                  window.Core->Station.pumpInUse || window.Core->Station.thermogramInUse);
-    EXPECT_TRUE(window.Core->Run.stopped);
+    EXPECT_TRUE(window.Core->Run.stopped());
     EXPECT_EQ(window.Core->Status.statusFlag, "Idle");
     EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
     EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 10.0 / 1440, 1e-12);
@@ -74,10 +76,10 @@ TEST_F(TfrmMainTest, StartsWithoutConfigIni) {
     EXPECT_EQ(window.frmLog->parent(), &window);
     EXPECT_FALSE(window.frmLog->isVisible());
     EXPECT_EQ(window.frmLog->windowTitle(), "Log");
-    EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->isHidden(), true);
+    EXPECT_EQ(window.sgrThermogramSeq->isHidden(), true);
     EXPECT_EQ(window.Label1->text(), "Gradient Pump");
     EXPECT_EQ(window.AdvToolPanelTab1->windowTitle(), "Data");
-    EXPECT_TRUE(window.Core->Station.Cal33001->isHidden());
+    EXPECT_TRUE(window.Cal33001->isHidden());
     EXPECT_EQ(window.Core->Station.Cal33001->DataBits(), E81);
     EXPECT_EQ(window.Core->Station.Cal33001->SetPoint(), 450.0f);
 }
@@ -90,7 +92,8 @@ TEST_F(TfrmMainTest, MenusInTheirOrderWithTheirStartState) {
     } menus[] = {
         {window.menuFile,
          {"New", "Open", "-", "Export To Excel ...", "Save Chart As ...", "-", "Print Preview", "Print", "-", "Exit"}},
-        {window.menuAnalysis, {"Single (off)", "Sequence", "Stop (off)"}},
+        // No sequence may start before the station is switched on with an autosampler.
+        {window.menuAnalysis, {"Single (off)", "Sequence (off)", "Stop (off)"}},
         {window.menuMethod, {"Open", "Save", "Save As ...", "Print", "-", "Editor"}},
         {window.menuTools,
          {"Communication", "Chart Properties", "Shutdown Options", "Binary Pump Configuration (off)",
@@ -127,7 +130,7 @@ TEST_F(TfrmMainTest, ToolsAndViewItemsFollowTheStation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Sampler << c.Ready << c.Pump << c.Gradient << c.Comms);
         window.Core->Station.samplerInUse = c.Sampler;
-        window.Core->Station.systemReady = c.Ready;
+        window.Core->Station.SetSystemReady(c.Ready);
         window.Core->Station.pumpInUse = c.Pump;
         window.Core->Station.ApdComPort_Pump->SetGradientPump(c.Gradient);
         window.SetControlsEnabled(c.Comms);
@@ -154,6 +157,11 @@ TEST_F(TfrmMainTest, SequenceTabIsRefusedWhileThePanelIsHidden) {
     EXPECT_FALSE(allow);
     EXPECT_EQ(window.MainArea->currentWidget(), window.pnlMain);
 
+    // Analysis > Sequence is offered once a sequence may start: an autosampler, the station switched on and ready.
+    window.Core->Station.samplerInUse = true;
+    window.Core->Station.SetSystemReady(true);
+    ASSERT_TRUE(window.Core->Station.SetSwitch(true));
+    ASSERT_TRUE(window.menuSequence->isEnabled());
     window.menuSequence->trigger();
     EXPECT_EQ(window.indexOfDisabledTab, -1);
     EXPECT_EQ(window.TabSet1->currentIndex(), 1);
@@ -249,22 +257,34 @@ TEST_F(TfrmMainTest, SidePanelAndLogWindowFromTheViewMenu) {
 }
 
 TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecording) {
+    QDir().mkpath(Home.path() + "/Methods");
+    WriteAll(Home.path() + "/Methods/Hour.xml", "<Configuration><Method_Properties Run_Time=\"60\"/></Configuration>");
     TfrmMain window;
     window.show();
     TSequenceGrid* grid = window.Core->SequencePanel->asgSequence;
     QList<int> widths = grid->ColumnWidths();
     widths[4] += 37;
     grid->SetColumnWidths(widths);
-    window.Core->Run.stopped = false;
+    // An hour's demo run records.
+    window.Core->Methods.BuildMthsFileList();
+    window.menuDemoMode->trigger();
+    AnswerSampleDialog("Demo", "D1", "Hour.xml", "Demo run");
+    window.menuSingle->trigger();
+    ASSERT_FALSE(window.Core->Run.stopped());
+    Dialogs.Script.Clear();
     EXPECT_FALSE(window.close());
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Instrument in use. Please stop analysis"});
     EXPECT_TRUE(window.isVisible());
     // A refused close keeps nothing, not even the column widths.
     EXPECT_FALSE(TIniFile(ConfigPath()).SectionExists("GridColumnSize"));
-    window.Core->Run.stopped = true;
+    Dialogs.Script.MessageAnswers.push_back(mbOK);
+    window.menuStop->trigger();
+    ASSERT_TRUE(window.Core->Run.stopped());
+    window.menuDemoMode->trigger();
+    Dialogs.Script.Clear();
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(window.Closing());
-    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("GridColumnSize", "Col4", -1), widths[4]);
 }
 
@@ -285,9 +305,10 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
         EXPECT_TRUE(window.Core->Station.thermogramInUse);
         EXPECT_EQ(window.Core->Station.Cal33001->Address(), 12);
         EXPECT_EQ(window.Core->Station.Cal33001->ComNumber(), 3);
-        EXPECT_FALSE(window.Core->Station.Cal33001->isHidden());
-        EXPECT_FALSE(window.Core->Thermogram.sgrThermogramSeq->isHidden());
-        EXPECT_EQ(window.Core->Thermogram.sgrThermogramSeq->Cells(1, 1), "450");
+        EXPECT_FALSE(window.Cal33001->isHidden());
+        EXPECT_FALSE(window.sgrThermogramSeq->isHidden());
+        EXPECT_EQ(window.Core->Thermogram.Programme.Step(1).Temperature, "450");
+        EXPECT_EQ(window.sgrThermogramSeq->Cells(1, 1), "450");
         EXPECT_EQ(window.Label1->text(), "Thermogram Temp");
         EXPECT_FALSE(window.Core->Inspector.Items[irInjectPort].Visible);
         EXPECT_TRUE(window.Core->Inspector.Items[irRunTime].ReadOnly);
@@ -296,7 +317,7 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
         EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 1.0 / 24, 1e-12);
         EXPECT_FALSE(window.Core->Station.ApdComPort_Inst->Open()); // nothing opened at start-up
         window.Core->Station.ApdComPort_Inst->SetComNumber(5);
-        window.Core->Thermogram.sgrThermogramSeq->SetCells(1, 1, QString());
+        window.Core->Thermogram.Programme.SetField(tcTemperature, 1, QString());
         window.close();
     }
     const QByteArray ini = ReadAll(ConfigPath());
@@ -309,7 +330,7 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
 TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
     WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
     TfrmMain window;
-    const TCal3300* panel = window.Core->Station.Cal33001;
+    const TCal3300Panel* panel = window.Cal33001;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(panel->isVisible());
@@ -452,12 +473,12 @@ TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
         }
     });
     window.menuNew->trigger();
-    EXPECT_EQ(window.Core->Run.curFilename, "Soil 4");
+    EXPECT_EQ(window.Core->Run.curFilename(), "Soil 4");
     EXPECT_TRUE(window.Core->RunDatabase.IsOpen());
     EXPECT_EQ(window.Core->RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");
     // Status panel 1 names the file made.
     EXPECT_EQ(window.PanelText(1), RunFileStatusText(Home.path() + "/Data/Soil 4.fdbs"));
-    EXPECT_EQ(window.Core->Run.Sample.sName, "Soil");
+    EXPECT_EQ(window.Core->Run.Sample().sName, "Soil");
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     window.Core->RunDatabase.CloseRunDatabase();
 }

@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
         // The Analysis menu enables its items as it opens.
         emit window.menuAnalysis->aboutToShow();
         window.menuSingle->trigger();
-        if (!WaitFor([&] { return !window.Core->Run.stopped; }, 10000) ||
-            !WaitFor([&] { return window.Core->Run.stopped; }, 60000))
+        if (!WaitFor([&] { return !window.Core->Run.stopped(); }, 10000) ||
+            !WaitFor([&] { return window.Core->Run.stopped(); }, 60000))
             std::fprintf(stderr, "the demo run did not start or end\n");
         ok = Save(window, out + QStringLiteral("/quelbo-plus.png")) && ok;
         window.menuDemoMode->trigger();

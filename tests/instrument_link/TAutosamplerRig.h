@@ -5,6 +5,7 @@
 #include "TAutosamplerSim.h"
 #include "TAutosamplerTestLink.h"
 #include "TCetacSim.h"
+#include "TDilutorProbe.h"
 #include "TEventWait.h"
 #include "TTestClock.h"
 #include "TTiming.h"
@@ -38,6 +39,9 @@ struct TAutosamplerRig {
         return Seq(Sim.Commands());
     }
     std::string Boxes() const { return Seq(Dialogs.Script.Texts()); }
+    // The dilutor behind the autosampler, and its state opened up.
+    TDilutor& Dilutor() { return *Link.Dilutor(); }
+    TDilutorProbe Probe() { return TDilutorProbe(Dilutor()); }
     void Clear() {
         ProcessEventsFor(20);
         Sim.ClearRecord();

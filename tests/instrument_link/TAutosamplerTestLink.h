@@ -1,5 +1,5 @@
 #pragma once
-// Test access to an autosampler link: its move, rack and dilutor state, and helpers that run it against a
+// Test access to an autosampler link: its move and rack state, and helpers that run it against a
 // simulator and collect the boxes it shows.
 
 #include "TDialogs.h"
@@ -12,26 +12,11 @@
 
 class TAutosamplerTestLink : public TTestLink {
 public:
-    using TComPort::_firstDiluentPot;
-    using TComPort::_firstEmptyPot;
-    using TComPort::_lastDiluentPot;
-    using TComPort::_lastEmptyPot;
-    using TComPort::_nextDiluentPot;
     using TComPort::_pos;
-    using TComPort::Aborted;
     using TComPort::counter;
-    using TComPort::DilSequenceLoaded;
-    using TComPort::DilTubeRangeSet;
-    using TComPort::DilutionDiluentExtraVol;
-    using TComPort::DilutionDiluentRatio;
-    using TComPort::DilutionSampleRatio;
-    using TComPort::FAuxComPort;
     using TComPort::lastTray;
     using TComPort::PortReply;
     using TComPort::relayQuery;
-    using TComPort::SyringeMoveTicks;
-    using TComPort::SyringeValue;
-    using TComPort::WaitSyringeIdle;
 };
 
 // Commands as one text, " | " between them, for whole-sequence comparisons that print readably.

@@ -1,14 +1,12 @@
 #include "TCal3300Probe.h"
-#include "TSegmentDisplay.h"
 #include "TSerialPorts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -26,7 +24,7 @@ protected:
     // Waits until the display shows a reading of Degrees, so that the link has read it.
     bool ShowsReading(double Degrees) {
         const QString text = QString::asprintf("%5.1f", Degrees);
-        return TCal3300Sim::WaitFor([&] { return Cal.FDisplay->Text() == text; });
+        return TCal3300Sim::WaitFor([&] { return Cal.DisplayText() == text; });
     }
     bool WaitForCount(const QSignalSpy& Spy, int Count) {
         return TCal3300Sim::WaitFor([&] { return Spy.count() >= Count; });
@@ -68,10 +66,10 @@ TEST_F(TCal3300LinkTest, InitialisationWritesSetPoint2WithItsTuneValuesAndReport
     EXPECT_EQ(ready.count(), 0);
     Sim.SetTemperature(40.0);
     ASSERT_TRUE(WaitForCount(ready, 1));
-    EXPECT_EQ(Cal.FDisplay->LitColor(), QColor(0, 255, 0));
+    EXPECT_EQ(Cal.LitColour(), lcLime);
     EXPECT_TRUE(Cal.IdleTimer->isActive());
-    EXPECT_TRUE(Cal.btnSelect->isEnabled());
-    EXPECT_EQ(Cal.FGauge->value(), 0);
+    EXPECT_TRUE(Cal.SelectEnabled());
+    EXPECT_EQ(Cal.Gauge(), 0);
 }
 
 TEST_F(TCal3300LinkTest, HeatingWritesSetPoint1WithItsTuneValuesAndTheRamp) {
@@ -108,7 +106,7 @@ TEST_F(TCal3300LinkTest, HeatingWritesSetPoint1WithItsTuneValuesAndTheRamp) {
         EXPECT_EQ(updates[2], qMakePair(QStringLiteral("RX: "), QStringLiteral("01 06 03 00 00 05 49 8D ")));
         // One frame out and one back for every register write; the polls are not reported.
         EXPECT_EQ(updates.size(), 1 + 2 * Sim.Writes().size());
-        EXPECT_FALSE(cal.btnSelect->isEnabled());
+        EXPECT_FALSE(cal.SelectEnabled());
         EXPECT_TRUE(cal.NoHeatTimer->isActive());
         EXPECT_EQ(cal.NoHeatTimer->interval(), Timing::ScaledMs(600000));
     }
@@ -140,7 +138,7 @@ TEST_F(TCal3300LinkTest, SoakStartsOnceAtSetPoint1ThenCoolingEndsTheAnalysisAtSe
     ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return Sim.Writes().size() >= writesBeforeCooling + 10; }));
     EXPECT_EQ(Sim.Writes().mid(writesBeforeCooling), (Lock + Sp2Tune + TWrites{W(980, 0), W(127, 400)} + Unlock));
     ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return Cal.CheckTimer->isActive(); }));
-    EXPECT_FALSE(Cal.btnSelect->isEnabled());
+    EXPECT_FALSE(Cal.SelectEnabled());
 
     Sim.SetTemperature(49.9);
     ASSERT_TRUE(WaitForCount(down, 1));
@@ -150,7 +148,7 @@ TEST_F(TCal3300LinkTest, SoakStartsOnceAtSetPoint1ThenCoolingEndsTheAnalysisAtSe
     EXPECT_EQ(end.count(), 0);
     Sim.SetTemperature(40.0);
     ASSERT_TRUE(WaitForCount(end, 1));
-    EXPECT_TRUE(Cal.btnSelect->isEnabled());
+    EXPECT_TRUE(Cal.SelectEnabled());
     EXPECT_TRUE(Cal.IdleTimer->isActive());
     EXPECT_EQ(errors.count(), 0);
 }
@@ -163,7 +161,7 @@ TEST_F(TCal3300LinkTest, IgnoreEndTempEndsTheAnalysisOnTheFirstReadingAfterCooli
     Cal.StartSequence();
     ASSERT_TRUE(WaitForCount(end, 1));
     EXPECT_EQ(Sim.Register(127), 400);
-    EXPECT_TRUE(Cal.btnSelect->isEnabled());
+    EXPECT_TRUE(Cal.SelectEnabled());
 }
 
 TEST_F(TCal3300LinkTest, AbortCoolsAtOnceAndLeavesNoHeaterErrorBehind) {
@@ -199,7 +197,7 @@ TEST_F(TCal3300LinkTest, SeventeenUnansweredReadsInARowShowErr2AndAreLogged) {
     ASSERT_TRUE(WaitForCount(errors, 1));
     EXPECT_EQ(droppedAtError, 17);
     EXPECT_EQ(errors[0][1].value<TErrors>(), Error2);
-    EXPECT_EQ(Cal.FDisplay->Text(), QStringLiteral("ERR2"));
+    EXPECT_EQ(Cal.DisplayText(), QStringLiteral("ERR2"));
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(LoggedText(log[0][0].toString()), QStringLiteral("Cal3300Error Event: ERR2"));
     // Polling goes on, and the next answer shows on the display again.
@@ -218,7 +216,7 @@ TEST_F(TCal3300LinkTest, APollTickWithoutAnyOutcomeSinceTheLastStopsPollingWithE
     Sim.DropNext(3, 28, 1);
     ASSERT_TRUE(WaitForCount(errors, 1));
     EXPECT_EQ(errors[0][1].value<TErrors>(), ErrorC);
-    EXPECT_EQ(Cal.FDisplay->Text(), QStringLiteral("ErrC"));
+    EXPECT_EQ(Cal.DisplayText(), QStringLiteral("ErrC"));
     EXPECT_FALSE(Cal.CheckTimer->isActive());
 }
 
@@ -249,12 +247,12 @@ TEST_F(TCal3300LinkTest, AnUnacknowledgedLockOrUnlockGivesUpAfterSixteenAttempts
         EXPECT_EQ(Sim.Writes(), c.Expected);
         ASSERT_EQ(errors.count(), 1);
         EXPECT_EQ(errors[0][1].value<TErrors>(), Error1);
-        EXPECT_EQ(Cal.FDisplay->Text(), QStringLiteral("ERR1"));
+        EXPECT_EQ(Cal.DisplayText(), QStringLiteral("ERR1"));
         ASSERT_EQ(log.count(), 1);
         EXPECT_EQ(LoggedText(log[0][0].toString()), QStringLiteral("Cal3300Error Event: ERR1"));
         EXPECT_FALSE(Cal.CheckTimer->isActive());
-        EXPECT_TRUE(Cal.btnSelect->isEnabled());
-        EXPECT_EQ(Cal.FGauge->value(), 0);
+        EXPECT_TRUE(Cal.SelectEnabled());
+        EXPECT_EQ(Cal.Gauge(), 0);
     }
 }
 
@@ -285,7 +283,7 @@ TEST_F(TCal3300LinkTest, TheIdleTimerFallsIdleAnHourAfterReady) {
     ASSERT_TRUE(WaitForCount(ready, 1));
     EXPECT_EQ(Cal.IdleTimer->interval(), 360);
     ASSERT_TRUE(WaitForCount(idle, 1));
-    EXPECT_EQ(Cal.FDisplay->LitColor(), QColor(128, 128, 0));
+    EXPECT_EQ(Cal.LitColour(), lcOlive);
     EXPECT_FALSE(Cal.IdleTimer->isActive());
 }
 
@@ -303,7 +301,7 @@ TEST(TCal3300NoHeatTest, TenMinutesWithoutReachingSetPoint1RaiseErrorHOnceAndAbo
         ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return errors.count() >= 2; }));
         EXPECT_EQ(errors[1][1].value<TErrors>(), ErrorH);
         EXPECT_FALSE(cal.NoHeatTimer->isActive());
-        EXPECT_EQ(cal.FDisplay->Text(), QStringLiteral("ERR1")); // the heater error leaves the display alone
+        EXPECT_EQ(cal.DisplayText(), QStringLiteral("ERR1")); // the heater error leaves the display alone
         ASSERT_EQ(log.count(), 2);
         EXPECT_EQ(LoggedText(log[1][0].toString()), QStringLiteral("Cal3300Error Event: ErrH"));
     }
@@ -382,7 +380,9 @@ TEST(TCal3300LineTest, PortsAreLookedAtWhenTheComItemIsFirstSelectedNotWhenTheCo
 }
 
 TEST(TCal3300PropertiesTest, SettersClampAndTextsReadAsShown) {
+    const qsizetype widgets = QApplication::allWidgets().size();
     TCal3300Probe cal;
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "the link needs no widget";
     struct TAddressCase {
         int Given, Stored;
     };

@@ -26,14 +26,14 @@ QList<QByteArray> Only(const QList<QByteArray>& Commands, const QList<QByteArray
 // An own-model link with a dilutor of the given model, homed so that its position table stands.
 struct TDilutorRig : TAutosamplerRig {
     explicit TDilutorRig(TDilutorTypes Type, double Scale = 0.02) : TAutosamplerRig(it73100, Scale) {
-        Link.DilutorType = Type;
-        Link.SetSyringeSize(FiveMl);
+        Dilutor().DilutorType = Type;
+        Dilutor().SetSyringeSize(FiveMl);
         EXPECT_TRUE(Link.GoHome());
         if (Type == dtSeparateLine) {
-            Link.UseDilutor = true;
-            Link.SetAuxComNumber(9);
-            Link.FAuxComPort->SetDeviceName(Aux.DevicePath());
-            Link.UseDilutor = false; // no follow-up after later home moves
+            Dilutor().UseDilutor = true;
+            Dilutor().SetAuxComNumber(9);
+            Probe().AuxComPort()->SetDeviceName(Aux.DevicePath());
+            Dilutor().UseDilutor = false; // no follow-up after later home moves
         }
         Clear();
     }
@@ -70,15 +70,18 @@ TEST(TDilutorTest, VolumesInSyringeSteps) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Syringes.join(",").toStdString());
         TAutosamplerTestLink link;
+        link.SetInstrumentType(it73100);
+        TDilutor& dilutor = *link.Dilutor();
         for (const QString& s : c.Syringes)
-            link.SetSyringeSize(s);
-        link.SetSampleVolume(c.Sample);
-        link.SetDiluentVolume(c.Diluent);
-        link.SetExtraVolume(c.Extra);
-        EXPECT_EQ(link.SyringeValue, c.StepsPerUnit);
-        EXPECT_EQ(link.DilutionSampleRatio.toStdString(), c.SampleSteps);
-        EXPECT_EQ(link.DilutionDiluentRatio.toStdString(), c.DiluentSteps);
-        EXPECT_EQ(link.DilutionDiluentExtraVol.toStdString(), c.ExtraSteps);
+            dilutor.SetSyringeSize(s);
+        dilutor.SetSampleVolume(c.Sample);
+        dilutor.SetDiluentVolume(c.Diluent);
+        dilutor.SetExtraVolume(c.Extra);
+        TDilutorProbe probe(dilutor);
+        EXPECT_EQ(probe.SyringeValue(), c.StepsPerUnit);
+        EXPECT_EQ(probe.DilutionSampleRatio().toStdString(), c.SampleSteps);
+        EXPECT_EQ(probe.DilutionDiluentRatio().toStdString(), c.DiluentSteps);
+        EXPECT_EQ(probe.DilutionDiluentExtraVol().toStdString(), c.ExtraSteps);
     }
 }
 
@@ -97,8 +100,9 @@ TEST(TDilutorTest, StrokeTimeEstimates) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Syringe);
         TAutosamplerTestLink link;
-        link.SetSyringeSize(c.Syringe);
-        EXPECT_EQ(link.SyringeMoveTicks(c.Steps, c.Speed), c.Ticks);
+        link.SetInstrumentType(it73100);
+        link.Dilutor()->SetSyringeSize(c.Syringe);
+        EXPECT_EQ(TDilutorProbe(*link.Dilutor()).SyringeMoveTicks(c.Steps, c.Speed), c.Ticks);
     }
 }
 
@@ -121,7 +125,7 @@ TEST(TDilutorTest, StrokesWaitForIdleAsLongAsTheirEstimate) {
         TDilutorRig rig(c.Type);
         rig.Own().SetSyringeBusy(1000);
         rig.Aux.SetBusy(1000);
-        EXPECT_FALSE(rig.Link.Aspirate(c.Vol, "50"));
+        EXPECT_FALSE(rig.Dilutor().Aspirate(c.Vol, "50"));
         if (c.Type == dtSeparateLine) {
             const QList<QByteArray> sent =
                 QList<QByteArray>{c.Command.c_str()} + QList<QByteArray>(1 + c.Queries, "/1QR");
@@ -135,27 +139,27 @@ TEST(TDilutorTest, StrokesWaitForIdleAsLongAsTheirEstimate) {
 
     TDilutorRig rig(dtMultiPortValve);
     rig.Own().SetSyringeBusy(1000);
-    EXPECT_FALSE(rig.Link.WaitSyringeIdle(0));
+    EXPECT_FALSE(rig.Probe().WaitSyringeIdle(0));
     EXPECT_EQ(rig.Sent(16), Seq(QList<QByteArray>(16, "syringe_wait")));
     rig.Clear();
     rig.Own().SetSyringeBusy(3);
-    EXPECT_TRUE(rig.Link.WaitSyringeIdle(0));
+    EXPECT_TRUE(rig.Probe().WaitSyringeIdle(0));
     EXPECT_EQ(rig.Sent(4), Seq(QList<QByteArray>(4, "syringe_wait")));
     // A stroke shorter than a second still asks once whether the syringe is done.
     rig.Clear();
-    EXPECT_TRUE(rig.Link.WaitSyringeIdle(5));
+    EXPECT_TRUE(rig.Probe().WaitSyringeIdle(5));
     EXPECT_EQ(rig.Sent(2), Seq(QList<QByteArray>(2, "syringe_wait")));
 }
 
 TEST(TDilutorTest, StrokesWithoutAKnownSyringeOrWithTextInTheVolumeSendNothing) {
     TDilutorRig rig(dtMultiPortValve);
-    rig.Link.SyringeValue = 0;
-    EXPECT_FALSE(rig.Link.Aspirate("1000", "50"));
-    rig.Link.SetSyringeSize(FiveMl);
-    EXPECT_FALSE(rig.Link.Aspirate("1000)\rsyringe_reset", "50"));
-    EXPECT_FALSE(rig.Link.Aspirate("1000", "5.5"));
-    rig.Link.SyringeSpeedD = "0";
-    EXPECT_FALSE(rig.Link.Dispense("1000"));
+    rig.Probe().SyringeValue() = 0;
+    EXPECT_FALSE(rig.Dilutor().Aspirate("1000", "50"));
+    rig.Dilutor().SetSyringeSize(FiveMl);
+    EXPECT_FALSE(rig.Dilutor().Aspirate("1000)\rsyringe_reset", "50"));
+    EXPECT_FALSE(rig.Dilutor().Aspirate("1000", "5.5"));
+    rig.Dilutor().SyringeSpeedD = "0";
+    EXPECT_FALSE(rig.Dilutor().Dispense("1000"));
     EXPECT_EQ(rig.Sent(0), "");
 }
 
@@ -163,30 +167,30 @@ TEST(TDilutorTest, PresenceCheck) {
     {
         SCOPED_TRACE("CETAC");
         TAutosamplerRig rig(itCetac);
-        EXPECT_TRUE(rig.Link.DilutorPresent());
+        EXPECT_TRUE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(rig.Sent(1), "\\VER");
         static_cast<TCetacSim&>(rig.Sim).SetDilutorFitted(false);
-        EXPECT_FALSE(rig.Link.DilutorPresent());
+        EXPECT_FALSE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(Acts(rig.Link.Actions), "DilutorCheck-");
         EXPECT_EQ(rig.Boxes(), Seq(QStringList{Box("Dilutor Not present")}));
     }
     {
         SCOPED_TRACE("model 2");
         TDilutorRig rig(dtMultiPortValve);
-        EXPECT_TRUE(rig.Link.DilutorPresent());
+        EXPECT_TRUE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(rig.Sent(4), "syringe_wait | syringe_size(5000) | syringe_wait | syringe_wait");
         rig.Clear();
         rig.Sim.SetMode(TSimulator::smSilent);
-        EXPECT_FALSE(rig.Link.DilutorPresent());
+        EXPECT_FALSE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(rig.Boxes(), "") << "no box when even the echo is missing";
     }
     {
         SCOPED_TRACE("model 4");
         TDilutorRig rig(dtSeparateLine);
-        EXPECT_TRUE(rig.Link.DilutorPresent());
+        EXPECT_TRUE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(rig.AuxSent(1), "/1QR");
         rig.Aux.SetBusy(1);
-        EXPECT_FALSE(rig.Link.DilutorPresent());
+        EXPECT_FALSE(rig.Dilutor().DilutorPresent());
         EXPECT_EQ(Acts(rig.Link.Actions), "DilutorCheck-");
         EXPECT_EQ(rig.Boxes(), Seq(QStringList{Box("Dilutor Not present")}));
     }
@@ -194,22 +198,22 @@ TEST(TDilutorTest, PresenceCheck) {
 
 TEST(TDilutorTest, CetacPriming) {
     TAutosamplerRig rig(itCetac, 0.02);
-    EXPECT_TRUE(rig.Link.PrimeDilutor("10"));
+    EXPECT_TRUE(rig.Dilutor().PrimeDilutor("10"));
     EXPECT_EQ(rig.Sent(6), "STD=10 | PRBB | \\DOWN=140 | \\PRIME | \\UP | PARK");
-    EXPECT_TRUE(rig.Link.Primed);
+    EXPECT_TRUE(rig.Dilutor().Primed);
     EXPECT_EQ(Acts(rig.Link.Actions), "PrimingDilutor+");
 
     // A failed priming says so, and is tried again after the next home move.
     TAutosamplerRig failing(itCetac, 0.02);
     failing.Sim.Ignore("PRBB");
-    EXPECT_FALSE(failing.Link.PrimeDilutor("10"));
+    EXPECT_FALSE(failing.Dilutor().PrimeDilutor("10"));
     EXPECT_EQ(failing.Sent(2), "STD=10 | PRBB");
-    EXPECT_FALSE(failing.Link.Primed);
+    EXPECT_FALSE(failing.Dilutor().Primed);
     EXPECT_EQ(Acts(failing.Link.Actions), "PrimingDilutor-");
     EXPECT_EQ(failing.Boxes(), Seq(QStringList{Box("Priming Dilutor")}));
 
     failing.Clear();
-    EXPECT_FALSE(failing.Link.PrimeDilutor("10\rHOME"));
+    EXPECT_FALSE(failing.Dilutor().PrimeDilutor("10\rHOME"));
     EXPECT_EQ(failing.Sent(0), "");
 }
 
@@ -242,10 +246,10 @@ TEST(TDilutorTest, OwnModelPrimingPerValve) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
         TDilutorRig rig(c.Type);
-        rig.Link.DilutorRack = "3";
-        rig.Link._nextDiluentPot = 84;
-        EXPECT_TRUE(rig.Link.PrimeDilutor("10"));
-        EXPECT_TRUE(rig.Link.Primed);
+        rig.Dilutor().DilutorRack = "3";
+        rig.Probe().NextDiluentPot() = 84;
+        EXPECT_TRUE(rig.Dilutor().PrimeDilutor("10"));
+        EXPECT_TRUE(rig.Dilutor().Primed);
         EXPECT_EQ(Acts(rig.Link.Actions).substr(Acts(rig.Link.Actions).rfind(' ') + 1), "PrimingDilutor+");
         ProcessEventsFor(20);
         EXPECT_EQ(Seq(Only(rig.Sim.Commands(), strokes)), c.Sent);
@@ -259,9 +263,9 @@ TEST(TDilutorTest, OwnModelPrimingPerValve) {
 TEST(TDilutorTest, CetacDilutionProgramme) {
     TAutosamplerRig rig(itCetac);
     auto& cetac = static_cast<TCetacSim&>(rig.Sim);
-    rig.Link.SetSampleVolume(1);
-    rig.Link.SetDiluentVolume(11);
-    EXPECT_TRUE(rig.Link.LoadDilutionSequence());
+    rig.Dilutor().SetSampleVolume(1);
+    rig.Dilutor().SetDiluentVolume(11);
+    EXPECT_TRUE(rig.Dilutor().LoadDilutionSequence());
     rig.Sent(42);
     const QList<QByteArray> programme = cetac.Programme();
     ASSERT_EQ(programme.size(), 42);
@@ -274,14 +278,14 @@ TEST(TDilutorTest, CetacDilutionProgramme) {
     // A missing prompt ends the load with its box.
     rig.Clear();
     rig.Sim.Ignore("PAUSE=2", 1);
-    EXPECT_FALSE(rig.Link.LoadDilutionSequence());
+    EXPECT_FALSE(rig.Dilutor().LoadDilutionSequence());
     EXPECT_EQ(rig.Sent(8), "LOAD-1 | RINSE | UP | PMP ON | \\SETZ=1 | PRBB | \\RINSE | PAUSE=2");
     EXPECT_EQ(rig.Boxes(), Seq(QStringList{Box("Loading dilution sequence")}));
 
     // A volume the programme cannot hold is refused before anything is sent.
     rig.Clear();
-    rig.Link.SetDiluentVolume(1000000);
-    EXPECT_FALSE(rig.Link.LoadDilutionSequence());
+    rig.Dilutor().SetDiluentVolume(1000000);
+    EXPECT_FALSE(rig.Dilutor().LoadDilutionSequence());
     EXPECT_EQ(rig.Sent(0), "");
     EXPECT_EQ(rig.Boxes(), Seq(QStringList{Box("Loading dilution sequence")}));
 }
@@ -289,25 +293,25 @@ TEST(TDilutorTest, CetacDilutionProgramme) {
 TEST(TDilutorTest, CetacRunAdvancesTheEmptyPot) {
     TAutosamplerRig rig(itCetac);
     int pot = 5;
-    rig.Link.RunDil(0.5f, 10, pot, 'O');
+    rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
     EXPECT_EQ(rig.Sent(0), "") << "not running";
-    rig.Link.Running = true;
-    rig.Link.RunDil(0.5f, 10, pot, 'O');
+    rig.Dilutor().Running = true;
+    rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
     EXPECT_EQ(rig.Sent(1), "RUN-1");
     EXPECT_EQ(pot, 6);
     pot = 11;
-    rig.Link.RunDil(0.5f, 10, pot, 'O');
+    rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
     EXPECT_EQ(pot, 11);
 }
 
 TEST(TDilutorTest, OwnModelRunStrokeSequence) {
     TDilutorRig rig(dtMultiPortValve);
-    rig.Link.dilDelay = 0;
-    rig.Link.PrimingPos = "0";
-    rig.Link._lastEmptyPot = 50;
-    rig.Link.Running = true;
+    rig.Dilutor().dilDelay = 0;
+    rig.Dilutor().PrimingPos = "0";
+    rig.Probe().LastEmptyPot() = 50;
+    rig.Dilutor().Running = true;
     int pot = 20;
-    rig.Link.RunDil(0.5f, 10, pot, 'O');
+    rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
     EXPECT_EQ(rig.Boxes(), "");
     EXPECT_EQ(pot, 21);
     ProcessEventsFor(20);
@@ -326,11 +330,11 @@ TEST(TDilutorTest, OwnModelRunFailuresShowTheRunBox) {
     {
         SCOPED_TRACE("unknown syringe: the first stroke fails, nothing is divided by zero");
         TDilutorRig rig(dtMultiPortValve);
-        rig.Link.SyringeValue = 0;
-        rig.Link.dilDelay = 0;
-        rig.Link.Running = true;
+        rig.Probe().SyringeValue() = 0;
+        rig.Dilutor().dilDelay = 0;
+        rig.Dilutor().Running = true;
         int pot = 20;
-        rig.Link.RunDil(0.5f, 10, pot, 'O');
+        rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
         EXPECT_EQ(Seq(Only(rig.Sim.Commands(), {"syringe_aspirate", "syringe_dispense"})), "");
         EXPECT_EQ(rig.Boxes(), Seq(QStringList{RunBox}));
         EXPECT_EQ(pot, 20);
@@ -338,20 +342,20 @@ TEST(TDilutorTest, OwnModelRunFailuresShowTheRunBox) {
     {
         SCOPED_TRACE("an extra volume that fills the syringe: no endless strokes");
         TDilutorRig rig(dtThreeWayValve);
-        rig.Link.SetExtraVolume(5); // 10000 steps
-        rig.Link.Running = true;
+        rig.Dilutor().SetExtraVolume(5); // 10000 steps
+        rig.Dilutor().Running = true;
         int pot = 20;
-        rig.Link.RunDil(0, 10, pot, 'O');
+        rig.Dilutor().RunDil(0, 10, pot, 'O');
         EXPECT_EQ(rig.Sent(0), "");
         EXPECT_EQ(rig.Boxes(), Seq(QStringList{RunBox}));
     }
     {
         SCOPED_TRACE("a refused probe move ends the run");
         TDilutorRig rig(dtThreeWayValve);
-        rig.Link.Running = true;
+        rig.Dilutor().Running = true;
         rig.Sim.Refuse("move_z(160)");
         int pot = 20;
-        rig.Link.RunDil(0.5f, 10, pot, 'O');
+        rig.Dilutor().RunDil(0.5f, 10, pot, 'O');
         EXPECT_EQ(rig.Sent(1), "move_z(160)");
         EXPECT_EQ(rig.Boxes(), Seq(QStringList{RunBox}));
     }
@@ -359,30 +363,30 @@ TEST(TDilutorTest, OwnModelRunFailuresShowTheRunBox) {
 
 TEST(TDilutorTest, AbortRunsOnce) {
     TDilutorRig rig(dtThreeWayValve);
-    rig.Link.AbortDil();
-    EXPECT_TRUE(rig.Link.Aborted);
+    rig.Dilutor().AbortDil();
+    EXPECT_TRUE(rig.Probe().Aborted());
     ProcessEventsFor(20);
     const QList<QByteArray> sent = Only(rig.Sim.Commands(), {"syringe_reset", "syringe_valve", "move_sample"});
     EXPECT_EQ(Seq(sent), "move_sample(1,4) | syringe_reset | syringe_valve(B) | move_sample(0,0)");
     EXPECT_EQ(rig.Boxes(), "") << "no run under way";
     rig.Clear();
-    rig.Link.AbortDil();
+    rig.Dilutor().AbortDil();
     EXPECT_EQ(rig.Sent(0), "");
 }
 
 TEST(TDilutorTest, SecondLineTerminate) {
     TDilutorRig rig(dtSeparateLine);
-    EXPECT_TRUE(rig.Link.TerminateDilCmd());
+    EXPECT_TRUE(rig.Dilutor().TerminateDilCmd());
     EXPECT_EQ(rig.AuxSent(3), "/1T | /1QR | /1QR");
 
     TDilutorRig own(dtMultiPortValve);
-    EXPECT_FALSE(own.Link.TerminateDilCmd());
+    EXPECT_FALSE(own.Dilutor().TerminateDilCmd());
     EXPECT_EQ(own.Sent(0), "");
 }
 
 TEST(TDilutorTest, CetacHomeMoveSetsUpTheDilutor) {
     TAutosamplerRig rig(itCetac);
-    rig.Link.UseDilutor = true;
+    rig.Dilutor().UseDilutor = true;
     EXPECT_TRUE(rig.Link.GoHome());
     rig.Sent(50);
     const QList<QByteArray> sent = rig.Sim.Commands();
@@ -392,18 +396,18 @@ TEST(TDilutorTest, CetacHomeMoveSetsUpTheDilutor) {
     EXPECT_EQ(sent.at(45), "END");
     EXPECT_EQ(Seq(sent.mid(46)), "TRAY=60 | STORE | FROM-180 | TO-239");
     EXPECT_EQ(Acts(rig.Link.Actions), "PrimingDilutor+ GoHome+");
-    EXPECT_TRUE(rig.Link.Primed);
-    EXPECT_TRUE(rig.Link.DilSequenceLoaded);
-    EXPECT_TRUE(rig.Link.DilTubeRangeSet);
+    EXPECT_TRUE(rig.Dilutor().Primed);
+    EXPECT_TRUE(rig.Probe().DilSequenceLoaded());
+    EXPECT_TRUE(rig.Probe().DilTubeRangeSet());
     EXPECT_EQ(rig.Boxes(), "");
 
     // Without a dilutor the home move still counts, and the dilutor is dropped.
     TAutosamplerRig bare(itCetac);
     static_cast<TCetacSim&>(bare.Sim).SetDilutorFitted(false);
-    bare.Link.UseDilutor = true;
+    bare.Dilutor().UseDilutor = true;
     EXPECT_TRUE(bare.Link.GoHome());
     EXPECT_EQ(bare.Sent(2), "HOME | \\VER");
-    EXPECT_FALSE(bare.Link.UseDilutor);
+    EXPECT_FALSE(bare.Dilutor().UseDilutor);
     EXPECT_EQ(Acts(bare.Link.Actions), "DilutorCheck- GoHome+");
     EXPECT_EQ(bare.Boxes(), Seq(QStringList{Box("Dilutor Not present")}));
 }

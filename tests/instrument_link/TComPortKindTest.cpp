@@ -1,5 +1,6 @@
 // A new link's settings, and what setting the instrument kind changes.
 
+#include "TDilutor.h"
 #include "TTestLink.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(TComPortKindTest, NewLinkIsAClosedDetectorLineWithNoTriggers) {
     EXPECT_EQ(link.TrigTimerComCheck, 0);
     EXPECT_EQ(link.FVersion, 68);
     EXPECT_EQ(link.PumpCheckTicks, 72);
-    EXPECT_EQ(link.DilutorType, dtMultiPortValve);
+    EXPECT_EQ(link.Dilutor(), nullptr) << "only an autosampler link has a dilutor";
 }
 
 struct TKindCase {
@@ -31,19 +32,20 @@ struct TKindCase {
     int StopBits;
     const char* Depth;
     std::array<int, 5> Racks;
+    bool Dilutor;
 };
 
 // From a new link (2400 Bd, 7 data bits, 2 stop bits, no depth, no racks).
 const TKindCase KindCases[] = {
-    {itAA, "AA", 2400, 7, 2, "", {0, 0, 0, 0, 0}},
-    {itVastrel, "Vastrel", 2400, 7, 2, "", {0, 0, 0, 0, 0}},
-    {itFennick, "Fennick", 2400, 7, 2, "", {0, 0, 0, 0, 0}},
-    {itMarwend, "Marwend", 2400, 7, 2, "", {0, 0, 0, 0, 0}},
-    {itCetac, "CETAC", 9600, 8, 1, "140", {10, 21, 21, 21, 21}},
-    {it73100, "73100", 9600, 8, 1, "160", {6, 24, 24, 24, 6}},
-    {itSSIpump, "Pump", 9600, 8, 1, "", {0, 0, 0, 0, 0}},
-    {it73110, "73110", 9600, 8, 1, "160", {5, 24, 24, 24, 24}},
-    {it73120, "73120", 9600, 8, 1, "", {0, 0, 0, 0, 0}},
+    {itAA, "AA", 2400, 7, 2, "", {0, 0, 0, 0, 0}, false},
+    {itVastrel, "Vastrel", 2400, 7, 2, "", {0, 0, 0, 0, 0}, false},
+    {itFennick, "Fennick", 2400, 7, 2, "", {0, 0, 0, 0, 0}, false},
+    {itMarwend, "Marwend", 2400, 7, 2, "", {0, 0, 0, 0, 0}, false},
+    {itCetac, "CETAC", 9600, 8, 1, "140", {10, 21, 21, 21, 21}, true},
+    {it73100, "73100", 9600, 8, 1, "160", {6, 24, 24, 24, 6}, true},
+    {itSSIpump, "Pump", 9600, 8, 1, "", {0, 0, 0, 0, 0}, false},
+    {it73110, "73110", 9600, 8, 1, "160", {5, 24, 24, 24, 24}, true},
+    {it73120, "73120", 9600, 8, 1, "", {0, 0, 0, 0, 0}, true},
 };
 
 TEST(TComPortKindTest, KindSetsDescriptionLineAndRackDefaults) {
@@ -60,6 +62,11 @@ TEST(TComPortKindTest, KindSetsDescriptionLineAndRackDefaults) {
         EXPECT_EQ(link.zPosition, c.Depth);
         EXPECT_EQ((std::array<int, 5>{link._rack0, link._rack1, link._rack2, link._rack3, link._rack4}), c.Racks);
         EXPECT_EQ(link._rack5, 0);
+        ASSERT_EQ(link.Dilutor() != nullptr, c.Dilutor);
+        if (c.Dilutor) {
+            EXPECT_EQ(link.Dilutor()->DilutorType, dtMultiPortValve);
+            EXPECT_FALSE(link.Dilutor()->UseDilutor);
+        }
     }
 }
 
@@ -67,6 +74,8 @@ TEST(TComPortKindTest, KindChangesKeepWhatTheNewKindDoesNotSet) {
     TTestLink link;
     link.SetParity(paEven);
     link.SetInstrumentType(it73100);
+    TDilutor* dilutor = link.Dilutor();
+    dilutor->PrimingPos = "5";
     link.SetInstrumentType(itCetac);
     EXPECT_EQ(link.zPosition, "140");
     EXPECT_EQ((std::array<int, 5>{link._rack0, link._rack1, link._rack2, link._rack3, link._rack4}),
@@ -78,9 +87,13 @@ TEST(TComPortKindTest, KindChangesKeepWhatTheNewKindDoesNotSet) {
     link.SetInstrumentType(itVastrel);
     EXPECT_EQ(link.Baud(), 9600);
     EXPECT_EQ(link.Parity(), paEven);
+    // The dilutor goes with the autosampler kinds and keeps its settings through a change of model.
+    EXPECT_EQ(link.Dilutor(), nullptr);
 
     // Setting the current kind again changes nothing, even what the main window set meanwhile.
     link.SetInstrumentType(itCetac);
+    EXPECT_EQ(link.Dilutor(), dilutor);
+    EXPECT_EQ(dilutor->PrimingPos, "5");
     link.zPosition = "150";
     link._rack0 = 3;
     link.FDescription = "CETAC ASX";

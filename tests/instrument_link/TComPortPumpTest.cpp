@@ -3,6 +3,7 @@
 
 #include "TEventWait.h"
 #include "TLinkRecords.h"
+#include "TPumpLink.h"
 #include "TPumpReply.h"
 #include "TSSIPumpSim.h"
 #include "TTestClock.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-class TPumpLink : public TTestLink {
+class TPumpTestLink : public TTestLink {
 public:
     using TComPort::readIndex;
     using TComPort::TrigTimerPumpCheck;
@@ -48,7 +49,7 @@ protected:
     // 72 ticks are 400 ms here, a second 100 ms.
     TTestScale Scale{0.1};
     TSSIPumpSim Sim;
-    TPumpLink Link;
+    TPumpTestLink Link;
 };
 
 struct TReplyCase {
@@ -74,7 +75,7 @@ TEST_F(TComPortPumpTest, CommandsAreFramedForTheirPumpAndReportTheirAcknowledgem
             TTestScale scale(c.Scale);
             TSSIPumpSim sim(kind.Gradient);
             c.Set(sim);
-            TPumpLink link;
+            TPumpTestLink link;
             link.SetInstrumentType(itSSIpump);
             link.SetGradientPump(kind.Gradient);
             link.SetDeviceName(sim.DevicePath());
@@ -86,6 +87,24 @@ TEST_F(TComPortPumpTest, CommandsAreFramedForTheirPumpAndReportTheirAcknowledgem
             EXPECT_EQ(link.FPumpTX, 1);
             EXPECT_TRUE(link.PumpData.isEmpty());
         }
+    }
+}
+
+TEST(TPumpLinkTest, ACommandSaysWhetherThePumpAcknowledgedIt) {
+    for (const TReplyCase& c : ReplyCases) {
+        SCOPED_TRACE(c.Name);
+        TTestScale scale(c.Scale);
+        TSSIPumpSim sim(false);
+        c.Set(sim);
+        TPumpLink link;
+        QList<TActionRecord> actions;
+        link.SetOnInstrumentAction([&](QObject*, TIActions Action, bool Success) {
+            actions.append({Action, Success});
+        });
+        link.SetInstrumentType(itSSIpump);
+        link.SetDeviceName(sim.DevicePath());
+        EXPECT_EQ(link.PumpCommand("RU"), c.Success);
+        EXPECT_EQ(actions, (QList<TActionRecord>{{iaPumpAction, c.Success}})) << "still reported as always";
     }
 }
 
@@ -166,7 +185,7 @@ TEST_F(TComPortPumpTest, FailedResetReportsFailureAndStartsNoPoll) {
             TTestScale scale(c.Scale);
             TSSIPumpSim sim(kind.Gradient);
             c.Set(sim);
-            TPumpLink link;
+            TPumpTestLink link;
             link.SetInstrumentType(itSSIpump);
             link.SetGradientPump(kind.Gradient);
             link.SetDeviceName(sim.DevicePath());

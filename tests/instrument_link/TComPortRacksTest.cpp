@@ -177,24 +177,25 @@ TEST(TRacksTest, RackCommands) {
 
 TEST(TRacksTest, CetacDilutionRange) {
     TAutosamplerRig rig(itCetac);
-    EXPECT_TRUE(rig.Link.SetDilTubeRange());
+    TDilutor& dilutor = rig.Dilutor();
+    EXPECT_TRUE(dilutor.SetDilTubeRange());
     EXPECT_EQ(rig.Sent(4), "TRAY=60 | STORE | FROM-180 | TO-239");
-    EXPECT_EQ(rig.Link._firstEmptyPot, 180);
-    EXPECT_EQ(rig.Link._lastEmptyPot, 239);
-    EXPECT_EQ(rig.Link._nextEmptyPot, 191);
+    EXPECT_EQ(rig.Probe().FirstEmptyPot(), 180);
+    EXPECT_EQ(rig.Probe().LastEmptyPot(), 239);
+    EXPECT_EQ(dilutor._nextEmptyPot, 191);
 
     // An unanswered step ends the set-up with its box, and the set-up counts as not done.
     rig.Clear();
     rig.Sim.Ignore("STORE", 1);
-    EXPECT_FALSE(rig.Link.SetDilTubeRange());
+    EXPECT_FALSE(dilutor.SetDilTubeRange());
     EXPECT_EQ(rig.Sent(2), "TRAY=60 | STORE");
     EXPECT_EQ(rig.Boxes(), Seq(QStringList{Box("Setting Dilution Range")}));
 
     // A tray setting that is no number is never sent.
     rig.Clear();
-    rig.Link.DilutorTray = "60\rHOME";
-    rig.Link.DilutorRack = "x";
-    EXPECT_TRUE(rig.Link.SetDilTubeRange());
+    dilutor.DilutorTray = "60\rHOME";
+    dilutor.DilutorRack = "x";
+    EXPECT_TRUE(dilutor.SetDilTubeRange());
     EXPECT_EQ(rig.Sent(4), "TRAY=60 | STORE | FROM-180 | TO-239");
 }
 
@@ -213,17 +214,19 @@ TEST(TRacksTest, OwnModelDilutionRangeAfterHome) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.DilutorRack.toStdString());
         TAutosamplerRig rig(it73100);
-        rig.Link.DilutorRack = c.DilutorRack;
-        rig.Link.DilutorTray = c.DilutorTray;
-        rig.Link.DiluentRack = c.DiluentRack;
+        TDilutor& dilutor = rig.Dilutor();
+        dilutor.DilutorRack = c.DilutorRack;
+        dilutor.DilutorTray = c.DilutorTray;
+        dilutor.DiluentRack = c.DiluentRack;
         rig.Link.SetRacks(6, 24, 24, 24, 6);
-        EXPECT_TRUE(rig.Link.DilTubeRangeSet);
-        EXPECT_EQ(rig.Link._firstEmptyPot, c.FirstEmpty);
-        EXPECT_EQ(rig.Link._nextEmptyPot, c.FirstEmpty);
-        EXPECT_EQ(rig.Link._lastEmptyPot, c.LastEmpty);
-        EXPECT_EQ(rig.Link._firstDiluentPot, c.FirstDiluent);
-        EXPECT_EQ(rig.Link._nextDiluentPot, c.FirstDiluent);
-        EXPECT_EQ(rig.Link._lastDiluentPot, c.LastDiluent);
+        TDilutorProbe probe = rig.Probe();
+        EXPECT_TRUE(probe.DilTubeRangeSet());
+        EXPECT_EQ(probe.FirstEmptyPot(), c.FirstEmpty);
+        EXPECT_EQ(dilutor._nextEmptyPot, c.FirstEmpty);
+        EXPECT_EQ(probe.LastEmptyPot(), c.LastEmpty);
+        EXPECT_EQ(probe.FirstDiluentPot(), c.FirstDiluent);
+        EXPECT_EQ(probe.NextDiluentPot(), c.FirstDiluent);
+        EXPECT_EQ(probe.LastDiluentPot(), c.LastDiluent);
     }
 }
 

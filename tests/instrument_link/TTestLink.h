@@ -52,11 +52,14 @@ public:
 
     using TComPort::b_Current;
     using TComPort::checkPortA;
+    using TComPort::FActive;
     using TComPort::flame;
+    using TComPort::FOverRange;
     using TComPort::FPortString;
     using TComPort::FPumpCommand;
     using TComPort::FReadPort;
     using TComPort::FSignal;
+    using TComPort::FUsbModel;
     using TComPort::FVersion;
     using TComPort::gas1;
     using TComPort::gas2;

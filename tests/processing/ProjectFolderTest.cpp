@@ -32,7 +32,6 @@ public:
     QStringList Standards, Samples, Loaded;
     std::vector<int> Recreated;
     std::vector<int> Evaluated;
-    int Refreshes = 0;
     std::vector<double> X{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
     std::vector<double> Y{10, 11, 15, 30, 20, 12, 10};
 
@@ -45,7 +44,6 @@ public:
     void SmoothedStandardSeries(std::vector<double>& OutX, std::vector<double>& OutY) override { OutX = X, OutY = Y; }
     void SpeciesRecreated(int k) override { Recreated.push_back(k); }
     void EvaluateStandardPeak(int k, int, int) override { Evaluated.push_back(k); }
-    void RefreshCalibrationTab() override { ++Refreshes; }
     int ModifiedCalls = 0;
     void SetModified(bool) override { ++ModifiedCalls; }
 };
@@ -71,7 +69,6 @@ protected:
         State.SizeTables();
         View.Standards.clear(), View.Samples.clear(), View.Loaded.clear(), View.Recreated.clear();
         View.Evaluated.clear();
-        View.Refreshes = 0;
         Dialogs.Script.Clear();
     }
 
@@ -225,8 +222,6 @@ TEST_F(ProjectFolderTest, SaveWritesOneRecordPerFinishedSpeciesAndReopenBringsEv
     EXPECT_TRUE(State.SpeciesTable[2].Included);
     // Once as each species is made again, once more after the baseline choices are in.
     EXPECT_EQ(View.Evaluated, (std::vector<int>{0, 1, 2, 0, 1, 2}));
-    EXPECT_TRUE(State.CalibrationStale);
-    EXPECT_EQ(View.Refreshes, 1);
     EXPECT_FALSE(State.ProjectModified);
     EXPECT_FALSE(State.ProjectIsNew);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());

@@ -491,9 +491,9 @@ TEST_F(ReportsExportsTest, ChartCommandsReachTheirOwnChart) {
         QWidget* Tab;
         QCustomPlot* Graph;
         const char* Marker;
-    } tabs[] = {{Main->TabStandards, Main->s_Graph, "MarkerStandards"},
+    } tabs[] = {{Main->TabStandards, Main->StandardsView->Graph, "MarkerStandards"},
                 {Main->TabCalibration, Main->c_Graph, "MarkerCalibration"},
-                {Main->TabSamples, Main->a_Graph, "MarkerSamples"}};
+                {Main->TabSamples, Main->SamplesView->Graph, "MarkerSamples"}};
     const auto printedMarkers = [&] {
         QStringList found;
         for (const auto& t : tabs)
@@ -733,7 +733,7 @@ TEST_F(ReportsExportsTest, RawDataCommandsExportTheShownRunOrEveryRun) {
 TEST_F(ReportsExportsTest, ChartImageInEveryFormatAndAnUnknownExtension) {
     AddStandards({Run("A.fdbs", 1)});
     ShowTab(Main->TabStandards);
-    Main->s_Graph->resize(400, 300);
+    Main->StandardsView->Graph->resize(400, 300);
     for (const char* ext : {"bmp", "JPG", "gif", "png", "pdf", "wmf", "emf"}) {
         const QString path = SaveAnswer(QStringLiteral("chart.%1").arg(ext));
         Main->GraphPopSaveImageClick();
@@ -763,7 +763,7 @@ TEST_F(ReportsExportsTest, ChartImageInEveryFormatAndAnUnknownExtension) {
         {
             QPdfWriter writer(pdf);
             writer.setResolution(dpi);
-            PrintChart(*Main->s_Graph, writer, true);
+            PrintChart(*Main->StandardsView->Graph, writer, true);
         }
         const QString text = PdfText(pdf);
         if (dpi == 96) {

@@ -43,22 +43,22 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
     AddStandards({Run("A.fdbs", 1)});
     Main->s_ReadingClick(20);
     EXPECT_EQ(Project->_sppair, 1);
-    EXPECT_TRUE(Main->s_TBtnPoints->isEnabled());
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 3), "0.167");
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "0");
+    EXPECT_TRUE(Main->StandardsView->TBtnPoints->isEnabled());
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 3), "0.167");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "0");
     Main->s_ReadingClick(40);
 
     ASSERT_EQ(Project->_sp, 1);
     const TSpeciesRec& sp = Project->SpeciesTable[0];
     EXPECT_EQ(sp.Name, "0");
     EXPECT_EQ(sp.Color, 0x00FF00);
-    EXPECT_EQ(Row(Main->s_Grid, 1, 2, 11),
+    EXPECT_EQ(Row(Main->StandardsView->Grid, 1, 2, 11),
               (QStringList{"0", "0.167", "0.333", "0.250", "1.000", "2.000", "1.000", "2.500", "0", "Average"}));
     const TStandardSpeciesRec& r = Project->StandardTable[0].Species[0];
     EXPECT_DOUBLE_EQ(r.PeakArea, 2.5);
     EXPECT_DOUBLE_EQ(r.PeakHeight, 1);
     EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "0"}));
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
     EXPECT_TRUE(Project->ProjectModified);
 
     // The finish end dragged towards 0.301 min snaps onto point 36 (0.300 min) and the results follow.
@@ -66,24 +66,25 @@ TEST_F(SpeciesCalibrationTest, TwoClicksMakeASpeciesAndItsWindowEndsSnapToTheCur
     EXPECT_EQ(sp.FinishIndex, 36);
     EXPECT_EQ(sp.Finish.X, Project->ShownCurve(rkStandards).X[36]);
     EXPECT_EQ(sp.Finish.Y, Project->ShownCurve(rkStandards).Y[36]);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 4), "0.300");
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), FixedText(r.PeakArea));
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 4), "0.300");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), FixedText(r.PeakArea));
     EXPECT_LT(r.PeakArea, 2.5);
 
     // The same with the mouse: the start end pressed on the chart and moved to the right.
     Main->resize(1200, 900);
     ShowPastStartupDialog(*Main);
-    Main->s_Graph->replot();
-    QCPAxis* x = Main->s_Graph->xAxis;
-    QCPAxis* y = Main->s_Graph->yAxis;
+    Main->StandardsView->Graph->replot();
+    QCPAxis* x = Main->StandardsView->Graph->xAxis;
+    QCPAxis* y = Main->StandardsView->Graph->yAxis;
     const QPoint from(qRound(x->coordToPixel(sp.Start.X)), qRound(y->coordToPixel(sp.Start.Y)));
     const QPoint to(qRound(x->coordToPixel(Project->ShownCurve(rkStandards).X[25])), from.y());
-    QTest::mousePress(Main->s_Graph, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, Main->s_Graph->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(Main->s_Graph, &move);
-    QTest::mouseRelease(Main->s_Graph, Qt::LeftButton, {}, to);
+    QTest::mousePress(Main->StandardsView->Graph, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, Main->StandardsView->Graph->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QCoreApplication::sendEvent(Main->StandardsView->Graph, &move);
+    QTest::mouseRelease(Main->StandardsView->Graph, Qt::LeftButton, {}, to);
     EXPECT_EQ(sp.StartIndex, 25);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 3), FixedText(Project->ShownCurve(rkStandards).X[25]));
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 3), FixedText(Project->ShownCurve(rkStandards).X[25]));
 }
 
 TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
@@ -99,16 +100,16 @@ TEST_F(SpeciesCalibrationTest, RunsWithoutSignalOrSampleRows) {
     EXPECT_EQ(Dialogs.Script.Texts(),
               QStringList{"The file \"" + Project->StandardsFolder() + "Empty.fdbs\" holds no usable values."});
     EXPECT_EQ(Project->_s, 1);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 11), "Start Point");
     // A SAMPLE table without a row: no details, rather than the previous run's.
     TRunFixture bare;
     bare.WithSampleRow = false;
     MakeRunFile(Runs.filePath("Bare.fdbs"), bare);
     AddStandards({Runs.filePath("Bare.fdbs")});
     EXPECT_EQ(Project->_s, 2);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 11), "Start Point");
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 14, 1), QString());
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 11), "Start Point");
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 0, 1), QString());
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 14, 1), QString());
 }
 
 TEST_F(SpeciesCalibrationTest, SpeciesLimitNamesAndColours) {
@@ -145,7 +146,7 @@ TEST_F(SpeciesCalibrationTest, ChangeColourRecoloursTheChosenSpecies) {
         Colour = QColor(0x12, 0x34, 0x56);
         return accept;
     };
-    Main->s_Grid->setCurrentCell(2, 2);
+    Main->StandardsView->Grid->setCurrentCell(2, 2);
     Main->s_PopPointPopup();
     ASSERT_TRUE(Main->s_ChangeColour->isEnabled());
     Main->s_ChangeColour->trigger();
@@ -158,12 +159,47 @@ TEST_F(SpeciesCalibrationTest, ChangeColourRecoloursTheChosenSpecies) {
     TMain::ColourPicker = saved;
     EXPECT_EQ(Project->SpeciesTable[1].Color, ColorValue(QColor(0x12, 0x34, 0x56)));
     EXPECT_EQ(Project->SpeciesTable[0].Color, 0x00FF00);
-    EXPECT_EQ(Main->s_Graph->graph(3)->pen().color(), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(Main->s_Graph->graph(2)->pen().color(), ColorOf(0x00FF00));
-    const QBrush swatch = Main->s_Grid->item(2, 0)->background();
+    EXPECT_EQ(Main->StandardsView->Graph->graph(3)->pen().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(Main->StandardsView->Graph->graph(2)->pen().color(), ColorOf(0x00FF00));
+    const QBrush swatch = Main->StandardsView->Grid->item(2, 0)->background();
     ASSERT_TRUE(swatch.gradient());
     EXPECT_EQ(swatch.gradient()->stops().last().second, QColor(0x12, 0x34, 0x56));
     EXPECT_TRUE(Project->ProjectModified);
+}
+
+// The include box draws its tick as the species' state is, and one click on it toggles the box and the state.
+TEST_F(SpeciesCalibrationTest, IncludeBoxesDrawTheirTickAndToggleOnOneClick) {
+    AddStandards({Run("A.fdbs", 1)});
+    for (int v : {10, 15, 20, 40}) // two species
+        Main->s_ReadingClick(v);
+    Main->resize(1200, 900);
+    ShowPastStartupDialog(*Main);
+    QTableWidget* grid = Main->StandardsView->Grid;
+    // The cell as the grid draws it, the focus on another cell so that only the box can differ.
+    grid->setCurrentCell(1, 2);
+    const auto drawn = [&](int Row) {
+        QCoreApplication::processEvents();
+        return grid->viewport()->grab(grid->visualItemRect(grid->item(Row, 1))).toImage();
+    };
+    const auto click = [&](int Row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(Row, 1)).center());
+        grid->setCurrentCell(1, 2);
+    };
+    const QImage ticked = drawn(1);
+    ASSERT_EQ(drawn(2), ticked); // both species start included
+
+    click(1);
+    EXPECT_FALSE(Project->SpeciesTable[0].Included);
+    EXPECT_TRUE(Project->SpeciesTable[1].Included);
+    EXPECT_EQ(grid->item(1, 1)->checkState(), Qt::Unchecked);
+    const QImage cleared = drawn(1);
+    EXPECT_NE(cleared, ticked);
+    EXPECT_EQ(drawn(2), ticked);
+
+    click(1);
+    EXPECT_TRUE(Project->SpeciesTable[0].Included);
+    EXPECT_EQ(grid->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(drawn(1), ticked);
 }
 
 TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
@@ -178,14 +214,14 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
     EXPECT_FALSE(Project->ProjectModified);
     EXPECT_TRUE(Main->s_GridEditingDone(1, 10, "2,5"));
     EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, 2.5);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "2,5");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "2,5");
     EXPECT_TRUE(Project->ProjectModified);
     // Typed in the cell's editor: a lone minus sign raises nothing; the number is taken when the edit ends.
     ShowPastStartupDialog(*Main);
-    const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
-    Main->s_Grid->setCurrentIndex(cell);
-    Main->s_Grid->edit(cell);
-    auto* editor = Main->s_Grid->viewport()->findChild<QLineEdit*>();
+    const QModelIndex cell = Main->StandardsView->Grid->model()->index(1, 10);
+    Main->StandardsView->Grid->setCurrentIndex(cell);
+    Main->StandardsView->Grid->edit(cell);
+    auto* editor = Main->StandardsView->Grid->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "-");
@@ -202,7 +238,7 @@ TEST_F(SpeciesCalibrationTest, ConcentrationCellsAreConvertedWhenTheEditEnds) {
 
     // "Apply to All" with nothing shown stores nowhere.
     Project->_scurrent = -1;
-    Main->s_EdConcentration->setText("7");
+    Main->StandardsView->EdConcentration->setText("7");
     Main->s_ConcApplyClick();
     EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
     EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, -3.5);
@@ -215,24 +251,24 @@ TEST_F(SpeciesCalibrationTest, AConcentrationLeftInItsEditorIsTakenByTheNextComm
     ShowPastStartupDialog(*Main);
     // Typed into the cell, the editor still open: a tool button or menu item takes no focus from it.
     const auto type = [&](const char* Text) {
-        const QModelIndex cell = Main->s_Grid->model()->index(1, 10);
-        Main->s_Grid->setCurrentIndex(cell);
-        Main->s_Grid->edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(Main->s_Grid->indexWidget(cell));
+        const QModelIndex cell = Main->StandardsView->Grid->model()->index(1, 10);
+        Main->StandardsView->Grid->setCurrentIndex(cell);
+        Main->StandardsView->Grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(Main->StandardsView->Grid->indexWidget(cell));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, Text);
     };
     const QString concFile = Project->StandardsFolder() + "A.fdbs.sc";
     type("5");
-    QTest::mouseClick(Main->s_TBtnSaveProject, Qt::LeftButton);
+    QTest::mouseClick(Main->StandardsView->TBtnSaveProject, Qt::LeftButton);
     EXPECT_EQ(ReadConcFile(concFile, 10), std::vector<double>{5});
     EXPECT_FALSE(Project->ProjectModified);
 
     type("7");
     const QString csv = Runs.filePath("r.csv");
     Dialogs.Script.FileAnswers.push_back(csv);
-    QTest::mouseClick(Main->s_TBtnExport, Qt::LeftButton);
+    QTest::mouseClick(Main->StandardsView->TBtnExport, Qt::LeftButton);
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -290,11 +326,11 @@ TEST_F(SpeciesCalibrationTest, AnOpenedProjectShowsTheFirstStandardsConcentratio
     ASSERT_TRUE(Main->SaveProject());
     Restart();
     Main->OpenProject("P");
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "1");
     Main->s_SampleListSelectCell(0, 0);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "1");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "1");
     Main->s_SampleListSelectCell(0, 2);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), "3");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "3");
 }
 
 TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {
@@ -304,19 +340,19 @@ TEST_F(SpeciesCalibrationTest, RenameFollowsThroughTheBaselineChoices) {
     Main->s_ReadingClick(45);
     Main->s_ReadingClick(60);
     Main->s_GridComboChange(2, "0");
-    EXPECT_EQ(Cell(Main->s_Grid, 2, 11), "0");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 11), "0");
     // Species 1's baseline is the one species 0 holds on this standard.
     EXPECT_EQ(Project->StandardTable[0].Species[1].Baseline, Project->StandardTable[0].Species[0].Baseline);
 
     Main->s_GridEditingDone(1, 2, "AsIII");
     EXPECT_EQ(Project->SpeciesTable[0].Name, "AsIII");
     EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "AsIII", "1"}));
-    EXPECT_EQ(Cell(Main->s_Grid, 2, 11), "AsIII");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 11), "AsIII");
     EXPECT_EQ(Project->SpeciesTable[1].BaselineType, "AsIII");
 
     // Its own name as a species' baseline means the line.
     Main->s_GridComboChange(2, "1");
-    EXPECT_EQ(Cell(Main->s_Grid, 2, 11), "Average");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 11), "Average");
 }
 
 TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
@@ -331,17 +367,17 @@ TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
 
     // A half-defined species must be finished or removed first.
     Main->s_ReadingClick(70);
-    Main->s_Grid->setCurrentCell(2, 2);
+    Main->StandardsView->Grid->setCurrentCell(2, 2);
     Main->s_DeleteSpeciesClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"You must first complete or remove Species: \"3\""});
-    Main->s_Grid->setCurrentCell(4, 2);
+    Main->StandardsView->Grid->setCurrentCell(4, 2);
     Main->s_DeleteSpeciesClick();
     EXPECT_EQ(Project->_sp, 3);
     EXPECT_EQ(Project->_sppair, 0);
-    EXPECT_EQ(Cell(Main->s_Grid, 4, 2), QString());
-    EXPECT_EQ(Main->s_Graph->graphCount(), 2 + 3);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 4, 2), QString());
+    EXPECT_EQ(Main->StandardsView->Graph->graphCount(), 2 + 3);
 
-    Main->s_Grid->setCurrentCell(2, 2);
+    Main->StandardsView->Grid->setCurrentCell(2, 2);
     Main->s_PopPointPopup();
     EXPECT_TRUE(Main->s_DeleteSpecies->isEnabled());
     Main->s_DeleteSpeciesClick();
@@ -351,17 +387,17 @@ TEST_F(SpeciesCalibrationTest, DeletingASpeciesShiftsEveryStandard) {
     EXPECT_EQ(Project->StandardTable[0].Species[1].Conc, 2);
     EXPECT_EQ(Project->StandardTable[1].Species[1].Conc, 12);
     EXPECT_EQ(Project->BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point", "0", "2"}));
-    EXPECT_EQ(Cell(Main->s_Grid, 2, 2), "2");
-    EXPECT_EQ(Cell(Main->s_Grid, 3, 2), QString());
-    ASSERT_EQ(Main->s_Graph->graphCount(), 2 + 2);
-    EXPECT_EQ(Main->s_Graph->graph(3)->property("Tag").toInt(), 1);
-    EXPECT_EQ(Main->s_Graph->graph(3)->data()->at(0)->key, Project->SpeciesTable[1].Start.X);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 2), "2");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 3, 2), QString());
+    ASSERT_EQ(Main->StandardsView->Graph->graphCount(), 2 + 2);
+    EXPECT_EQ(Main->StandardsView->Graph->graph(3)->property("Tag").toInt(), 1);
+    EXPECT_EQ(Main->StandardsView->Graph->graph(3)->data()->at(0)->key, Project->SpeciesTable[1].Start.X);
 
     Project->ClearSpecies();
     EXPECT_EQ(Project->_sp, 0);
     EXPECT_EQ(Project->BaselineChoices(), FixedBaselineChoices());
-    EXPECT_EQ(Main->s_Graph->graphCount(), 2);
-    EXPECT_FALSE(Main->s_TBtnPoints->isEnabled());
+    EXPECT_EQ(Main->StandardsView->Graph->graphCount(), 2);
+    EXPECT_FALSE(Main->StandardsView->TBtnPoints->isEnabled());
 }
 
 TEST_F(SpeciesCalibrationTest, OneStandardLeavesTheCalibrationTabEmpty) {
@@ -371,7 +407,7 @@ TEST_F(SpeciesCalibrationTest, OneStandardLeavesTheCalibrationTabEmpty) {
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_FALSE(Main->c_CmboMeasuredBy->isEnabled());
-    EXPECT_FALSE(Project->CalibrationStale);
+    EXPECT_FALSE(Main->CalibrationTabStale());
 }
 
 TEST_F(SpeciesCalibrationModelTest, EveryTickedSpeciesIsFittedByAreaOrHeight) {
@@ -408,7 +444,7 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirF
     Main->s_SampleListSelectCell(0, 1);
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Project->_scurrent, 1);
-    EXPECT_FALSE(Project->CalibrationStale);
+    EXPECT_FALSE(Main->CalibrationTabStale());
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
     EXPECT_EQ(Project->_spcurrent, 0);
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
@@ -432,6 +468,56 @@ TEST_F(SpeciesCalibrationTest, CalibrationTabListsTheTickedSpeciesAndShowsTheirF
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
     EXPECT_EQ(Main->c_EdSlope->text(), QString());
+}
+
+// The calibration tab is built again (the last species listed shown) only after what it shows has changed: while
+// hidden it is built when shown again, while shown at once; a choice made on the tab itself is shown there.
+TEST_F(SpeciesCalibrationTest, CalibrationTabIsBuiltAgainOnlyAfterWhatItShowsHasChanged) {
+    ThreeCalibratedStandards();
+    Main->s_ReadingClick(50);
+    Main->s_ReadingClick(60);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 2);
+    EXPECT_EQ(Project->_spcurrent, 1);
+
+    // The first species chosen, the other tabs looked at: nothing changed, it stays shown.
+    Main->c_SampleList->setCurrentCell(0, 0);
+    ASSERT_EQ(Project->_spcurrent, 0);
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Project->_spcurrent, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+    Main->c_CmboMeasuredBy->setCurrentIndex(1);
+    Main->c_CmboMeasuredByChange();
+    EXPECT_EQ(Project->_spcurrent, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "1.000");
+    EXPECT_FALSE(Main->CalibrationTabStale());
+
+    // A concentration changed on the standards tab: built again when shown, with the new fit.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->s_SampleListSelectCell(0, 2);
+    ASSERT_TRUE(Main->s_GridEditingDone(1, 10, "6"));
+    EXPECT_TRUE(Main->CalibrationTabStale());
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_FALSE(Main->CalibrationTabStale());
+    EXPECT_EQ(Project->_spcurrent, 1);
+    Main->c_SampleList->setCurrentCell(0, 0);
+    EXPECT_EQ(Main->c_EdSlope->text(), "0.357"); // heights 1, 2, 3 at 1, 2, 6
+
+    // A change while the tab is shown: built again at once.
+    Project->SetIncluded(1, false);
+    EXPECT_EQ(Main->c_SampleList->rowCount(), 1);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
+    EXPECT_FALSE(Main->CalibrationTabStale());
+    // A row stands for its species whatever its place and its name.
+    Project->RenameSpecies(1, "7");
+    Project->SetIncluded(1, true);
+    Project->SetIncluded(0, false);
+    ASSERT_EQ(Main->c_SampleList->rowCount(), 1);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "7");
+    Main->c_SampleListSelectCell(0, 0);
+    EXPECT_EQ(Project->_spcurrent, 1);
 }
 
 TEST_F(SpeciesCalibrationModelTest, SamplesAreQuantifiedWithEveryStandardsNumbersAndTheirDilution) {
@@ -472,24 +558,24 @@ TEST_F(SpeciesCalibrationTest, SamplesAreQuantifiedWithTheCalibrationAndTheirDil
     EXPECT_EQ(Project->_a, 1);
     EXPECT_TRUE(QFile::exists(Project->SamplesFolder() + "S.fdbs"));
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
-    EXPECT_EQ(Row(Main->a_Grid, 1, 1, 9),
+    EXPECT_EQ(Row(Main->SamplesView->Grid, 1, 1, 9),
               (QStringList{"0", "0,167", "0,333", "0,250", "1,000", "3,000", "2,000", "5,000", "5,000"}));
     EXPECT_DOUBLE_EQ(Project->SampleTable[0].Species[0].Conc, 5.0);
-    EXPECT_EQ(Main->a_Graph->graphCount(), 3); // one shaded window
-    EXPECT_EQ(Main->a_Graph->graph(2)->dataCount(), 21);
+    EXPECT_EQ(Main->SamplesView->Graph->graphCount(), 3); // one shaded window
+    EXPECT_EQ(Main->SamplesView->Graph->graph(2)->dataCount(), 21);
 
     // Fewer than two standards: the tab is emptied even with samples open.
     Project->_s = 1;
     Main->TabSamplesShow();
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 1), QString());
-    EXPECT_EQ(Main->a_Graph->graphCount(), 2);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 1), QString());
+    EXPECT_EQ(Main->SamplesView->Graph->graphCount(), 2);
     Project->_s = 3;
 
     Main->a_BtnRemoveSelectedClick();
     EXPECT_EQ(Project->_a, 0);
     EXPECT_TRUE(QFile::exists(Project->SamplesFolder() + "S.~fdbs"));
-    EXPECT_FALSE(Main->a_BtnRemoveSelected->isEnabled());
-    EXPECT_EQ(Cell(Main->a_MethodProperty, 16, 1), QString());
+    EXPECT_FALSE(Main->SamplesView->BtnRemoveSelected->isEnabled());
+    EXPECT_EQ(Cell(Main->SamplesView->MethodProperty, 16, 1), QString());
     Main->a_BtnRemoveSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"There are no samples to remove."});
 
@@ -508,16 +594,16 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectReadsAndShowsOnlyItsFirstStandard)
     EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), 1);
     EXPECT_EQ(Project->_s, 3);
     EXPECT_EQ(Project->_scurrent, 0);
-    EXPECT_EQ(Main->s_SampleList->currentRow(), 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + "A.fdbs");
+    EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + "A.fdbs");
     // The window sits on A's curve: peak 1.
     ASSERT_EQ(Project->_sp, 1);
     const TSpeciesRec& sp = Project->SpeciesTable[0];
-    QCPGraph* window = Main->s_Graph->graph(2);
+    QCPGraph* window = Main->StandardsView->Graph->graph(2);
     ASSERT_EQ(window->dataCount(), 2);
     EXPECT_EQ(window->data()->at(0)->value, Project->ShownCurve(rkStandards).Y[sp.StartIndex]);
     EXPECT_EQ(window->data()->at(1)->value, Project->ShownCurve(rkStandards).Y[sp.FinishIndex]);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 9), "2.500");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), "2.500");
     EXPECT_FALSE(Project->ProjectModified);
 
     // The calibration is made when its tab is shown, from every standard (the others read on worker threads).
@@ -536,14 +622,14 @@ TEST_F(SpeciesCalibrationTest, OpeningAProjectWithSamplesShowsTheFirstSample) {
     Restart();
     Main->OpenProject("P");
     EXPECT_EQ(Project->_acurrent, 0);
-    EXPECT_EQ(Main->a_SampleList->currentRow(), 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->a_Graph), Project->SamplesFolder() + "S1.fdbs");
-    EXPECT_EQ(Main->a_Reading->dataCount(), 100);
+    EXPECT_EQ(Main->SamplesView->SampleList->currentRow(), 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->SamplesView->Graph), Project->SamplesFolder() + "S1.fdbs");
+    EXPECT_EQ(Main->SamplesView->Reading->dataCount(), 100);
     // The first standard here, the first sample on a worker thread: nothing else.
     EXPECT_EQ(Project->EmbeddedConnection.OpenCount(), 1);
     EXPECT_EQ(Project->RunCache.Size(), 2);
     Main->PageControl1->setCurrentWidget(Main->TabSamples);
-    EXPECT_EQ(Cell(Main->a_Grid, 1, 9), "5.000");
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), "5.000");
 }
 
 // A run with no signal row, or with a row lacking its value or its time, holds nothing to evaluate: added as a

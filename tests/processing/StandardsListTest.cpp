@@ -75,25 +75,25 @@ TEST_F(StandardsListTest, AddingCopiesEachRunAndShowsTheLastOne) {
     EXPECT_EQ(open.InitialDir, DataFolder + QStringLiteral("Data"));
 
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
-    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(Project->_s, 2);
     EXPECT_EQ(Project->_scurrent, 1);
     EXPECT_EQ(Project->StandardTable[1].Filename, QStringLiteral("B.fdbs"));
     EXPECT_EQ(Project->StandardTable[1].Species.size(), static_cast<std::size_t>(Project->MaxSpecies));
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
     EXPECT_FALSE(Project->EmbeddedConnection.Connected());
 
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
-    EXPECT_EQ(Main->s_Reading->dataCount(), 85);
-    EXPECT_FALSE(Main->s_RawReading->visible());
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QStringLiteral("7"));
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 8, 1), QStringLiteral("Yes"));
+    EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_EQ(Main->StandardsView->Reading->dataCount(), 85);
+    EXPECT_FALSE(Main->StandardsView->RawReading->visible());
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 0, 1), QStringLiteral("7"));
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 8, 1), QStringLiteral("Yes"));
     // All four Auto boxes ticked: the edits show the curve's extremes (last X: row 99 at 49.5 s).
-    EXPECT_EQ(Main->s_Axis.EdXMax->text(), QStringLiteral("0.82"));
-    EXPECT_EQ(Main->s_Axis.EdXMin->text(), QStringLiteral("0.12"));
-    EXPECT_TRUE(Main->s_SampleList->isEnabled());
-    EXPECT_TRUE(Main->s_Axis.XApply->isEnabled());
+    EXPECT_EQ(Main->StandardsView->Axis->Edit(TChartViewControls::aeXMax)->text(), QStringLiteral("0.82"));
+    EXPECT_EQ(Main->StandardsView->Axis->Edit(TChartViewControls::aeXMin)->text(), QStringLiteral("0.12"));
+    EXPECT_TRUE(Main->StandardsView->SampleList->isEnabled());
+    EXPECT_TRUE(Main->StandardsView->Axis->XApply()->isEnabled());
 }
 
 TEST_F(StandardsListTest, AddingIsRefusedWithoutAProjectOrRoom) {
@@ -131,7 +131,7 @@ TEST_F(StandardsListTest, NoProjectIsReported) {
 TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     Add({"A.fdbs"});
     Project->SetModified(false);
-    Project->CalibrationStale = false;
+    Main->TabCalibrationShow(); // the calibration tab built, nothing left to show again
     Dialogs.Script.Clear();
     Add({"A.fdbs", "B.fdbs", "Damaged.fdbs", "C.fdbs"});
     const QStringList texts = Dialogs.Script.Texts();
@@ -140,11 +140,11 @@ TEST_F(StandardsListTest, AFileAlreadyOpenIsSkippedAndADamagedOneLeavesNoCopy) {
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Damaged.fdbs"))) << texts[1].toStdString();
     // The adding ends at the damaged run: B stays, C is not reached, no copy of the damaged run is left.
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
-    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(Project->_s, 2);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
+    EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + QStringLiteral("B.fdbs"));
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
 }
 
 TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpeciesAlone) {
@@ -156,7 +156,7 @@ TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpec
     sp.Finish = {0.5, -1};
     sp.Started = sp.Finished = true;
     Project->_sp = 1;
-    Main->s_Grid->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Y")));
+    Main->StandardsView->Grid->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Y")));
     Project->StandardTable[0].Species[0].Conc = 12.5;
     Main->s_SampleListSelectCell(0, 0); // already shown: nothing read
     EXPECT_EQ(sp.Start.Y, -1);
@@ -164,18 +164,18 @@ TEST_F(StandardsListTest, ARunShorterThanThePeriodShowsAnEmptyCurveAndLeavesSpec
     Add({"Short.fdbs"});
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
     EXPECT_EQ(Project->_s, 2);
-    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
-    EXPECT_EQ(Main->s_RawReading->dataCount(), 10);
+    EXPECT_EQ(Main->StandardsView->Reading->dataCount(), 0);
+    EXPECT_EQ(Main->StandardsView->RawReading->dataCount(), 10);
     EXPECT_EQ(sp.Start.Y, -1);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), QStringLiteral("0"));
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), QStringLiteral("0"));
 
     // Back on A: the window's ends take the heights of A's curve at their minutes, and its concentration shows.
-    Main->s_SampleList->setCurrentCell(0, 0);
+    Main->StandardsView->SampleList->setCurrentCell(0, 0);
     EXPECT_EQ(Project->_scurrent, 0);
     ASSERT_EQ(Project->ShownCurve(rkStandards).X.size(), 85u);
     const int s = LastIndexAtOrBelow(Project->ShownCurve(rkStandards).X, 0.2);
     EXPECT_EQ(sp.Start.Y, Project->ShownCurve(rkStandards).Y[s]);
-    EXPECT_EQ(Cell(Main->s_Grid, 1, 10), QStringLiteral("12.5"));
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), QStringLiteral("12.5"));
 }
 
 TEST_F(StandardsListTest, SelectingTheShownRowDoesNotReadItAgain) {
@@ -183,8 +183,8 @@ TEST_F(StandardsListTest, SelectingTheShownRowDoesNotReadItAgain) {
     QFile::remove(Project->StandardsFolder() + QStringLiteral("B.fdbs"));
     Main->s_SampleListSelectCell(0, 1);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
-    Main->s_SampleList->setCurrentCell(0, 0);
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), Project->StandardsFolder() + QStringLiteral("A.fdbs"));
+    Main->StandardsView->SampleList->setCurrentCell(0, 0);
+    EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), Project->StandardsFolder() + QStringLiteral("A.fdbs"));
     // An empty cell selects nothing.
     Main->s_SampleListSelectCell(0, 5);
     EXPECT_EQ(Project->_scurrent, 0);
@@ -196,30 +196,30 @@ TEST_F(StandardsListTest, RemovingRenamesTheCopiesAndMovesTheLaterEntriesUp) {
     ASSERT_TRUE(conc.open(QIODevice::WriteOnly));
     conc.close();
     Project->SetModified(false);
-    Main->s_SampleList->setCurrentCell(1, 0);
+    Main->StandardsView->SampleList->setCurrentCell(1, 0);
     Main->s_BtnRemoveSelectedClick();
 
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs.~sc", "B.~fdbs", "C.fdbs"}));
-    EXPECT_EQ(ListNames(Main->s_SampleList), (QStringList{"A.fdbs", "C.fdbs"}));
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), (QStringList{"A.fdbs", "C.fdbs"}));
     EXPECT_EQ(Project->StandardTable[1].Filename, QStringLiteral("C.fdbs"));
     EXPECT_EQ(Project->_s, 2);
-    EXPECT_EQ(Main->s_SampleList->currentRow(), 1);
+    EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 1);
     EXPECT_TRUE(Project->ProjectModified);
-    EXPECT_TRUE(Project->CalibrationStale);
+    EXPECT_TRUE(Main->CalibrationTabStale());
 
     // The last row: the current row moves up to the row before.
     Main->s_BtnRemoveSelectedClick();
-    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{"A.fdbs"});
-    EXPECT_EQ(Main->s_SampleList->currentRow(), 0);
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), QStringList{"A.fdbs"});
+    EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 0);
 
     // The only standard: the list keeps one empty row, the method dates stay in the details.
     Main->s_BtnRemoveSelectedClick();
     EXPECT_EQ(Project->_s, 0);
-    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 0, 1), QString());
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1).trimmed(), QStringLiteral("01/02/2026 10:00:00"));
-    EXPECT_EQ(TMain::GraphTitle(Main->s_Graph), QString());
-    EXPECT_FALSE(Main->s_SampleList->isEnabled());
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), QStringList{QString()});
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 0, 1), QString());
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 12, 1).trimmed(), QStringLiteral("01/02/2026 10:00:00"));
+    EXPECT_EQ(TMain::GraphTitle(Main->StandardsView->Graph), QString());
+    EXPECT_FALSE(Main->StandardsView->SampleList->isEnabled());
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.~fdbs", "B.fdbs.~sc", "B.~fdbs", "C.~fdbs"}));
 }
 
@@ -228,7 +228,7 @@ TEST_F(StandardsListTest, RemovalThatCannotRenameKeepsTheStandard) {
     QFile stale(Project->StandardsFolder() + QStringLiteral("A.~fdbs"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    Main->s_SampleList->setCurrentCell(0, 0);
+    Main->StandardsView->SampleList->setCurrentCell(0, 0);
     Main->s_BtnRemoveSelectedClick();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{QStringLiteral("Could not remove this standard.")});
     EXPECT_EQ(Project->_s, 2);
@@ -240,7 +240,7 @@ TEST_F(StandardsListTest, RemovingTheLastStandardWithSpeciesAsksFirst) {
     Project->SpeciesTable[0].Started = Project->SpeciesTable[0].Finished = true;
     Project->_sp = 1;
     Project->SetModified(false);
-    Main->s_SampleList->setCurrentCell(0, 0);
+    Main->StandardsView->SampleList->setCurrentCell(0, 0);
     Dialogs.Script.MessageAnswers = {mbNo};
     Main->s_BtnRemoveSelectedClick();
     ASSERT_EQ(Dialogs.Script.Texts(),
@@ -264,9 +264,9 @@ TEST_F(StandardsListTest, ClearingEmptiesTheListAndLeavesTheFolder) {
     Project->ClearAll();
     EXPECT_EQ(Project->_s, 0);
     EXPECT_EQ(Project->_scurrent, -1);
-    EXPECT_EQ(ListNames(Main->s_SampleList), QStringList{QString()});
-    EXPECT_EQ(Main->s_Reading->dataCount(), 0);
-    EXPECT_EQ(Cell(Main->s_MethodProperty, 12, 1), QString());
+    EXPECT_EQ(ListNames(Main->StandardsView->SampleList), QStringList{QString()});
+    EXPECT_EQ(Main->StandardsView->Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 12, 1), QString());
     EXPECT_EQ(StandardsFolderFiles(), (QStringList{"A.fdbs", "B.fdbs"}));
     // The tab shown again selects nothing.
     Main->TabStandardsShow();

@@ -110,8 +110,8 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
     EXPECT_EQ(main.Project().MaxStandards, 100);
     EXPECT_EQ(main.Project().MaxSamples, 100);
     EXPECT_EQ(main.Project().SpeciesTable.size(), 100u);
-    EXPECT_EQ(main.s_Grid->rowCount(), 101);
-    EXPECT_EQ(main.a_Grid->rowCount(), 101);
+    EXPECT_EQ(main.StandardsView->Grid->rowCount(), 101);
+    EXPECT_EQ(main.SamplesView->Grid->rowCount(), 101);
     EXPECT_EQ(main.c_Grid->rowCount(), 101);
     EXPECT_EQ(AppFolder, QDir(Home.path()).absolutePath() + "/");
     EXPECT_EQ(main.objectName(), QStringLiteral("Main"));
@@ -127,23 +127,23 @@ TEST_F(TMainTest, FirstStartWithoutSettingsHasTheDefaultLimitsAndLayout) {
                              "s_TBtnZoomIn", "c_CmboMeasuredBy", "c_Grid", "a_TBtnAdd", "a_Grid", "a_YApply",
                              "a_MethodProperty", "Panel12", "Panel6", "PopGraph", "s_PopPoint"})
         EXPECT_NE(main.findChild<QObject*>(name), nullptr) << name;
-    EXPECT_EQ(Cell(main.s_MethodProperty, 0, 16), QStringLiteral("Dilution Factor"));
-    EXPECT_EQ(Cell(main.a_MethodProperty, 0, 2), QStringLiteral("Pump1 Speed (%)"));
+    EXPECT_EQ(Cell(main.StandardsView->MethodProperty, 0, 16), QStringLiteral("Dilution Factor"));
+    EXPECT_EQ(Cell(main.SamplesView->MethodProperty, 0, 2), QStringLiteral("Pump1 Speed (%)"));
     EXPECT_EQ(main.Project().BaselineChoices(), (QStringList{"Average", "Start Point", "Finish Point"}));
     // Nothing to save yet.
     EXPECT_FALSE(main.SaveProject1->isEnabled());
-    EXPECT_FALSE(main.s_TBtnSaveProject->isEnabled());
+    EXPECT_FALSE(main.StandardsView->TBtnSaveProject->isEnabled());
     main.Project().SetModified(true);
-    EXPECT_TRUE(main.SaveProject1->isEnabled() && main.a_TBtnSaveProject->isEnabled());
+    EXPECT_TRUE(main.SaveProject1->isEnabled() && main.SamplesView->TBtnSaveProject->isEnabled());
     // Nothing that acts on a run can be used before one is open.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{main.s_EdConcentration, main.s_ConcApply, main.s_BtnRemoveSelected,
-                                         main.s_BtnOverlay, main.a_BtnRemoveSelected, main.c_CmboMeasuredBy})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             main.StandardsView->EdConcentration, main.StandardsView->ConcApply, main.StandardsView->BtnRemoveSelected,
+             main.StandardsView->BtnOverlay, main.SamplesView->BtnRemoveSelected, main.c_CmboMeasuredBy})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // The species grid's titles are its header, which does not scroll away.
-    EXPECT_FALSE(main.s_Grid->horizontalHeader()->isHidden());
-    EXPECT_EQ(main.s_Grid->horizontalHeaderItem(11)->text(), QStringLiteral("Baseline Type"));
-    EXPECT_TRUE(main.s_Grid->isRowHidden(0));
+    EXPECT_FALSE(main.StandardsView->Grid->horizontalHeader()->isHidden());
+    EXPECT_EQ(main.StandardsView->Grid->horizontalHeaderItem(11)->text(), QStringLiteral("Baseline Type"));
+    EXPECT_TRUE(main.StandardsView->Grid->isRowHidden(0));
 }
 
 TEST_F(TMainTest, ExportAndChartCommandsCarryTheirHintsAndMenuCaptions) {
@@ -189,17 +189,20 @@ TEST_F(TMainTest, ChartsAndAxisEditsStayReadableOnSmallScreens) {
         SCOPED_TRACE(size.width());
         main.resize(size);
         QCoreApplication::processEvents();
-        const int needed = main.s_Axis.EdXMin->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00"));
-        EXPECT_GE(main.s_Axis.EdXMin->width(), needed);
-        EXPECT_GE(main.s_Axis.ChkXMin->width(), main.s_Axis.ChkXMin->sizeHint().width());
-        EXPECT_GE(main.s_Graph->height(), 200);
+        const int needed = main.StandardsView->Axis->Edit(TChartViewControls::aeXMin)
+                               ->fontMetrics()
+                               .horizontalAdvance(QStringLiteral("-00000.00"));
+        EXPECT_GE(main.StandardsView->Axis->Edit(TChartViewControls::aeXMin)->width(), needed);
+        EXPECT_GE(main.StandardsView->Axis->AutoBox(TChartViewControls::aeXMin)->width(),
+                  main.StandardsView->Axis->AutoBox(TChartViewControls::aeXMin)->sizeHint().width());
+        EXPECT_GE(main.StandardsView->Graph->height(), 200);
     }
     // A long path is elided in the middle: the file name stays in view, the full path stays the title.
     const QString path = QStringLiteral("/") + QString(300, QLatin1Char('p')) + QStringLiteral("/Run 12.fdbs");
-    TMain::SetGraphTitle(main.s_Graph, path);
-    main.s_Graph->replot();
-    EXPECT_EQ(TMain::GraphTitle(main.s_Graph), path);
-    const auto* title = qobject_cast<QCPTextElement*>(main.s_Graph->plotLayout()->element(0, 0));
+    TMain::SetGraphTitle(main.StandardsView->Graph, path);
+    main.StandardsView->Graph->replot();
+    EXPECT_EQ(TMain::GraphTitle(main.StandardsView->Graph), path);
+    const auto* title = qobject_cast<QCPTextElement*>(main.StandardsView->Graph->plotLayout()->element(0, 0));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->text().endsWith(QStringLiteral("Run 12.fdbs"))) << title->text().toStdString();
     EXPECT_LT(title->text().size(), path.size());
@@ -212,7 +215,7 @@ TEST_F(TMainTest, LimitsComeFromTheLengthSection) {
     EXPECT_EQ(main.Project().MaxSpecies, 7);
     EXPECT_EQ(main.Project().MaxStandards, 3);
     EXPECT_EQ(main.Project().MaxSamples, 100);
-    EXPECT_EQ(main.s_Grid->rowCount(), 8);
+    EXPECT_EQ(main.StandardsView->Grid->rowCount(), 8);
     EXPECT_EQ(main.c_Grid->rowCount(), 4);
     EXPECT_EQ(main.Project().SampleTable.size(), 100u);
 
@@ -295,7 +298,7 @@ TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     main.Project()._s = 1;
     main.Project().StandardTable[0].Species.assign(5, {});
     main.ApplyNewLimits(10, 8, 100);
-    EXPECT_EQ(main.s_Grid->rowCount(), 11);
+    EXPECT_EQ(main.StandardsView->Grid->rowCount(), 11);
     EXPECT_EQ(main.c_Grid->rowCount(), 9);
     EXPECT_EQ(main.Project().StandardTable.size(), 8u);
     EXPECT_EQ(main.Project().StandardTable[0].Species.size(), 10u);
@@ -387,12 +390,13 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
     EXPECT_EQ(main.Project()._s, 2);
-    EXPECT_EQ(Cell(main.s_SampleList, 0, 1), QStringLiteral("B.fdbs"));
+    EXPECT_EQ(Cell(main.StandardsView->SampleList, 0, 1), QStringLiteral("B.fdbs"));
     EXPECT_EQ(main.Project()._sp, 3);
-    EXPECT_EQ(Cell(main.s_Grid, 2, 2), QStringLiteral("DMA"));
-    EXPECT_EQ(Cell(main.s_Grid, 11, 2), QStringLiteral("AsIII"));
-    EXPECT_EQ(Cell(main.s_Grid, 1, 2), QStringLiteral("N"));
-    EXPECT_TRUE(main.s_TBtnPoints->isEnabled());
+    EXPECT_EQ(Cell(main.StandardsView->Grid, 2, 2), QStringLiteral("DMA"));
+    EXPECT_EQ(Cell(main.StandardsView->Grid, 11, 2), QStringLiteral("AsIII"));
+    EXPECT_EQ(main.StandardsView->Grid->item(2, 1)->checkState(), Qt::Unchecked); // DMA left out
+    EXPECT_EQ(main.StandardsView->Grid->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(main.StandardsView->TBtnPoints->isEnabled());
     EXPECT_FALSE(main.Project().ProjectModified);
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
 
@@ -482,12 +486,12 @@ TEST_F(TMainTest, SpeciesGridWidthsComeBackAtTheNextStart) {
     {
         TProcessingProgram program;
         TMain& main = program.Main;
-        main.s_Grid->setColumnWidth(3, 123);
+        main.StandardsView->Grid->setColumnWidth(3, 123);
         EXPECT_TRUE(main.close());
     }
     TProcessingProgram againProgram;
     TMain& again = againProgram.Main;
-    EXPECT_EQ(again.s_Grid->columnWidth(3), 123);
+    EXPECT_EQ(again.StandardsView->Grid->columnWidth(3), 123);
 }
 
 } // namespace

@@ -30,10 +30,12 @@
 #include "TSSIPumpSim.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSwitch.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TWorkbook.h"
+#include "TfrmComSelect.h"
 #include "TfrmMain.h"
 
 #include <QAction>
@@ -126,7 +128,7 @@ protected:
     // The peak of the last injection, once the window records: 400 ms of program time a line, so that a one-minute
     // run records about 150 of them, the peak ending near the 90th.
     void SendPeakOnceRecording(const TfrmMain& Window) {
-        if (!InjectedConc || Window.Core->Run.stopped)
+        if (!InjectedConc || Window.Core->Run.stopped())
             return;
         Detector.StreamValues(PeakProfile(*InjectedConc), 400, false);
         InjectedConc.reset();
@@ -141,11 +143,15 @@ protected:
         ASSERT_TRUE(window.Core->Station.pumpInUse);
         window.show();
         if (Demo) {
-            // A demo sequence still moves the autosampler: the station is switched on first.
+            // A demo sequence still moves the autosampler: the station is connected first.
             ASSERT_TRUE(window.Core->Station.ConnectInstruments());
             window.menuDemoMode->trigger();
             ASSERT_TRUE(window.menuDemoMode->isChecked());
         }
+        // The power switch on: the port dialog confirmed as Config.ini set it up, the station connected and ready.
+        OnModal<TfrmComSelect>([](TfrmComSelect* d) { d->accept(); });
+        QTest::mouseClick(window.btnOnOff, Qt::LeftButton, {}, window.btnOnOff->rect().center());
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->SequenceMayStart(); }, 60000));
         TSequenceGrid& grid = *window.Core->SequencePanel->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {
@@ -296,7 +302,7 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     ASSERT_TRUE(main.Project().UpdateSamples());
     QStringList names;
     for (int p = 0; p < 3; ++p) {
-        const QString name = Cell(main.a_SampleList, p, 0);
+        const QString name = Cell(main.SamplesView->SampleList, p, 0);
         names << name;
         const double expected = name.startsWith("River") ? 6.0 : 1.5;
         EXPECT_NEAR(main.Project().SampleTable[p].Species[0].Conc, expected, 0.01) << name.toStdString();
@@ -320,7 +326,7 @@ TEST_F(WorkflowTest, SequenceRecordedThenCalibratedQuantifiedPrintedAndExported)
     // The results workbook: one sheet a sample, the concentration in the species' row.
     const QString book = Out.filePath("Day1 results.xlsx");
     Dialogs.Script.FileAnswers.push_back(book);
-    main.a_TBtnExportPlus->click();
+    main.SamplesView->TBtnExportPlus->click();
     const auto wb = LoadWorkbook(book);
     ASSERT_TRUE(wb);
     ASSERT_EQ(wb->SheetCount(), 3);
@@ -364,7 +370,7 @@ TEST_F(WorkflowTest, DemoModeSequenceOpensInQuelboCalcWithoutAMessage) {
     TReportDocument::Previewer = savedPreviewer;
     EXPECT_EQ(previews, 1);
     Dialogs.Script.FileAnswers.push_back(Out.filePath("demo.xls"));
-    main.a_TBtnExportPlus->click();
+    main.SamplesView->TBtnExportPlus->click();
     EXPECT_TRUE(LoadWorkbook(Out.filePath("demo.xls")));
     EXPECT_TRUE(main.SaveProject());
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();

@@ -1,10 +1,9 @@
-#include "TCal3300Probe.h"
-#include "TSegmentDisplay.h"
+// The front panel's menu as the controller link keeps it: SELECT, UP and DOWN as the panel hands them over, the
+// steps and limits of each item, the auto-repeat, and the apply step against the simulated controller.
 
-#include <QProgressBar>
-#include <QTest>
+#include "TCal3300Probe.h"
+
 #include <QTimer>
-#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -18,15 +17,15 @@ void Select(TCal3300Probe& Cal, const QString& Item) {
 
 } // namespace
 
-TEST(TCal3300PanelTest, SelectWalksTheNineItemsAndStartsAgain) {
+TEST(TCal3300MenuTest, SelectWalksTheNineItemsAndStartsAgain) {
     TCal3300Probe cal;
     cal.ComListFilled = true; // no port probing here
     cal.SetSetPoint(80.0f);
     cal.setPoint2 = 100.0f;
     QStringList shown;
     for (int i = 0; i < 10; ++i) {
-        QTest::mouseClick(cal.btnSelect, Qt::LeftButton);
-        shown << cal.FDisplay->Text();
+        cal.SelectButtonClick();
+        shown << cal.DisplayText();
         if (cal.Caption() == QStringLiteral("SP2")) {
             EXPECT_EQ(cal.setPoint2, 80.0f); // set point 2 never starts above set point 1
         }
@@ -35,7 +34,7 @@ TEST(TCal3300PanelTest, SelectWalksTheNineItemsAndStartsAgain) {
     EXPECT_TRUE(cal.AlternateTimer->isActive());
 }
 
-TEST(TCal3300PanelTest, StepsAndLimitsOfEachItem) {
+TEST(TCal3300MenuTest, StepsAndLimitsOfEachItem) {
     struct TCase {
         const char* Item;
         std::function<void(TCal3300Probe&)> Setup;
@@ -108,18 +107,18 @@ TEST(TCal3300PanelTest, StepsAndLimitsOfEachItem) {
             cal.AlternatePeriod = 20;
         for (int i = 0; i < c.Steps; ++i)
             c.Up ? cal.StepValueUp() : cal.StepValueDown();
-        EXPECT_EQ(cal.FDisplay->Text(), c.Shown);
+        EXPECT_EQ(cal.DisplayText(), c.Shown);
         EXPECT_TRUE(c.Check(cal));
     }
 }
 
-TEST(TCal3300PanelTest, HoldingABrieflyStepsThenRepeatsFasterUntilFullSpeed) {
+TEST(TCal3300MenuTest, HoldingABrieflyStepsThenRepeatsFasterUntilFullSpeed) {
     // The panel's own timer is kept out of the way: the test gives the ticks.
     Timing::TScopedScale slow(1000.0);
     TCal3300Probe cal;
     cal.SetSetPoint(300.0f);
     Select(cal, QStringLiteral("SP1"));
-    QTest::mousePress(cal.btnUp, Qt::LeftButton);
+    cal.UpButtonMouseDown();
     EXPECT_EQ(cal.ButtonPressed, bpUp);
     EXPECT_EQ(cal.AlternatePeriod, 500);
     for (int i = 0; i < 48; ++i)
@@ -128,14 +127,17 @@ TEST(TCal3300PanelTest, HoldingABrieflyStepsThenRepeatsFasterUntilFullSpeed) {
     EXPECT_NEAR(cal.setPoint1, 304.8f, 1e-3f);
     cal.AlternateTimerTick();
     EXPECT_NEAR(cal.setPoint1, 306.9f, 1e-3f);
-    // Letting go ends the repeat and the click adds its own step.
-    QTest::mouseRelease(cal.btnUp, Qt::LeftButton);
+    // Letting go ends the repeat and the click that follows adds its own step.
+    cal.UpButtonMouseUp();
+    cal.UpButtonClick();
     EXPECT_EQ(cal.ButtonPressed, bpSelect);
     EXPECT_EQ(cal.AlternatePeriod, 1000);
     EXPECT_NEAR(cal.setPoint1, 307.0f, 1e-3f);
     // Without a selected item the buttons do nothing.
     TCal3300Probe idle;
-    QTest::mouseClick(idle.btnUp, Qt::LeftButton);
+    idle.UpButtonMouseDown();
+    idle.UpButtonMouseUp();
+    idle.UpButtonClick();
     EXPECT_EQ(idle.ButtonPressed, bpSelect);
     EXPECT_EQ(idle.setPoint1, 450.0f);
 }
@@ -143,7 +145,7 @@ TEST(TCal3300PanelTest, HoldingABrieflyStepsThenRepeatsFasterUntilFullSpeed) {
 namespace {
 
 // The panel on a simulated controller whose poll runs, at half of real time.
-class TCal3300PanelApplyTest : public ::testing::Test {
+class TCal3300MenuApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Sim.Start()) << Sim.ErrorText().toStdString();
@@ -155,7 +157,7 @@ protected:
         Sim.ClearLog();
         QObject::connect(&Cal, &TCal3300::OnUpdate, [this](QObject*, const QByteArray&, const QString& FrameType) {
             if (FrameType == QStringLiteral("TX: "))
-                SelectEnabledWhileWriting << Cal.btnSelect->isEnabled();
+                SelectEnabledWhileWriting << Cal.SelectEnabled();
         });
     }
 
@@ -164,7 +166,7 @@ protected:
         QStringList blinks;
         for (int i = 0; i < 10; ++i) {
             Cal.AlternateTimerTick();
-            blinks << Cal.FDisplay->Text();
+            blinks << Cal.DisplayText();
         }
         EXPECT_TRUE(blinks[0] == Cal.Caption() || blinks[1] == Cal.Caption());
         EXPECT_NE(blinks[0], blinks[1]);
@@ -184,7 +186,7 @@ protected:
 
 } // namespace
 
-TEST_F(TCal3300PanelApplyTest, AChangedRampIsWrittenBetweenLockAndUnlockWithSelectDisabled) {
+TEST_F(TCal3300MenuApplyTest, AChangedRampIsWrittenBetweenLockAndUnlockWithSelectDisabled) {
     struct TCase {
         const char* Name;
         std::function<void(TCal3300Probe&)> Edit;
@@ -220,7 +222,7 @@ TEST_F(TCal3300PanelApplyTest, AChangedRampIsWrittenBetweenLockAndUnlockWithSele
         LeaveThePanelAlone();
         EXPECT_EQ(Sim.Writes(), c.Writes);
         EXPECT_FALSE(SelectEnabledWhileWriting.contains(true));
-        EXPECT_TRUE(Cal.btnSelect->isEnabled());
+        EXPECT_TRUE(Cal.SelectEnabled());
         EXPECT_TRUE(Cal.CheckTimer->isActive());
     }
     EXPECT_EQ(Cal.tempRampRate, 1);
@@ -229,7 +231,7 @@ TEST_F(TCal3300PanelApplyTest, AChangedRampIsWrittenBetweenLockAndUnlockWithSele
     EXPECT_NEAR(Cal.setPoint1, 449.9f, 1e-3f);
 }
 
-TEST_F(TCal3300PanelApplyTest, ARampThatCannotBeWrittenShowsErr5) {
+TEST_F(TCal3300MenuApplyTest, ARampThatCannotBeWrittenShowsErr5) {
     QSignalSpy errors(&Cal, &TCal3300::OnError);
     Sim.DropNext(6, 768, 16);
     Select(Cal, QStringLiteral("SPRR"));
@@ -237,7 +239,7 @@ TEST_F(TCal3300PanelApplyTest, ARampThatCannotBeWrittenShowsErr5) {
     LeaveThePanelAlone();
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors[0][1].value<TErrors>(), Error5);
-    EXPECT_EQ(Cal.FDisplay->Text(), QStringLiteral("ERR5"));
+    EXPECT_EQ(Cal.DisplayText(), QStringLiteral("ERR5"));
     EXPECT_FALSE(Cal.CheckTimer->isActive());
     EXPECT_EQ(Cal.RampRate(), 1); // the edited value stays in the control
 }

@@ -1,11 +1,12 @@
 // Dilutor behind an autosampler: settings in syringe steps, the syringe commands (models 1 to 3 on the
 // autosampler's own port, model 4 on a second port of its own), the presence check and priming after a home
-// move, the CETAC stored dilution programme, and one dilution run with its abort.
+// move, the CETAC stored dilution programme, one dilution run with its abort, and the dilution pot ranges.
+
+#include "TDilutor.h"
 
 #include "MyUtils.h"
-#include "TComPort.h"
-
 #include "TDialogs.h"
+#include "TSerialLine.h"
 
 #include <array>
 #include <cmath>
@@ -62,6 +63,18 @@ struct TTimedCommand {
 };
 const TTimedCommand CetacPriming[] = {{"PRBB", 18}, {"\\DOWN=140", 18}, {"\\PRIME", 666}, {"\\UP", 18}, {"PARK", 72}};
 
+// Dilution settings that are not whole numbers fall back to these.
+constexpr int CetacDilutorRack = 4;
+constexpr int OwnDilutorRack = 3;
+constexpr int PotsPerTray = 60;
+constexpr int DefaultDiluentRack = 4;
+
+int WholeNumber(const QString& Text, int Fallback) {
+    bool ok = false;
+    const int v = Text.trimmed().toInt(&ok);
+    return ok ? v : Fallback;
+}
+
 bool IsWholeNumber(const QString& Text) {
     if (Text.isEmpty() || Text.size() > 9)
         return false;
@@ -77,31 +90,35 @@ QString NoDecimals(double Value) {
 
 } // namespace
 
+TDilutor::TDilutor(TComPort& Link) : FLink(Link) {}
+
+TDilutor::~TDilutor() = default;
+
 // --- settings ---------------------------------------------------------------------------------------------
 
-void TComPort::SetSampleVolume(float Value) {
+void TDilutor::SetSampleVolume(float Value) {
     FSampleVolume = Value;
     DilutionSampleRatio = NoDecimals(static_cast<double>(static_cast<float>(SyringeValue) * Value));
 }
 
-void TComPort::SetDiluentVolume(int Value) {
+void TDilutor::SetDiluentVolume(int Value) {
     FDiluentVolume = Value;
     const qint64 units = static_cast<qint64>(std::nearbyint(static_cast<double>(Value) - FSampleVolume));
     DilutionDiluentRatio = QString::number(units * SyringeValue);
 }
 
-void TComPort::SetExtraVolume(int Value) {
+void TDilutor::SetExtraVolume(int Value) {
     FExtraVolume = Value;
     DilutionDiluentExtraVol = QString::number(static_cast<qint64>(Value) * SyringeValue);
 }
 
-void TComPort::SetSyringeSize(const QString& Value) {
+void TDilutor::SetSyringeSize(const QString& Value) {
     FSyringeSize = Value;
     if (const TSyringe* s = SyringeOf(Value))
         SyringeValue = s->StepsPerUnit;
 }
 
-void TComPort::SetAuxComNumber(int Value) {
+void TDilutor::SetAuxComNumber(int Value) {
     if (!UseDilutor || DilutorType != dtSeparateLine || Value == FAuxComNumber)
         return;
     FAuxComNumber = Value;
@@ -114,7 +131,7 @@ void TComPort::SetAuxComNumber(int Value) {
 
 // --- second port ------------------------------------------------------------------------------------------
 
-bool TComPort::AuxSend(const QString& Command) {
+bool TDilutor::AuxSend(const QString& Command) {
     // Without a second port a model 4 dilutor cannot be reached: its operations fail.
     if (!FAuxComPort)
         return false;
@@ -125,13 +142,13 @@ bool TComPort::AuxSend(const QString& Command) {
     return true;
 }
 
-int TComPort::AuxWaitReply(const QString& Alternatives, int Ticks) {
+int TDilutor::AuxWaitReply(const QString& Alternatives, int Ticks) {
     if (!FAuxComPort)
         return 0;
     return FAuxComPort->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);
 }
 
-bool TComPort::AuxWaitString(int Ticks, const QString& Text) {
+bool TDilutor::AuxWaitString(int Ticks, const QString& Text) {
     if (!FAuxComPort)
         return false;
     return FAuxComPort->WaitFor({Text.toLatin1()}, Ticks, Qt::CaseInsensitive) == 1;
@@ -139,7 +156,7 @@ bool TComPort::AuxWaitString(int Ticks, const QString& Text) {
 
 // --- syringe ----------------------------------------------------------------------------------------------
 
-int TComPort::SyringeMoveTicks(int Steps, int Speed) const {
+int TDilutor::SyringeMoveTicks(int Steps, int Speed) const {
     // Unknown syringe or no speed: the stroke time cannot be told.
     if (SyringeValue <= 0 || Speed <= 0)
         return -1;
@@ -148,7 +165,7 @@ int TComPort::SyringeMoveTicks(int Steps, int Speed) const {
     return static_cast<int>(std::nearbyint(ticks));
 }
 
-bool TComPort::WaitSyringeIdle(int Ticks) {
+bool TDilutor::WaitSyringeIdle(int Ticks) {
     // At least one status query, however short the stroke.
     const int n = Ticks <= 0 ? 15 : qMax(1, Ticks / 18);
     bool idle = false;
@@ -161,12 +178,12 @@ bool TComPort::WaitSyringeIdle(int Ticks) {
             idle = AuxWaitString(36, QStringLiteral("/0") + QLatin1Char(AuxIdle));
         }
     } else {
-        SendToport(QStringLiteral("syringe_wait\r"));
-        if (!WaitString(90, QStringLiteral("syringe_wait")))
+        FLink.SendToport(QStringLiteral("syringe_wait\r"));
+        if (!FLink.WaitString(90, QStringLiteral("syringe_wait")))
             return false;
         for (int q = 0; q < n && !idle; ++q) {
-            SendToport(QStringLiteral("syringe_wait\r"));
-            idle = WaitString(90, QStringLiteral("OK"));
+            FLink.SendToport(QStringLiteral("syringe_wait\r"));
+            idle = FLink.WaitString(90, QStringLiteral("OK"));
         }
     }
     if (Ticks > 0)
@@ -174,65 +191,65 @@ bool TComPort::WaitSyringeIdle(int Ticks) {
     return idle;
 }
 
-bool TComPort::SendSyringeSize(const QString& Size) {
+bool TDilutor::SendSyringeSize(const QString& Size) {
     if (DilutorType == dtSeparateLine)
         return true;
     const TSyringe* s = SyringeOf(Size);
-    SendToport(QStringLiteral("syringe_size(") + (s ? QString::fromLatin1(s->Size) : QString()) +
-               QStringLiteral(")\r"));
+    FLink.SendToport(QStringLiteral("syringe_size(") + (s ? QString::fromLatin1(s->Size) : QString()) +
+                     QStringLiteral(")\r"));
     return WaitSyringeIdle(0);
 }
 
-bool TComPort::ProbeTo(const QString& Depth) {
-    const QString depth = CheckedDepth(Depth);
+bool TDilutor::ProbeTo(const QString& Depth) {
+    const QString depth = FLink.CheckedDepth(Depth);
     if (depth.isEmpty())
         return false;
-    SendToport(QStringLiteral("move_z(") + depth + QStringLiteral(")\r"));
-    PortReply = QStringLiteral("ERR^OK");
-    return WaitReply(PortReply, 72) == 2;
+    FLink.SendToport(QStringLiteral("move_z(") + depth + QStringLiteral(")\r"));
+    FLink.PortReply = QStringLiteral("ERR^OK");
+    return FLink.WaitReply(FLink.PortReply, 72) == 2;
 }
 
-bool TComPort::ResetSyringe() {
-    if (!IsOwnModel())
+bool TDilutor::ResetSyringe() {
+    if (!FLink.IsOwnModel())
         return false;
     if (PrimingPos == QLatin1String("0")) {
-        GoToWash();
+        FLink.GoToWash();
     } else {
         if (!IsWholeNumber(PrimingPos))
             return false;
-        MoveOnly(PrimingPos.toInt());
+        FLink.MoveOnly(PrimingPos.toInt());
         if (!ProbeTo(QStringLiteral("150")))
             return false;
     }
     if (DilutorType == dtSeparateLine)
         return AuxSend(QStringLiteral("/1ZR\r")) && AuxWaitString(378, QStringLiteral("/0")) && WaitSyringeIdle(0);
-    SendToport(QStringLiteral("syringe_reset\r"));
-    return WaitString(72, QStringLiteral("syringe_reset")) && WaitString(378, QStringLiteral("OK")) &&
+    FLink.SendToport(QStringLiteral("syringe_reset\r"));
+    return FLink.WaitString(72, QStringLiteral("syringe_reset")) && FLink.WaitString(378, QStringLiteral("OK")) &&
            WaitSyringeIdle(0);
 }
 
-bool TComPort::SetSyringe_Valve(QChar position) {
-    if (!IsOwnModel())
+bool TDilutor::SetSyringe_Valve(QChar position) {
+    if (!FLink.IsOwnModel())
         return false;
     if (DilutorType == dtSeparateLine)
         return AuxSend(QStringLiteral("/1") + position + QStringLiteral("R\r")) &&
                AuxWaitString(72, QStringLiteral("/0")) && WaitSyringeIdle(0);
     const QString command = QStringLiteral("syringe_valve(") + position + QLatin1Char(')');
-    SendToport(command + QLatin1Char('\r'));
-    return WaitString(72, command) && WaitString(72, QStringLiteral("OK")) && WaitSyringeIdle(0);
+    FLink.SendToport(command + QLatin1Char('\r'));
+    return FLink.WaitString(72, command) && FLink.WaitString(72, QStringLiteral("OK")) && WaitSyringeIdle(0);
 }
 
-bool TComPort::SetSyringe_Valve(QChar position, QChar port) {
-    if (!IsOwnModel())
+bool TDilutor::SetSyringe_Valve(QChar position, QChar port) {
+    if (!FLink.IsOwnModel())
         return false;
     const QString command = QStringLiteral("syringe_valve(") + position + QLatin1Char(',') + port + QLatin1Char(')');
-    SendToport(command + QLatin1Char('\r'));
-    return WaitString(72, command) && WaitString(72, QStringLiteral("OK")) && WaitSyringeIdle(0);
+    FLink.SendToport(command + QLatin1Char('\r'));
+    return FLink.WaitString(72, command) && FLink.WaitString(72, QStringLiteral("OK")) && WaitSyringeIdle(0);
 }
 
-bool TComPort::SyringeStroke(bool Aspirating, const QString& Vol, const QString& Speed) {
+bool TDilutor::SyringeStroke(bool Aspirating, const QString& Vol, const QString& Speed) {
     // Volumes and speeds travel inside the command: whole numbers only.
-    if (!IsOwnModel() || !IsWholeNumber(Vol) || !IsWholeNumber(Speed))
+    if (!FLink.IsOwnModel() || !IsWholeNumber(Vol) || !IsWholeNumber(Speed))
         return false;
     const int steps = Vol.toInt();
     const int speed = Speed.toInt();
@@ -249,19 +266,19 @@ bool TComPort::SyringeStroke(bool Aspirating, const QString& Vol, const QString&
     }
     const QString command = (Aspirating ? QStringLiteral("syringe_aspirate(") : QStringLiteral("syringe_dispense(")) +
                             QString::number(steps) + QLatin1Char(',') + QString::number(speed) + QLatin1Char(')');
-    SendToport(command + QLatin1Char('\r'));
-    return WaitString(t, command) && WaitString(t, QStringLiteral("OK")) && WaitSyringeIdle(t);
+    FLink.SendToport(command + QLatin1Char('\r'));
+    return FLink.WaitString(t, command) && FLink.WaitString(t, QStringLiteral("OK")) && WaitSyringeIdle(t);
 }
 
-bool TComPort::Aspirate(const QString& Vol, const QString& Speed) {
+bool TDilutor::Aspirate(const QString& Vol, const QString& Speed) {
     return SyringeStroke(true, Vol, Speed);
 }
 
-bool TComPort::Dispense(const QString& Vol) {
+bool TDilutor::Dispense(const QString& Vol) {
     return SyringeStroke(false, Vol, SyringeSpeedD);
 }
 
-bool TComPort::ValveTowardsDiluent() {
+bool TDilutor::ValveTowardsDiluent() {
     switch (DilutorType) {
     case dtProbeDiluent:
         return SetSyringe_Valve(QLatin1Char('O'));
@@ -275,7 +292,7 @@ bool TComPort::ValveTowardsDiluent() {
     return false;
 }
 
-bool TComPort::ValveTowardsProbe() {
+bool TDilutor::ValveTowardsProbe() {
     switch (DilutorType) {
     case dtProbeDiluent:
         return SetSyringe_Valve(QLatin1Char('O'));
@@ -288,32 +305,32 @@ bool TComPort::ValveTowardsProbe() {
     return false;
 }
 
-bool TComPort::ValveToRest() {
+bool TDilutor::ValveToRest() {
     if (DilutorType == dtMultiPortValve)
         return SetSyringe_Valve(QLatin1Char('O'), QLatin1Char('3'));
     return SetSyringe_Valve(QLatin1Char('B'));
 }
 
-bool TComPort::TerminateDilCmd() {
-    if (DilutorType != dtSeparateLine || !IsOwnModel())
+bool TDilutor::TerminateDilCmd() {
+    if (DilutorType != dtSeparateLine || !FLink.IsOwnModel())
         return false;
     return AuxSend(QStringLiteral("/1T\r")) && AuxWaitString(72, QStringLiteral("/0")) && WaitSyringeIdle(0);
 }
 
 // --- presence, priming, programme -------------------------------------------------------------------------
 
-bool TComPort::DilutorPresent() {
+bool TDilutor::DilutorPresent() {
     auto absent = [this] {
-        DoInstrumentAction(iaDilutorCheck, false);
-        AutosamplerBox(AutosamplerTexts[9] + QLatin1Char(' ') + AutosamplerTexts[7]);
+        FLink.DoInstrumentAction(iaDilutorCheck, false);
+        FLink.AutosamplerBox(AutosamplerTexts[9] + QLatin1Char(' ') + AutosamplerTexts[7]);
         return false;
     };
-    if (FInstrumentType == itCetac) {
-        SendToport(QStringLiteral("\\VER\r"));
-        PortReply = QStringLiteral("Error:^Cetac");
-        return WaitReply(PortReply, 72) == 2 ? true : absent();
+    if (FLink.InstrumentType() == itCetac) {
+        FLink.SendToport(QStringLiteral("\\VER\r"));
+        FLink.PortReply = QStringLiteral("Error:^Cetac");
+        return FLink.WaitReply(FLink.PortReply, 72) == 2 ? true : absent();
     }
-    if (!IsOwnModel())
+    if (!FLink.IsOwnModel())
         return false;
     if (DilutorType == dtSeparateLine) {
         if (!AuxSend(QStringLiteral("/1QR\r")) || !AuxWaitString(36, QStringLiteral("/0")))
@@ -321,34 +338,35 @@ bool TComPort::DilutorPresent() {
         const QString states = QString(QLatin1Char(AuxBusy)) + QLatin1Char('^') + QLatin1Char(AuxIdle);
         return AuxWaitReply(states, 36) == 2 && SendSyringeSize(FSyringeSize) ? true : absent();
     }
-    SendToport(QStringLiteral("syringe_wait\r"));
-    if (!WaitString(36, QStringLiteral("syringe_wait")))
+    FLink.SendToport(QStringLiteral("syringe_wait\r"));
+    if (!FLink.WaitString(36, QStringLiteral("syringe_wait")))
         return false;
-    PortReply = QStringLiteral("ERR^OK");
-    return WaitReply(PortReply, 36) == 2 && SendSyringeSize(FSyringeSize) ? true : absent();
+    FLink.PortReply = QStringLiteral("ERR^OK");
+    return FLink.WaitReply(FLink.PortReply, 36) == 2 && SendSyringeSize(FSyringeSize) ? true : absent();
 }
 
-bool TComPort::PrimeDilutor(const QString& StdPos) {
+bool TDilutor::PrimeDilutor(const QString& StdPos) {
     bool ok = false;
-    if (FInstrumentType == itCetac) {
+    if (FLink.InstrumentType() == itCetac) {
         // The position is sent inside a command: a standard position number only.
         ok = IsWholeNumber(StdPos);
         if (ok) {
             Delay(1, 0);
-            SendToport(QStringLiteral("STD=") + QString::number(StdPos.toInt()) + QLatin1Char('\r'));
-            ok = WaitString(72, QStringLiteral("OK:"));
+            FLink.SendToport(QStringLiteral("STD=") + QString::number(StdPos.toInt()) + QLatin1Char('\r'));
+            ok = FLink.WaitString(72, QStringLiteral("OK:"));
             for (const TTimedCommand& c : CetacPriming) {
                 if (!ok)
                     break;
-                SendToport(QString::fromLatin1(c.Command) + QLatin1Char('\r'));
-                ok = WaitString(c.Ticks, QStringLiteral("OK:"));
+                FLink.SendToport(QString::fromLatin1(c.Command) + QLatin1Char('\r'));
+                ok = FLink.WaitString(c.Ticks, QStringLiteral("OK:"));
             }
         }
-    } else if (IsOwnModel()) {
+    } else if (FLink.IsOwnModel()) {
         Delay(1, 0);
         ok = ResetSyringe() && ProbeTo(QStringLiteral("0"));
         if (ok && DilutorType == dtProbeDiluent)
-            ok = SetSyringe_Valve(QLatin1Char('O')) && MoveOnly(_nextDiluentPot) && ProbeTo(QStringLiteral("150"));
+            ok =
+                SetSyringe_Valve(QLatin1Char('O')) && FLink.MoveOnly(_nextDiluentPot) && ProbeTo(QStringLiteral("150"));
         else if (ok)
             ok = ValveTowardsDiluent();
         ok = ok && Aspirate(QStringLiteral("10000"), QStringLiteral("50")) && ProbeTo(QStringLiteral("150"));
@@ -371,14 +389,14 @@ bool TComPort::PrimeDilutor(const QString& StdPos) {
     }
     // A priming that failed is tried again after the next home move.
     Primed = ok;
-    DoInstrumentAction(iaPrimingDilutor, ok);
+    FLink.DoInstrumentAction(iaPrimingDilutor, ok);
     if (!ok)
-        AutosamplerBox(AutosamplerTexts[10]);
+        FLink.AutosamplerBox(AutosamplerTexts[10]);
     return ok;
 }
 
-bool TComPort::LoadDilutionSequence() {
-    if (FInstrumentType != itCetac)
+bool TDilutor::LoadDilutionSequence() {
+    if (FLink.InstrumentType() != itCetac)
         return false;
     float s = FSampleVolume * 1000.0f;
     s = 3000.0f * s / 5000.0f + 40.0f;
@@ -390,7 +408,7 @@ bool TComPort::LoadDilutionSequence() {
     DilutionDiluentRatio = NoDecimals(d);
 
     auto failed = [this] {
-        AutosamplerBox(AutosamplerTexts[12]);
+        FLink.AutosamplerBox(AutosamplerTexts[12]);
         return false;
     };
     // Each block takes 3000 steps: a volume that needs more blocks than the programme holds is refused whole.
@@ -421,24 +439,24 @@ bool TComPort::LoadDilutionSequence() {
         lines << QString::fromLatin1(l);
 
     for (const QString& line : lines) {
-        SendToport(line + QLatin1Char('\r'));
-        if (!WaitString(18, QStringLiteral(">")))
+        FLink.SendToport(line + QLatin1Char('\r'));
+        if (!FLink.WaitString(18, QStringLiteral(">")))
             return failed();
     }
-    SendToport(QStringLiteral("END\r"));
-    if (!WaitString(18, QStringLiteral("OK:")))
+    FLink.SendToport(QStringLiteral("END\r"));
+    if (!FLink.WaitString(18, QStringLiteral("OK:")))
         return failed();
     return true;
 }
 
-void TComPort::DilutorHomeFollowUp() {
+void TDilutor::HomeFollowUp() {
     if (!DilutorPresent()) {
         UseDilutor = false;
         return;
     }
     if ((!Primed || PrimingPos != tmpPrimingPos) && PrimeDilutor(PrimingPos))
         tmpPrimingPos = PrimingPos;
-    if (FInstrumentType != itCetac)
+    if (FLink.InstrumentType() != itCetac)
         return;
     Delay(1, 0);
     if ((!DilSequenceLoaded || DilutorTray != tmpDilutorTray || FSampleVolume != static_cast<float>(tmpSampleVolume) ||
@@ -455,46 +473,49 @@ void TComPort::DilutorHomeFollowUp() {
 
 // --- dilution run -----------------------------------------------------------------------------------------
 
-void TComPort::AbortDil() {
+void TDilutor::RunBox() {
+    ErrorBox(QStringLiteral("#") + QString::number(FLink.Tag) + QLatin1Char(' ') + AutosamplerTexts[0] +
+             QStringLiteral(" Dilution Run"));
+}
+
+void TDilutor::AbortDil() {
     if (Aborted)
         return;
     if (ResetSyringe()) {
         Delay(1, 0);
         if (ValveToRest()) {
             if (PrimingPos != QLatin1String("0"))
-                GoToWash();
+                FLink.GoToWash();
             Aborted = true;
         }
     }
     if (Running)
-        ErrorBox(QStringLiteral("#") + QString::number(Tag) + QLatin1Char(' ') + AutosamplerTexts[0] +
-                 QStringLiteral(" Dilution Run"));
+        RunBox();
 }
 
-void TComPort::RunDil(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType) {
+void TDilutor::RunDil(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType) {
     if (!Running)
         return;
     Aborted = false;
-    if (FInstrumentType == itCetac) {
-        SendToport(QStringLiteral("RUN-1\r"));
-        WaitString(1980, QStringLiteral("OK"));
+    if (FLink.InstrumentType() == itCetac) {
+        FLink.SendToport(QStringLiteral("RUN-1\r"));
+        FLink.WaitString(1980, QStringLiteral("OK"));
         if (EmptyPot < _lastEmptyPot + 11)
             ++EmptyPot;
         return;
     }
-    if (!(IsOwnModel() && DiluteOwnModel(SampleVol, DiluentVol, EmptyPot, DilType)) && Running)
-        ErrorBox(QStringLiteral("#") + QString::number(Tag) + QLatin1Char(' ') + AutosamplerTexts[0] +
-                 QStringLiteral(" Dilution Run"));
+    if (!(FLink.IsOwnModel() && DiluteOwnModel(SampleVol, DiluentVol, EmptyPot, DilType)) && Running)
+        RunBox();
 }
 
-bool TComPort::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType) {
+bool TDilutor::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QChar DilType) {
     // False: a step failed (the caller shows the run box). A run stopped by clearing Running ends with True
     // after the abort, which shows its own box.
     const qint64 sampleSteps = static_cast<qint64>(std::nearbyint(static_cast<double>(SyringeValue) * SampleVol));
     const qint64 diluentSteps =
         static_cast<qint64>(std::nearbyint(static_cast<double>(DiluentVol) - SampleVol)) * SyringeValue;
     const qint64 extraSteps = static_cast<qint64>(FExtraVolume) * SyringeValue;
-    const QString depth = ASamplerPos.isEmpty() ? QStringLiteral("160") : ASamplerPos.at(0);
+    const QString depth = FLink.ASamplerPos.isEmpty() ? QStringLiteral("160") : FLink.ASamplerPos.at(0);
     const bool probeDiluent = DilutorType == dtProbeDiluent;
     auto steps = [](qint64 v) { return QString::number(v); };
     auto second = [] { Delay(1, 0); };
@@ -521,7 +542,7 @@ bool TComPort::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QC
         second();
         if (!stillRunning())
             return true;
-        if (!MoveOnly(EmptyPot) || !ProbeTo(QStringLiteral("100")) || !Dispense(steps(sampleSteps)))
+        if (!FLink.MoveOnly(EmptyPot) || !ProbeTo(QStringLiteral("100")) || !Dispense(steps(sampleSteps)))
             return false;
         second();
         if (!ProbeTo(QStringLiteral("0")))
@@ -542,17 +563,19 @@ bool TComPort::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QC
             q += extraSteps;
             chunk = qMin(q, StrokeSteps);
         }
-        const bool towardsDiluent = probeDiluent ? MoveOnly(_nextDiluentPot) && ProbeTo(depth) : ValveTowardsDiluent();
+        const bool towardsDiluent =
+            probeDiluent ? FLink.MoveOnly(_nextDiluentPot) && ProbeTo(depth) : ValveTowardsDiluent();
         if (!towardsDiluent || !Aspirate(extraMode ? steps(chunk) : QStringLiteral("5000"), QStringLiteral("50")))
             return false;
         second();
-        if (!(probeDiluent ? MoveOnly(EmptyPot) : ValveTowardsProbe()))
+        if (!(probeDiluent ? FLink.MoveOnly(EmptyPot) : ValveTowardsProbe()))
             return false;
         if (!stillRunning())
             return true;
         if (PrimingPos == QLatin1String("0")) {
-            GoToWash();
-        } else if (!IsWholeNumber(PrimingPos) || !MoveOnly(PrimingPos.toInt()) || !ProbeTo(QStringLiteral("100"))) {
+            FLink.GoToWash();
+        } else if (!IsWholeNumber(PrimingPos) || !FLink.MoveOnly(PrimingPos.toInt()) ||
+                   !ProbeTo(QStringLiteral("100"))) {
             return false;
         }
         if (!stillRunning())
@@ -572,7 +595,7 @@ bool TComPort::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QC
             second();
             if (!stillRunning())
                 return true;
-            if (!MoveOnly(EmptyPot) || !ProbeTo(QStringLiteral("100")) || !Dispense(steps(chunk - extraSteps)))
+            if (!FLink.MoveOnly(EmptyPot) || !ProbeTo(QStringLiteral("100")) || !Dispense(steps(chunk - extraSteps)))
                 return false;
             second();
             if (!ProbeTo(QStringLiteral("0")))
@@ -604,5 +627,63 @@ bool TComPort::DiluteOwnModel(float SampleVol, int DiluentVol, int& EmptyPot, QC
         ++EmptyPot;
     if (probeDiluent)
         _nextDiluentPot = _nextDiluentPot < _lastDiluentPot ? _nextDiluentPot + 1 : _firstDiluentPot;
+    return true;
+}
+
+// --- pot ranges -------------------------------------------------------------------------------------------
+
+void TDilutor::RefreshDilTubeRange() {
+    if ((!DilTubeRangeSet || DilutorRack != tmpDilutorRack || DilutorTray != tmpDilutorTray ||
+         DiluentRack != tmpDiluentRack) &&
+        SetDilTubeRange()) {
+        DilTubeRangeSet = true;
+        tmpDilutorRack = DilutorRack;
+        tmpDilutorTray = DilutorTray;
+        tmpDiluentRack = DiluentRack;
+    }
+}
+
+bool TDilutor::SetDilTubeRange() {
+    if (FLink.InstrumentType() == itCetac) {
+        const int r = WholeNumber(DilutorRack, CetacDilutorRack);
+        const int t = WholeNumber(DilutorTray, PotsPerTray);
+        _lastEmptyPot = r * t - 1;
+        _firstEmptyPot = _lastEmptyPot - (t - 1);
+        _nextEmptyPot = _firstEmptyPot + 11;
+        const QStringList commands{QStringLiteral("TRAY=") + QString::number(t), QStringLiteral("STORE"),
+                                   QStringLiteral("FROM-") + QString::number(_firstEmptyPot),
+                                   QStringLiteral("TO-") + QString::number(_lastEmptyPot)};
+        for (const QString& command : commands) {
+            FLink.SendToport(command + QStringLiteral("\r"));
+            if (!FLink.WaitString(72, QStringLiteral("OK:"))) {
+                FLink.AutosamplerBox(AutosamplerTexts[13]);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!FLink.IsOwnModel()) {
+        FLink.AutosamplerBox(AutosamplerTexts[13]);
+        return false;
+    }
+    const int r = WholeNumber(DilutorRack, OwnDilutorRack);
+    const int t = WholeNumber(DilutorTray, PotsPerTray);
+    const int d = WholeNumber(DiluentRack, DefaultDiluentRack);
+    const std::array<int, 5> racks{FLink._rack0, FLink._rack1, FLink._rack2, FLink._rack3, FLink._rack4};
+    if (r >= 1 && r <= 3) {
+        _lastEmptyPot = 0;
+        for (int k = 0; k <= r; ++k)
+            _lastEmptyPot += racks[k];
+    }
+    // A diluent rack outside 1 to 4 keeps the last diluent pot; its range is then taken as that pot alone.
+    int s = 1;
+    if (d >= 1 && d <= 4) {
+        _lastDiluentPot = 0;
+        for (int k = 0; k <= d; ++k)
+            _lastDiluentPot += racks[k];
+        s = racks[d];
+    }
+    _firstEmptyPot = _nextEmptyPot = _lastEmptyPot - (t - 1);
+    _firstDiluentPot = _nextDiluentPot = _lastDiluentPot - (s - 1);
     return true;
 }

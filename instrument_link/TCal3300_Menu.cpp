@@ -1,21 +1,14 @@
-// TCal3300: the front panel. A four-character display with a gauge under it and three buttons; SELECT walks
-// through nine settings, UP and DOWN change the one selected (holding repeats, faster and faster), and the
-// change is applied once the panel has been left alone for eleven blinks.
+// TCal3300: the front panel's menu. SELECT walks through nine settings, UP and DOWN change the one selected
+// (holding repeats, faster and faster), the display blinks between the item's name and value, and the change is
+// applied once the keys have been left alone for eleven blinks.
 
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
-#include "TGuarded.h"
-#include "TSegmentDisplay.h"
 #include "TTiming.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
-#include <cmath>
 
 using namespace Cal3300;
 
@@ -52,107 +45,7 @@ int RampStep(int Value, bool FullSpeed) {
     return Value <= 999 ? 5 : 10;
 }
 
-enum TGlyphKind { gkBurst, gkUp, gkDown };
-
-// 16 x 16 glyphs: teal with a black edge on a transparent ground.
-QIcon Glyph(TGlyphKind Kind) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0, 128, 128));
-    QPainterPath path;
-    if (Kind == gkBurst) {
-        const QPointF c(8, 8);
-        for (int i = 0; i < 16; ++i) {
-            const double r = (i % 2) ? 3.0 : 7.0;
-            const double a = i * M_PI / 8;
-            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-            if (i == 0)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
-        }
-    } else if (Kind == gkUp) {
-        path.moveTo(8, 2);
-        path.lineTo(14, 13);
-        path.lineTo(2, 13);
-    } else {
-        path.moveTo(2, 3);
-        path.lineTo(14, 3);
-        path.lineTo(8, 14);
-    }
-    path.closeSubpath();
-    p.drawPath(path);
-    return QIcon(pixmap);
-}
-
 } // namespace
-
-QSize TCal3300::sizeHint() const {
-    return {PanelWidth, PanelHeight};
-}
-
-QSize TCal3300::minimumSizeHint() const {
-    return sizeHint();
-}
-
-void TCal3300::CreatePanel() {
-    resize(PanelWidth, PanelHeight);
-    setAutoFillBackground(true);
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-
-    FDisplay = new TSegmentDisplay(this);
-    FDisplay->setObjectName(QStringLiteral("FDisplay"));
-    FDisplay->setGeometry(2, 2, 68, 30);
-    FDisplay->SetColumns(4);
-    FDisplay->SetUnlitColor(QColor(0x32, 0x34, 0x0E));
-    FDisplay->SetLitColor(QColor(0, 255, 0));
-    connect(FDisplay, &TSegmentDisplay::clicked, this, [this] { Guarded([this] { DisplayClick(); }); });
-
-    FGauge = new QProgressBar(this);
-    FGauge->setObjectName(QStringLiteral("FGauge"));
-    FGauge->setGeometry(2, 30, 68, 5);
-    FGauge->setRange(0, 100);
-    FGauge->setValue(0);
-    FGauge->setTextVisible(false);
-    FGauge->setStyleSheet(QStringLiteral("QProgressBar { background: black; border: none; }"
-                                         "QProgressBar::chunk { background: lime; }"));
-
-    auto makeButton = [this](const char* Name, int Left, TGlyphKind Kind) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setGeometry(Left, 36, 20, 20);
-        b->setAutoRaise(true);
-        b->setIcon(Glyph(Kind));
-        b->setIconSize(QSize(16, 16));
-        return b;
-    };
-    btnSelect = makeButton("btnSelect", 2, gkBurst);
-    btnUp = makeButton("btnUp", 26, gkUp);
-    btnDown = makeButton("btnDown", 50, gkDown);
-    connect(btnSelect, &QToolButton::clicked, this, [this] { Guarded([this] { SelectButtonClick(); }); });
-    connect(btnUp, &QToolButton::clicked, this, [this] { Guarded([this] { UpButtonClick(); }); });
-    connect(btnDown, &QToolButton::clicked, this, [this] { Guarded([this] { DownButtonClick(); }); });
-    connect(btnUp, &QToolButton::pressed, this, [this] { Guarded([this] { UpButtonMouseDown(); }); });
-    connect(btnUp, &QToolButton::released, this, [this] { Guarded([this] { UpButtonMouseUp(); }); });
-    connect(btnDown, &QToolButton::pressed, this, [this] { Guarded([this] { DownButtonMouseDown(); }); });
-    connect(btnDown, &QToolButton::released, this, [this] { Guarded([this] { DownButtonMouseUp(); }); });
-}
-
-void TCal3300::ShowText(const QString& Text) {
-    FDisplay->SetText(Text);
-}
-
-void TCal3300::SetGauge(int Percent) {
-    FGauge->setValue(Percent);
-}
-
-void TCal3300::SetLitColor(const QColor& Color) {
-    FDisplay->SetLitColor(Color);
-}
 
 void TCal3300::StartAlternate(int PeriodMs) {
     AlternatePeriod = PeriodMs;
@@ -386,7 +279,7 @@ void TCal3300::ApplyPanelEdit() {
         ArmTicks(CheckTimer, PollTicks);
         return;
     }
-    btnSelect->setEnabled(false);
+    SetSelectEnabled(false);
     bool ok = false;
     if (!LockBeforeWrites(ok))
         return;
@@ -412,5 +305,5 @@ void TCal3300::ApplyPanelEdit() {
     }
     if (!ok)
         RaiseError(Error5);
-    btnSelect->setEnabled(true);
+    SetSelectEnabled(true);
 }

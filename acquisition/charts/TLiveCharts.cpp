@@ -66,11 +66,8 @@ public:
         Painter->restore();
     }
 
-protected:
-    void draw(QCPPainter* Painter) override {
-        FDrawnSampled = Plain() && Sampled(VisibleBegin());
-        QCPGraph::draw(Painter);
-    }
+    // The chart was drawn whole on screen (by the charts or by the chart itself, resized): the line as drawn.
+    void NoteWholeDrawing() { FDrawnSampled = Plain() && Sampled(VisibleBegin()); }
 
 private:
     bool Plain() const {
@@ -122,7 +119,7 @@ private:
     // less far.
     static constexpr int StripGap = 3;
 
-    std::optional<bool> FDrawnSampled; // how the whole line was drawn last; none before its first drawing
+    std::optional<bool> FDrawnSampled; // how the line was drawn whole last; none before its first drawing
 };
 
 constexpr double SecondsPerDay = 86400;
@@ -295,8 +292,15 @@ TLiveCharts::TLiveCharts(QWidget* Parent)
     FDrawing2.Chart = Chart2;
     FDrawing2.Layer = AddSeriesLayer(Chart2);
     Series3->setLayer(FDrawing2.Layer);
-    for (QCustomPlot* chart : {Chart1, Chart2})
+    for (QCustomPlot* chart : {Chart1, Chart2}) {
         chart->installEventFilter(this);
+        // Not on pictures drawn for a file or a printer, which have sizes of their own.
+        connect(chart, &QCustomPlot::afterReplot, this, [chart] {
+            for (int i = 0; i < chart->graphCount(); ++i)
+                if (auto* series = dynamic_cast<TLiveSeries*>(chart->graph(i)))
+                    series->NoteWholeDrawing();
+        });
+    }
     SetWindowStart(QTime::currentTime().msecsSinceStartOfDay() / (SecondsPerDay * 1000));
 }
 
@@ -370,7 +374,7 @@ void TLiveCharts::SetPeriod(int Period) {
     std::vector<double> ax, ay;
     MovingAverage(x, FRawY, FPeriod, ax, ay);
     Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
-    Redraw(Chart1);
+    Redraw(Chart1, true); // the whole average is new
 }
 
 void TLiveCharts::ClearSignal() {

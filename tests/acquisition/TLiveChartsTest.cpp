@@ -209,7 +209,7 @@ TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
     // A point is drawn by drawing again only the strip of the chart where it lies; the screen must then show what
     // drawing the whole chart shows, however close the points lie (several screen columns apart, several to a
     // column where the line is drawn column by column, around the change between the two), however far apart
-    // their values, and past a scroll of the window.
+    // their values, past a scroll of the window, and when the average is computed anew.
     const struct {
         const char* Name;
         double Seconds; // between points
@@ -228,6 +228,15 @@ TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
         random = random * 1664525u + 1013904223u;
         return static_cast<double>(random >> 8) / (1u << 24);
     };
+    // What the screen shows now equals what drawing the whole chart shows.
+    auto expectAsWhole = [&](int Points) {
+        const QImage shown = OnScreen(Charts.Chart1);
+        Charts.Chart1->replot();
+        QCoreApplication::processEvents();
+        const QImage whole = OnScreen(Charts.Chart1);
+        ASSERT_FALSE(whole.isNull());
+        ASSERT_TRUE(shown == whole) << "after " << Points << " points";
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const double start = DayAt(9, 0, 0);
@@ -240,17 +249,15 @@ TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
             t += (c.Seconds + c.Jitter * (next() - 0.5)) * Second;
             Charts.AddSignal(t, 1000 + c.Spread * (next() - 0.5) * 2);
             Pause();
-            if (i % 10 != 0)
-                continue;
-            const QImage shown = OnScreen(Charts.Chart1);
-            Charts.Chart1->replot();
-            QCoreApplication::processEvents();
-            const QImage whole = OnScreen(Charts.Chart1);
-            ASSERT_FALSE(whole.isNull());
-            ASSERT_TRUE(shown == whole) << "after " << i << " points";
+            if (i % 10 == 0)
+                expectAsWhole(i);
         }
     }
+    // A new filter factor: the whole average is drawn anew.
     Charts.Series2->setVisible(true);
+    Charts.SetPeriod(5);
+    Pause();
+    expectAsWhole(100);
 }
 
 TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {

@@ -2,6 +2,7 @@
 
 #include "TFileNames.h"
 #include "TIniFile.h"
+#include "TSettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,9 +99,10 @@ TRunDbLogin DefaultRunDbLogin() {
 }
 
 void LoadDefaultRunDbLogin(const QString& Folder) {
-    const QString path = QDir(Folder).filePath(QStringLiteral("Config.ini"));
-    // No Config.ini (a first start) keeps the login the run files were always written with.
-    if (!QFileInfo::exists(path))
+    const QString path = SettingsFileName(Folder);
+    // No Config.ini (a first start) keeps the login the run files were always written with; so does one that
+    // cannot be settings, which the program sets aside as it starts.
+    if (!QFileInfo::exists(path) || SettingsUnreadable(Folder))
         return;
     const TIniFile ini(path);
     SetDefaultRunDbLogin(ReadRunDbLogin(ini));

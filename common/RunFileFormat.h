@@ -29,7 +29,8 @@ TRunDbLogin ReadRunDbLogin(const TIniFile& Ini);
 // at start-up from its Config.ini, before any run file is opened; the read-ahead threads only read it.
 void SetDefaultRunDbLogin(const TRunDbLogin& Login);
 TRunDbLogin DefaultRunDbLogin();
-// The login of Config.ini in Folder (the program folder) becomes the default.
+// The login of Config.ini in Folder (the program folder) becomes the default; a Config.ini that cannot be settings
+// (SettingsUnreadable) leaves it as it was.
 void LoadDefaultRunDbLogin(const QString& Folder);
 
 extern const char* const SqlCreateSignalTable;

@@ -254,6 +254,13 @@ void TIniFile::Load() const {
     F->Stamp = StampOf(F->FileName);
     F->Modified = false;
     F->ReadError.clear();
+    // Something that is there but no file (a folder, a pipe, a device) reads as empty and is never written over;
+    // it is not even opened, as opening a pipe waits for a writer that may never come.
+    if (F->Stamp.Exists && !QFileInfo(F->FileName).isFile()) {
+        F->ReadError = QStringLiteral("it is not a file");
+        Parse(QByteArray());
+        return;
+    }
     QFile file(F->FileName);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly)) {

@@ -2,7 +2,8 @@
 // INI files (Config.ini, chrom.ini) read and written the way the programs knew them on Windows:
 // - section and key names match without regard to (ASCII) case; the file keeps its order and its comments;
 // - a missing file reads as empty; a missing key gives the caller's default; a file that exists but cannot be
-//   read also reads as empty, and is then never written over (every write fails);
+//   read also reads as empty, and is then never written over (every write fails); so does anything at that name
+//   that is no file (a folder, a pipe: it is never opened);
 // - integers are decimal text ("$1F" and "0x1F" are read as hexadecimal too); a value that is not an integer
 //   gives the default;
 // - booleans are written "1" and "0"; any integer other than 0 reads as true, anything else gives the default;

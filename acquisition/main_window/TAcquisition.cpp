@@ -7,13 +7,12 @@
 #include "TDialogs.h"
 #include "TProgramFolder.h"
 #include "TPumpLink.h"
-#include "TSequencePanel.h"
 #include "TSerialPorts.h"
+#include "TSettingsFile.h"
 #include "TStartup.h"
 
 #include <QFileInfo>
 #include <QTime>
-#include <QToolButton>
 
 namespace {
 
@@ -32,7 +31,7 @@ TAcquisition::TAcquisition(QObject* Parent)
     : QObject(Parent), FSettingsSetAside(SetUpProgramFolders()), Feed(RunDatabase),
       Station(Settings.Setup, Methods.MthProperties, Status), Inspector(Methods),
       Pump(Station.ApdComPort_Pump, Station.ApdComPort_PcPump, Status.statusFlag), Thermogram(Station.Cal33001),
-      Charts(&FShelf), SequencePanel(new TSequencePanel(&FShelf, &Sequence)), RunFile(RunDatabase, Charts),
+      Charts(&FShelf), RunFile(RunDatabase, Charts),
       Run(RunDatabase, Feed, Methods, Station, Settings.OffOptions, Status) {
     setObjectName(QStringLiteral("Acquisition"));
     Wire();
@@ -178,10 +177,6 @@ void TAcquisition::WirePump() {
 
 void TAcquisition::WireRun() {
     Run.SetSequence(&Sequence);
-    connect(SequencePanel->btnSeqStart, &QToolButton::clicked, &Run,
-            [this] { Run.Guarded([this] { Run.btnSeqStartClick(); }); });
-    connect(SequencePanel->btnSeqStop, &QToolButton::clicked, &Run,
-            [this] { Run.Guarded([this] { Run.btnSeqStopClick(); }); });
     // What the window shows of a run follows the run's state, and so do the commands that start and stop one.
     connect(&Run, &TRunController::Changed, this, [this] {
         Status.ShowRun(Run.Shown());
@@ -251,7 +246,6 @@ TAcquisition::TAnalysisItems TAcquisition::AnalysisItems() const {
 }
 
 void TAcquisition::ShowRunCommands() {
-    SequencePanel->ShowRunCommands(SequenceMayStart(), Run.SequenceActive());
     emit RunCommandsChanged();
 }
 

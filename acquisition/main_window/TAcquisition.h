@@ -4,8 +4,9 @@
 // behaviour across these objects makes one too, so that it runs the program's own connections. A test may put a
 // simulator behind a link's port; it never connects anything itself.
 //
-// The objects that are controls as well (the live charts, the sequence panel) start on a shelf of their own; the
-// window takes those it shows into its layout.
+// The live charts are controls as well: they start on a shelf of their own, and the window takes them into its
+// layout. Every other object is free of widgets; the window makes the views of them it shows (the sequence panel
+// over Sequence among them) and hands them the user's clicks.
 
 #include "TAppSettings.h"
 #include "TLiveCharts.h"
@@ -26,14 +27,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class TSequencePanel;
-
 class TAcquisition : public QObject {
     Q_OBJECT
     // First of all: the program folders and the serial ports their Config.ini maps, which the objects below read
     // (a Config.ini that is no settings file set aside first, and what to tell of it).
     const QString FSettingsSetAside;
-    // Then the controls' home until the window places them.
+    // Then the charts' home until the window places them.
     QWidget FShelf;
 
 public:
@@ -57,7 +56,6 @@ public:
     TThermogramControl Thermogram;
     TLiveCharts Charts;
     TSequence Sequence;
-    TSequencePanel* const SequencePanel;
     TRunFileDisplay RunFile;
     TRunController Run;
 
@@ -74,7 +72,7 @@ public:
 
     // "A sequence may start": an autosampler in use, the station switched on and ready, the controls enabled and
     // nothing under way (no run, start, stop or idle routine, no gradient download, no connection). The sequence
-    // Start button and Analysis > Sequence both show it.
+    // Start button and Analysis > Sequence both show it; the sequence Stop button shows Run.SequenceActive().
     bool SequenceMayStart() const;
     // The Analysis menu's items: Single (nothing records, and in demo mode or with the station ready outside an
     // aborted sequence), Sequence (SequenceMayStart) and Stop (while a run has the controls).
@@ -105,7 +103,8 @@ signals:
     void InspectorEnabledChanged(bool Enabled);
     // A single run starts: the sequence panel gives way to the method and chart panels.
     void SingleRunStarting();
-    // What AnalysisItems gives may have changed (the sequence panel's Start and Stop already show it).
+    // What SequenceMayStart, AnalysisItems or Run.SequenceActive give may have changed: the commands that start and
+    // stop a run show it again.
     void RunCommandsChanged();
 
 private:

@@ -157,7 +157,7 @@ void TfrmMain::FormClose() {
     if (!Core->FormClose(&error))
         ErrorBox(QStringLiteral("The settings could not be saved to %1: %2").arg(AppSettingsFile(AppFolder), error));
     // Only a close that goes ahead keeps the column widths: a refused one changes nothing.
-    const TSequenceGrid* grid = Core->SequencePanel->asgSequence;
+    const TSequenceGrid* grid = AdvPanelSeq->asgSequence;
     SaveGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF());
     SaveSidePanelState();
 }

@@ -30,6 +30,7 @@ class TAcquisition;
 class TCal3300Panel;
 class TInspectorBar;
 class TSegmentDisplay;
+class TSequencePanel;
 class TStatusLight;
 class TSwitch;
 class TThermogramGrid;
@@ -67,7 +68,7 @@ public:
     TSegmentDisplay* vpLED1 = nullptr;
     TCal3300Panel* Cal33001 = nullptr;           // the temperature controller's front panel
     TThermogramGrid* sgrThermogramSeq = nullptr; // the temperature programme
-    QWidget* AdvPanelSeq = nullptr;              // sequence panel
+    TSequencePanel* AdvPanelSeq = nullptr;       // the sequence panel, a view of the program's sequence
     QToolButton* btnSeqStart = nullptr;
     QToolButton* btnSeqStop = nullptr;
     QStackedWidget* MainArea = nullptr;      // pnlMain or AdvPanelSeq in front

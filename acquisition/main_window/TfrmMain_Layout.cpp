@@ -1,5 +1,6 @@
-// The main window's controls and their places, the program's own controls among them. Behaviour is bound in
-// TfrmMain_Views.cpp; this file only builds.
+// The main window's controls and their places: the program's charts among them, and the views the window makes of
+// the program's objects (the controller's front panel, the programme grid, the sequence panel). Behaviour is bound
+// in TfrmMain_Views.cpp; this file only builds.
 
 #include "TfrmMain.h"
 
@@ -63,10 +64,10 @@ void TfrmMain::CreateLayout() {
     charts->addWidget(Core->Charts.Chart1, 1);
     mainLayout->addWidget(pnlChart, 1);
 
-    AdvPanelSeq = Core->SequencePanel;
-    btnSeqStart = Core->SequencePanel->btnSeqStart;
-    btnSeqStop = Core->SequencePanel->btnSeqStop;
     MainArea = Named(new QStackedWidget(central), "MainArea");
+    AdvPanelSeq = new TSequencePanel(MainArea, &Core->Sequence);
+    btnSeqStart = AdvPanelSeq->btnSeqStart;
+    btnSeqStop = AdvPanelSeq->btnSeqStop;
     MainArea->addWidget(pnlMain);
     MainArea->addWidget(AdvPanelSeq);
     layout->addWidget(MainArea, 1);

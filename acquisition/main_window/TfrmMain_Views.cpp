@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <memory>
 
 void TfrmMain::PlaceStatusBoard() {
@@ -105,8 +106,18 @@ void TfrmMain::PlaceInspector() {
 }
 
 void TfrmMain::PlaceSequencePanel() {
-    TSequenceGrid* grid = Core->SequencePanel->asgSequence;
+    TSequenceGrid* grid = AdvPanelSeq->asgSequence;
     grid->MethodNames = [this] { return Core ? Core->Methods.MthsFileList : QStringList(); };
     grid->SetColumnWidths(LoadGridColumnWidths(AppFolder, grid->ColumnWidths(), grid->devicePixelRatioF()));
     connect(Core, &TAcquisition::SingleRunStarting, this, [this] { ShowSequencePanel(false); });
+
+    // Start and Stop are the run controller's. They show what the run's state allows, from the same values as
+    // Analysis > Sequence, each time the program says these may have changed.
+    connect(btnSeqStart, &QToolButton::clicked, this,
+            [this] { Core->Run.Guarded([this] { Core->Run.btnSeqStartClick(); }); });
+    connect(btnSeqStop, &QToolButton::clicked, this,
+            [this] { Core->Run.Guarded([this] { Core->Run.btnSeqStopClick(); }); });
+    auto showCommands = [this] { AdvPanelSeq->ShowRunCommands(Core->SequenceMayStart(), Core->Run.SequenceActive()); };
+    showCommands();
+    connect(Core, &TAcquisition::RunCommandsChanged, this, showCommands);
 }

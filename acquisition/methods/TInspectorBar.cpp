@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The editor of a number row: its range and its decimals. A number outside the range may be typed and is brought
 // to the nearer end when the edit ends, as the row's handler corrects it; more decimals than the row keeps cannot
-// be typed, so what the row shows is what the method takes.
+// be typed, so what the row shows is what the method takes. A decimal row shows its number as the method file
+// and the rows' texts write it, in general format with three significant digits ("35", "1.5"), not with its
+// decimals filled up with zeros.
 class TNumberEdit : public QDoubleSpinBox {
 public:
     TNumberEdit(const TInspectorItem& Item, QWidget* Parent) : QDoubleSpinBox(Parent) {
@@ -35,6 +38,12 @@ public:
             return state;
         double value = 0;
         return Number(Input, value) ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    QString textFromValue(double Value) const override {
+        if (decimals() == 0)
+            return locale().toString(static_cast<qlonglong>(std::llround(Value)));
+        return FloatToStrGeneral(Value, 3, 1, locale());
     }
 
     void fixup(QString& Input) const override {

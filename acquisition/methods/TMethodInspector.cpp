@@ -7,6 +7,7 @@
 #include "TXMLConfig.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 using namespace MethodBounds;
@@ -59,14 +60,13 @@ QString ClampedInteger(const QString& Text, int Min, int Max) {
     return QString::number(Clamp(InspectorText::ToInteger(Text), Min, Max));
 }
 
-// A decimal row keeps the text as typed unless it had to be corrected.
-QString ClampedFloat(const QString& Text, double Min, double Max) {
-    const double value = InspectorText::ToFloat(Text);
-    if (value > Max)
-        return FloatToStrGeneral(Max, 3, 1, UserLocale());
-    if (value < Min)
-        return FloatToStrGeneral(Min, 3, 1, UserLocale());
-    return Text.trimmed();
+// A decimal row keeps the decimals its editor takes and shows its number in general format with three significant
+// digits, as the editor shows it and the method file keeps it: "1.50" is shown as "1.5", and the number taken is
+// the one shown.
+QString ClampedFloat(const QString& Text, double Min, double Max, int Decimals) {
+    const double scale = std::pow(10.0, Decimals);
+    const double value = std::nearbyint(InspectorText::ToFloat(Text) * scale) / scale;
+    return FloatToStrGeneral(std::clamp(value, Min, Max), 3, 1, UserLocale());
 }
 
 } // namespace
@@ -130,13 +130,13 @@ QString InspectorText::FilterFactor(const QString& Text) {
     return ClampedInteger(Text, MinFilterFactor, MaxFilterFactor);
 }
 QString InspectorText::Primary(const QString& Text) {
-    return ClampedFloat(Text, 0.0, MaxPrimary);
+    return ClampedFloat(Text, 0.0, MaxPrimary, Rows[irPrimary].Decimals);
 }
 QString InspectorText::Boost(const QString& Text) {
-    return ClampedFloat(Text, 0.0, MaxBoost);
+    return ClampedFloat(Text, 0.0, MaxBoost, Rows[irBoost].Decimals);
 }
 QString InspectorText::Flowrate(const QString& Text) {
-    return ClampedFloat(Text, MinFlowrate, MaxFlowrate);
+    return ClampedFloat(Text, MinFlowrate, MaxFlowrate, Rows[irFlowrate].Decimals);
 }
 QString InspectorText::LoadTime(const QString& Text) {
     return ClampedInteger(Text, 0, MaxLoadTime);

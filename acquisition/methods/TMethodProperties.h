@@ -47,6 +47,11 @@ constexpr int MaxUPlimit = 2500; // psi
 constexpr int LimitGap = 100;    // psi between the lower and the upper limit
 } // namespace MethodBounds
 
+// The pump's flow and pressure limits held to what the inspector's editors take, so that the rows, the commands a
+// pump start sends and Config.ini all carry the same values: the flow 0.01 to 9.99 mL/min in hundredths (the
+// editor's two decimals), LP 0 to MaxUPlimit - LimitGap, then UP at most MaxUPlimit and at least LP + LimitGap.
+void HoldPumpValues(float& Flowrate, int32_t& UPlimit, int32_t& LPlimit);
+
 // The mode name without "mr" as method files and the SAMPLE row store it: mrRatio gives "Ratio".
 QString ModeRangeName(TModeRange Mode);
 // The mode named "mr" + Name, ignoring case; none when Name names no mode.

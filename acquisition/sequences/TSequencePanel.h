@@ -1,8 +1,8 @@
 #pragma once
 // The "Sequence" panel `AdvPanelSeq`: the tool bar (open, save, clear, cut, copy, paste, start, stop, add
-// several) over the sequence table, which shows a TSequence. Start and Stop belong to the run controller, which
-// the program's wiring connects to them; the other commands are handled here. Sequence files live in
-// DataFolder + "Sequences".
+// several) over the sequence table, which shows a TSequence. Start and Stop belong to the run controller: the main
+// window connects them to it and shows on them what the run's state allows; the other commands are handled here.
+// Sequence files live in DataFolder + "Sequences".
 
 #include <QWidget>
 

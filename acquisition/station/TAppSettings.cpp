@@ -1,10 +1,10 @@
 #include "TAppSettings.h"
 
 #include "TIniFile.h"
+#include "TMethodProperties.h"
+#include "TSettingsFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -54,10 +54,17 @@ TTuneRec ReadTuneValues(const TIniFile& Ini, const QString& Section, const TTune
                     Ini.ReadInteger(Section, QStringLiteral("Sp_Cyct"), Default.Cyct)};
 }
 
+// A port number that names no port (below 0, or beyond the 16 bits a port number is kept in) means no port:
+// kept as read, it would be written back at close, and a negative autosampler port would count as in use.
+int ReadPort(const TIniFile& Ini, const QString& Section, const QString& Key, int Default) {
+    const int port = Ini.ReadInteger(Section, Key, Default);
+    return port >= 0 && port <= 0xFFFF ? port : 0;
+}
+
 void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     TStationSetup& s = S.Setup;
-    s.InstPort = Ini.ReadInteger(Setup, QStringLiteral("Port_I"), s.InstPort);
-    s.SamplerPort = Ini.ReadInteger(Setup, QStringLiteral("Port_AS"), s.SamplerPort);
+    s.InstPort = ReadPort(Ini, Setup, QStringLiteral("Port_I"), s.InstPort);
+    s.SamplerPort = ReadPort(Ini, Setup, QStringLiteral("Port_AS"), s.SamplerPort);
     s.samplerInUse = s.SamplerPort != 0;
     s.SamplerType =
         SamplerModelFromText(Ini.ReadString(Setup, QStringLiteral("AS_Type"), SamplerModelText(s.SamplerType)))
@@ -72,7 +79,7 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     s.WashPumpInUse = Ini.ReadBool(Setup, QStringLiteral("WashPumpInUse"), s.WashPumpInUse);
     s.TurnASpumpOff = Ini.ReadBool(Setup, QStringLiteral("TurnASpumpOff"), s.TurnASpumpOff);
     s.ASpumpRPM = Ini.ReadInteger(Setup, QStringLiteral("ASpumpRPM"), s.ASpumpRPM);
-    s.PumpPort = Ini.ReadInteger(Setup, QStringLiteral("Port_PUMP"), s.PumpPort);
+    s.PumpPort = ReadPort(Ini, Setup, QStringLiteral("Port_PUMP"), s.PumpPort);
     s.pumpInUse = Ini.ReadBool(Setup, QStringLiteral("Use_PUMP"), s.pumpInUse);
     s.GradientPump = Ini.ReadBool(Setup, QStringLiteral("PUMP_Type"), s.GradientPump);
     // No interval would poll the pump without pause, and a huge one would overflow the link's tick count.
@@ -82,7 +89,9 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
     S.mpFlowrate = static_cast<float>(Ini.ReadFloat(Setup, QStringLiteral("Pump_FlowRate"), S.mpFlowrate));
     S.mpUPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_UP_Limit"), S.mpUPlimit);
     S.mpLPlimit = Ini.ReadInteger(Setup, QStringLiteral("Pump_LP_Limit"), S.mpLPlimit);
-    s.PcPumpPort = Ini.ReadInteger(Setup, QStringLiteral("Port_PC_PUMP"), s.PcPumpPort);
+    // Held here, once: the inspector then shows what a pump start sends and what the close writes back.
+    HoldPumpValues(S.mpFlowrate, S.mpUPlimit, S.mpLPlimit);
+    s.PcPumpPort = ReadPort(Ini, Setup, QStringLiteral("Port_PC_PUMP"), s.PcPumpPort);
     s.pc_pumpInUse = Ini.ReadBool(Setup, QStringLiteral("Use_PC_PUMP"), s.pc_pumpInUse);
     s.thermogramInUse = Ini.ReadBool(Setup, QStringLiteral("Use_Thermogram"), s.thermogramInUse);
 }
@@ -90,7 +99,7 @@ void ReadSetup(const TIniFile& Ini, TAppSettings& S) {
 void ReadThermogram(const TIniFile& Ini, TAppSettings& S) {
     TThermogramSetup& t = S.Setup.Thermogram;
     t.Address1 = Ini.ReadInteger(Thermogram, QStringLiteral("Address"), t.Address1);
-    t.ComNumber = static_cast<uint16_t>(Ini.ReadInteger(Thermogram, QStringLiteral("ComNumber"), t.ComNumber));
+    t.ComNumber = static_cast<uint16_t>(ReadPort(Ini, Thermogram, QStringLiteral("ComNumber"), t.ComNumber));
     t.InitialTemp = Ini.ReadInteger(Thermogram, QStringLiteral("InitialTemperature"), t.InitialTemp);
     t.MaxTemp = Ini.ReadInteger(Thermogram, QStringLiteral("MaxTemperature"), t.MaxTemp);
     S.Sp2TuneVals = ReadTuneValues(Ini, QString::number(t.InitialTemp), S.Sp2TuneVals);
@@ -137,30 +146,7 @@ void ReadOffOptions(const TIniFile& Ini, TOffOptions& o) {
 } // namespace
 
 QString AppSettingsFile(const QString& AppFolder) {
-    return QDir(AppFolder).filePath(QStringLiteral("Config.ini"));
-}
-
-QString SetAsideUnreadableSettings(const QString& AppFolder) {
-    // The name as the file is spelt on disk ("config.ini" serves as Config.ini).
-    const QString path = TIniFile(AppSettingsFile(AppFolder)).FileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray data = file.readAll();
-    file.close();
-    if (IsIniText(data))
-        return QString();
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".unreadable%1").arg(n);
-    const QString name = QDir::toNativeSeparators(path);
-    if (!file.rename(aside))
-        return QStringLiteral("%1 cannot be read as settings and could not be kept under another name (%2). The "
-                              "program starts with the default settings.")
-            .arg(name, file.errorString());
-    return QStringLiteral("%1 cannot be read as settings. It has been kept as %2, and the program starts with "
-                          "the default settings.")
-        .arg(name, QDir::toNativeSeparators(aside));
+    return SettingsFileName(AppFolder);
 }
 
 TAppSettings LoadAppSettings(const QString& AppFolder) {

@@ -4,8 +4,10 @@
 // SaveAppSettings writes it once at close; between the two the program works on the values in memory.
 //
 // A value that is missing, or that names nothing (a model, probe speed, step name, colour or rack size that is
-// not on offer), keeps its default and loading goes on. Keys are matched without regard to case; numbers with a
-// fractional part use the user's decimal separator.
+// not on offer), keeps its default and loading goes on; a port number that names no port is no port (0). The
+// pump's flow and limits are held to what the method inspector's rows take as they are read, so the rows, the pump
+// and the file agree. Keys are matched without regard to case; numbers with a fractional part use the user's
+// decimal separator.
 
 #include "TCal3300.h"
 #include "TChartProperties.h"
@@ -35,12 +37,6 @@ struct TAppSettings {
 
 // AppFolder + "Config.ini" (AppFolder with or without its trailing separator).
 QString AppSettingsFile(const QString& AppFolder);
-
-// When Config.ini of AppFolder holds what cannot be settings (IsIniText), it is renamed beside itself to
-// "Config.ini.unreadable" (a number follows when that name is taken), so that the program starts from the defaults
-// and its close writes them into a new Config.ini, not over the old one. Run before anything reads the file.
-// Returns what to tell the user; empty when the file is missing or is settings.
-QString SetAsideUnreadableSettings(const QString& AppFolder);
 
 // Reads Config.ini of AppFolder; a missing or unreadable file gives every default. The [Thermogram] values are
 // read only when "Use_Thermogram" is set.

@@ -16,8 +16,8 @@ const std::array<std::array<const char*, 5>, 4> MethodNames = {{
     {"Hg2+", "MMC", "EMC", "MeHgCl", "EtHgCl"},
 }};
 
-bool Finished(const TProjectState& State, int k) {
-    return k >= 0 && k < static_cast<int>(State.SpeciesTable.size()) && State.SpeciesTable[k].Finished;
+bool Evaluable(const TProjectState& State, int k) {
+    return k >= 0 && k < static_cast<int>(State.SpeciesTable.size()) && State.SpeciesTable[k].Evaluable();
 }
 
 } // namespace
@@ -35,7 +35,7 @@ qint32 SpeciesColour(int k) {
 void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, int Standard, int k,
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends) {
-    if (!Finished(State, k) || Standard < 0 || Standard >= static_cast<int>(State.StandardTable.size()) || X.empty())
+    if (!Evaluable(State, k) || Standard < 0 || Standard >= static_cast<int>(State.StandardTable.size()) || X.empty())
         return;
     auto& results = State.StandardTable[Standard].Species;
     if (k >= static_cast<int>(results.size()))
@@ -75,7 +75,7 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
         marks[k] = mBusy;
         const TSpeciesRec& species = State.SpeciesTable[k];
         const int other = BaselinePosition(Choices, species.BaselineType) - 3;
-        if (other >= 0 && other < 97 && other < n && State.SpeciesTable[other].Finished)
+        if (other >= 0 && other < 97 && other < n && State.SpeciesTable[other].Evaluable())
             evaluate(other);
         const int s = LastIndexAtOrBelow(X, species.Start.X);
         const int f = LastIndexAtOrBelow(X, species.Finish.X);
@@ -84,7 +84,7 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
         marks[k] = mDone;
     };
     for (int k = 0; k < n; ++k)
-        if (State.SpeciesTable[k].Finished)
+        if (State.SpeciesTable[k].Evaluable())
             evaluate(k);
 }
 
@@ -96,14 +96,16 @@ void ComputeCalibration(TProjectState& State, int k) {
     if (k < 0 || k >= static_cast<int>(State.SpeciesTable.size()))
         return;
     std::vector<double> conc, response;
-    for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
-        if (State.StandardTable[i].NoValues)
-            continue;
-        const auto& results = State.StandardTable[i].Species;
-        const TStandardSpeciesRec r = k < static_cast<int>(results.size()) ? results[k] : TStandardSpeciesRec();
-        conc.push_back(r.Conc);
-        response.push_back(ResponseOf(r, State.SpeciesTable[k].MeasuredBy));
-    }
+    // A species that is not evaluated has no responses: no line rather than one through zeros.
+    if (State.SpeciesTable[k].Evaluable())
+        for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
+            if (!State.StandardTable[i].Usable())
+                continue;
+            const auto& results = State.StandardTable[i].Species;
+            const TStandardSpeciesRec r = k < static_cast<int>(results.size()) ? results[k] : TStandardSpeciesRec();
+            conc.push_back(r.Conc);
+            response.push_back(ResponseOf(r, State.SpeciesTable[k].MeasuredBy));
+        }
     const TCalibrationFit fit = FitCalibration(conc, response);
     TSpeciesRec& species = State.SpeciesTable[k];
     species.CC = fit.CC;
@@ -116,8 +118,10 @@ std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k) 
     if (k < 0 || k >= static_cast<int>(State.SpeciesTable.size()))
         return rows;
     const TSpeciesRec& species = State.SpeciesTable[k];
+    if (!species.Evaluable())
+        return rows;
     for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
-        if (State.StandardTable[i].NoValues)
+        if (!State.StandardTable[i].Usable())
             continue;
         const auto& results = State.StandardTable[i].Species;
         const TStandardSpeciesRec r = k < static_cast<int>(results.size()) ? results[k] : TStandardSpeciesRec();
@@ -140,7 +144,7 @@ std::vector<int> EvaluateSampleRun(TProjectState& State, int Sample, std::span<c
     auto& results = State.SampleTable[Sample].Species;
     for (int k = 0; k < static_cast<int>(State.SpeciesTable.size()) && k < static_cast<int>(results.size()); ++k) {
         const TSpeciesRec& species = State.SpeciesTable[k];
-        if (!species.Finished || !species.Included)
+        if (!species.Evaluable() || !species.Included)
             continue;
         const int s = LastIndexAtOrBelow(X, species.Start.X);
         const int f = LastIndexAtOrBelow(X, species.Finish.X);

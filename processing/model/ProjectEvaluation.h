@@ -14,15 +14,15 @@ QString DefaultSpeciesName(qint32 Method, int k);
 qint32 SpeciesColour(int k);
 
 // Evaluates finished species k on standard i with window indices s and f and the window ends given (their Y
-// taken from this curve); the baseline follows the species' choice. Nothing for a species not finished, an
-// entry out of range or an empty curve.
+// taken from this curve); the baseline follows the species' choice. Nothing for a species not finished or whose
+// window ends before it starts, an entry out of range or an empty curve.
 void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, int Standard, int k,
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends);
 
-// Evaluates every finished species on standard i over its curve, each window at the points its minutes cover
-// and with the heights of this curve at its ends, without touching the species' own points. A species whose
-// baseline is another species' is evaluated after that one, so that it takes the baseline that species has on
+// Evaluates every finished species whose window runs forward on standard i over its curve, each window at the points
+// its minutes cover and with the heights of this curve at its ends, without touching the species' own points. A species
+// whose baseline is another species' is evaluated after that one, so that it takes the baseline that species has on
 // this curve now; in a circle of such choices the baseline stored before is taken.
 void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int Standard, std::span<const double> X,
                          std::span<const double> Y);
@@ -30,8 +30,8 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
 // The response a species is calibrated on.
 double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy);
 
-// Fits species k over the open standards into its Slope, Intercept and CC; a standard whose run holds no usable
-// values is left out, here and in the rows below.
+// Fits species k over the open standards into its Slope, Intercept and CC; a standard that is not usable is left
+// out, here and in the rows below. A species whose window ends before it starts gets no line (all 0) and no rows.
 void ComputeCalibration(TProjectState& State, int k);
 
 // One row of the residual grid: a standard's concentration and results for species k and its residuals.
@@ -44,8 +44,9 @@ struct TCalibrationRow {
 };
 std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k);
 
-// Evaluates every finished, included species on sample p over its curve with the sample baseline rule and the
-// calibration lines as they stand; returns the species evaluated, in order. None on an empty curve.
+// Evaluates every finished, included species whose window runs forward on sample p over its curve with the sample
+// baseline rule and the calibration lines as they stand; returns the species evaluated, in order. None on an empty
+// curve.
 std::vector<int> EvaluateSampleRun(TProjectState& State, int Sample, std::span<const double> X,
                                    std::span<const double> Y, double Dilution);
 

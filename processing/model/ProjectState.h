@@ -7,9 +7,29 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 constexpr qint32 DefaultMaxItems = 100;
+
+// Problems met by the project's operations, in the order met, each the text the user reads: a run or a record
+// file missing or damaged, a limit reached, a copy that failed. The operations never show them: whoever shows
+// the project takes them and decides how.
+class TProblems {
+public:
+    void Add(const QString& Text) { FTexts.append(Text); }
+    // The same problem twice in one go says nothing more.
+    void AddOnce(const QString& Text) {
+        if (!FTexts.contains(Text))
+            FTexts.append(Text);
+    }
+    bool IsEmpty() const { return FTexts.isEmpty(); }
+    const QStringList& Texts() const { return FTexts; }
+    QStringList Take() { return std::exchange(FTexts, QStringList()); }
+
+private:
+    QStringList FTexts;
+};
 
 // Project methods: the naming scheme of new species, the item index of the "Method:" lists.
 enum TProjectMethod : qint32 { pmNumbered = 0, pmArsenic = 1, pmSelenium = 2, pmMercury = 3 };
@@ -39,6 +59,9 @@ struct TProjectState {
     // Run copies (*.fdbs) in Standards/ and Samples/ at the last open or save: a revert restores exactly this.
     QStringList SavedStandardRuns;
     QStringList SavedSampleRuns;
+
+    // Problems met and not yet taken by whoever shows the project.
+    TProblems Problems;
 
     // Counts, shown indices and project name back to their start values.
     void ResetProject();

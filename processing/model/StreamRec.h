@@ -33,6 +33,11 @@ struct TSpeciesRec {
     // evaluation, the project files and the reports read them without the window.
     QString BaselineType;
     bool Included = true;
+    // A window that ends before it starts covers no point: taken as it stands it would give every standard a
+    // response of 0 and the line a slope of 0. Such a species is kept and saved, but neither evaluated,
+    // calibrated nor quantified until its window runs forward again.
+    bool WindowReversed() const { return Finished && Finish.X < Start.X; }
+    bool Evaluable() const { return Finished && !WindowReversed(); }
 };
 
 // Results of one species on one calibration standard; only Conc is saved.
@@ -60,28 +65,48 @@ struct TSampleSpeciesRec {
     double PeakArea = 0;
 };
 
+// What is known against a listed run. Whatever its state an entry stays listed and is saved back as listed;
+// only a usable one enters the calibration or the quantification.
+enum TRunState : quint8 {
+    rsUsable,        // nothing known against it (a run not read yet counts as usable until it is read)
+    rsNoValues,      // the run holds no usable values
+    rsRunMissing,    // the run copy is gone from the project's folder
+    rsRunUnreadable, // the run copy cannot be read
+    rsConcDamaged,   // the standard's concentration file is damaged: its concentrations are not known
+};
+
+// What the project knows of a listed run besides its results; kept while the project is open, never saved.
+struct TRunEntryState {
+    TRunState State = rsUsable;
+    // Why the entry is not usable, as the user reads it; empty while usable.
+    QString Problem;
+    // What is doubtful about a run that is usable all the same (no SAMPLE row, a dilution factor of 0); said once.
+    QString Remark;
+    bool Usable() const { return State == rsUsable; }
+};
+
 // One open calibration standard: its run copy's file name inside the project's Standards folder.
-struct TStandardRec {
+struct TStandardRec : TRunEntryState {
     QString Filename;
     std::vector<TStandardSpeciesRec> Species; // entry k: species k; MaxSpecies entries once added
     // Kept by the project, never saved: the results no longer follow the species as they stand; the results
-    // come from a curve with points (a run shorter than its smoothing period has none); the run was found to hold
-    // no usable values, so it is left out of the calibration.
+    // come from a curve with points (a run shorter than its smoothing period has none).
     bool ResultsStale = true;
     bool Evaluated = false;
-    bool NoValues = false;
 };
 
 // One open analysis sample: its run copy's file name inside the project's Samples folder.
-struct TSampleRec {
+struct TSampleRec : TRunEntryState {
     QString Filename;
     std::vector<TSampleSpeciesRec> Species;
     // Kept by the project, never saved: the results no longer follow the species and lines as they stand; the
-    // run's dilution factor; the species evaluated on it, in species order; the run holds no usable values.
+    // run's dilution factor; the species evaluated on it, in species order.
     bool ResultsStale = true;
     double Dilution = 1.0;
     std::vector<int> Evaluated;
-    bool NoValues = false;
+    // A concentration is the response brought back through the line times the dilution: a dilution of 0 gives
+    // none.
+    bool GivesConcentration() const { return Dilution != 0; }
 };
 
 // The general exception of the record operations; its text reaches the caller unchanged.

@@ -1,10 +1,11 @@
 #include "TProject.h"
 
 #include "Evaluation.h"
+#include "ProblemTexts.h"
 #include "ProcessingSettings.h"
 #include "ProjectFolderUtils.h"
 #include "ProjectRecordFiles.h"
-#include "TDialogs.h"
+#include "TSettingsFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -40,6 +41,9 @@ private:
 TProject::TProject(QObject* Parent) : QObject(Parent), FFolder(*this, *this) {
     ResetProject();
     SetProgramFolders();
+    // Both programs keep Config.ini: one that is no settings is set aside before anything reads it, or writes
+    // the grids' widths over it at close.
+    FSettingsSetAside = SetAsideUnreadableSettings(AppFolder);
     LoadSettings();
     SizeTables();
 }
@@ -48,11 +52,34 @@ TProject::~TProject() = default;
 
 void TProject::Report(TProjectParts Parts) {
     FPending |= Parts;
-    if (FBatchDepth > 0 || FPending == 0)
+    // Changes made while a change is being shown (the window brings results up to date as it shows them) are
+    // reported after it, not inside it: whoever shows the project never sees a change in the middle of another.
+    if (FBatchDepth > 0 || FReporting)
         return;
-    const TProjectParts parts = FPending;
-    FPending = 0;
-    emit Changed(parts);
+    FReporting = true;
+    try {
+        for (;;) {
+            // Problems added by the folder and list operations inside this one are given with it, once.
+            if (Problems.Texts().size() > FProblemsReported) {
+                FPending |= ppProblems;
+                FProblemsReported = Problems.Texts().size();
+            }
+            if (FPending == 0)
+                break;
+            const TProjectParts parts = FPending;
+            FPending = 0;
+            emit Changed(parts);
+        }
+    } catch (...) {
+        FReporting = false;
+        throw;
+    }
+    FReporting = false;
+}
+
+QStringList TProject::TakeProblems() {
+    FProblemsReported = 0;
+    return Problems.Take();
 }
 
 void TProject::LoadSettings() {
@@ -130,9 +157,9 @@ bool TProject::SaveProjectAs(const QString& NewName) {
     return FFolder.SaveProjectAs(NewName);
 }
 
-bool TProject::ConfirmSaveChanges() {
+void TProject::DiscardChanges() {
     TBatch batch(*this);
-    return FFolder.ConfirmSaveChanges();
+    FFolder.DiscardChanges();
 }
 
 void TProject::RevertProjectFolder() {
@@ -218,13 +245,17 @@ QString TProject::RunPath(TRunKind Kind, int Index) const {
     return name.isEmpty() ? QString() : Runs(Kind).Folder() + name;
 }
 
-bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, bool* NoValues) {
+TRunState TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, QString& Problem) {
     // Only runs with usable values are kept.
     if (const std::shared_ptr<const TRunCurve> kept = RunCache.Find(Path, &Details)) {
         Curve = *kept;
-        return true;
+        return rsUsable;
     }
-    // A run read ahead is taken as it was read; one that failed there is read here, which reports the failure.
+    if (!QFileInfo::exists(Path)) {
+        Problem = RunNotOpenedText(QFileInfo(Path).fileName());
+        return rsRunMissing;
+    }
+    // A run read ahead is taken as it was read; one that failed there is read here, which says why.
     TReadAheadRun ahead;
     if (ReadAhead.Take(Path, ahead) && ahead.Ok) {
         Details = std::move(ahead.Details);
@@ -235,55 +266,122 @@ bool TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Cur
             EmbeddedConnection.ReadRun(Details, Curve);
         } catch (const std::exception& e) {
             EmbeddedConnection.CloseRunDatabase();
-            ErrorBox(QString::fromUtf8(e.what()));
-            return false;
+            Problem = QString::fromUtf8(e.what());
+            return rsRunUnreadable;
         }
         EmbeddedConnection.CloseRunDatabase();
     }
     if (!HoldsUsableValues(Curve)) {
-        ErrorBox(NoUsableValuesText(Path));
-        if (NoValues)
-            *NoValues = true;
-        return false;
+        Problem = NoUsableValuesText(Path);
+        return rsNoValues;
     }
     RunCache.Store(Path, Details, Curve);
-    return true;
+    return rsUsable;
 }
 
-bool TProject::ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve) {
-    bool noValues = false;
-    if (ReadRun(RunPath(Kind, Index), Details, Curve, &noValues))
-        return true;
-    if (noValues) {
-        if (Kind == rkStandards)
-            StandardTable[Index].NoValues = true;
-        else
-            SampleTable[Index].NoValues = true;
+TRunEntryState& TProject::Entry(TRunKind Kind, int Index) {
+    if (Kind == rkStandards)
+        return StandardTable[Index];
+    return SampleTable[Index];
+}
+
+const TRunEntryState& TProject::EntryState(TRunKind Kind, int Index) const {
+    return Runs(Kind).Entry(Index);
+}
+
+void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QString& Problem) {
+    TRunEntryState& e = Entry(Kind, Index);
+    // A damaged concentration file is not mended by reading the run: the entry stays out until the project is
+    // opened again with the file mended.
+    if (e.State == rsConcDamaged) {
+        if (State != rsUsable)
+            Problems.Add(Problem);
+        return;
     }
-    return false;
+    if (e.State == State && (State == rsUsable || e.Problem == Problem))
+        return;
+    const bool wasUsable = e.Usable();
+    e.State = State;
+    e.Problem = State == rsUsable ? QString() : Problem;
+    if (!e.Usable())
+        Problems.Add(Problem);
+    if (wasUsable != e.Usable()) {
+        // Results from before no longer stand for the entry, and the lines change with the standards counted.
+        if (Kind == rkStandards) {
+            StandardTable[Index].Evaluated = false;
+            StandardTable[Index].ResultsStale = true;
+            LinesEdited();
+        } else {
+            SampleTable[Index].Evaluated.clear();
+            SampleTable[Index].ResultsStale = true;
+        }
+    }
+    Report(ppRuns);
+}
+
+void TProject::NoteRemarks(TRunKind Kind, int Index, const TRunDetails& Details) {
+    const QString path = RunPath(Kind, Index);
+    QString remark;
+    if (!Details.HasSampleRow)
+        remark = NoSampleRowText(path, Kind == rkSamples);
+    else if (Kind == rkSamples && Details.Dilution == 0)
+        remark = ZeroDilutionText(path);
+    TRunEntryState& e = Entry(Kind, Index);
+    if (remark.isEmpty() || e.Remark == remark)
+        return;
+    e.Remark = remark;
+    Problems.Add(remark);
+    Report(ppRuns);
+}
+
+TRunState TProject::ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve) {
+    QString problem;
+    const TRunState read = ReadRun(RunPath(Kind, Index), Details, Curve, problem);
+    SetEntryState(Kind, Index, read, problem);
+    if (read == rsUsable)
+        NoteRemarks(Kind, Index, Details);
+    return read;
 }
 
 std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunDetails* Details) {
     if (Index < 0 || Index >= Runs(Kind).Count())
         return nullptr;
-    if (Index == Shown(Kind) && FShownCurve[Slot(Kind)]) {
+    TBatch batch(*this);
+    const TRunEntryState& entry = Entry(Kind, Index);
+    // A run found without usable values stays so: it is not read again for nothing. Whoever asked is told why
+    // there is no curve.
+    if (entry.State == rsNoValues) {
+        Problems.AddOnce(entry.Problem);
+        return nullptr;
+    }
+    if (Index == Shown(Kind) && FShownCurve[Slot(Kind)] && entry.Usable()) {
         if (Details)
             *Details = FShownDetails[Slot(Kind)];
         return FShownCurve[Slot(Kind)];
     }
     const QString path = RunPath(Kind, Index);
     TRunDetails details;
-    if (std::shared_ptr<const TRunCurve> kept = RunCache.Find(path, &details)) {
-        if (Details)
-            *Details = details;
-        return kept;
-    }
+    // A run kept is taken as it is; one whose copy was missing or unreadable is looked for again.
+    if (entry.Usable() || entry.State == rsConcDamaged)
+        if (std::shared_ptr<const TRunCurve> kept = RunCache.Find(path, &details)) {
+            NoteRemarks(Kind, Index, details);
+            if (Details)
+                *Details = details;
+            return kept;
+        }
     auto curve = std::make_shared<TRunCurve>();
-    if (!ReadEntry(Kind, Index, details, *curve))
+    if (ReadEntry(Kind, Index, details, *curve) != rsUsable) {
+        Problems.AddOnce(Entry(Kind, Index).Problem);
         return nullptr;
+    }
     if (Details)
         *Details = details;
     return curve;
+}
+
+bool TProject::ShownUsable(TRunKind Kind) const {
+    const int shown = Shown(Kind);
+    return shown >= 0 && shown < Runs(Kind).Count() && EntryState(Kind, shown).Usable();
 }
 
 const TRunCurve& TProject::ShownCurve(TRunKind Kind) const {
@@ -300,27 +398,20 @@ void TProject::ForgetShown(TRunKind Kind) {
     FShownDetails[Slot(Kind)] = TRunDetails();
 }
 
-bool TProject::ShowRun(TRunKind Kind, int Index) {
-    TRunList& runs = Runs(Kind);
-    if (Index < 0 || Index >= runs.Count())
-        return false;
-    if (Index == runs.Current())
-        return true;
-    TRunDetails details;
-    auto curve = std::make_shared<TRunCurve>();
-    if (!ReadEntry(Kind, Index, details, *curve))
-        return false;
-    TBatch batch(*this);
-    FShownCurve[Slot(Kind)] = curve;
-    FShownDetails[Slot(Kind)] = details;
-    runs.SetCurrent(Index);
+void TProject::Show(TRunKind Kind, int Index, std::shared_ptr<const TRunCurve> Curve, const TRunDetails& Details) {
+    FShownCurve[Slot(Kind)] = std::move(Curve);
+    FShownDetails[Slot(Kind)] = Details;
+    // The details shown are the shown run's own: a run without a SAMPLE table shows none, not those of the run
+    // shown before (a sample's dilution shown there would not be the one its concentrations are computed with).
+    FShownDetails[Slot(Kind)].HasSample = true;
+    Runs(Kind).SetCurrent(Index);
     if (Kind == rkSamples) {
         Report(ppShownSample);
-        return true;
+        return;
     }
     // The windows are fixed in minutes: on this curve their ends stand at the points that fall there.
-    const std::vector<double>& X = curve->X;
-    const std::vector<double>& Y = curve->Y;
+    const std::vector<double>& X = FShownCurve[Slot(Kind)]->X;
+    const std::vector<double>& Y = FShownCurve[Slot(Kind)]->Y;
     if (!X.empty())
         for (TSpeciesRec& sp : SpeciesTable) {
             if (!sp.Started)
@@ -330,13 +421,48 @@ bool TProject::ShowRun(TRunKind Kind, int Index) {
                 sp.Finish.Y = Y[LastIndexAtOrBelow(X, sp.Finish.X)];
         }
     Report(ppShownStandard);
-    return true;
+}
+
+bool TProject::ShowRun(TRunKind Kind, int Index) {
+    TRunList& runs = Runs(Kind);
+    if (Index < 0 || Index >= runs.Count())
+        return false;
+    if (Index == runs.Current())
+        return ShownUsable(Kind);
+    TBatch batch(*this);
+    TRunDetails details;
+    auto curve = std::make_shared<TRunCurve>();
+    const TRunState read = ReadEntry(Kind, Index, details, *curve);
+    const TRunEntryState& entry = Entry(Kind, Index);
+    if (entry.Usable()) {
+        Show(Kind, Index, curve, details);
+        return true;
+    }
+    // Shown as it is: what is known of it, no curve to work on, and why. Details of a run that could not be
+    // read are not known: none are shown rather than those of the run shown before.
+    Show(Kind, Index, std::make_shared<TRunCurve>(), read == rsUsable || read == rsNoValues ? details : TRunDetails());
+    Problems.AddOnce(entry.Problem);
+    return false;
+}
+
+bool TProject::CanAdd(TRunKind Kind) {
+    TBatch batch(*this);
+    return Runs(Kind).CanAdd();
 }
 
 TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, const std::function<void()>& Step) {
     TBatch batch(*this);
-    const TRunList::TAddResult result = Runs(Kind).Add(
-        Files, [this, Kind](const QString&, int Index) { return ShowRun(Kind, Index); }, Step);
+    // A run is taken only when it reads whole; one that does not is given as a problem and its copy removed,
+    // while what was shown stays shown.
+    const auto load = [this, Kind](const QString&, int Index) {
+        TRunDetails details;
+        auto curve = std::make_shared<TRunCurve>();
+        if (ReadEntry(Kind, Index, details, *curve) != rsUsable)
+            return false;
+        Show(Kind, Index, curve, details);
+        return true;
+    };
+    const TRunList::TAddResult result = Runs(Kind).Add(Files, load, Step);
     if (result.Added > 0) {
         Report(ppRuns);
         // Standards added before a failure stay listed and their copies stay: the project has changed.
@@ -379,12 +505,12 @@ void TProject::AddSpeciesPoint(int v) {
     const TRunCurve& curve = ShownCurve(rkStandards);
     if (v < 0 || v >= static_cast<int>(curve.X.size()) || _scurrent < 0)
         return;
+    TBatch batch(*this);
     if (_sp >= MaxSpecies || _sp >= static_cast<int>(SpeciesTable.size())) {
-        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r"
-                                "You can change the maximum amount in the Settings."));
+        Problems.Add(QStringLiteral("Unable to create any more species because the maximum number have been "
+                                    "created.\rYou can change the maximum amount in the Settings."));
         return;
     }
-    TBatch batch(*this);
     const int k = _sp;
     TSpeciesRec& sp = SpeciesTable[k];
     const TSpeciesPlot point{curve.X[v], curve.Y[v]};
@@ -499,7 +625,9 @@ void TProject::SetMeasuredBy(int k, qint32 MeasuredBy) {
 }
 
 bool TProject::SetConcentration(int k, double Conc) {
-    if (_scurrent < 0 || _scurrent >= _s || k < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
+    // Only into the standard shown, and only while it is usable: a concentration typed while a standard without
+    // usable values is shown must not land in another one.
+    if (!ShownUsable(rkStandards) || k < 0 || k >= static_cast<int>(StandardTable[_scurrent].Species.size()))
         return false;
     TBatch batch(*this);
     StandardTable[_scurrent].Species[k].Conc = Conc;
@@ -509,7 +637,7 @@ bool TProject::SetConcentration(int k, double Conc) {
 }
 
 bool TProject::ApplyConcentrationToAll(double Conc) {
-    if (_scurrent < 0 || _scurrent >= _s)
+    if (!ShownUsable(rkStandards))
         return false;
     TBatch batch(*this);
     auto& results = StandardTable[_scurrent].Species;
@@ -527,11 +655,11 @@ bool TProject::DeleteSpecies(int d) {
     const bool inProgress = SpeciesInProgress();
     if (d == _sp && !inProgress)
         return false;
+    TBatch batch(*this);
     if (d != _sp && inProgress) {
-        ErrorBox(QStringLiteral("You must first complete or remove Species: \"%1\"").arg(SpeciesTable[_sp].Name));
+        Problems.Add(QStringLiteral("You must first complete or remove Species: \"%1\"").arg(SpeciesTable[_sp].Name));
         return false;
     }
-    TBatch batch(*this);
     DeleteSpeciesEntries(*this, d);
     if (_sp < static_cast<int>(SpeciesTable.size())) {
         SpeciesTable[_sp].Started = false;
@@ -563,13 +691,15 @@ void TProject::ClearSpecies() {
 // ---- results
 
 bool TProject::UpdateStandard(int i) {
-    // A run without usable values was reported when it was read; the others are evaluated without it.
-    if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale ||
-        StandardTable[i].NoValues)
+    if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale)
+        return true;
+    TBatch batch(*this);
+    // An entry that is not usable is left out of the calibration; its problem was given when it was found.
+    if (!StandardTable[i].Usable())
         return true;
     const std::shared_ptr<const TRunCurve> curve = Curve(rkStandards, i);
     if (!curve)
-        return StandardTable[i].NoValues;
+        return StandardTable[i].State == rsNoValues;
     EvaluateStandardRun(*this, BaselineChoices(), i, curve->X, curve->Y);
     StandardTable[i].ResultsStale = false;
     if (!curve->X.empty())
@@ -580,8 +710,8 @@ bool TProject::UpdateStandard(int i) {
 void TProject::ReadStaleRunsAhead(TRunKind Kind) {
     QStringList toRead;
     for (int i = 0; i < Runs(Kind).Count(); ++i) {
-        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale && !StandardTable[i].NoValues
-                                               : SampleTable[i].ResultsStale && !SampleTable[i].NoValues;
+        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale && StandardTable[i].Usable()
+                                               : SampleTable[i].ResultsStale && SampleTable[i].Usable();
         const QString path = RunPath(Kind, i);
         // A kept run whose file has changed since is read again when it is needed, not ahead: the files of every
         // run are looked at once a refresh, not twice.
@@ -594,10 +724,11 @@ void TProject::ReadStaleRunsAhead(TRunKind Kind) {
 }
 
 bool TProject::UpdateCalibration() {
+    TBatch batch(*this);
     ReadStaleRunsAhead(rkStandards);
+    // A standard whose run cannot be read now is marked and left out like any other that is not usable.
     for (int i = 0; i < _s; ++i)
-        if (!UpdateStandard(i))
-            return false;
+        UpdateStandard(i);
     if (FLinesStale) {
         for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k)
             if (SpeciesTable[k].Finished)
@@ -608,15 +739,15 @@ bool TProject::UpdateCalibration() {
 }
 
 bool TProject::UpdateSample(int p) {
-    if (!UpdateCalibration())
-        return false;
+    TBatch batch(*this);
+    UpdateCalibration();
     if (p < 0 || p >= _a || p >= static_cast<int>(SampleTable.size()) || !SampleTable[p].ResultsStale ||
-        SampleTable[p].NoValues)
+        !SampleTable[p].Usable())
         return true;
     TRunDetails details;
     const std::shared_ptr<const TRunCurve> curve = Curve(rkSamples, p, &details);
     if (!curve)
-        return SampleTable[p].NoValues;
+        return SampleTable[p].State == rsNoValues;
     TSampleRec& sample = SampleTable[p];
     sample.Dilution = details.Dilution;
     sample.Evaluated = EvaluateSampleRun(*this, p, curve->X, curve->Y, sample.Dilution);
@@ -625,11 +756,10 @@ bool TProject::UpdateSample(int p) {
 }
 
 bool TProject::UpdateSamples() {
-    if (!UpdateCalibration())
-        return false;
+    TBatch batch(*this);
+    UpdateCalibration();
     ReadStaleRunsAhead(rkSamples);
     for (int p = 0; p < _a; ++p)
-        if (!UpdateSample(p))
-            return false;
+        UpdateSample(p);
     return true;
 }

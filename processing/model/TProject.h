@@ -4,7 +4,9 @@
 // numbers are computed: an edit marks the results it makes stale, and the Update operations bring them up to
 // date from each run's own curve in one order, the standards first, then the calibration line of every species,
 // then the samples asked for, whatever a window shows. Every change is reported by Changed; the window, the
-// reports and the exports only show or write the numbers held here.
+// reports and the exports only show or write the numbers held here. A run's problem is data of its entry (kept,
+// marked, saved back as listed); the problems an operation meets are given with Changed (ppProblems) and taken by
+// whoever shows them (TakeProblems). Nothing here shows a dialog.
 
 #include "ProjectEvaluation.h"
 #include "ProjectState.h"
@@ -32,6 +34,7 @@ enum TProjectPart : unsigned {
     ppShownSample = 1u << 5,   // another sample shown, or none
     ppModified = 1u << 6,      // the modified flag
     ppProject = (1u << 7) - 1, // everything: a project opened, created or cleared
+    ppProblems = 1u << 7,      // problems to take (TakeProblems)
 };
 using TProjectParts = unsigned;
 
@@ -44,6 +47,9 @@ public:
     // Settings: the limits in Config.ini section "Length", the run cache's bound in section "RunCache".
     QString ConfigFile() const { return AppFolder + QStringLiteral("Config.ini"); }
     void LoadSettings();
+    // What to tell once of a Config.ini that could not be read and was kept aside at start-up; empty when it was
+    // read.
+    const QString& SettingsSetAside() const { return FSettingsSetAside; }
     // Writes new limits and brings them into force: the tables take the new lengths (a table whose count stands
     // above its limit keeps its own) and the open runs' species arrays grow. Returns the lines that report the
     // counts above their new limits, empty when every count fits. Throws EFileStreamError when Config.ini cannot
@@ -56,32 +62,46 @@ public:
     // Throws ERecordStreamError when a file cannot be written; the flags stay as they were.
     void SaveProject();
     bool SaveProjectAs(const QString& NewName);
-    bool ConfirmSaveChanges();
+    // Whether leaving the project loses something (changes not saved, or a project never saved), and leaving it
+    // so: a new project's folder is deleted, a saved one goes back to its last save.
+    bool HasUnsavedWork() const { return FFolder.HasUnsavedWork(); }
+    void DiscardChanges();
     void RevertProjectFolder();
     void ClearAll();
     void SetModified(bool Value) override;
     QString Caption() const { return FCaption; }
     TProjectFolder& Folder() { return FFolder; }
 
+    // The problems met since they were last taken, in order, each the text the user reads.
+    QStringList TakeProblems();
+
     // The runs of the project.
     TRunList& Runs(TRunKind Kind) { return Kind == rkStandards ? FStandards : FSamples; }
     const TRunList& Runs(TRunKind Kind) const { return Kind == rkStandards ? FStandards : FSamples; }
-    // Copies the chosen files into the project, reads each and shows it; Step runs after each run added.
+    // Whether runs may be added to a list at all; false, with the problem given, without a project or room.
+    bool CanAdd(TRunKind Kind);
+    // Copies the chosen files into the project, reads each and shows it; Step runs after each run added. A run
+    // that cannot be read, or holds no usable values, is refused (its copy removed) with its problem given.
     TRunList::TAddResult AddRuns(TRunKind Kind, const QStringList& Files, const std::function<void()>& Step = {});
     // Removes a run (its copy renamed until the next save); nothing is shown afterwards. NewRow: the row the
-    // list moves to. False, with the message shown, when the copy cannot be renamed.
+    // list moves to. False, with the problem given, when the copy cannot be renamed.
     bool RemoveRun(TRunKind Kind, int Row, int& NewRow);
 
-    // Shows entry Index of a list: its run is read (or taken where it is kept), and for a standard the species'
-    // window ends take their heights on its curve. The entry already shown is not read again. False, with the
-    // error shown, when the run cannot be read; what was shown stays.
+    // The entry shown is the entry selected. Shows entry Index of a list: its run is read (or taken where it is
+    // kept), and for a standard the species' window ends take their heights on its curve; the entry already shown
+    // is not read again. An entry that is not usable is shown as such: its details as far as they are known, no
+    // curve, and its problem given. True when the entry shown is usable.
     bool ShowRun(TRunKind Kind, int Index);
     int Shown(TRunKind Kind) const { return Runs(Kind).Current(); }
-    // The shown run's curve and details; empty when none is shown.
+    // The entry shown is usable: edits that store into it are taken.
+    bool ShownUsable(TRunKind Kind) const;
+    // What is known against entry Index of a list.
+    const TRunEntryState& EntryState(TRunKind Kind, int Index) const;
+    // The shown run's curve and details; empty when none is shown or the one shown is not usable.
     const TRunCurve& ShownCurve(TRunKind Kind) const;
     const TRunDetails& ShownDetails(TRunKind Kind) const;
-    // The curve (and details) of any run of a list, read when it is not kept; null, with the error shown, when
-    // it cannot be read.
+    // The curve (and details) of any run of a list, read when it is not kept; null, with the problem given, when
+    // it cannot be read or holds no usable values.
     std::shared_ptr<const TRunCurve> Curve(TRunKind Kind, int Index, TRunDetails* Details = nullptr);
     // The full path of a run of a list; empty for no entry.
     QString RunPath(TRunKind Kind, int Index) const;
@@ -100,19 +120,22 @@ public:
     void SetIncluded(int k, bool Value);
     void SetColour(int k, qint32 Color);
     void SetMeasuredBy(int k, qint32 MeasuredBy);
-    // The shown standard's concentration of species k; false when no standard is shown.
+    // The shown standard's concentration of species k; false, and nothing stored, while no usable standard is
+    // shown.
     bool SetConcentration(int k, double Conc);
     // The same concentration for every species on the shown standard.
     bool ApplyConcentrationToAll(double Conc);
     // The species in progress, when its start is set and its finish awaited.
     bool SpeciesInProgress() const;
-    // False, with the message shown, while another species is in progress.
+    // False, with the problem given, while another species is in progress.
     bool DeleteSpecies(int d);
     void ClearSpecies();
 
     // Results, brought up to date in the one order: a standard on its own curve; every standard and then the
     // line of every finished species; then a sample, or every sample, with those lines. Runs not kept are read
-    // (others ahead on worker threads); false, with the error shown, when one cannot be read.
+    // (others ahead on worker threads). An entry that is not usable is left out; one found so now is marked and
+    // its problem given. UpdateStandard and UpdateSample answer false when the entry asked for could not be read
+    // now (its copy missing or unreadable).
     bool UpdateStandard(int i);
     bool UpdateCalibration();
     bool UpdateSample(int p);
@@ -151,20 +174,31 @@ private:
     void ReadFirstSampleAhead(const QString& FileToOpen);
     // Starts reading, on worker threads, the runs of a list whose results are stale and that are not kept.
     void ReadStaleRunsAhead(TRunKind Kind);
-    // A run's details and curve with its raw points, from the cache, the worker pool or the file; false with the
-    // error shown, when it cannot be read or holds no usable values (NoValues then set).
-    bool ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, bool* NoValues = nullptr);
-    // Reads entry Index of a list; a run without usable values is marked so, and left out from then on.
-    bool ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve);
+    // A run's details and curve with its raw points, from the cache, the worker pool or the file. The answer is
+    // what the read says of the run; Problem says why it is not usable. Details are known when the answer is
+    // rsUsable or rsNoValues.
+    TRunState ReadRun(const QString& Path, TRunDetails& Details, TRunCurve& Curve, QString& Problem);
+    // Reads entry Index of a list and keeps what the read says of it in the entry (a problem found is given once,
+    // when found). Answers what the read said of the run.
+    TRunState ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve);
+    TRunEntryState& Entry(TRunKind Kind, int Index);
+    void SetEntryState(TRunKind Kind, int Index, TRunState State, const QString& Problem);
+    // What is doubtful about a run read whole (no SAMPLE row, a dilution of 0), said once for its entry.
+    void NoteRemarks(TRunKind Kind, int Index, const TRunDetails& Details);
+    // Makes entry Index the one shown, with its curve (empty for an entry that is not usable) and details.
+    void Show(TRunKind Kind, int Index, std::shared_ptr<const TRunCurve> Curve, const TRunDetails& Details);
     void ForgetShown(TRunKind Kind);
 
     TProjectFolder FFolder;
     TRunList FStandards{*this, rkStandards};
     TRunList FSamples{*this, rkSamples};
     QString FCaption = QStringLiteral("Quelbo Calc+");
+    QString FSettingsSetAside;
     std::array<std::shared_ptr<const TRunCurve>, 2> FShownCurve;
     std::array<TRunDetails, 2> FShownDetails;
     bool FLinesStale = true;
     int FBatchDepth = 0;
     TProjectParts FPending = 0;
+    bool FReporting = false;         // Changed is being emitted
+    qsizetype FProblemsReported = 0; // problems already reported with Changed and not yet taken
 };

@@ -1,8 +1,8 @@
 #include "TProjectFolder.h"
 
 #include "Evaluation.h"
+#include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
-#include "TDialogs.h"
 #include "TRunList.h"
 
 #include <QDir>
@@ -17,17 +17,8 @@
 
 namespace {
 
-QString RunNotOpened(const QString& Name) {
-    return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
-}
-
 bool Exists(const QString& Path) {
     return QFileInfo::exists(Path);
-}
-
-// A record file whose numbers cannot be right is left out whole rather than evaluated.
-void ReportDamagedValues(const QString& FileName) {
-    ErrorBox(QStringLiteral("The file \"%1\" is damaged: it holds values that cannot be right.").arg(FileName));
 }
 
 // Run copies are plain *.fdbs file names; anything else in a list is damage, not a run to look for.
@@ -36,11 +27,18 @@ bool LooksLikeRunName(const QString& Name) {
     return !control && IsPlainRunName(Name) && Name.endsWith(QStringLiteral(".fdbs"), Qt::CaseInsensitive);
 }
 
+// A record file whose size is not its header and a whole number of records was cut short (or added to).
+bool EndsInsideARecord(const QString& FileName, int Header, int RecSize) {
+    const qint64 size = QFileInfo(FileName).size();
+    return size < Header || (size - Header) % RecSize != 0;
+}
+
 // Adds the runs named in ListFile, or, when that list cannot be read, every run file of Folder; the names the
 // list holds are checked before they reach a path. Add says whether there was room and is told whether the run
 // came from the list. Returns whether the list was read.
-bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, const QString& ListMissing,
-             const QString& NoRoom, const std::function<bool(const QString& Name, bool Listed)>& Add) {
+bool AddRuns(TProblems& Problems, const QString& ListFile, bool Analysis, const QString& Folder,
+             const QString& ListMissing, const QString& NoRoom,
+             const std::function<bool(const QString& Name, bool Listed)>& Add) {
     bool listed = false;
     QStringList names;
     if (Exists(ListFile)) {
@@ -48,14 +46,14 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
             names = ReadRunList(ListFile, Analysis, std::numeric_limits<int>::max());
             listed = true;
         } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
+            Problems.Add(e.Message());
         }
     }
     int surplus = 0;
     if (listed) {
         // A list cut inside a record is said, so that the user knows before a save writes the shorter list.
-        if (QFileInfo(ListFile).size() % RunListRecSize != 0)
-            ErrorBox(QStringLiteral("The file \"%1\" is damaged: it ends inside a record.").arg(ListFile));
+        if (EndsInsideARecord(ListFile, 0, RunListRecSize))
+            Problems.Add(DamagedFileText(ListFile, EndsInsideARecordText()));
         bool garbage = false;
         for (const QString& r : names) {
             // A name that is not a plain file name never reaches a path; a file of such names is reported once.
@@ -64,23 +62,22 @@ bool AddRuns(const QString& ListFile, bool Analysis, const QString& Folder, cons
                 continue;
             }
             if (!Exists(Folder + r)) {
-                ErrorBox(RunNotOpened(r));
+                Problems.Add(RunNotOpenedText(r));
                 continue;
             }
             if (!Add(r, true))
                 ++surplus;
         }
         if (garbage)
-            ErrorBox(
-                QStringLiteral("The file \"%1\" is damaged: it holds names that are not run files.").arg(ListFile));
+            Problems.Add(DamagedFileText(ListFile, QStringLiteral("it holds names that are not run files")));
     } else {
-        ErrorBox(ListMissing);
+        Problems.Add(ListMissing);
         for (const QString& r : ListRunFiles(Folder))
             if (!Add(r, false))
                 ++surplus;
     }
     if (surplus > 0)
-        ErrorBox(NoRoom + QLatin1Char('\r') + LimitAdvice());
+        Problems.Add(NoRoom + QLatin1Char('\r') + LimitAdvice());
     return listed;
 }
 
@@ -134,35 +131,53 @@ void TProjectFolder::ClearAll() {
     FHooks.SetCaption(QStringLiteral("Quelbo Calc+"));
 }
 
-bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords) {
+bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords, bool& HoldsValues) {
     TProjectState& st = FState;
     std::vector<double> concs;
     TReadInfo info;
+    QString damage;
     const QString concFile = st.StandardsFolder() + Name + QStringLiteral(".sc");
     if (WithConcentrations && Exists(concFile)) {
         try {
             concs = ReadConcFile(concFile, std::max(st.MaxSpecies, 0), &info);
         } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
+            damage = e.Message();
         }
         // Every save writes one concentration a finished species into each standard's file and one window a
-        // finished species into IntTimes.sc, all together: more concentrations than windows belong to no species.
-        // Records past a lowered species limit are another matter: they are written so and not read.
-        const bool surplus = SpeciesRecords >= 0 && static_cast<qint64>(concs.size()) + info.Surplus > SpeciesRecords;
-        if (surplus || !std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); })) {
-            // Left out: a standard without its concentrations must not reach the calibration. There was room
-            // for it, so the caller is not told of a full list.
-            ReportDamagedValues(concFile);
-            return true;
-        }
+        // finished species into IntTimes.sc, all together: more or fewer concentrations than windows, or a file
+        // cut inside a record, leave concentrations that belong to no species or species without theirs (read
+        // as 0). Records past a lowered species limit are another matter: they are written so and not read.
+        const qint64 records = static_cast<qint64>(concs.size()) + info.Surplus;
+        HoldsValues = HoldsValues || records > 0;
+        QString why;
+        if (EndsInsideARecord(concFile, 0, ConcRecSize))
+            why = EndsInsideARecordText();
+        else if (!std::all_of(concs.begin(), concs.end(), [](double c) { return std::isfinite(c); }))
+            why = QStringLiteral("it holds values that cannot be right");
+        else if (SpeciesRecords >= 0 && records > SpeciesRecords)
+            why = QStringLiteral("it holds more values than IntTimes.sc holds windows");
+        else if (SpeciesRecords >= 0 && records < SpeciesRecords)
+            why = QStringLiteral("it holds fewer values than IntTimes.sc holds windows");
+        if (damage.isEmpty() && !why.isEmpty())
+            damage = ConcentrationsLeftOutText(concFile, why);
+        else if (!damage.isEmpty())
+            damage += QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
     }
     TRunList standards(st, rkStandards);
     if (!standards.Append(Name))
         return false;
     const int index = standards.Count() - 1;
     TStandardRec& rec = st.StandardTable[index];
-    for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
-        rec.Species[j].Conc = concs[j];
+    if (!damage.isEmpty()) {
+        // Kept in the list and saved back as listed, its file left as it is; its concentrations are not known,
+        // so it stays out of the calibration until the file is mended.
+        rec.State = rsConcDamaged;
+        rec.Problem = damage;
+        st.Problems.Add(rec.Problem);
+    } else {
+        for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
+            rec.Species[j].Conc = concs[j];
+    }
     FHooks.StandardListed(index);
     return true;
 }
@@ -177,11 +192,13 @@ bool TProjectFolder::AddSample(const QString& Name) {
 
 namespace {
 
-// The number of windows in IntTimes.sc, -1 when the file is missing or does not end on a whole record (it is
-// then the damaged one, and the concentration files cannot be measured by it).
+// The number of windows in IntTimes.sc; -1 when it is not known: the file is missing, cut inside a record, or
+// holds its header alone. The concentration files are measured by it only when it is known: a damaged
+// IntTimes.sc must not make every intact concentration file look damaged.
 int WindowRecordsIn(const QString& IntTimesFile) {
     const QFileInfo info(IntTimesFile);
-    if (!info.isFile() || info.size() < IntTimesHeaderSize || (info.size() - IntTimesHeaderSize) % IntTimesRecSize)
+    if (!info.isFile() || EndsInsideARecord(IntTimesFile, IntTimesHeaderSize, IntTimesRecSize) ||
+        info.size() == IntTimesHeaderSize)
         return -1;
     return static_cast<int>(
         std::min<qint64>((info.size() - IntTimesHeaderSize) / IntTimesRecSize, std::numeric_limits<int>::max()));
@@ -192,12 +209,13 @@ int WindowRecordsIn(const QString& IntTimesFile) {
 void TProjectFolder::OpenStandards(const QString& P) {
     TProjectState& st = FState;
     const int speciesRecords = WindowRecordsIn(P + QStringLiteral("IntTimes.sc"));
+    bool concValues = false;
     const bool listed =
-        AddRuns(P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
+        AddRuns(st.Problems, P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
                 QStringLiteral("The Calibration file could not be opened."),
                 QStringLiteral("Unable to open any more standards because the maximum number have been opened."),
                 [&](const QString& r, bool Listed) {
-                    if (!AddStandard(r, Listed, speciesRecords))
+                    if (!AddStandard(r, Listed, speciesRecords, concValues))
                         return false;
                     if (Listed && st._s == 1)
                         FHooks.LoadStandard(r, 0);
@@ -207,14 +225,14 @@ void TProjectFolder::OpenStandards(const QString& P) {
         return;
 
     if (st._s > 0)
-        RecreateSpecies(P);
+        RecreateSpecies(P, concValues);
 }
 
-void TProjectFolder::RecreateSpecies(const QString& P) {
+void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) {
     TProjectState& st = FState;
     const QString intFile = P + QStringLiteral("IntTimes.sc");
     if (!Exists(intFile)) {
-        ErrorBox(QStringLiteral("The Integration Times file could not be opened."));
+        st.Problems.Add(QStringLiteral("The Integration Times file could not be opened."));
         return;
     }
     std::vector<TIntTimesRecord> recs;
@@ -224,15 +242,21 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         const int room = std::min<int>(std::max(st.MaxSpecies, 0), static_cast<int>(st.SpeciesTable.size()));
         recs = ReadIntTimes(intFile, method, room, &info);
     } catch (const ERecordStreamError& e) {
-        ErrorBox(e.Message());
+        st.Problems.Add(e.Message());
         return;
     }
     st.ProjectMethod = KnownMethod(method);
+    // A species whose record is cut is not made again; the whole records before it are.
+    if (EndsInsideARecord(intFile, IntTimesHeaderSize, IntTimesRecSize))
+        st.Problems.Add(DamagedFileText(intFile, EndsInsideARecordText()));
+    else if (recs.empty() && info.Surplus == 0 && ConcentrationsHeld)
+        st.Problems.Add(DamagedFileText(
+            intFile, QStringLiteral("it holds no windows, yet the standards' concentration files hold values")));
     const bool damaged = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
         return !std::isfinite(r.StartX) || !std::isfinite(r.FinishX);
     });
     if (damaged) {
-        ReportDamagedValues(intFile);
+        st.Problems.Add(DamagedFileText(intFile, QStringLiteral("it holds values that cannot be right")));
         return;
     }
 
@@ -254,13 +278,18 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
         // An empty curve (a run shorter than its smoothing period) has no point to take a height from.
         sp.Start.Y = Y.empty() ? 0 : Y[sp.StartIndex];
         sp.Finish.Y = Y.empty() ? 0 : Y[sp.FinishIndex];
+        // The program lets a finish be clicked before its start and saves it so: kept, but said, since it is not
+        // evaluated.
+        if (sp.WindowReversed())
+            st.Problems.Add(ReversedWindowText(intFile, sp.Name));
         FHooks.SpeciesRecreated(static_cast<int>(k));
         FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
         ++st._sp;
     }
     if (info.Surplus > 0)
-        ErrorBox(QStringLiteral("Unable to create any more species because the maximum number have been created.\r") +
-                 LimitAdvice());
+        st.Problems.Add(
+            QStringLiteral("Unable to create any more species because the maximum number have been created.\r") +
+            LimitAdvice());
     if (st._sp == 0)
         return;
 
@@ -271,9 +300,12 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
     try {
         choices = ReadBaselines(baseFile, st._sp);
     } catch (const ERecordStreamError& e) {
-        ErrorBox(e.Message());
+        st.Problems.Add(e.Message());
         return;
     }
+    // A species whose choice is cut keeps the line baseline and its include box ticked, as a species made anew.
+    if (EndsInsideARecord(baseFile, 0, BaselineRecSize))
+        st.Problems.Add(DamagedFileText(baseFile, EndsInsideARecordText()));
     for (size_t r = 0; r < choices.size(); ++r) {
         st.SpeciesTable[r].BaselineType = choices[r].Text;
         st.SpeciesTable[r].Included = choices[r].Included;
@@ -284,7 +316,7 @@ void TProjectFolder::RecreateSpecies(const QString& P) {
 
 void TProjectFolder::OpenSamples(const QString& P) {
     TProjectState& st = FState;
-    AddRuns(P + QStringLiteral("Analysis.sc"), true, st.SamplesFolder(),
+    AddRuns(st.Problems, P + QStringLiteral("Analysis.sc"), true, st.SamplesFolder(),
             QStringLiteral("The Analysis file could not be opened."),
             QStringLiteral("Unable to open any more samples because the maximum number have been opened."),
             [&](const QString& r, bool Listed) {
@@ -419,6 +451,9 @@ void TProjectFolder::SaveProject() {
         standards.append(st.StandardTable[i].Filename);
     for (int i = 0; i < st._s; ++i) {
         const TStandardRec& rec = st.StandardTable[i];
+        // A damaged concentration file is left as it is: its concentrations are not known here to write back.
+        if (rec.State == rsConcDamaged)
+            continue;
         std::vector<double> concs;
         for (int k : finished)
             concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
@@ -474,7 +509,7 @@ bool TProjectFolder::SaveProjectAs(const QString& NewName) {
     if (st.ProjectName.isEmpty() || !IsValidProjectName(NewName))
         return false;
     if (!CopyFolder(st.ProjectFolder(), st.ProjectsFolder() + NewName)) {
-        ErrorBox(QStringLiteral("Could not copy the project directory."));
+        st.Problems.Add(QStringLiteral("Could not copy the project directory."));
         return false;
     }
     RevertProjectFolder();
@@ -490,27 +525,15 @@ void TProjectFolder::DeleteNewProjectFolder() {
         DeleteFolder(FState.ProjectFolder());
 }
 
-bool TProjectFolder::ConfirmSaveChanges() {
-    if (!FState.ProjectModified && !FState.ProjectIsNew)
-        return true;
-    switch (MessageDlg(QStringLiteral("Do you want to save changes to the project?"), mtConfirmation, mbYesNoCancel)) {
-    case mbYes:
-        try {
-            SaveProject();
-        } catch (const ERecordStreamError& e) {
-            ErrorBox(e.Message());
-            return false;
-        }
-        return true;
-    case mbNo:
-        if (FState.ProjectIsNew)
-            DeleteNewProjectFolder();
-        else
-            RevertProjectFolder();
-        return true;
-    default:
-        return false;
-    }
+bool TProjectFolder::HasUnsavedWork() const {
+    return FState.ProjectModified || FState.ProjectIsNew;
+}
+
+void TProjectFolder::DiscardChanges() {
+    if (FState.ProjectIsNew)
+        DeleteNewProjectFolder();
+    else
+        RevertProjectFolder();
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// The project operations on a TProjectState and its folder: open, save, save as, confirm on leaving, revert,
-// clear. What they need beyond the state (reading a run, telling of a change) they ask of TProjectHooks, which
-// the project (TProject) answers; message boxes go through the dialog seam.
+// The project operations on a TProjectState and its folder: open, save, save as, discard, revert, clear. What
+// they need beyond the state (reading a run, telling of a change) they ask of TProjectHooks, which the project
+// (TProject) answers. What goes wrong (a file missing or damaged, a limit reached) is added to the state's
+// problems and kept with the entry it concerns; nothing is shown here.
 
 #include "ProjectRecordFiles.h"
 #include "ProjectState.h"
@@ -41,17 +42,21 @@ public:
     // Starts a new project of that name (already accepted by the name rule): its folders are created.
     // False, and nothing changes, when the name is not a plain project name.
     bool NewProject(const QString& Name, qint32 Method);
-    // Opens the project of that name; missing files are reported and fallen back on as the project opens.
+    // Opens the project of that name; missing and damaged files are given as problems and fallen back on as the
+    // project opens. A standard whose concentration file is damaged is listed, marked and left out of the
+    // calibration; its file is left as it is by every save.
     void OpenProject(const QString& FileToOpen);
     // Writes the record files as one: a save cut short leaves the project as last saved or as saved now (a later
     // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written; the project
     // stays as last saved.
     void SaveProject();
-    // Copies the open project to a new folder and goes on under the new name. False (with the message shown)
+    // Copies the open project to a new folder and goes on under the new name. False (with the problem given)
     // when the copy failed.
     bool SaveProjectAs(const QString& NewName);
-    // Asks whether to save; false when the caller must stop.
-    bool ConfirmSaveChanges();
+    // Whether leaving the project loses something: unsaved changes, or a project never saved.
+    bool HasUnsavedWork() const;
+    // Leaves the unsaved work: a project never saved loses its folder, a saved one goes back to its last save.
+    void DiscardChanges();
     // Brings the folder back to its last saved state; the project in memory is not touched.
     void RevertProjectFolder();
     void ClearAll();
@@ -67,10 +72,11 @@ private:
     void OpenStandards(const QString& P);
     void OpenSamples(const QString& P);
     // The concentration file is read for a listed standard, not for one found in the folder. SpeciesRecords: the
-    // windows IntTimes.sc holds, -1 when unknown.
-    bool AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords);
+    // windows IntTimes.sc holds, -1 when unknown. HoldsValues is set when the concentration file holds a record.
+    bool AddStandard(const QString& Name, bool WithConcentrations, int SpeciesRecords, bool& HoldsValues);
     bool AddSample(const QString& Name);
-    void RecreateSpecies(const QString& P);
+    // ConcentrationsHeld: a listed standard's concentration file holds values, so the windows cannot be none.
+    void RecreateSpecies(const QString& P, bool ConcentrationsHeld);
     void TakeSnapshot();
     // Completes a save whose journal was written, drops the files of one that was not.
     void FinishInterruptedSave();

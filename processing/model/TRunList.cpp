@@ -1,7 +1,6 @@
 #include "TRunList.h"
 
 #include "ProjectFolderUtils.h"
-#include "TDialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +43,15 @@ QString TRunList::Name(int Index) const {
     return FKind == rkStandards ? FState.StandardTable[Index].Filename : FState.SampleTable[Index].Filename;
 }
 
+const TRunEntryState& TRunList::Entry(int Index) const {
+    static const TRunEntryState none;
+    if (Index < 0 || Index >= Count())
+        return none;
+    if (FKind == rkStandards)
+        return FState.StandardTable[Index];
+    return FState.SampleTable[Index];
+}
+
 QStringList TRunList::Names() const {
     QStringList names;
     for (int i = 0; i < Count(); ++i)
@@ -53,13 +61,14 @@ QStringList TRunList::Names() const {
 
 bool TRunList::CanAdd() const {
     if (FState.ProjectName.isEmpty()) {
-        ErrorBox(QStringLiteral("This task cannot be performed\rPlease create a new project or open an existing one"));
+        FState.Problems.Add(
+            QStringLiteral("This task cannot be performed\rPlease create a new project or open an existing one"));
         return false;
     }
     if (Count() >= Limit()) {
-        ErrorBox(QStringLiteral("Unable to open any more %1 because the maximum number have been opened.\r")
-                     .arg(QLatin1String(Texts[FKind].Plural)) +
-                 LimitAdvice());
+        FState.Problems.Add(QStringLiteral("Unable to open any more %1 because the maximum number have been opened.\r")
+                                .arg(QLatin1String(Texts[FKind].Plural)) +
+                            LimitAdvice());
         return false;
     }
     return true;
@@ -93,10 +102,10 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
     TAddResult result;
     const int c = static_cast<int>(Files.size());
     if (Limit() < Count() + c) {
-        ErrorBox(QStringLiteral("You can only open ") + QString::number(Limit() - Count()) +
-                 QStringLiteral(" %1 because the maximum allowed open will be reached\r")
-                     .arg(QLatin1String(Texts[FKind].Plural)) +
-                 LimitAdvice());
+        FState.Problems.Add(QStringLiteral("You can only open ") + QString::number(Limit() - Count()) +
+                            QStringLiteral(" %1 because the maximum allowed open will be reached\r")
+                                .arg(QLatin1String(Texts[FKind].Plural)) +
+                            LimitAdvice());
         result.Refused = true;
         return result;
     }
@@ -104,12 +113,12 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
         const QString name = QFileInfo(file).fileName();
         const QString target = Folder() + name;
         if (QFileInfo::exists(target)) {
-            ErrorBox(QStringLiteral("This File is already open!"));
+            FState.Problems.Add(QStringLiteral("This File is already open!"));
             continue;
         }
         QFile source(file);
         if (!source.copy(target)) {
-            ErrorBox(QStringLiteral("Could not copy %1: %2").arg(file, source.errorString()));
+            FState.Problems.Add(QStringLiteral("Could not copy %1: %2").arg(file, source.errorString()));
             break;
         }
         const int index = Count();
@@ -146,8 +155,9 @@ bool TRunList::Remove(int Row, int& NewRow) {
     if (Row < 0 || Row >= Count())
         return false;
     const QString path = Folder() + Name(Row);
-    if (!RenameFile(path, ChangeFileExt(path, QStringLiteral(".~fdbs")))) {
-        ErrorBox(QStringLiteral("Could not remove this %1.").arg(QLatin1String(Texts[FKind].Singular)));
+    // A copy gone while the project was open leaves nothing to rename: the entry still goes.
+    if (QFileInfo::exists(path) && !RenameFile(path, ChangeFileExt(path, QStringLiteral(".~fdbs")))) {
+        FState.Problems.Add(QStringLiteral("Could not remove this %1.").arg(QLatin1String(Texts[FKind].Singular)));
         return false;
     }
     if (FKind == rkStandards) {

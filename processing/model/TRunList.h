@@ -2,7 +2,7 @@
 // The list of open runs of one chromatogram tab, standards or samples alike: adding runs (copied into the
 // project's folder for the kind, never over a file there), removing them (the copy renamed until the next save)
 // and clearing the list. It works on the project state; reading and showing a run is the caller's, through the
-// load step it passes in.
+// load step it passes in. What goes wrong is added to the state's problems, never shown.
 
 #include "ProjectState.h"
 
@@ -24,12 +24,14 @@ public:
     QString Folder() const;
     QString Name(int Index) const;
     QStringList Names() const;
+    // What is known against entry Index (usable for an index out of range).
+    const TRunEntryState& Entry(int Index) const;
 
-    // Whether a run may be added at all: false, with the message shown, without a project or without room.
+    // Whether a run may be added at all: false, with the problem given, without a project or without room.
     bool CanAdd() const;
 
     // Reads and shows the run of that name, entry Index of the list (counted already); false when the run could
-    // not be read (the error already shown).
+    // not be read or holds nothing usable (the problem given).
     using TLoad = std::function<bool(const QString& Name, int Index)>;
 
     struct TAddResult {
@@ -45,7 +47,7 @@ public:
     bool Append(const QString& Name);
 
     // Renames the run copy (and a standard's concentration file) to the removed names and closes the list up.
-    // False, with the message shown, when the copy cannot be renamed. The row to make current afterwards is
+    // False, with the problem given, when the copy cannot be renamed. The row to make current afterwards is
     // returned in NewRow.
     bool Remove(int Row, int& NewRow);
 

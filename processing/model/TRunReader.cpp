@@ -20,6 +20,7 @@ void TRunReader::OpenRunDatabase(const QString& Path) {
 TRunDetails DetailsOfSample(const TRunSampleRow& Row, int& Period) {
     TRunDetails details;
     details.HasSample = true;
+    details.HasSampleRow = true;
     Period = DefaultSmoothingPeriod;
     // A NULL filter factor reads as 0, as an unset integer field would.
     const QString filter = Row.Text(SampleColumnName(scMthFilter)).trimmed();

@@ -17,7 +17,8 @@ constexpr int InjectTwiceRow = 8;
 extern const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns;
 
 struct TRunDetails {
-    bool HasSample = false; // false: the run has no SAMPLE row and the grid keeps what it shows
+    bool HasSample = false;    // false: the run has no SAMPLE table and the grid keeps what it shows
+    bool HasSampleRow = false; // the SAMPLE table holds a row: the details below are the run's own
     std::array<QString, MethodPropertyRows> Texts;
     double Dilution = 1.0; // the run's DILUTION as a number; 1 when absent or not a number
 };

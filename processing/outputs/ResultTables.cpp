@@ -91,7 +91,7 @@ TResultTable StandardResults(const TProject& Project, int Standard) {
         row.Cells[1] = TResultCell::Of(sp.Included ? QStringLiteral("Y") : QStringLiteral("N"));
         row.Cells[2] = TResultCell::Of(sp.Name);
         const TStandardSpeciesRec* r = rec && k < static_cast<int>(rec->Species.size()) ? &rec->Species[k] : nullptr;
-        if (r && sp.Finished && rec->Evaluated) {
+        if (r && sp.Evaluable() && rec->Evaluated) {
             const double numbers[] = {r->WindowStart, r->WindowFinish, r->Retention, r->Baseline,
                                       r->Signal,      r->PeakHeight,   r->PeakArea};
             for (int c = 3; c <= 9; ++c)
@@ -100,7 +100,8 @@ TResultTable StandardResults(const TProject& Project, int Standard) {
             // A species in progress shows where its start was clicked.
             row.Cells[3] = TResultCell::Fixed(sp.Start.X);
         }
-        if (r)
+        // A damaged concentration file leaves the concentrations unknown.
+        if (r && rec->State != rsConcDamaged)
             row.Cells[10] = TResultCell::General(r->Conc);
         row.Cells[11] = TResultCell::Of(sp.BaselineType);
         t.Rows.push_back(row);
@@ -138,7 +139,9 @@ TResultTable SampleResults(const TProject& Project, int Sample) {
         row.Cells[1] = TResultCell::Of(sp.Name);
         const double numbers[] = {sp.Start.X, sp.Finish.X,  r.Retention, r.Baseline,
                                   r.Signal,   r.PeakHeight, r.PeakArea,  r.Conc};
-        for (int c = 2; c <= 9; ++c)
+        // A sample of dilution 0 has its peaks, but no concentration.
+        const int last = rec.GivesConcentration() ? 9 : 8;
+        for (int c = 2; c <= last; ++c)
             row.Cells[c] = TResultCell::Fixed(numbers[c - 2]);
         t.Rows.push_back(row);
     }
@@ -169,7 +172,7 @@ std::vector<TResultsEntry> ResultsEntries(const TProject& Project, TResultsTab T
         if (Project._s < 2)
             return entries;
         for (int k = 0; k < Project._sp && k < static_cast<int>(Project.SpeciesTable.size()); ++k)
-            if (Project.SpeciesTable[k].Finished && Project.SpeciesTable[k].Included)
+            if (Project.SpeciesTable[k].Evaluable() && Project.SpeciesTable[k].Included)
                 entries.push_back({k, Project.SpeciesTable[k].Name});
         return entries;
     }

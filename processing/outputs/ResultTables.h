@@ -44,14 +44,15 @@ struct TResultTable {
 
 // The species grid of the standards tab for standard i (none shown: -1): per species (the finished ones and the
 // one in progress), the include box ("Y" or "N"), name, the window's first and last point on its curve, the
-// results, the concentration and the baseline choice. A standard not evaluated on a curve with points has no
-// results.
+// results, the concentration and the baseline choice. A standard not evaluated on a curve with points, and a
+// species whose window ends before it starts, have no results; a standard whose concentration file is damaged
+// shows no concentrations.
 TResultTable StandardResults(const TProject& Project, int Standard);
 // The residual grid of the calibration tab for species k: per open standard, its concentration, peak height and
 // area and the residuals.
 TResultTable CalibrationResults(const TProject& Project, int k);
 // The results grid of the analysis tab for sample p: per species evaluated on it, its name, window, results and
-// concentration.
+// concentration (none for a sample of dilution 0).
 TResultTable SampleResults(const TProject& Project, int Sample);
 
 // The numbers of one entry of a tab, brought up to date first: standard i, species k or sample p. The analysis
@@ -61,7 +62,7 @@ enum TResultsTab { rtStandards, rtCalibration, rtSamples };
 TResultTable EntryResults(TProject& Project, TResultsTab Tab, int Entry);
 
 // The entries of a tab's list, each with the name the list shows: the standards or the samples in list order;
-// with two standards, the finished, included species in species order.
+// with two standards, the finished, included species whose windows run forward, in species order.
 struct TResultsEntry {
     int Entry = -1;
     QString Name;

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr double MarginMm = 10.0;
+// The space kept between a caption and the next one on its line, in millimetres.
+constexpr double ColumnGap = 1.5;
 // The chart is recorded at this many pixels a millimetre, which is the screen's size for a chart on screen.
 constexpr double ChartPixelsPerMm = 96.0 / 25.4;
 
@@ -46,6 +48,16 @@ QFont CalibrationHeadFont() {
 } // namespace
 
 QFont ReportFont(const QString& Family, int Points, bool Bold, bool Italic, bool Underline) {
+    // Substitutes are asked for only where the face itself is missing.
+    [[maybe_unused]] static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("Arial"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+        QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                                    QStringLiteral("Nimbus Roman"), QStringLiteral("Times")});
+        return true;
+    }();
     QFont f(Family);
     f.setStyleHint(Family.startsWith(QLatin1String("Times")) ? QFont::Serif : QFont::SansSerif);
     f.setPointSize(Points);
@@ -59,10 +71,34 @@ void TReportCanvas::Text(double X, double Y, const QString& Text, const QFont& F
     QFont f = Font;
     if (Underline)
         f.setUnderline(true);
+    this->Text(X, Y, Right > 0 ? Right - X : -1, Text, f);
+}
+
+void TReportCanvas::Text(double X, double Y, double Width, const QString& Text, const QFont& Font) {
+    if (Right > 0)
+        Width = Width < 0 ? Right - X : std::min(Width, Right - X);
+    const QFont f = Width < 0 ? Font : Fitted(Text, Font, Width);
     FPainter.setFont(f);
-    const QFontMetricsF metrics(f, FPainter.device());
-    FPainter.drawText(QPointF(Dots(X), Dots(Y) + metrics.ascent()), Text);
-    Place(X, Y, Text, f);
+    // A smaller size stands on the line's own baseline.
+    const double baseline = Dots(Y) + QFontMetricsF(Font, FPainter.device()).ascent();
+    const double ascent = QFontMetricsF(f, FPainter.device()).ascent();
+    FPainter.drawText(QPointF(Dots(X), baseline), Text);
+    Place(X, (baseline - ascent) / FDotsPerMm, Text, f);
+}
+
+QFont TReportCanvas::Fitted(const QString& Text, const QFont& Font, double Width) const {
+    double wide = this->Width(Text, Font);
+    if (wide <= Width)
+        return Font;
+    QFont f = Font;
+    double points = Font.pointSizeF();
+    // Widths do not scale exactly with the size (hinting, rounding): a few steps settle it.
+    for (int step = 0; step < 8 && wide > Width && points > 0.5; ++step) {
+        points = std::max(0.5, points * std::max(Width, 0.0) / wide * 0.995);
+        f.setPointSizeF(points);
+        wide = this->Width(Text, f);
+    }
+    return f;
 }
 
 void TReportCanvas::Place(double X, double Y, const QString& Text, const QFont& Font) {
@@ -76,18 +112,22 @@ double TReportCanvas::Width(const QString& Text, const QFont& Font) const {
     return QFontMetricsF(Font, FPainter.device()).horizontalAdvance(Text) / FDotsPerMm;
 }
 
-std::vector<double> TReportCanvas::ColumnLefts(std::span<const TColumnHead> Heads, const QFont& Font) const {
-    std::vector<double> lefts;
-    for (size_t k = 0; k < Heads.size(); ++k)
-        lefts.push_back(k == 0 ? Heads[0].second
-                               : After(lefts[k - 1], QLatin1String(Heads[k - 1].first), Font, Heads[k].second));
-    return lefts;
+std::vector<TReportColumn> TReportCanvas::Columns(std::span<const TColumnHead> Heads) const {
+    std::vector<TReportColumn> columns;
+    for (size_t k = 0; k < Heads.size(); ++k) {
+        const double left = Heads[k].second;
+        const double end = k + 1 < Heads.size() ? Heads[k + 1].second - ColumnGap : Right;
+        columns.push_back({left, end > left ? end - left : -1});
+    }
+    return columns;
 }
 
 void TReportCanvas::BlankLine(double X, double Y, int Blanks, const QFont& Font) {
     // An underlined run of blanks draws no underline with every font; the line itself is what matters.
     const QFontMetricsF metrics(Font, FPainter.device());
-    const double width = metrics.horizontalAdvance(QString(Blanks, QLatin1Char(' ')));
+    double width = metrics.horizontalAdvance(QString(Blanks, QLatin1Char(' ')));
+    if (Right > 0)
+        width = std::clamp(Dots(Right - X), 0.0, width);
     const double base = Dots(Y) + metrics.ascent() + metrics.underlinePos();
     FPainter.save();
     FPainter.setPen(QPen(Qt::black, std::max(1.0, metrics.lineWidth())));
@@ -97,7 +137,7 @@ void TReportCanvas::BlankLine(double X, double Y, int Blanks, const QFont& Font)
 }
 
 double TReportCanvas::After(double X, const QString& First, const QFont& Font, double Designed) const {
-    return std::max(Designed, X + Width(First, Font) + 1.5);
+    return std::max(Designed, X + Width(First, Font) + ColumnGap);
 }
 
 void TReportCanvas::HLine(double X1, double X2, double Y) {
@@ -170,7 +210,10 @@ void TReportForm::CopyChart(QCustomPlot& Graph) {
     FChartSize = QSizeF(size);
 }
 
+// The chart keeps its designed height; on paper narrower than the design (A4) it ends at the right margin.
 void TReportForm::DrawChart(TReportCanvas& C, double X, double Y, double Width, double Height) {
+    if (C.Right > 0)
+        Width = std::min(Width, C.Right - X);
     C.Picture(X, Y, Width, Height, FChart, FChartSize);
 }
 
@@ -206,6 +249,7 @@ int TReportForm::Generate(QPainter* Painter, QPagedPaintDevice* Device) {
     if (Painter && Device) {
         canvas.emplace(*Painter, Device->logicalDpiY() / 25.4);
         canvas->Placed = FPlaced;
+        canvas->Right = width;
     }
 
     int page = 1;
@@ -278,7 +322,11 @@ void TReportForm::DrawFooter(TReportCanvas& C, double Top, int Page, const QStri
     C.BlankLine(lineLeft, y, 30, f);
     const QString label =
         PageNumber <= 0 ? QString::asprintf("Page %d", Page) : QString::asprintf("Page %d of %d", Page, PageNumber);
-    C.Text(C.After(lineLeft, blanks, f, PageNumLeft()), y, label, f);
+    // The label stands at the right: where it would pass the margin from its place, it moves left, as far as the
+    // line before it allows.
+    const double lineEnd = C.After(lineLeft, blanks, f, 0);
+    const double labelLeft = std::max(std::min(std::max(lineEnd, PageNumLeft()), C.Right - C.Width(label, f)), lineEnd);
+    C.Text(labelLeft, y, label, f);
 }
 
 void TReportForm::DrawSampleLine(TReportCanvas& C, double Y) {
@@ -354,15 +402,15 @@ void TRptStandard::DrawRunTitle(TReportCanvas& C, double Top, double MethodValue
     C.Text(2.1, Top + 10.2, QStringLiteral("Method Settings"), ArialFont(10, true, false, true));
     DrawMethodBlock(C, Top, MethodValueLeft);
     C.Text(2.1, Top + 42.8, Heading, ArialFont(10, true, false, true));
-    const std::vector<double> lefts = C.ColumnLefts(Heads, RunHeadFont());
-    for (size_t k = 0; k < lefts.size(); ++k)
-        C.Text(lefts[k], Top + 49.1, QLatin1String(Heads[k].first), RunHeadFont());
+    const std::vector<TReportColumn> columns = C.Columns(Heads);
+    for (size_t k = 0; k < columns.size(); ++k)
+        C.Text(columns[k].Left, Top + 49.1, columns[k].Width, QLatin1String(Heads[k].first), RunHeadFont());
 }
 
 void TRptStandard::DrawRunDetail(TReportCanvas& C, double Top, int Index, std::span<const TColumnHead> Heads) {
-    const std::vector<double> lefts = C.ColumnLefts(Heads, RunHeadFont());
-    for (size_t k = 0; k < lefts.size(); ++k)
-        C.Text(lefts[k], Top + 1.0, SomeList[Index + static_cast<int>(k)], ArialFont());
+    const std::vector<TReportColumn> columns = C.Columns(Heads);
+    for (size_t k = 0; k < columns.size(); ++k)
+        C.Text(columns[k].Left, Top + 1.0, columns[k].Width, SomeList[Index + static_cast<int>(k)], ArialFont());
 }
 
 // The two run reports differ only in the width the title's label box had on each form.
@@ -443,17 +491,18 @@ void TRptCalibration::DrawTitle(TReportCanvas& C, double Top) {
                Caption(QLatin1String(rows[r].second)), f);
     }
     C.Text(2.1, Top + 48.7, QStringLiteral("Definition of Standards"), ArialFont(10, true, false, true));
-    const std::vector<double> lefts = C.ColumnLefts(CalibrationHeads, CalibrationHeadFont());
-    for (size_t k = 0; k < lefts.size(); ++k)
-        C.Text(lefts[k], Top + 55.2, QLatin1String(CalibrationHeads[k].first), CalibrationHeadFont());
+    const std::vector<TReportColumn> columns = C.Columns(CalibrationHeads);
+    for (size_t k = 0; k < columns.size(); ++k)
+        C.Text(columns[k].Left, Top + 55.2, columns[k].Width, QLatin1String(CalibrationHeads[k].first),
+               CalibrationHeadFont());
 }
 
 void TRptCalibration::DrawDetail(TReportCanvas& C, double Top, int Index) {
-    const std::vector<double> lefts = C.ColumnLefts(CalibrationHeads, CalibrationHeadFont());
+    const std::vector<TReportColumn> columns = C.Columns(CalibrationHeads);
     // The standards are numbered from 0.
-    C.Text(lefts[0], Top + 1.0, QString::number(Index / 5), ArialFont());
+    C.Text(columns[0].Left, Top + 1.0, columns[0].Width, QString::number(Index / 5), ArialFont());
     for (int k = 0; k < 5; ++k)
-        C.Text(lefts[k + 1], Top + 1.0, SomeList[Index + k], ArialFont());
+        C.Text(columns[k + 1].Left, Top + 1.0, columns[k + 1].Width, SomeList[Index + k], ArialFont());
 }
 
 void TRptCalibration::DrawSummary(TReportCanvas& C, double Top) {

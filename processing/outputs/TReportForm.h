@@ -35,7 +35,14 @@ struct TPlacedText {
 // A column heading and the left edge the layout gives it, in millimetres.
 using TColumnHead = std::pair<const char*, double>;
 
-// Draws in millimetres on one page of a paged device.
+// A column as laid out: its left edge and the room its texts have, up to the next column or the band's right edge.
+struct TReportColumn {
+    double Left = 0;
+    double Width = 0;
+};
+
+// Draws in millimetres on one page of a paged device. Nothing it draws passes the band's right edge (Right): a
+// text that would is drawn in a smaller size of its font, so that it ends there.
 class TReportCanvas {
 public:
     TReportCanvas(QPainter& Painter, double DotsPerMm) : FPainter(Painter), FDotsPerMm(DotsPerMm) {}
@@ -43,6 +50,8 @@ public:
     double Dots(double Mm) const { return Mm * FDotsPerMm; }
     // A caption whose top-left corner is at (X, Y).
     void Text(double X, double Y, const QString& Text, const QFont& Font, bool Underline = false);
+    // A caption at (X, Y) that keeps within Width millimetres, in a smaller size where it needs to.
+    void Text(double X, double Y, double Width, const QString& Text, const QFont& Font);
     // A blank caption of Blanks spaces, underlined: a line to write on.
     void BlankLine(double X, double Y, int Blanks, const QFont& Font);
     void HLine(double X1, double X2, double Y);
@@ -53,10 +62,14 @@ public:
     void Picture(double X, double Y, double Width, double Height, const QPicture& Picture, QSizeF PictureSize);
     // Width of Text in Font on this device, in millimetres.
     double Width(const QString& Text, const QFont& Font) const;
-    // Left edges of the columns under Heads: each at its designed place, or further right where the heading
-    // before it is wider in the font at hand, so headings never run into each other.
-    std::vector<double> ColumnLefts(std::span<const TColumnHead> Heads, const QFont& Font) const;
+    // The columns under Heads, each at its designed left edge, with room up to the next one (less a gap) and the
+    // last one up to the band's right edge.
+    std::vector<TReportColumn> Columns(std::span<const TColumnHead> Heads) const;
+    // Font, or a smaller size of it in which Text is at most Width millimetres wide.
+    QFont Fitted(const QString& Text, const QFont& Font, double Width) const;
 
+    // The band's width from the left margin: the right margin's edge. No limit while 0.
+    double Right = 0;
     // When set, every caption and blank line drawn is noted here with the page number below.
     std::vector<TPlacedText>* Placed = nullptr;
     int Page = 0;
@@ -68,6 +81,8 @@ private:
     double FDotsPerMm;
 };
 
+// The report's fonts by the names the layout gives. Where Arial or Times New Roman is not installed, a face of the
+// same widths is taken when there is one (Liberation, Arimo and Tinos, Nimbus), so that the layout holds.
 QFont ReportFont(const QString& Family, int Points, bool Bold = false, bool Italic = false, bool Underline = false);
 inline QFont ArialFont(int Points = 10, bool Bold = false, bool Italic = false, bool Underline = false) {
     return ReportFont(QStringLiteral("Arial"), Points, Bold, Italic, Underline);

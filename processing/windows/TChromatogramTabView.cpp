@@ -114,18 +114,36 @@ TChromatogramTabView::TChromatogramTabView(TProject& Project, QWidget* Page, con
 
 void TChromatogramTabView::ShowRunList(int CurrentRow) {
     const QSignalBlocker block(SampleList);
-    const QStringList names = FProject.Runs(Kind()).Names();
+    const TRunList& runs = FProject.Runs(Kind());
+    const QStringList names = runs.Names();
     SampleList->setRowCount(std::max<int>(static_cast<int>(names.size()), 1));
     for (int r = 0; r < SampleList->rowCount(); ++r) {
-        if (r < names.size())
+        if (r < names.size()) {
             SetListRow(SampleList, r, names[r], r);
-        else
+            MarkEntry(SampleList->item(r, 0), runs.Entry(r));
+        } else {
             delete SampleList->takeItem(r, 0);
+        }
     }
     if (CurrentRow >= 0 && CurrentRow < SampleList->rowCount())
         SampleList->setCurrentCell(CurrentRow, 0);
     else
         SampleList->setCurrentCell(-1, -1);
+}
+
+void TChromatogramTabView::MarkEntry(QTableWidgetItem* Row, const TRunEntryState& Entry) {
+    // An entry left out of the results is marked, with why at hand; a doubt about a usable one only says itself.
+    if (!Row)
+        return;
+    QFont font = Row->font();
+    font.setItalic(!Entry.Usable());
+    Row->setFont(font);
+    if (!Entry.Usable()) {
+        Row->setForeground(UnusableEntryColour);
+        Row->setToolTip(Entry.Problem);
+    } else {
+        Row->setToolTip(Entry.Remark);
+    }
 }
 
 void TChromatogramTabView::ShowRunList() {
@@ -157,11 +175,10 @@ void TChromatogramTabView::ShowShownRun(bool Cleared) {
     const int shown = FProject.Shown(Kind());
     ShowRunList(shown);
     if (shown >= 0) {
-        // A run without a SAMPLE table leaves the details of the run shown before.
+        // The shown run's own details, none where it has none.
         const TRunDetails& details = FProject.ShownDetails(Kind());
-        if (details.HasSample)
-            for (int r = 0; r < MethodPropertyRows; ++r)
-                MethodProperty->setItem(r, 1, new QTableWidgetItem(details.Texts[r]));
+        for (int r = 0; r < MethodPropertyRows; ++r)
+            MethodProperty->setItem(r, 1, new QTableWidgetItem(details.Texts[r]));
         SetChartTitle(Graph, FProject.RunPath(Kind(), shown));
     } else if (FProject.Runs(Kind()).Count() == 0) {
         ClearDetails(FSetup.KeepsMethodDates && !Cleared);

@@ -9,6 +9,7 @@
 #include "TChartViewControls.h"
 #include "TRunList.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QToolButton;
 class QWidget;
 class TProject;
@@ -75,11 +77,14 @@ public:
     QTableWidget* MethodProperty = nullptr;
 
     // The project's list of this kind, with CurrentRow current (without one: the entry shown). Filling the list
-    // is no choice of the user's: no selection handling is raised.
+    // is no choice of the user's: no selection handling is raised. An entry that is not usable is marked: its
+    // name in UnusableEntryColour, italic, why as its tip.
     void ShowRunList(int CurrentRow);
     void ShowRunList();
+    static inline const QColor UnusableEntryColour{0x80, 0x00, 0x00};
     // A row chosen in the list: its entry is shown, and the ticked Auto boxes show the new curve's extremes.
-    // False when the row stands for no entry or its run cannot be shown (what was shown stays).
+    // False when the row stands for no entry (nothing changes), or when its entry is not usable: it is shown as
+    // such, without a curve.
     bool SampleListSelectCell(int Column, int Row);
     // The entry of the list's current row; -1 for none.
     int SelectedEntry() const;
@@ -96,6 +101,7 @@ public:
     void RemoveSpeciesSeries();
 
 private:
+    static void MarkEntry(QTableWidgetItem* Row, const TRunEntryState& Entry);
     void ClearDetails(bool KeepMethodDates);
 
     TProject& FProject;

@@ -68,6 +68,9 @@ void TMain::FormCreate() {
     c_Grid->setRowCount(FProject.MaxStandards + 1);
     PageControl1->setCurrentIndex(0);
 
+    // A Config.ini that could not be read was set aside before anything read it: told once.
+    if (!FProject.SettingsSetAside().isEmpty())
+        WarningBox(FProject.SettingsSetAside());
     LoadGridWidths();
     WireStandardsList();
     WireSpecies();

@@ -59,6 +59,8 @@ public:
 
     // Shows what the project reports as changed.
     void ProjectChanged(TProjectParts Parts);
+    // Shows the problems the project met, each in an error box.
+    void ShowProblems();
 
     // Services of the main window.
     void SetupOpenDialog(const QString& DefaultExt, const QString& Filter, const QString& InitialDir,
@@ -275,9 +277,10 @@ private:
     // The project's parts the calibration tab shows: the species, and the results (the standards, their
     // concentrations and the lines follow from them).
     static constexpr TProjectParts CalibrationParts = ppSpecies | ppResults;
-    bool FCalibrationStale = false; // what the calibration tab shows has changed since it was built
-    bool FCalibrationEdit = false;  // a change made on the calibration tab, which shows it itself
-    int FDragSpecies = -1;          // the window end being dragged on the chart
+    bool FCalibrationStale = false;      // what the calibration tab shows has changed since it was built
+    bool FCalibrationEdit = false;       // a change made on the calibration tab, which shows it itself
+    bool FRefreshingCalibration = false; // the calibration tab is being built
+    int FDragSpecies = -1;               // the window end being dragged on the chart
     int FDragEnd = -1;
     bool FShown = false;
     bool FStartupDone = false;

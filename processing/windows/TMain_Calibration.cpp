@@ -33,6 +33,11 @@ void TMain::TabCalibrationShow() {
 }
 
 void TMain::RefreshCalibrationTab() {
+    // Bringing the results up to date may find a run gone and report it: the tab being built already takes that
+    // in, it is not built again inside.
+    if (FRefreshingCalibration)
+        return;
+    const QScopedValueRollback<bool> refreshing(FRefreshingCalibration, true);
     TProject& p = FProject;
     if (p._s < 2 || p._sp < 1) {
         ClearCalibrationTab();
@@ -46,7 +51,7 @@ void TMain::RefreshCalibrationTab() {
             c_SampleList->setRowCount(1);
             int row = 0;
             for (int j = 0; j < p._sp && j < static_cast<int>(p.SpeciesTable.size()); ++j) {
-                if (!p.SpeciesTable[j].Finished || !p.SpeciesTable[j].Included)
+                if (!p.SpeciesTable[j].Evaluable() || !p.SpeciesTable[j].Included)
                     continue;
                 c_SampleList->setRowCount(row + 1);
                 SetListRow(c_SampleList, row, p.SpeciesTable[j].Name, j);

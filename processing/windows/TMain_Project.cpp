@@ -29,7 +29,23 @@ bool TMain::SaveProject() {
 }
 
 bool TMain::ConfirmSaveChanges() {
-    return FProject.ConfirmSaveChanges();
+    if (!FProject.HasUnsavedWork())
+        return true;
+    switch (MessageDlg(QStringLiteral("Do you want to save changes to the project?"), mtConfirmation, mbYesNoCancel)) {
+    case mbYes:
+        // A save that failed leaves the caller where it was: nothing unsaved is dropped.
+        return SaveProject();
+    case mbNo:
+        FProject.DiscardChanges();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMain::ShowProblems() {
+    for (const QString& text : FProject.TakeProblems())
+        ErrorBox(text);
 }
 
 void TMain::NewProject1Click() {
@@ -103,6 +119,9 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     // Hidden, the tab is brought up to date when it is shown again; shown, at once.
     if (FCalibrationStale && PageControl1->currentWidget() == TabCalibration)
         RefreshCalibrationTab();
+    // Said once the window shows the state they concern (a marked entry, what is left).
+    if (Parts & ppProblems)
+        ShowProblems();
 }
 
 // Empties what the window shows of a project: the lists, charts, grids and the calibration display.

@@ -24,7 +24,7 @@ void TMain::WireSamples() {
 }
 
 void TMain::a_TBtnAddClick() {
-    if (!FProject.Runs(rkSamples).CanAdd())
+    if (!FProject.CanAdd(rkSamples))
         return;
     const QStringList files = ChooseRunFiles();
     if (!files.isEmpty()) {

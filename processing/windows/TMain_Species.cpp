@@ -201,6 +201,9 @@ void TMain::DragPointMoved(int k, int m, int p) {
 }
 
 bool TMain::s_GridCanEditCell(int Row, int Column) const {
+    // A concentration is stored into the standard shown: none while no usable standard is shown.
+    if (Column == 10 && !FProject.ShownUsable(rkStandards))
+        return false;
     return Row >= 1 && Row <= FProject._sp && (Column == 2 || Column == 10 || Column == 11);
 }
 
@@ -212,8 +215,7 @@ bool TMain::s_GridEditingDone(int Row, int Column, const QString& Text) {
         FProject.RenameSpecies(k, Text);
         return true;
     }
-    // With no standard shown there is nowhere to store a concentration.
-    if (FProject._scurrent < 0 || Text.trimmed().isEmpty())
+    if (Text.trimmed().isEmpty())
         return false;
     double value = 0;
     if (!TryTextToFloat(Text, value)) {
@@ -237,7 +239,7 @@ void TMain::s_GridCheckBoxClick(int Row) {
 }
 
 void TMain::s_ConcApplyClick() {
-    if (FProject._scurrent < 0)
+    if (!FProject.ShownUsable(rkStandards))
         return;
     const QString text = StandardsView->EdConcentration->text();
     if (text.isEmpty())

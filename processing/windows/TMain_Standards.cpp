@@ -42,6 +42,10 @@ void TMain::ShowStandardRun(TProjectParts Parts) {
         if (shown || FProject._s == 0) {
             StandardsView->EdConcentration->clear();
             EnableStandardControls(shown);
+            // Nothing is stored into a standard shown as not usable.
+            const bool usable = FProject.ShownUsable(rkStandards);
+            StandardsView->EdConcentration->setEnabled(usable);
+            StandardsView->ConcApply->setEnabled(usable);
         }
     }
     ShowSpecies();
@@ -56,7 +60,7 @@ QStringList TMain::ChooseRunFiles() {
 }
 
 void TMain::OpenStandardClick() {
-    if (!FProject.Runs(rkStandards).CanAdd())
+    if (!FProject.CanAdd(rkStandards))
         return;
     const QStringList files = ChooseRunFiles();
     if (files.isEmpty())

@@ -57,7 +57,7 @@ TAppSettings ChangedSettings() {
     t.Thermogram.InitialTemp = 50;
     t.Thermogram.MaxTemp = 700;
     s.mpFlowrate = 1.25;
-    s.mpUPlimit = 3000;
+    s.mpUPlimit = 2000;
     s.mpLPlimit = 100;
     s.ThermogramRows[0] = QStringList{"S1", "450.5", "5", "2"};
     s.ThermogramRows[1] = QStringList{"S2", "600", "3", "1"};
@@ -112,7 +112,7 @@ const TKeyCase ChangedKeys[] = {
     {"Setup", "Use_PUMP", "1", nullptr},
     {"Setup", "PUMP_Type", "1", nullptr},
     {"Setup", "Pump_FlowRate", "1.25", "1,25"},
-    {"Setup", "Pump_UP_Limit", "3000", nullptr},
+    {"Setup", "Pump_UP_Limit", "2000", nullptr},
     {"Setup", "Pump_LP_Limit", "100", nullptr},
     {"Setup", "Port_PC_PUMP", "6", nullptr},
     {"Setup", "Use_PC_PUMP", "1", nullptr},
@@ -398,6 +398,50 @@ TEST_F(TAppSettingsTest, ValuesThatNameNothingKeepTheirDefaults) {
         EXPECT_TRUE(c.HasDefault(s));
         EXPECT_TRUE(s.Setup.WashPumpInUse || s.ChtProperties.cpDrawAll || s.OffOptions.ooProbeUp);
     }
+}
+
+// The pump's values are held to what the inspector's editors take when they are read, so that the rows, what a
+// pump start sends and what the close writes back are one value; a port number that names no port is no port.
+TEST_F(TAppSettingsTest, PumpValuesAreHeldToTheEditorsRangeAndPortsThatNameNothingAreNone) {
+    const struct {
+        const char* Lines;
+        float Flow;
+        int UP, LP;
+    } pumps[] = {
+        {"Pump_UP_Limit=3000\n", 0.01f, 2500, 0},
+        {"Pump_UP_Limit=50\n", 0.01f, 100, 0},
+        {"Pump_LP_Limit=-20\n", 0.01f, 2500, 0},
+        {"Pump_LP_Limit=2450\n", 0.01f, 2500, 2400},
+        {"Pump_UP_Limit=300\nPump_LP_Limit=500\n", 0.01f, 600, 500},
+        {"Pump_UP_Limit=9000\nPump_LP_Limit=9000\n", 0.01f, 2500, 2400},
+        {"Pump_FlowRate=12.5\n", 9.99f, 2500, 0},
+        {"Pump_FlowRate=0\n", 0.01f, 2500, 0},
+        {"Pump_FlowRate=-1\n", 0.01f, 2500, 0},
+        {"Pump_FlowRate=1.234\n", 1.23f, 2500, 0},
+        {"Pump_FlowRate=1.5\nPump_UP_Limit=2000\nPump_LP_Limit=100\n", 1.5f, 2000, 100},
+    };
+    for (const auto& c : pumps) {
+        SCOPED_TRACE(c.Lines);
+        WriteConfig(QByteArray("[Setup]\n") + c.Lines);
+        const TAppSettings s = LoadAppSettings(Folder);
+        EXPECT_EQ(s.mpFlowrate, c.Flow);
+        EXPECT_EQ(s.mpUPlimit, c.UP);
+        EXPECT_EQ(s.mpLPlimit, c.LP);
+    }
+
+    WriteConfig("[Setup]\nPort_I=-3\nPort_AS=-1\nPort_PUMP=-70000\nPort_PC_PUMP=70000\nUse_Thermogram=1\n"
+                "[Thermogram]\nComNumber=-2\n");
+    const TAppSettings s = LoadAppSettings(Folder);
+    EXPECT_EQ(s.Setup.InstPort, 0);
+    EXPECT_EQ(s.Setup.SamplerPort, 0);
+    EXPECT_FALSE(s.Setup.samplerInUse);
+    EXPECT_EQ(s.Setup.PumpPort, 0);
+    EXPECT_EQ(s.Setup.PcPumpPort, 0);
+    EXPECT_EQ(s.Setup.Thermogram.ComNumber, 0);
+    ASSERT_TRUE(SaveAppSettings(Folder, s));
+    for (const char* key : {"Port_I", "Port_AS", "Port_PUMP", "Port_PC_PUMP"})
+        EXPECT_EQ(Value("Setup", key), "0") << key;
+    EXPECT_EQ(Value("Thermogram", "ComNumber"), "0");
 }
 
 TEST_F(TAppSettingsTest, ProgrammeRowsStopAtTheFirstWithoutTemperatureAndLaterRowsLeaveTheFile) {

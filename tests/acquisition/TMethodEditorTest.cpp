@@ -3,15 +3,18 @@
 #include "TMethodEditor.h"
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TInspectorBar.h"
 #include "TTestFiles.h"
 #include "TXMLConfig.h"
 #include "TfrmMethodEditor.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,26 @@ TEST_F(TMethodEditorTest, FormRetriesOnlySaveAsAfterALongName) {
     EXPECT_TRUE(QFile::exists(Path("Short.xml")));
     EXPECT_EQ(form.FileListBox1->count(), 2);
     EXPECT_EQ(form.FileListBox1->currentItem()->text(), "Short.xml");
+}
+
+// The editor's decimal rows show a file's lamp currents as the file keeps them, in general format, and its
+// corrections keep to the rows' ranges.
+TEST_F(TMethodEditorTest, FormShowsLampCurrentsInGeneralFormat) {
+    WriteAll(Path("Lamps.xml"), R"(<Configuration><Method_Properties Primary="20" Boost="35"/></Configuration>)");
+    TfrmMethodEditor form;
+    form.SetFolder(Dir.path(), "Lamps.xml");
+    form.FileListBox1Click();
+    form.show();
+    const auto edit = [&](int Row) { return qobject_cast<QDoubleSpinBox*>(form.InspectorBar1->Editor(Row)); };
+    ASSERT_NE(edit(irBoost), nullptr);
+    EXPECT_EQ(edit(irPrimary)->cleanText(), "20");
+    EXPECT_EQ(edit(irBoost)->cleanText(), "35");
+    edit(irBoost)->setFocus();
+    edit(irBoost)->selectAll();
+    QTest::keyClicks(edit(irBoost), "65");
+    QTest::keyClick(edit(irBoost), Qt::Key_Return);
+    EXPECT_EQ(edit(irBoost)->cleanText(), "60");
+    EXPECT_EQ(form.Editor.Items[irBoost].Text, "60");
 }
 
 TEST_F(TMethodEditorTest, NoMethodInForceShowsTheDefaults) {

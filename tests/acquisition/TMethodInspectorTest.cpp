@@ -61,6 +61,9 @@ TEST_F(TMethodInspectorTest, EditorsCorrectTypedValuesToTheirLimits) {
         {irFlowrate, "12", "9.99", flow, 9.99},
         {irFlowrate, "0", "0.01", flow, 0.01},
         {irFlowrate, "1.25", "1.25", flow, 1.25},
+        {irFlowrate, "1.50", "1.5", flow, 1.5},
+        {irFlowrate, "0.015", "0.02", flow, 0.02}, // the row keeps hundredths
+        {irBoost, "35.0", "35", boost, 35},
         {irUPlimit, "50", "100", up, 100}, // LP is 0
         {irUPlimit, "3000", "2500", up, 2500},
         {irLPlimit, "2450", "2400", lp, 2400}, // UP is 2500

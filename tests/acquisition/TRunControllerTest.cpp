@@ -16,22 +16,18 @@
 #include "TPumpLink.h"
 #include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
-#include "TSequenceGrid.h"
-#include "TSequencePanel.h"
 #include "TSerialPorts.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
 #include "TTiming.h"
 #include "TUsbAdapter.h"
 #include "TfrmSampleProperties.h"
-#include "TfrmSeqMultiAdd.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolButton>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -52,22 +48,27 @@ struct TMethodFile {
 };
 
 // Watches, at every pass of the event loop (those of the nested waits included) and at every change of what may
-// start, that the sequence's Start button and Analysis > Sequence agree and are offered only as the rule allows: an
-// autosampler in use, the station switched on and ready, the window's controls enabled and no run, start, stop or
-// idle routine under way.
+// start, that a sequence is offered only as the rule allows (an autosampler in use, the station switched on and
+// ready, the window's controls enabled and no run, start, stop or idle routine under way), and that what a view
+// of the sequence's Start shows (the value given when the program last announced a change, which is all a view
+// hears of) agrees with Analysis > Sequence as it is asked now: a change left unannounced would leave the two apart.
 class TOfferWatch {
 public:
-    explicit TOfferWatch(TAcquisition& Core) : FCore(Core) {
+    explicit TOfferWatch(TAcquisition& Core) : FCore(Core), FAnnounced(Core.SequenceMayStart()) {
         FTimer.setInterval(1);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
-        QObject::connect(&Core, &TAcquisition::RunCommandsChanged, &FTimer, [this] { Check(); });
+        QObject::connect(&Core, &TAcquisition::RunCommandsChanged, &FTimer, [this] {
+            FAnnounced = FCore.SequenceMayStart();
+            Check();
+        });
         FTimer.start();
     }
     bool Allowed() const {
         const TStation& s = FCore.Station;
         return s.samplerInUse && s.SwitchOn() && s.SystemReady() && FCore.ControlsEnabled() && !FCore.Run.RunActive();
     }
-    bool Offered() const { return FCore.SequencePanel->btnSeqStart->isEnabled(); }
+    // What the sequence's Start button shows.
+    bool Offered() const { return FAnnounced; }
     void Check() {
         if (Offered() != FCore.AnalysisItems().Sequence)
             ++Disagreements;
@@ -79,6 +80,7 @@ public:
 
 private:
     TAcquisition& FCore;
+    bool FAnnounced;
     QTimer FTimer;
 };
 
@@ -157,7 +159,12 @@ protected:
                 texts << t.Text;
         return texts;
     }
-    TSequencePanel& Panel() { return *Core->SequencePanel; }
+    // The user's click on the sequence's Start, which the window offers only while a sequence may start.
+    void StartSequence() {
+        ASSERT_TRUE(Core->SequenceMayStart()) << "Start is not offered";
+        Run().Guarded([this] { Run().btnSeqStartClick(); });
+    }
+    TSeqImage StatusImage(int ARow) const { return Core->Sequence.Row(ARow).Status; }
 
     void WriteMethod(const TMethodFile& M) {
         WriteAll(Home.path() + "/Methods/" + M.Name,
@@ -173,10 +180,10 @@ protected:
 
     // Position, Repeat, ID, Name, Std, Dilution, Method, File Name; ticked when Tick.
     void Row(int R, const QStringList& Cells, bool Tick = true) {
-        TSequenceGrid& g = *Panel().asgSequence;
+        TSequence& sequence = Core->Sequence;
         for (int c = 0; c < Cells.size(); ++c)
-            g.SetCells(sqPosition + c, R, Cells[c]);
-        g.SetTicked(R, Tick);
+            sequence.SetField(sqPosition + c, R, Cells[c]);
+        sequence.SetTicked(R, Tick);
     }
 
     // The state panel's words in order, countdowns left out.
@@ -254,10 +261,11 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     Row(1, {"2", "2", "S1", "Soil", "No", "1", "quick.xml", "Soil"});
     Row(2, {"3", "1", "S2", "Skipped", "No", "1", "quick.xml", "Skip"}, false);
     Row(3, {"4", "1", "S3", "Blank", "Yes", "2.5", "quick.xml", "Blank"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     EXPECT_FALSE(Core->ControlsEnabled());
     EXPECT_EQ(Core->Sequence.LockedRows(), 1);
-    EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
+    EXPECT_FALSE(Core->SequenceMayStart());
+    EXPECT_TRUE(Run().SequenceActive());
     ASSERT_TRUE(WaitSequenceEnd());
 
     EXPECT_EQ(DataFiles(), QStringList({"Blank.fdbs", "Soil (1-2).fdbs", "Soil (2-2).fdbs"}));
@@ -283,16 +291,16 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     QStringList sample = {"Sample Load", "Inject", "Recording"};
     EXPECT_EQ(States(), QStringList({"Move to position 2"}) + sample + QStringList({"Move to position 2"}) + sample +
                             QStringList({"Move to position 4"}) + sample + QStringList({"End"}));
-    EXPECT_EQ(Panel().asgSequence->StatusImage(1), siRunning);
-    EXPECT_EQ(Panel().asgSequence->StatusImage(2), siNone);
-    EXPECT_EQ(Panel().asgSequence->StatusImage(3), siRunning);
+    EXPECT_EQ(StatusImage(1), siRunning);
+    EXPECT_EQ(StatusImage(2), siNone);
+    EXPECT_EQ(StatusImage(3), siRunning);
     // Each row loads and applies its own method; repeats do not.
     EXPECT_EQ(MethodsApplied(), 2);
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_TRUE(Core->InspectorEnabled());
     EXPECT_EQ(Core->Sequence.LockedRows(), 0);
-    EXPECT_TRUE(Panel().btnSeqStart->isEnabled());
-    EXPECT_FALSE(Panel().btnSeqStop->isEnabled());
+    EXPECT_TRUE(Core->SequenceMayStart());
+    EXPECT_FALSE(Run().SequenceActive());
     EXPECT_EQ(Run().seqRow(), 0);
     EXPECT_FALSE(Core->RunDatabase.IsOpen());
     EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
@@ -337,17 +345,17 @@ TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     for (const TCase& c : bad)
         Row(r++, c.Cells);
     Row(r, {"3", "1", "A", "Good", "No", "1", "quick.xml", "good"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     const QStringList shown = MessagePanel();
     for (int i = 0; i < int(std::size(bad)); ++i) {
         SCOPED_TRACE(bad[i].Why);
-        EXPECT_EQ(Panel().asgSequence->StatusImage(i + 1), siFailed);
+        EXPECT_EQ(StatusImage(i + 1), siFailed);
         const QString told = QString("Row %1 not run: %2").arg(i + 1).arg(bad[i].Told);
         EXPECT_TRUE(Logs.contains(told)) << Logs.join('|').toStdString();
         EXPECT_TRUE(shown.contains(told)) << shown.join('|').toStdString();
     }
-    EXPECT_EQ(Panel().asgSequence->StatusImage(r), siRunning);
+    EXPECT_EQ(StatusImage(r), siRunning);
     // No file stays for a sample that was never injected.
     EXPECT_EQ(DataFiles(), QStringList({"good.fdbs"}));
     EXPECT_EQ(States().last(), "End");
@@ -358,11 +366,11 @@ TEST_F(RunControllerTest, ASequenceWhoseRowsAllNameMethodsOutsideTheMethodsFolde
     WriteMethod({"../Elsewhere/out.xml"});
     Row(1, {"2", "1", "A", "One", "No", "1", "../Elsewhere/out.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", QDir(Home.path()).absoluteFilePath("Elsewhere/out.xml"), "Two"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Panel().asgSequence->StatusImage(row), siFailed);
+        EXPECT_EQ(StatusImage(row), siFailed);
         EXPECT_EQ(Logs.filter(QString("Row %1 not run: the method ").arg(row)).size(), 1)
             << Logs.join('|').toStdString();
     }
@@ -382,12 +390,12 @@ TEST_F(RunControllerTest, RowsWhosePositionTheAutosamplerDoesNotKnowAreToldAndSe
     SamplerSim.ClearRecord();
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Row(2, {"3", "2", "B", "Two", "No", "1", "quick.xml", "Two"});
-    ASSERT_TRUE(Panel().btnSeqStart->isEnabled());
-    Panel().btnSeqStart->click();
+    ASSERT_TRUE(Core->SequenceMayStart());
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Panel().asgSequence->StatusImage(row), siFailed);
+        EXPECT_EQ(StatusImage(row), siFailed);
         const QString told =
             QString("Row %1 not run: position %2 is not in the autosampler's position table").arg(row).arg(row + 1);
         EXPECT_TRUE(Logs.contains(told)) << Logs.join('|').toStdString();
@@ -407,7 +415,7 @@ TEST_F(RunControllerTest, InjectTwiceLoadsAndInjectsAgainWhileRecording) {
     // busy spell cannot bring its end before the second injection.
     WriteMethod({"twice.xml", 10, 3, "C", true});
     Row(1, {"5", "1", "T", "Twice", "No", "1", "twice.xml", "Twice"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     const QStringList states = States();
     EXPECT_EQ(states, QStringList({"Move to position 5", "Sample Load", "Inject", "Recording", "Sample Load #2",
@@ -434,7 +442,7 @@ TEST_F(RunControllerTest, ASecondInjectionNeverCutsTheNextLoadShort) {
     WriteMethod({"short.xml", 2, 0, "B", true});
     Row(1, {"2", "1", "A", "One", "No", "1", "short.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "short.xml", "Two"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_FALSE(States().contains("Sample Load #2"));
     double load = -1, inject = -1;
@@ -480,7 +488,7 @@ TEST_F(RunControllerTest, StopAtEachStateInjectsNothingMoreAndStartsNoRow) {
                     Run().menuStopClick();
                 });
             });
-        Panel().btnSeqStart->click();
+        StartSequence();
         ASSERT_TRUE(WaitUntil([&] { return asked && !Run().RunActive(); }));
         QObject::disconnect(stop);
         ProcessEventsFor(300);
@@ -518,25 +526,23 @@ TEST_F(RunControllerTest, RowsAddedBelowTheRunningOneAreRunAndTheRunningOneStays
         added = true;
         // While the first sample loads, the user adds a sample with Add Several and tries to change the first.
         QTimer::singleShot(0, Core.get(), [this] {
-            TSequenceGrid& grid = *this->Panel().asgSequence;
-            grid.SetCells(sqSampleName, 1, "Changed");
-            ASSERT_TRUE(this->Panel().btnSeqMultiAdd->isEnabled());
-            OnModal<TfrmSeqMultiAdd>([](TfrmSeqMultiAdd* d) {
-                d->spTotalSamp->setValue(1);
-                d->speASstartPos->setValue(3);
-                d->edtSampName->setText("Two");
-                d->ebtSampID->setText("B");
-                d->cmbMthName->setCurrentText("load.xml");
-                d->edtFileName->setText("Two");
-                d->BitBtn1->click();
-            });
-            this->Panel().btnSeqMultiAdd->click();
+            TSequence& sequence = Core->Sequence;
+            sequence.SetField(sqSampleName, 1, "Changed");
+            TMultiAddValues two;
+            two.Count = 1;
+            two.StartPosition = 3;
+            two.SampleName = "Two";
+            two.SampleID = "B";
+            two.Dilution = "1.0";
+            two.Method = "load.xml";
+            two.FileName = "Two";
+            sequence.AddSamples(two);
         });
     });
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     ASSERT_TRUE(added);
-    EXPECT_EQ(Panel().asgSequence->Cells(sqSampleName, 1), "One");
+    EXPECT_EQ(Core->Sequence.Row(1).SampleName, "One");
     EXPECT_EQ(DataFiles(), QStringList({"One.fdbs", "Two.fdbs"}));
     EXPECT_EQ(ReadRun("Two.fdbs").Pos, "3");
     EXPECT_EQ(States().last(), "End");
@@ -559,7 +565,7 @@ TEST_F(RunControllerTest, NoStartInsideAnotherRun) {
             Run().btnSeqStartClick();
         });
     });
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_TRUE(tried);
     EXPECT_EQ(States().count("Move to position 2"), 1);
@@ -580,7 +586,7 @@ TEST_F(RunControllerTest, LosingTheDetectorAbortsTheSequenceWithoutABox) {
     WriteMethod({"long.xml", 1, 1});
     Row(1, {"2", "1", "A", "One", "No", "1", "long.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "long.xml", "Two"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitUntil([&] { return !Run().stopped(); }));
     DetectorSim.StopStream();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
@@ -613,7 +619,7 @@ TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineStopsTheRecordingAs
         const QString file = sequence ? "One" : "Single";
         if (sequence) {
             Row(1, {"2", "1", "A", file, "No", "1", "long.xml", file});
-            Panel().btnSeqStart->click();
+            StartSequence();
         } else {
             AnswerSample(file, "long.xml");
             Run().menuSingleClick();
@@ -669,7 +675,7 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         TOfferWatch offers(*Core);
         bool startOffered = false;
         const QMetaObject::Connection watch = QObject::connect(&PumpSim, &TSimulator::CommandReceived, Core.get(), [&] {
-            startOffered |= Panel().btnSeqStart->isEnabled() || Core->AnalysisItems().Sequence;
+            startOffered |= offers.Offered() || Core->AnalysisItems().Sequence;
         });
         // The idle routine ends by switching the station off.
         ASSERT_TRUE(WaitUntil([&] { return !Core->Station.SwitchOn(); }));
@@ -677,7 +683,7 @@ TEST_F(RunControllerTest, IdleCommandsForBothPumpKinds) {
         EXPECT_FALSE(startOffered);
         EXPECT_EQ(offers.Wrong, 0);
         // Switched off, the station offers no sequence until it is switched on again.
-        EXPECT_FALSE(Panel().btnSeqStart->isEnabled());
+        EXPECT_FALSE(offers.Offered());
         EXPECT_FALSE(Core->AnalysisItems().Sequence);
         EXPECT_EQ(PumpSim.Commands(), c.Commands);
         EXPECT_EQ(SamplerSim.Commands(), QList<QByteArray>({"move_z(0)"}));
@@ -754,7 +760,7 @@ TEST_F(RunControllerTest, AStartStopsTheIdleTimer) {
     Run().StopAnalysis();
     ASSERT_TRUE(Run().IdleTimer->isActive());
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     EXPECT_FALSE(Run().IdleTimer->isActive() && Run().RunActive());
     ASSERT_TRUE(WaitSequenceEnd());
 }
@@ -785,7 +791,7 @@ TEST_F(RunControllerTest, DemoSequenceWritesNoRelayAtTheEndOfARecording) {
     Core->menuDemoModeClick(true);
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_EQ(SamplerCommands(), (SampleCommands(2) + " | " + SampleCommands(3)).toStdString());
     EXPECT_EQ(States(), QStringList({"Move to position 2", "Sample Load", "Inject", "Recording", "Move to position 3",
@@ -812,7 +818,7 @@ TEST_F(RunControllerTest, APumpFaultInASamplesLoadStopsTheSequence) {
         if (Panel == 2 && Html.contains(">Sample Load<") && ++loads == 2)
             PumpSim.SetFault(true);
     });
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
     ProcessEventsFor(300);
     EXPECT_EQ(States().last(), "Run Aborted - Pump Fault Error");
@@ -868,10 +874,10 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
 
     // The user switches the station on again.
     Core->Station.btnOnOffClick(true);
-    ASSERT_TRUE(Panel().btnSeqStart->isEnabled());
+    ASSERT_TRUE(Core->SequenceMayStart());
     PumpSim.ClearRecord();
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_TRUE(PumpSim.Commands().contains("RU")) << PumpSim.Commands().join(' ').toStdString();
     EXPECT_EQ(Core->Pump.PumpItemText(), "Stop");
@@ -880,7 +886,7 @@ TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStarts
 TEST_F(RunControllerTest, ANumberedRunFileIsNamedInTheStatusBar) {
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "Same"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Same"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     // Each file is named as it is made, before anything else the run tells there.
     const QStringList shown = MessagePanel();
@@ -912,7 +918,7 @@ TEST_F(RunControllerTest, AFailedStartLeavesTheWindowUsable) {
     Core->Station.ApdComPort_Inst->SetOpen(false);
     SetSerialPortConfig(ConfigPath());
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
-    Panel().btnSeqStart->click();
+    StartSequence();
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Instrument Not responding"}));
     EXPECT_TRUE(Core->ControlsEnabled());
     EXPECT_FALSE(Run().RunActive());
@@ -989,7 +995,7 @@ TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWa
     Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
     Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
     Controller.ClearLog();
-    Panel().btnSeqStart->click();
+    StartSequence();
     ASSERT_TRUE(WaitSequenceEnd(120000));
     ASSERT_TRUE(WaitUntil([&] { return !Core->Thermogram.Thermogram.SeqActive; }));
     // The start initialises the controller (standby 40.0); each sample's programme is started at 300.0 and

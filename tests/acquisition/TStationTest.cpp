@@ -12,7 +12,6 @@
 #include "TEventWait.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
-#include "TSequencePanel.h"
 #include "TStationRig.h"
 #include "TTestClock.h"
 #include "TUsbAdapter.h"
@@ -24,7 +23,6 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,7 +357,7 @@ TEST_F(TStationTest, TheWashPumpStartsAtSwitchOnAndStopsAtSwitchOff) {
     Station().SetSystemReady(true);
     Click();
     ASSERT_TRUE(Core->Status.Lit(inPower));
-    EXPECT_TRUE(Core->SequencePanel->btnSeqStart->isEnabled());
+    EXPECT_TRUE(Core->SequenceMayStart());
     EXPECT_TRUE(AutoSamplerPort->PumpActive);
     const QList<QByteArray> on = washing.Commands();
     ASSERT_FALSE(on.isEmpty());
@@ -442,19 +440,19 @@ TEST_F(TStationTest, ALostDetectorLinkSwitchesOffAndSaysSo) {
 
 TEST_F(TStationTest, ThePumpRowsShowTheStoredValuesAndTheStartSendsThem) {
     AppendConfig("[Setup]\nPort_I=1\nPort_PUMP=3\nUse_PUMP=1\nPump_FlowRate=" + UserLocale().toString(1.5).toLatin1() +
-                 "\nPump_UP_Limit=3000\nPump_LP_Limit=100\n");
+                 "\nPump_UP_Limit=2000\nPump_LP_Limit=100\n");
     Start();
     const QList<TInspectorItem>& items = Core->Inspector.Items;
     EXPECT_TRUE(items[irFlowrate].Visible);
     EXPECT_EQ(items[irFlowrate].Text, UserLocale().toString(1.5));
-    EXPECT_EQ(items[irUPlimit].Text, "3000");
+    EXPECT_EQ(items[irUPlimit].Text, "2000");
     EXPECT_EQ(items[irLPlimit].Text, "100");
     Core->InspectorBar1ButtonClick();
     ASSERT_EQ(Core->Pump.PumpItemText(), "Stop");
     const QList<QByteArray> sent = Pump.Commands();
     const qsizetype flow = sent.indexOf("FL150");
     ASSERT_GE(flow, 0) << sent.join(' ').toStdString();
-    EXPECT_EQ(sent.mid(flow, 4), (QList<QByteArray>{"FL150", "UP3000", "LP0100", "RU"}));
+    EXPECT_EQ(sent.mid(flow, 4), (QList<QByteArray>{"FL150", "UP2000", "LP0100", "RU"}));
 }
 
 TEST_F(TStationTest, APumpReplyInsideTheStartsWaitsKeepsThePumpReset) {

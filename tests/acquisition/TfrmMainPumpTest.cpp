@@ -2,11 +2,13 @@
 
 #include "TAcquisition.h"
 #include "TEventWait.h"
+#include "TIniFile.h"
 #include "TInspectorBar.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TPumpLink.h"
 #include "TSSIPumpSim.h"
+#include "TScopedLocale.h"
 #include "TStringGrid.h"
 #include "TThermogram.h"
 #include "TThermogramGrid.h"
@@ -82,6 +84,38 @@ TEST_F(TfrmMainPumpTest, PumpItemStartsAndStopsTheIsocraticPumpAndRepliesShowThe
     ASSERT_TRUE(WaitUntil([&] { return sim.Commands().contains("ST"); }));
 }
 
+// Config.ini holds pump values beyond what the rows' editors take: the rows, the commands a start sends and what
+// the close writes back are one value each, held when the file is read.
+TEST_F(TfrmMainPumpTest, PumpValuesBeyondTheRowsRangeAreHeldAlikeForTheRowsThePumpAndConfigIni) {
+    TSSIPumpSim sim(false);
+    WriteAll(ConfigPath(), "[SerialPorts]\nCOM1=" + sim.DevicePath().toLocal8Bit() +
+                               "\n[Setup]\nPort_PUMP=1\nUse_PUMP=1\nPump_FlowRate=12.5\nPump_UP_Limit=3000\n"
+                               "Pump_LP_Limit=-20\n");
+    {
+        TfrmMain window;
+        window.show();
+        auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
+        ASSERT_NE(bar, nullptr);
+        for (const auto& [row, shown] : {std::pair{irFlowrate, "9.99"}, {irUPlimit, "2500"}, {irLPlimit, "0"}}) {
+            SCOPED_TRACE(shown);
+            EXPECT_EQ(window.Core->Inspector.Items[row].Text, shown);
+            auto* edit = qobject_cast<QDoubleSpinBox*>(bar->Editor(row));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->cleanText(), shown);
+        }
+        qobject_cast<QPushButton*>(bar->Editor(irPump))->click();
+        EXPECT_EQ(window.Core->Pump.PumpItemText(), "Stop");
+        const QList<QByteArray> commands = sim.Commands();
+        for (const char* command : {"FL999", "UP2500", "LP0000"})
+            EXPECT_TRUE(commands.contains(command)) << command;
+        window.close();
+    }
+    const TIniFile ini(ConfigPath());
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_FlowRate", ""), "9.99");
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_UP_Limit", ""), "2500");
+    EXPECT_EQ(ini.ReadString("Setup", "Pump_LP_Limit", ""), "0");
+}
+
 TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtTheFlowShown) {
     TSSIPumpSim sim(false);
     WriteAll(ConfigPath(), "[Setup]\nUse_PUMP=1\nPump_FlowRate=1.5\n");
@@ -98,7 +132,7 @@ TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtT
         const char* Shown;
     } cases[] = {
         {irPump1Speed, 1, 100, 0, "150", "100"},   {irPrimary, 0, 40, 1, "27.55", "27.5"},
-        {irBoost, 0, 60, 1, "65", "60.0"},         {irFilterFactor, 1, 64, 0, "0", "1"},
+        {irBoost, 0, 60, 1, "65", "60"},           {irFilterFactor, 1, 64, 0, "0", "1"},
         {irLoadTime, 0, 32767, 0, "12.5", "12"},   {irFlowrate, 0.01, 9.99, 2, "0.015", "0.01"},
         {irUPlimit, 100, 2500, 0, "3000", "2500"}, {irLPlimit, 0, 2400, 0, "-5", "0"},
     };
@@ -125,6 +159,53 @@ TEST_F(TfrmMainPumpTest, NumberRowsKeepToTheirRangeAndDecimalsSoThePumpStartsAtT
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
     EXPECT_TRUE(sim.Commands().contains("FL001"));
     window.Core->InspectorBar1ButtonClick();
+}
+
+// The decimal rows show their numbers in general format with three significant digits, in the user's decimal
+// separator, at start-up and after an edit, and an edit still keeps to the row's range.
+TEST_F(TfrmMainPumpTest, DecimalRowsShowGeneralFormatInTheUsersSeparator) {
+    const struct {
+        QLocale Locale;
+        const char* Flow; // as Config.ini keeps it
+        const char* Primary;
+        const char* TypedFlow;
+        const char* FlowShown;
+    } cases[] = {
+        {QLocale::c(), "1.5", "27.5", "0.5", "0.5"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,5", "27,5", "0,5", "0,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale.name().toStdString());
+        TScopedDefaultLocale locale(c.Locale);
+        WriteAll(ConfigPath(), QByteArray("[Setup]\nUse_PUMP=1\nPump_FlowRate=") + c.Flow + "\n");
+        TfrmMain window;
+        window.show();
+        auto* bar = window.findChild<TInspectorBar*>("InspectorItems");
+        ASSERT_NE(bar, nullptr);
+        const auto edit = [&](int Row) { return qobject_cast<QDoubleSpinBox*>(bar->Editor(Row)); };
+        const auto shown = [&](int Row) {
+            EXPECT_EQ(edit(Row)->cleanText(), window.Core->Inspector.Items[Row].Text) << Row;
+            return edit(Row)->cleanText();
+        };
+        EXPECT_EQ(shown(irPrimary), c.Primary);
+        EXPECT_EQ(shown(irBoost), "35");
+        EXPECT_EQ(shown(irFlowrate), c.Flow);
+        const auto type = [&](int Row, const char* Text) {
+            edit(Row)->setFocus();
+            edit(Row)->selectAll();
+            QTest::keyClicks(edit(Row), Text);
+            QTest::keyClick(edit(Row), Qt::Key_Return);
+            return shown(Row);
+        };
+        EXPECT_EQ(type(irPrimary, "41"), "40");
+        EXPECT_EQ(type(irBoost, "65"), "60");
+        EXPECT_EQ(type(irFlowrate, c.TypedFlow), c.FlowShown);
+        EXPECT_EQ(type(irFlowrate, "12"), QLocale().toString(9.99));
+        EXPECT_EQ(window.Core->Methods.MthProperties.mpBoost, 60.0f);
+        EXPECT_EQ(window.Core->Methods.MthProperties.mpFlowrate, 9.99f);
+        EXPECT_EQ(window.Core->Methods.Items.Primary, "40");
+        window.close();
+    }
 }
 
 TEST_F(TfrmMainPumpTest, LogWindowIsTheOneWithClearAndSaveAndTheThermogramGridIsSetUp) {

@@ -9,6 +9,7 @@
 #include "TCal3300Panel.h"
 #include "TComPort.h"
 #include "TEventWait.h"
+#include "TFifo.h"
 #include "TIniFile.h"
 #include "TMainWindowRig.h"
 #include "TPumpLink.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -261,7 +263,7 @@ TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecordin
     WriteAll(Home.path() + "/Methods/Hour.xml", "<Configuration><Method_Properties Run_Time=\"60\"/></Configuration>");
     TfrmMain window;
     window.show();
-    TSequenceGrid* grid = window.Core->SequencePanel->asgSequence;
+    TSequenceGrid* grid = window.AdvPanelSeq->asgSequence;
     QList<int> widths = grid->ColumnWidths();
     widths[4] += 37;
     grid->SetColumnWidths(widths);
@@ -380,21 +382,47 @@ TEST_F(TfrmMainTest, AFailedSettingsWriteIsReportedOnceAndTheRunFileStillCloses)
     EXPECT_FALSE(window.Core->RunDatabase.IsOpen());
 }
 
+// What a power cut can leave of the file, and a pipe or a folder where the file should be: a pipe would keep
+// the program waiting for a writer at start-up.
 TEST_F(TfrmMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
-    const QByteArray zeros(4096, '\0'); // what a power cut can leave of a file
-    WriteAll(ConfigPath(), zeros);
-    {
-        TfrmMain window;
-        ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
-        EXPECT_TRUE(Dialogs.Script.Texts()[0].contains("Config.ini.unreadable"));
-        EXPECT_FALSE(window.Core->Station.pumpInUse);
-        window.close();
+    enum TKind { kZeros, kPipe, kFolder };
+    for (const TKind kind : {kZeros, kPipe, kFolder}) {
+        SCOPED_TRACE(int(kind));
+        Dialogs.Script.Clear();
+        QFile::remove(ConfigPath());
+        const QByteArray zeros(4096, '\0');
+        std::unique_ptr<TFifo> pipe;
+        if (kind == kZeros)
+            WriteAll(ConfigPath(), zeros);
+        if (kind == kPipe)
+            pipe = std::make_unique<TFifo>(ConfigPath());
+        if (kind == kFolder) {
+            ASSERT_TRUE(QDir().mkpath(ConfigPath()));
+        }
+        const QString aside = ConfigPath() + ".unreadable";
+        {
+            TfrmMain window;
+            ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+            EXPECT_TRUE(Dialogs.Script.Texts()[0].contains("Config.ini.unreadable"));
+            EXPECT_FALSE(window.Core->Station.pumpInUse);
+            window.close();
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->Opened()) << "the pipe was opened at start-up";
+        }
+        if (kind == kZeros) {
+            EXPECT_EQ(ReadAll(aside), zeros);
+        }
+        EXPECT_EQ(QFileInfo(aside).isDir(), kind == kFolder);
+        EXPECT_TRUE(ReadAll(ConfigPath()).contains("[Setup]")) << "a new file with the settings in force";
+        // The next start reads the new file and says nothing.
+        TfrmMain again;
+        EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
+        again.close();
+        pipe.reset();
+        QFile::remove(aside);
+        QDir(aside).removeRecursively();
     }
-    EXPECT_EQ(ReadAll(ConfigPath() + ".unreadable"), zeros);
-    EXPECT_TRUE(ReadAll(ConfigPath()).contains("[Setup]")) << "a new file with the settings in force";
-    // The next start reads the new file and says nothing.
-    TfrmMain again;
-    EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
 }
 
 TEST_F(TfrmMainTest, ABadMethodFileInTheSettingsLeavesTheDefaults) {

@@ -2,6 +2,7 @@
 
 #include "TFbDatabase.h"
 #include "RunFileFormat.h"
+#include "TFifo.h"
 #include "TRunFileReader.h"
 
 #include <QDir>
@@ -142,6 +143,31 @@ TEST(RunDbLoginTest, TheProgramFoldersLoginIsWhatEveryRunFileIsOpenedWith) {
     EXPECT_NO_THROW(reader.Open(path));
     reader.Close();
     SetDefaultRunDbLogin(TRunDbLogin());
+}
+
+// The login is read before anything else looks at Config.ini. A file the program will set aside as no settings
+// (here what a power cut left of one) gives no login, and a pipe in its place must not keep the program waiting
+// for a writer.
+TEST(RunDbLoginTest, AConfigIniThatIsNoSettingsLeavesTheLoginAsItWas) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "cut short");
+        QTemporaryDir dir;
+        std::unique_ptr<TFifo> fifo;
+        if (pipe) {
+            fifo = std::make_unique<TFifo>(dir.filePath("Config.ini"));
+            ASSERT_TRUE(fifo->Made());
+        } else {
+            QFile file(dir.filePath("Config.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Database]\nPassword=s3cret\n" + QByteArray(4096, '\0'));
+        }
+        LoadDefaultRunDbLogin(dir.path());
+        EXPECT_EQ(DefaultRunDbLogin().User, "KVL");
+        EXPECT_EQ(DefaultRunDbLogin().Password, "tulipfarm");
+        if (fifo) {
+            EXPECT_FALSE(fifo->Opened());
+        }
+    }
 }
 
 } // namespace

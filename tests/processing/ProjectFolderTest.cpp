@@ -61,6 +61,10 @@ protected:
         QDir(Root.path()).mkdir("Projects");
         State.SizeTables();
     }
+    // The operations give their problems as data: none of them ever shows a dialog.
+    void TearDown() override { EXPECT_TRUE(Problems().isEmpty()) << Problems().join('|').toStdString(); }
+
+    QStringList Problems() { return State.Problems.Take(); }
 
     // Starts afresh on the same folders, as the program would after a restart.
     void Restart() {
@@ -224,7 +228,7 @@ TEST_F(ProjectFolderTest, SaveWritesOneRecordPerFinishedSpeciesAndReopenBringsEv
     EXPECT_EQ(View.Evaluated, (std::vector<int>{0, 1, 2, 0, 1, 2}));
     EXPECT_FALSE(State.ProjectModified);
     EXPECT_FALSE(State.ProjectIsNew);
-    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_TRUE(Problems().isEmpty());
 }
 
 TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
@@ -235,7 +239,7 @@ TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
     Restart();
     QFile::rename(p + "Standards/B.fdbs", p + "B.moved");
     Project.OpenProject("Gaps");
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(Problems(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
     EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
     EXPECT_EQ(State._sp, 2);
     QFile::rename(p + "B.moved", p + "Standards/B.fdbs");
@@ -244,7 +248,7 @@ TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
     Restart();
     QFile::rename(p + "IntTimes.sc", p + "IntTimes.moved");
     Project.OpenProject("Gaps");
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Integration Times file could not be opened."});
+    EXPECT_EQ(Problems(), QStringList{"The Integration Times file could not be opened."});
     EXPECT_EQ(State._s, 2);
     EXPECT_EQ(State.StandardTable[0].Species[1].Conc, 2.0);
     EXPECT_EQ(State._sp, 0);
@@ -256,7 +260,7 @@ TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
     QFile::remove(p + "Analysis.sc");
     Touch(p + "Samples/S0.FDBS");
     Project.OpenProject("Gaps");
-    EXPECT_EQ(Dialogs.Script.Texts(),
+    EXPECT_EQ(Problems(),
               (QStringList{"The Calibration file could not be opened.", "The Analysis file could not be opened."}));
     EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(View.Samples, (QStringList{"S0.FDBS", "S1.fdbs"}));
@@ -264,7 +268,6 @@ TEST_F(ProjectFolderTest, MissingFilesAreReportedAndFallenBackOn) {
     EXPECT_EQ(State._sp, 0);
     EXPECT_EQ(State.StandardTable[0].Species[0].Conc, 0.0);
     EXPECT_FALSE(State.ProjectModified);
-    EXPECT_EQ(Dialogs.Script.Records[0].Message.DlgType, mtError);
 }
 
 TEST_F(ProjectFolderTest, RunNamesThatAreNotPlainFileNamesAreRefused) {
@@ -277,7 +280,7 @@ TEST_F(ProjectFolderTest, RunNamesThatAreNotPlainFileNamesAreRefused) {
     WriteRunList(p + "Calibration.sc", false, {"../../../outside.fdbs", "sub/x.fdbs", "..", "A.fdbs"});
     Restart();
     Project.OpenProject("Unsafe");
-    EXPECT_EQ(Dialogs.Script.Texts(),
+    EXPECT_EQ(Problems(),
               QStringList{"The file \"" + p + "Calibration.sc\" is damaged: it holds names that are not run files."});
     EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
 }
@@ -290,8 +293,7 @@ TEST_F(ProjectFolderTest, DamagedRunListsAreReportedOnceByName) {
     ASSERT_TRUE(list.resize(256 + 100));
     Restart();
     Project.OpenProject("Damaged");
-    EXPECT_EQ(Dialogs.Script.Texts(),
-              QStringList{"The file \"" + p + "Calibration.sc\" is damaged: it ends inside a record."});
+    EXPECT_EQ(Problems(), QStringList{"The file \"" + p + "Calibration.sc\" is damaged: it ends inside a record."});
     EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
 
     // A megabyte of garbage: one message for the file, not one per record.
@@ -301,8 +303,9 @@ TEST_F(ProjectFolderTest, DamagedRunListsAreReportedOnceByName) {
     Touch(p + "Analysis.sc", garbage);
     Restart();
     Project.OpenProject("Damaged");
-    EXPECT_EQ(Dialogs.Script.Texts().size(), 2);
-    EXPECT_EQ(Dialogs.Script.Texts().last(),
+    const QStringList problems = Problems();
+    EXPECT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems.value(1),
               "The file \"" + p + "Analysis.sc\" is damaged: it holds names that are not run files.");
     EXPECT_TRUE(View.Samples.isEmpty());
 }
@@ -324,7 +327,7 @@ TEST_F(ProjectFolderTest, OpeningNeverLoadsMoreThanTheLimits) {
     State.MaxSpecies = 2;
     State.SizeTables();
     Project.OpenProject("Big");
-    EXPECT_EQ(Dialogs.Script.Texts(),
+    EXPECT_EQ(Problems(),
               (QStringList{"Unable to open any more standards because the maximum number have been opened.\rYou can "
                            "change the maximum amount in the Settings.",
                            "Unable to create any more species because the maximum number have been created.\rYou can "
@@ -353,9 +356,8 @@ TEST_F(ProjectFolderTest, DiscardingRestoresExactlyTheLastSave) {
     AddStandard("E.fdbs");
     RemoveSample(0);
     AddSample("S2.fdbs");
-    Dialogs.Script.MessageAnswers = {mbNo};
-    EXPECT_TRUE(Project.ConfirmSaveChanges());
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Do you want to save changes to the project?"});
+    EXPECT_TRUE(Project.HasUnsavedWork());
+    Project.DiscardChanges();
     EXPECT_EQ(Contents("Undo"), savedAgain);
 }
 
@@ -363,22 +365,17 @@ TEST_F(ProjectFolderTest, DiscardingANewProjectDeletesOnlyItsOwnFolder) {
     ASSERT_TRUE(Project.NewProject("Scratch", 0));
     AddStandard("A.fdbs");
     Touch(Root.path() + "/Projects/Neighbour.txt");
-    Dialogs.Script.MessageAnswers = {mbCancel};
-    EXPECT_FALSE(Project.ConfirmSaveChanges());
-    EXPECT_TRUE(QDir(State.ProjectFolder()).exists());
-    Dialogs.Script.MessageAnswers = {mbNo};
-    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(Project.HasUnsavedWork());
+    Project.DiscardChanges();
     EXPECT_FALSE(QDir(State.ProjectFolder()).exists());
     EXPECT_TRUE(QFile::exists(Root.path() + "/Projects/Neighbour.txt"));
 
-    // A saved project is reverted, never deleted; with nothing to save nobody is asked.
+    // A saved project is reverted, never deleted; with nothing to save there is nothing to lose.
     CreateSavedProject("Kept");
-    Dialogs.Script.Clear();
-    EXPECT_TRUE(Project.ConfirmSaveChanges());
-    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_FALSE(Project.HasUnsavedWork());
     State.ProjectModified = true;
-    Dialogs.Script.MessageAnswers = {mbNo};
-    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    EXPECT_TRUE(Project.HasUnsavedWork());
+    Project.DiscardChanges();
     EXPECT_TRUE(QFile::exists(State.ProjectFolder() + "Calibration.sc"));
 }
 
@@ -389,8 +386,7 @@ TEST_F(ProjectFolderTest, OpeningASavedProjectIsNeverTreatedAsNew) {
     Project.OpenProject("Saved");
     EXPECT_FALSE(State.ProjectIsNew);
     State.ProjectModified = true;
-    Dialogs.Script.MessageAnswers = {mbNo};
-    EXPECT_TRUE(Project.ConfirmSaveChanges());
+    Project.DiscardChanges();
     EXPECT_TRUE(QFile::exists(Root.path() + "/Projects/Saved/Calibration.sc"));
 
     // Even a name the open refuses leaves the previous new project's flag cleared.
@@ -416,9 +412,8 @@ TEST_F(ProjectFolderTest, SaveAsCopiesTheCurrentStateAndLeavesTheOldFolderAsSave
 
     // A target that exists is not copied over.
     QDir(State.ProjectsFolder()).mkdir("Taken");
-    Dialogs.Script.Clear();
     EXPECT_FALSE(Project.SaveProjectAs("Taken"));
-    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Could not copy the project directory."});
+    EXPECT_EQ(Problems(), QStringList{"Could not copy the project directory."});
     EXPECT_EQ(State.ProjectName, QStringLiteral("New"));
     EXPECT_TRUE(QDir(State.ProjectsFolder() + "Taken").isEmpty());
 }
@@ -591,7 +586,7 @@ TEST_F(ProjectFolderTest, ASaveCutShortAtAnyStepLeavesTheOldProjectOrTheNewOneAn
         Project.OpenProject(name);
         const std::map<QString, QByteArray> now = RecordFiles(State.ProjectFolder());
         EXPECT_TRUE(now == before || now == saved) << "a mix of two saves";
-        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+        EXPECT_TRUE(Problems().isEmpty());
         if (now == saved)
             EXPECT_EQ(State.StandardTable[0].Species[0].Conc, 7.0);
         else
@@ -614,34 +609,138 @@ TEST_F(ProjectFolderTest, ASaveCutShortAtAnyStepLeavesTheOldProjectOrTheNewOneAn
     EXPECT_FALSE(Contents("Leftover").join(' ').contains("journal"));
 }
 
-TEST_F(ProjectFolderTest, RecordFilesWithValuesThatCannotBeRightAreReportedByNameAndLeftOut) {
+static QByteArray Bytes(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A standard whose concentration file cannot be right stays in the project: listed and marked with why, out of
+// the calibration, saved back in Calibration.sc with its file left as it is, and said again at the next open.
+TEST_F(ProjectFolderTest, AStandardWithADamagedConcentrationFileStaysListedAndItsFileUntouched) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    CreateSavedProject("Damaged");
+    const QString p = State.ProjectFolder();
+    const QString b = p + "Standards/B.fdbs.sc";
+    struct TCase {
+        std::vector<double> Concs;
+        int CutTo; // bytes kept, -1 all
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {{3.0, nan}, -1, "it holds values that cannot be right"},
+        {{3.0, 4.0, 5.0}, -1, "it holds more values than IntTimes.sc holds windows"},
+        {{3.0}, -1, "it holds fewer values than IntTimes.sc holds windows"},
+        {{3.0, 4.0}, 12, "it ends inside a record"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        WriteConcFile(b, c.Concs);
+        if (c.CutTo >= 0) {
+            ASSERT_TRUE(QFile(b).resize(c.CutTo));
+        }
+        const QByteArray damaged = Bytes(b);
+        const QString said = "The file \"" + b + "\" is damaged: " + c.Why +
+                             ".\rIts standard is left out of the calibration until the file is mended.";
+        Restart();
+        Project.OpenProject("Damaged");
+        EXPECT_EQ(Problems(), QStringList{said});
+        EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+        EXPECT_EQ(State._sp, 2);
+        EXPECT_TRUE(State.StandardTable[0].Usable());
+        EXPECT_EQ(State.StandardTable[1].State, rsConcDamaged);
+        EXPECT_EQ(State.StandardTable[1].Problem, said);
+
+        Project.SaveProject();
+        EXPECT_EQ(ReadRunList(p + "Calibration.sc", false, 10), (QStringList{"A.fdbs", "B.fdbs"}));
+        EXPECT_EQ(Bytes(b), damaged);
+        EXPECT_EQ(ReadConcFile(p + "Standards/A.fdbs.sc", 10), (std::vector<double>{1.0, 2.0}));
+        Restart();
+        Project.OpenProject("Damaged");
+        EXPECT_EQ(Problems(), QStringList{said});
+    }
+}
+
+// IntTimes.sc and Baselines.sc that cannot be right are said by name, and only IntTimes.sc is blamed for its own
+// damage: the standards and their concentrations stay.
+TEST_F(ProjectFolderTest, DamagedWindowAndBaselineFilesAreSaidByNameAndTheStandardsKept) {
     const double inf = std::numeric_limits<double>::infinity();
     CreateSavedProject("Damaged");
     const QString p = State.ProjectFolder();
-
-    // A concentration that is not a number, or more concentrations than the project has windows (they belong to
-    // no species): that standard is left out, the others open.
-    for (const std::vector<double>& concs : {std::vector<double>{3.0, nan}, std::vector<double>{3.0, 4.0, 5.0}}) {
-        SCOPED_TRACE(concs.size());
-        WriteConcFile(p + "Standards/B.fdbs.sc", concs);
-        Restart();
-        Project.OpenProject("Damaged");
-        EXPECT_EQ(
-            Dialogs.Script.Texts(),
-            QStringList{"The file \"" + p + "Standards/B.fdbs.sc\" is damaged: it holds values that cannot be right."});
-        EXPECT_EQ(View.Standards, QStringList{"A.fdbs"});
-        EXPECT_EQ(State._sp, 2);
-    }
+    const QString intTimes = p + "IntTimes.sc";
+    const QByteArray saved = Bytes(intTimes);
+    const auto damaged = [&](const QString& File, const QString& Why) {
+        return QStringList{"The file \"" + File + "\" is damaged: " + Why + "."};
+    };
 
     // An endless window: no species is made again from that file, nothing is evaluated.
-    WriteConcFile(p + "Standards/B.fdbs.sc", {3.0, 4.0});
-    WriteIntTimes(p + "IntTimes.sc", pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 2.0, inf, 0, 0}});
+    WriteIntTimes(intTimes, pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 2.0, inf, 0, 0}});
     Restart();
     Project.OpenProject("Damaged");
-    EXPECT_EQ(Dialogs.Script.Texts(),
-              QStringList{"The file \"" + p + "IntTimes.sc\" is damaged: it holds values that cannot be right."});
+    EXPECT_EQ(Problems(), damaged(intTimes, "it holds values that cannot be right"));
     EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_EQ(State._sp, 0);
     EXPECT_TRUE(View.Evaluated.empty());
+
+    // Cut inside its second window: the first species is made again, the cut one is not.
+    Touch(intTimes, saved.left(4 + 75 + 30));
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Problems(), damaged(intTimes, "it ends inside a record"));
+    EXPECT_EQ(State._sp, 1);
+    EXPECT_TRUE(State.StandardTable[1].Usable());
+
+    // Its header alone while the concentration files hold values: IntTimes.sc is the damaged one.
+    Touch(intTimes, saved.left(4));
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Problems(), damaged(intTimes, "it holds no windows, yet the standards' concentration files hold values"));
+    EXPECT_EQ(View.Standards, (QStringList{"A.fdbs", "B.fdbs"}));
+    EXPECT_TRUE(State.StandardTable[0].Usable() && State.StandardTable[1].Usable());
+    EXPECT_EQ(State.StandardTable[1].Species[1].Conc, 4.0);
+    EXPECT_EQ(State._sp, 0);
+
+    // Baselines.sc cut inside its second record: that species keeps the line and its include box.
+    Touch(intTimes, saved);
+    Touch(p + "Baselines.sc", EncodeBaselineRecord({"Start Point", false}) + QByteArray(10, 'x'));
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_EQ(Problems(), damaged(p + "Baselines.sc", "it ends inside a record"));
+    EXPECT_EQ(State.SpeciesTable[0].BaselineType, QStringLiteral("Start Point"));
+    EXPECT_EQ(State.SpeciesTable[1].BaselineType, QStringLiteral("Average"));
+    EXPECT_TRUE(State.SpeciesTable[1].Included);
+
+    // A project saved without species has IntTimes.sc of its header alone and empty concentration files: intact.
+    State.SpeciesTable[0].Finished = State.SpeciesTable[1].Finished = false;
+    State._sp = 0;
+    Project.SaveProject();
+    Restart();
+    Project.OpenProject("Damaged");
+    EXPECT_TRUE(Problems().isEmpty());
+    EXPECT_EQ(State._s, 2);
+}
+
+// The program lets a finish be clicked before its start and saves the window so: it comes back as it was saved,
+// and is said by the file's name since it is not evaluated.
+TEST_F(ProjectFolderTest, AWindowThatEndsBeforeItStartsIsKeptAndSaid) {
+    CreateSavedProject("Reversed");
+    const QString p = State.ProjectFolder();
+    WriteIntTimes(p + "IntTimes.sc", pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 3.0, 2.0, 0, 0}});
+    const QStringList said{"The file \"" + p +
+                           "IntTimes.sc\" holds a window that ends before it starts: species \"DMA\" is left out of "
+                           "the calibration until its window is set again."};
+    Restart();
+    Project.OpenProject("Reversed");
+    EXPECT_EQ(Problems(), said);
+    ASSERT_EQ(State._sp, 2);
+    EXPECT_TRUE(State.SpeciesTable[1].WindowReversed());
+    EXPECT_FALSE(State.SpeciesTable[1].Evaluable());
+    EXPECT_TRUE(State.SpeciesTable[0].Evaluable());
+    EXPECT_TRUE(State.StandardTable[0].Usable() && State.StandardTable[1].Usable());
+
+    Project.SaveProject();
+    Restart();
+    Project.OpenProject("Reversed");
+    EXPECT_EQ(Problems(), said);
+    EXPECT_EQ(State.SpeciesTable[1].Start.X, 3.0);
+    EXPECT_EQ(State.SpeciesTable[1].Finish.X, 2.0);
 }

@@ -37,6 +37,12 @@ protected:
         qunsetenv("QUELBO_HOME");
     }
 
+    // The problems the project met since they were last taken: the model gives them as data, never in a dialog.
+    QStringList Problems() {
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+        return Project->TakeProblems();
+    }
+
     // A run of one peak of height Amount (MakePeakRun).
     QString Run(const QString& Name, int Amount, TRunFixture Fixture = TRunFixture()) {
         return MakePeakRun(Runs.path(), Name, Amount, std::move(Fixture));

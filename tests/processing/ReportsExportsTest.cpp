@@ -16,6 +16,7 @@
 #include "TMain.h"
 #include "TOverlayFrm.h"
 #include "TOverlayGraphFrm.h"
+#include "TReadBack.h"
 #include "TReportDocument.h"
 #include "TReportForm.h"
 #include "TScopedLocale.h"
@@ -324,6 +325,87 @@ TEST(ReportFormTest, NoCaptionOverlapsAnother) {
                     << placed[i].Text.toStdString() << " overlaps " << placed[j].Text.toStdString();
             }
     }
+}
+
+// Every text of the three reports lies inside the 10 mm margins, on Letter and on A4, with the widest texts a report
+// is likely to carry; the last column of the run reports stands where the layout puts it ("Concentration" at
+// 171.4 mm of the band), whatever face the printer's fonts come from.
+TEST(ReportFormTest, EveryTextLiesInsideTheMarginsOnLetterAndA4) {
+    const auto wide = [](TResultTable T, size_t FirstNumber) {
+        for (TResultRow& row : T.Rows)
+            for (size_t c = FirstNumber; c < row.Cells.size(); ++c)
+                row.Cells[c] = TResultCell::Of(QStringLiteral("-12345.678"));
+        return T;
+    };
+    const TRunReportTexts texts{"Arsenic species in river water, survey of 2025",
+                                "Standard of 100 ppb, third.fdbs",
+                                "1000",
+                                "Reference",
+                                "100",
+                                "100",
+                                "27.5",
+                                "35",
+                                "64",
+                                "D",
+                                "32767",
+                                "Yes",
+                                "32767",
+                                "Method of twenty ch.xml",
+                                "Sample of twenty chr",
+                                "ID of twenty charact",
+                                "1000.00"};
+    TResultTable samples{SampleResultHeaders(), {}};
+    for (int r = 0; r < 3; ++r) {
+        TResultRow row;
+        row.Cells.resize(10);
+        row.Cells[1] = TResultCell::Of(QStringLiteral("Monomethylarsonic acid"));
+        samples.Rows.push_back(row);
+    }
+    samples = wide(samples, 2);
+    TResultTable calibration{CalibrationResultHeaders(), {}};
+    for (int r = 0; r < 3; ++r) {
+        TResultRow row;
+        row.Cells.resize(6);
+        calibration.Rows.push_back(row);
+    }
+    calibration = wide(calibration, 1);
+
+    const auto saved = TReportForm::DefaultPaper;
+    QTemporaryDir out;
+    const double margin = 10 / 25.4 * 72; // points
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        SCOPED_TRACE(QPageSize::name(paper).toStdString());
+        TReportForm::DefaultPaper = [paper] { return QPageSize(paper); };
+        TRptStandard standard;
+        standard.BuildReport(texts, wide(StandardTableOf(3), 3));
+        TRptSample sample;
+        sample.BuildReport(texts, samples);
+        TRptCalibration cal;
+        cal.BuildReport(texts.Project, "Monomethylarsonic acid", 3, 1, -12345.678, -12345.678, 0.99876, calibration);
+        for (TReportForm* report : std::initializer_list<TReportForm*>{&standard, &sample, &cal}) {
+            report->PageNumber = 12; // the widest page label a report is likely to carry
+            TReportDocument doc;
+            doc.Reports.push_back(report);
+            const QString pdf = out.filePath("report.pdf");
+            ASSERT_TRUE(doc.PrintToPdf(pdf));
+            const std::vector<TPdfWord> words = PdfWords(pdf);
+            ASSERT_GT(words.size(), 50u);
+            for (const TPdfWord& w : words) {
+                // Half a point for the faces' own measure of their height.
+                const QRectF band = QRectF(QPointF(0, 0), w.PageSize).adjusted(margin, margin, -margin, -margin);
+                EXPECT_TRUE(band.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.Box))
+                    << w.Text.toStdString() << " at " << w.Box.left() << ", " << w.Box.top() << " to " << w.Box.right()
+                    << ", " << w.Box.bottom() << " on a page of " << w.PageSize.width();
+            }
+            if (report != &cal) {
+                const auto heading = std::find_if(words.begin(), words.end(),
+                                                  [](const TPdfWord& w) { return w.Text == "Concentration"; });
+                ASSERT_NE(heading, words.end());
+                EXPECT_NEAR(heading->Box.left(), margin + 171.4 / 25.4 * 72, 1.0);
+            }
+        }
+    }
+    TReportForm::DefaultPaper = saved;
 }
 
 TEST_F(ReportsExportsModelTest, ReportsOfAStandardASpeciesAndASample) {

@@ -22,7 +22,7 @@ void MakeRunFile(const QString& Path, const TRunFixture& Fixture) {
         s.SetText(2, QStringLiteral("STD-1"));
         s.SetText(3, QStringLiteral("Std 10 ppb"));
         s.SetInteger(4, 1);
-        s.SetInteger(5, 250, -2);
+        s.SetInteger(5, Fixture.DilutionHundredths, -2);
         s.SetText(6, QStringLiteral("n"));
         s.SetText(7, QStringLiteral("As.xml"));
         s.SetInteger(8, 7);

@@ -21,6 +21,7 @@ struct TRunFixture {
     std::optional<int> Filter = 0; // nullopt: MTH_FILTER left NULL
     int NullValueRow = -1;         // a SIGNAL row written without SIGNAL_1 (-1: none)
     int NullTimeRow = -1;          // a SIGNAL row written without SIGNAL_TIME (-1: none)
+    int DilutionHundredths = 250;  // DILUTION x 100
 };
 
 // Creates the file at Path (which must not exist) and fills it.

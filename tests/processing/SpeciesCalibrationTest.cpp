@@ -644,7 +644,6 @@ TEST_F(SpeciesCalibrationModelTest, RunsWithoutUsableValuesAreRefusedOrLeftOut) 
     int n = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Dialogs.Script.Clear();
         TRunFixture bad;
         bad.Rows = c.Rows;
         bad.NullValueRow = c.NullValueRow;
@@ -655,9 +654,8 @@ TEST_F(SpeciesCalibrationModelTest, RunsWithoutUsableValuesAreRefusedOrLeftOut) 
             EXPECT_EQ(Project->AddRuns(kind, {file}).Added, 0);
             const QString copy = Project->Runs(kind).Folder() + name;
             EXPECT_FALSE(QFile::exists(copy));
-            EXPECT_EQ(Dialogs.Script.Texts().value(0), "The file \"" + copy + "\" holds no usable values.");
+            EXPECT_EQ(Problems(), QStringList{"The file \"" + copy + "\" holds no usable values."});
             EXPECT_EQ(Project->Runs(kind).Count(), 0);
-            Dialogs.Script.Clear();
         }
     }
 
@@ -671,26 +669,34 @@ TEST_F(SpeciesCalibrationModelTest, RunsWithoutUsableValuesAreRefusedOrLeftOut) 
         ASSERT_TRUE(QFile::remove(copy));
         MakeRunFile(copy, empty);
     }
-    Dialogs.Script.Clear();
+    Problems();
     Project = std::make_unique<TProject>();
     Project->OpenProject("P"); // the first sample is read here, the second standard when the results are asked for
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_EQ(Dialogs.Script.Texts(),
-              (QStringList{"The file \"" + Project->SamplesFolder() + "S.fdbs\" holds no usable values.",
-                           "The file \"" + Project->StandardsFolder() + "B.fdbs\" holds no usable values."}));
+    const QString bText = "The file \"" + Project->StandardsFolder() + "B.fdbs\" holds no usable values.";
+    EXPECT_EQ(Problems(),
+              (QStringList{"The file \"" + Project->SamplesFolder() + "S.fdbs\" holds no usable values.", bText}));
+    // Kept and marked, not dropped: the save lists them as they were.
     EXPECT_EQ(Project->_s, 3);
     EXPECT_EQ(Project->_a, 1);
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsNoValues);
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).Problem, bText);
+    EXPECT_EQ(Project->EntryState(rkSamples, 0).State, rsNoValues);
+    EXPECT_TRUE(Project->EntryState(rkStandards, 0).Usable());
     // A and C alone: peaks 1 and 3 at concentrations 1 and 3.
     EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
     EXPECT_EQ(Project->CalibrationRows(0).size(), 2u);
     EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
     // Said once: a window edit evaluates the others again without reading those runs.
-    Dialogs.Script.Clear();
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
     Project->MoveWindowEnd(0, 1, 36);
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    EXPECT_TRUE(Problems().isEmpty());
     EXPECT_NE(Project->SpeciesTable[0].Slope, 2.5);
+    Project->SaveProject();
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10),
+              (QStringList{"A.fdbs", "B.fdbs", "C.fdbs"}));
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Analysis.sc", true, 10), QStringList{"S.fdbs"});
 }
 
 TEST_F(SpeciesCalibrationModelTest, UnchangedRunsAreNotReadAgain) {

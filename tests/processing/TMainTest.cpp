@@ -13,11 +13,13 @@
 #include "TSaveProjectAsFrm.h"
 
 #include "TEventWait.h"
+#include "TFifo.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,6 +482,66 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
     EXPECT_EQ(ReadRunList(main.Project().ProjectFolder() + "Calibration.sc", false, 10),
               (QStringList{"A.fdbs", "B.fdbs"}));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+}
+
+// Both programs keep Config.ini. One that cannot be settings is kept beside it under another name and said once;
+// the close writes the grids' widths into a new file, never over it.
+TEST_F(TMainTest, AConfigIniThatIsNoSettingsIsKeptAsideAndToldOnce) {
+    QByteArray noise;
+    for (quint32 i = 0, x = 7; i < 2048; ++i)
+        noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    enum TKind { kBytes, kFolder, kPipe };
+    const struct {
+        const char* Name;
+        TKind Kind;
+        QByteArray Data;
+    } cases[] = {
+        {"random bytes", kBytes, noise},
+        {"prose", kBytes, "To whom it may concern,\nthe limits are kept on the network drive.\n"},
+        {"folder", kFolder, {}},
+        {"pipe", kPipe, {}},
+    };
+    const QString config = Home.path() + "/Config.ini";
+    const QString aside = config + ".unreadable";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.Script.Clear();
+        std::unique_ptr<TFifo> pipe;
+        if (c.Kind == kBytes)
+            WriteConfig(c.Data);
+        if (c.Kind == kFolder) {
+            ASSERT_TRUE(QDir().mkpath(config));
+        }
+        if (c.Kind == kPipe)
+            pipe = std::make_unique<TFifo>(config);
+        {
+            TProcessingProgram program;
+            ASSERT_EQ(Dialogs.Script.Texts().size(), 1);
+            EXPECT_EQ(Dialogs.Script.Texts()[0],
+                      QDir::toNativeSeparators(config) + " cannot be read as settings. It has been kept as " +
+                          QDir::toNativeSeparators(aside) + ", and the program starts with the default settings.");
+            EXPECT_EQ(program.Project.MaxSpecies, 100);
+            EXPECT_TRUE(program.Main.close());
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->Opened()) << "the pipe was opened";
+        }
+        if (c.Kind == kBytes) {
+            QFile kept(aside);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.Data);
+        }
+        EXPECT_EQ(QFileInfo(aside).isDir(), c.Kind == kFolder);
+        EXPECT_TRUE(ReadConfig().contains("[s_Grid]")) << ReadConfig().constData();
+        {
+            TProcessingProgram again;
+            EXPECT_EQ(Dialogs.Script.Texts().size(), 1) << "said once";
+        }
+        pipe.reset();
+        QFile::remove(config);
+        QFile::remove(aside);
+        QDir(aside).removeRecursively();
+    }
 }
 
 TEST_F(TMainTest, SpeciesGridWidthsComeBackAtTheNextStart) {

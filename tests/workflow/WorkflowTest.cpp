@@ -152,7 +152,7 @@ protected:
         OnModal<TfrmComSelect>([](TfrmComSelect* d) { d->accept(); });
         QTest::mouseClick(window.btnOnOff, Qt::LeftButton, {}, window.btnOnOff->rect().center());
         ASSERT_TRUE(WaitUntil([&] { return window.Core->SequenceMayStart(); }, 60000));
-        TSequenceGrid& grid = *window.Core->SequencePanel->asgSequence;
+        TSequenceGrid& grid = *window.AdvPanelSeq->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {
             const QStringList cells{r.Position,    r.Repeat,  "ID " + QString::number(row), r.Name, r.Std, r.Dilution,

@@ -1,0 +1,37 @@
+#include "ProblemTexts.h"
+
+QString RunNotOpenedText(const QString& Name) {
+    return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
+}
+
+QString DamagedFileText(const QString& FileName, const QString& Why) {
+    return QStringLiteral("The file \"%1\" is damaged: %2.").arg(FileName, Why);
+}
+
+QString EndsInsideARecordText() {
+    return QStringLiteral("it ends inside a record");
+}
+
+QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why) {
+    return DamagedFileText(FileName, Why) +
+           QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
+}
+
+QString ReversedWindowText(const QString& FileName, const QString& Species) {
+    return QStringLiteral("The file \"%1\" holds a window that ends before it starts: species \"%2\" is left out of "
+                          "the calibration until its window is set again.")
+        .arg(FileName, Species);
+}
+
+QString NoSampleRowText(const QString& Path, bool Sample) {
+    QString text =
+        QStringLiteral("The file \"%1\" holds no SAMPLE row: its method and sample details are not known.").arg(Path);
+    if (Sample)
+        text += QStringLiteral("\rIts dilution factor counts as 1.");
+    return text;
+}
+
+QString ZeroDilutionText(const QString& Path) {
+    return QStringLiteral("The file \"%1\" records a dilution factor of 0: no concentration can be given for it.")
+        .arg(Path);
+}

@@ -1,0 +1,381 @@
+// A run's problems as the project's data, on real run files: an entry whose run holds no usable values, whose
+// copy is gone or whose concentration file is damaged stays listed, is marked with why, is left out of the
+// calibration and the quantification and is saved back as listed; the entry shown is the entry selected, and an
+// edit never reaches another one. Species windows that end before they start are kept but not evaluated; runs
+// without a SAMPLE row or with a dilution of 0 are said once.
+//
+// The runs are those of SpeciesCalibrationTest: one triangle of height Amount on 1.00, smoothed with period 1; a
+// window from point 20 to point 40 has area 2.5 x Amount. Standards A, B, C (peaks 1, 2, 3) at concentrations 1,
+// 2, 3 give slope 2.5; A and C alone give 2.5 too, B with a wrong concentration would not.
+
+#include "Evaluation.h"
+#include "ProjectCharts.h"
+#include "ProjectModelTest.h"
+#include "ProjectRecordFiles.h"
+#include "ProjectWindowTest.h"
+#include "ResultTables.h"
+#include "TChromatogramTabView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <limits>
+#include <qcustomplot.h>
+
+namespace {
+
+class RunProblemsModelTest : public ProjectModelTest {
+protected:
+    // ThreeCalibratedStandards and samples S1 (peak 2) and S2 (peak 3), saved.
+    void SavedProject() {
+        ThreeCalibratedStandards();
+        Project->AddRuns(rkSamples, {Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+        Project->SaveProject();
+        Problems();
+    }
+    // The copy at Path replaced by a run of the fixture given (no signal rows unless told).
+    void ReplaceRun(const QString& Path, TRunFixture Fixture = NoRows()) {
+        ASSERT_TRUE(QFile::remove(Path));
+        MakeRunFile(Path, Fixture);
+    }
+    static TRunFixture NoRows() {
+        TRunFixture f;
+        f.Rows = 0;
+        return f;
+    }
+    void Reopen() {
+        Project = std::make_unique<TProject>();
+        Project->OpenProject("P");
+    }
+    static QByteArray Bytes(const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString NoValues(const QString& Path) { return "The file \"" + Path + "\" holds no usable values."; }
+    // A concentration file's bytes as a save writes them.
+    QByteArray ConcBytes(const std::vector<double>& Concs) {
+        const QString file = Runs.filePath("Concs.sc");
+        WriteConcFile(file, Concs);
+        return Bytes(file);
+    }
+};
+
+// Selecting a standard or a sample that holds no usable values shows that entry, not the one before: its details,
+// no curve, no results; a concentration typed then is refused instead of landing in the standard shown before.
+TEST_F(RunProblemsModelTest, TheShownEntryIsTheSelectedOneAndEditsNeverReachAnother) {
+    SavedProject();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    const QString s2 = Project->SamplesFolder() + "S2.fdbs";
+    ReplaceRun(b);
+    ReplaceRun(s2);
+    const QByteArray aConcs = Bytes(Project->StandardsFolder() + "A.fdbs.sc");
+    Reopen();
+    ASSERT_EQ(Project->Shown(rkStandards), 0);
+    Problems();
+
+    EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    EXPECT_EQ(Problems(), QStringList{NoValues(b)});
+    EXPECT_EQ(Project->Shown(rkStandards), 1);
+    EXPECT_FALSE(Project->ShownUsable(rkStandards));
+    EXPECT_TRUE(Project->ShownCurve(rkStandards).X.empty());
+    EXPECT_EQ(Project->ShownDetails(rkStandards).Texts[14].trimmed(), "Std 10 ppb"); // its own SAMPLE row
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsNoValues);
+    const TResultTable shown = EntryResults(*Project, rtStandards, 1);
+    ASSERT_EQ(shown.Rows.size(), 1u);
+    EXPECT_EQ(shown.Rows[0].Cells[9].Shown(), QString()); // no area, least of all A's
+
+    EXPECT_FALSE(Project->SetConcentration(0, 9));
+    EXPECT_FALSE(Project->ApplyConcentrationToAll(9));
+    Project->AddSpeciesPoint(5); // there is no curve to click on
+    EXPECT_EQ(Project->_sp, 1);
+    EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, 1);
+    EXPECT_EQ(Project->StandardTable[1].Species[0].Conc, 2);
+
+    // Selected again later, it says why again.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    EXPECT_EQ(Problems(), QStringList{NoValues(b)});
+
+    // The same on the samples: S2 shown is S2, without S1's results.
+    ASSERT_TRUE(Project->ShowRun(rkSamples, 0));
+    EXPECT_EQ(EntryResults(*Project, rtSamples, 0).Rows.size(), 1u);
+    EXPECT_FALSE(Project->ShowRun(rkSamples, 1));
+    EXPECT_EQ(Problems(), QStringList{NoValues(s2)});
+    EXPECT_EQ(Project->Shown(rkSamples), 1);
+    EXPECT_TRUE(EntryResults(*Project, rtSamples, 1).Rows.empty());
+
+    Project->SaveProject();
+    EXPECT_EQ(Bytes(Project->StandardsFolder() + "A.fdbs.sc"), aConcs);
+    EXPECT_EQ(ReadConcFile(b + ".sc", 10), std::vector<double>{2});
+}
+
+// A copy that goes while the project is open is found missing when it is next read: marked, left out, said by the
+// run's name; back in its place, it is read again when selected.
+TEST_F(RunProblemsModelTest, ARunCopyGoneWhileOpenIsMarkedAndLeftOut) {
+    SavedProject();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    Reopen();
+    ASSERT_TRUE(QFile::rename(b, b + ".away"));
+    ASSERT_TRUE(Project->UpdateCalibration());
+    const QString missing = "The Chromatogram: \"B.fdbs\" could not be opened.";
+    EXPECT_EQ(Problems(), QStringList{missing});
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsRunMissing);
+    EXPECT_EQ(Project->CalibrationRows(0).size(), 2u);
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+
+    ASSERT_TRUE(QFile::rename(b + ".away", b));
+    EXPECT_TRUE(Project->ShowRun(rkStandards, 1));
+    EXPECT_TRUE(Problems().isEmpty());
+    EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_EQ(Project->CalibrationRows(0).size(), 3u);
+
+    // Gone again, it can still be removed from the list: there is no copy to rename, its concentrations go as
+    // any removed standard's do.
+    ASSERT_TRUE(QFile::remove(b));
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 2));
+    EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    EXPECT_EQ(Problems(), QStringList{missing});
+    int row = -1;
+    EXPECT_TRUE(Project->RemoveRun(rkStandards, 1, row));
+    EXPECT_EQ(Project->Runs(rkStandards).Names(), (QStringList{"A.fdbs", "C.fdbs"}));
+    EXPECT_TRUE(QFile::exists(b + ".~sc"));
+}
+
+// A standard whose concentration file is damaged is listed, marked and out of the fit: its concentrations are not
+// known, so none is shown, none can be typed, and its file stays as it is.
+TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTheFit) {
+    SavedProject();
+    const QString bConc = Project->StandardsFolder() + "B.fdbs.sc";
+    struct TCase {
+        const char* Why;
+        QByteArray Content;
+    };
+    QByteArray cut = Bytes(bConc);
+    cut.chop(3);
+    const TCase cases[] = {
+        {"it ends inside a record", cut},
+        {"it holds values that cannot be right", ConcBytes({std::numeric_limits<double>::quiet_NaN()})},
+        {"it holds more values than IntTimes.sc holds windows", ConcBytes({2, 7})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        QFile file(bConc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Content);
+        file.close();
+        Reopen();
+        const QString said = "The file \"" + bConc + "\" is damaged: " + c.Why +
+                             ".\rIts standard is left out of the calibration until the file is mended.";
+        EXPECT_EQ(Problems(), QStringList{said});
+        ASSERT_EQ(Project->_s, 3);
+        EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsConcDamaged);
+        ASSERT_TRUE(Project->UpdateCalibration());
+        // A and C alone, not B at a concentration read as 0.
+        EXPECT_EQ(Project->CalibrationRows(0).size(), 2u);
+        EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+
+        EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+        EXPECT_EQ(Problems(), QStringList{said});
+        EXPECT_FALSE(Project->SetConcentration(0, 2));
+        EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(0).Cells.at(10).Shown(), QString());
+        Project->SaveProject();
+        EXPECT_EQ(Bytes(bConc), c.Content);
+        EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
+    }
+}
+
+// A window that ends before it starts, whether clicked so or saved so, takes no response of 0 into a line: it is
+// neither evaluated, fitted, listed for the calibration nor quantified.
+TEST_F(RunProblemsModelTest, AWindowThatEndsBeforeItStartsEntersNoCalibration) {
+    ThreeCalibratedStandards();
+    Project->AddRuns(rkSamples, {Run("S1.fdbs", 2)});
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(40);
+    Project->AddSpeciesPoint(20); // finish clicked left of the start
+    ASSERT_EQ(Project->_sp, 2);
+    EXPECT_TRUE(Project->SpeciesTable[1].WindowReversed());
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Problems().isEmpty()); // made so by the user: nothing to say
+    EXPECT_EQ(Project->SpeciesTable[1].Slope, 0);
+    EXPECT_TRUE(Project->CalibrationRows(1).empty());
+    const std::vector<TResultsEntry> listed = ResultsEntries(*Project, rtCalibration);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].Entry, 0);
+    EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+    const TResultTable standard = EntryResults(*Project, rtStandards, 0);
+    EXPECT_EQ(standard.Rows.at(1).Cells.at(9).Shown(), QString());
+    EXPECT_EQ(standard.Rows.at(0).Cells.at(9).Shown(), "2.500");
+
+    // Saved and opened again: kept as it is, said by the file's name, still out.
+    Project->SaveProject();
+    Reopen();
+    EXPECT_EQ(Problems(),
+              QStringList{"The file \"" + Project->ProjectFolder() +
+                          "IntTimes.sc\" holds a window that ends before it starts: species \"1\" is left out of the "
+                          "calibration until its window is set again."});
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+
+    // Dragged to run forward again, it is evaluated and fitted.
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->MoveWindowEnd(1, 0, 20);
+    Project->MoveWindowEnd(1, 1, 40);
+    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 2u);
+}
+
+// A run without a SAMPLE row, or a sample with a dilution factor of 0, is taken, and said once; a dilution of 0
+// gives the peaks but no concentration, rather than a concentration of 0.
+TEST_F(RunProblemsModelTest, RunsWithoutASampleRowOrWithADilutionOf0AreSaidOnce) {
+    ThreeCalibratedStandards();
+    TRunFixture bare;
+    bare.WithSample = false;
+    TRunFixture zero;
+    zero.DilutionHundredths = 0;
+    const QString samples = Project->SamplesFolder();
+    EXPECT_EQ(Project->AddRuns(rkSamples, {Run("Bare.fdbs", 2, bare), Run("Zero.fdbs", 2, zero)}).Added, 2);
+    EXPECT_EQ(Problems(), (QStringList{"The file \"" + samples +
+                                           "Bare.fdbs\" holds no SAMPLE row: its method and sample details are not "
+                                           "known.\rIts dilution factor counts as 1.",
+                                       "The file \"" + samples +
+                                           "Zero.fdbs\" records a dilution factor of 0: no concentration can be "
+                                           "given for it."}));
+    EXPECT_TRUE(Project->EntryState(rkSamples, 0).Usable());
+    // Shown after a run with details, it shows none of them: its own are not known.
+    ASSERT_TRUE(Project->ShowRun(rkSamples, 1));
+    ASSERT_TRUE(Project->ShowRun(rkSamples, 0));
+    EXPECT_EQ(Project->ShownDetails(rkSamples).Texts[16], QString());
+    ASSERT_TRUE(Project->ShowRun(rkSamples, 1));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Problems().isEmpty());
+
+    // The bare run is quantified at a dilution of 1 (smoothed at the default period, knowing no filter factor);
+    // peak 2 of dilution 0 has its area 5, but no concentration at all.
+    const TResultTable bareResults = EntryResults(*Project, rtSamples, 0);
+    EXPECT_EQ(Project->SampleTable[0].Dilution, 1.0);
+    EXPECT_NE(bareResults.Rows.at(0).Cells.at(9).Shown(), QString());
+    const TResultTable zeroResults = EntryResults(*Project, rtSamples, 1);
+    EXPECT_EQ(zeroResults.Rows.at(0).Cells.at(8).Shown(), "5.000");
+    EXPECT_EQ(zeroResults.Rows.at(0).Cells.at(9).Shown(), QString());
+
+    // A standard without a SAMPLE row: its details are not known, its dilution is of no account.
+    EXPECT_EQ(Project->AddRuns(rkStandards, {Run("D.fdbs", 2, bare)}).Added, 1);
+    EXPECT_EQ(Problems(), QStringList{"The file \"" + Project->StandardsFolder() +
+                                      "D.fdbs\" holds no SAMPLE row: its method and sample details are not known."});
+}
+
+class RunProblemsWindowTest : public PeakRunsTest {
+protected:
+    // ThreeCalibratedStandards and samples S1 (peak 2) and S2 (peak 3), saved; then B and S2 replaced by runs of
+    // no signal and no SAMPLE row, so that nothing of theirs looks like what was shown before.
+    void SavedProjectWithEmptyBAndS2() {
+        ThreeCalibratedStandards();
+        Dialogs.Script.FileAnswers.push_back(QStringList{Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+        Main->a_TBtnAddClick();
+        ASSERT_TRUE(Main->SaveProject());
+        TRunFixture empty;
+        empty.Rows = 0;
+        empty.WithSampleRow = false;
+        for (const QString& copy : {Project->StandardsFolder() + "B.fdbs", Project->SamplesFolder() + "S2.fdbs"}) {
+            ASSERT_TRUE(QFile::remove(copy));
+            MakeRunFile(copy, empty);
+        }
+        Restart();
+        Dialogs.Script.Clear();
+        Main->OpenProject("P");
+    }
+};
+
+// The window shows the entry selected: selecting a standard (or a sample) without usable values says why, marks
+// it in the list and shows it, with nothing of the standard shown before; its concentrations cannot be typed, so
+// nothing typed then reaches another standard's file.
+TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndTakesNoEdit) {
+    SavedProjectWithEmptyBAndS2();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    const QString bSaid = "The file \"" + b + "\" holds no usable values.";
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    ASSERT_EQ(Cell(Main->StandardsView->Grid, 1, 9), "2.500");
+
+    Main->StandardsView->SampleList->setCurrentCell(1, 0);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{bSaid});
+    EXPECT_EQ(Dialogs.Script.Records.back().Message.DlgType, mtError);
+    EXPECT_EQ(Project->_scurrent, 1);
+    EXPECT_EQ(Main->StandardsView->SampleList->currentRow(), 1);
+    EXPECT_EQ(ChartTitle(Main->StandardsView->Graph), b);
+    EXPECT_EQ(Main->StandardsView->Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->StandardsView->MethodProperty, 14, 1), QString());
+    const QTableWidgetItem* marked = Main->StandardsView->SampleList->item(1, 0);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+    EXPECT_EQ(marked->toolTip(), bSaid);
+    EXPECT_EQ(Main->StandardsView->SampleList->item(0, 0)->toolTip(), QString());
+
+    EXPECT_FALSE(Main->s_GridCanEditCell(1, 10));
+    EXPECT_FALSE(Main->s_GridEditingDone(1, 10, "9"));
+    EXPECT_FALSE(Main->StandardsView->ConcApply->isEnabled());
+    Main->StandardsView->EdConcentration->setText("9");
+    Main->s_ConcApplyClick();
+    ASSERT_TRUE(Main->SaveProject());
+    EXPECT_EQ(ReadConcFile(Project->StandardsFolder() + "A.fdbs.sc", 10), std::vector<double>{1});
+    EXPECT_EQ(ReadConcFile(b + ".sc", 10), std::vector<double>{2});
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
+
+    // The analysis tab: A and C calibrate; S2 selected shows S2, without S1's results.
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), "5.000");
+    Dialogs.Script.Clear();
+    Main->SamplesView->SampleList->setCurrentCell(1, 0);
+    const QString s2 = Project->SamplesFolder() + "S2.fdbs";
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The file \"" + s2 + "\" holds no usable values."});
+    EXPECT_EQ(Project->_acurrent, 1);
+    EXPECT_EQ(ChartTitle(Main->SamplesView->Graph), s2);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), QString());
+    EXPECT_EQ(Cell(Main->SamplesView->MethodProperty, 16, 1), QString());
+    EXPECT_EQ(Main->SamplesView->SampleList->item(1, 0)->foreground().color(),
+              TChromatogramTabView::UnusableEntryColour);
+}
+
+// A standard whose copy goes while the project is open is found so when the calibration tab is built: said once,
+// marked, and the line is fitted over the others.
+TEST_F(RunProblemsWindowTest, TheCalibrationTabLeavesOutAStandardFoundGone) {
+    ThreeCalibratedStandards();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::remove(b));
+    Project->RunCache.SetMaxBytes(0); // nothing kept: B is looked for
+    Main->DragPointMoved(0, 1, 40);   // every standard to be evaluated again
+    Dialogs.Script.Clear();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+    EXPECT_EQ(Cell(Main->c_Grid, 2, 1), "3");
+    EXPECT_EQ(Cell(Main->c_Grid, 3, 1), QString());
+    EXPECT_EQ(Main->StandardsView->SampleList->item(1, 0)->toolTip(),
+              "The Chromatogram: \"B.fdbs\" could not be opened.");
+}
+
+// The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.
+TEST_F(RunProblemsWindowTest, AFailedSaveAtTheQuestionKeepsTheWindowOpen) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(QDir(Project->ProjectFolder()).rename("Standards", "Elsewhere"));
+    Dialogs.Script.MessageAnswers = {mbYes};
+    EXPECT_FALSE(Main->close());
+    const QStringList texts = Dialogs.Script.Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Do you want to save changes to the project?");
+    EXPECT_TRUE(Project->ProjectModified);
+    EXPECT_FALSE(QFile::exists(Project->ProjectFolder() + "Calibration.sc"));
+
+    ASSERT_TRUE(QDir(Project->ProjectFolder()).rename("Elsewhere", "Standards"));
+    Dialogs.Script.MessageAnswers = {mbYes};
+    EXPECT_TRUE(Main->close());
+    EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
+}
+
+} // namespace

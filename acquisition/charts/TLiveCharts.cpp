@@ -91,7 +91,7 @@ private:
         if (From == end)
             return false;
         const double span = std::abs(mKeyAxis->coordToPixel(From->key) - mKeyAxis->coordToPixel((end - 1)->key));
-        return mAdaptiveSampling && end - From >= static_cast<int>(2 * span + 2);
+        return mAdaptiveSampling && static_cast<double>(end - From) >= std::trunc(2 * span + 2);
     }
 
     // The first point of the part of the line to draw for Strip: two screen columns before the last column left of

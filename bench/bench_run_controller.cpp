@@ -1,11 +1,18 @@
 // The recording path as the program runs it: the main window shown (offscreen) with every display on, detector
 // values through the run controller's data handler into the run file, the live charts, the side panel's data grid,
-// the LED and the status bar, one pass of the event loop per value (where the window draws), against the bare
-// Firebird insert-and-commit loop on the same file system. "memory" 0 writes on the temporary folder's disk, 1 on
-// a memory file system; "points" is how long the run already is when the values come (its rows in the charts and
-// the data grid), so that a cost that grows with the run shows. The sides run in turn, in a random order each
-// round (AlternateRuns.h). Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the floor,
-// and at most 2 on the memory file system, where the commit costs little; the same at 1,000 and 360,000 points.
+// the LED and the status bar, against the bare Firebird insert-and-commit loop on the same file system. "memory" 0
+// writes on the temporary folder's disk, 1 on a memory file system; "points" is how long the run already is when
+// the values come (its rows in the charts and the data grid), so that a cost that grows with the run shows. The
+// sides run in turn, in a random order each round (AlternateRuns.h).
+//
+// "paced" 0: values back to back, one pass of the event loop each, so that a drawing is shared by the values of
+// its frame. Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the floor, and at most 2
+// on the memory file system, where the commit costs little.
+// "paced" 1: values at the detector's pace (one every 250 ms) in an 800 x 600 window: each value is drawn before
+// the next comes. Instead of sleeping, each value is followed by what the pause lets happen: every display that
+// asked to be drawn is drawn (the frame timers run at once) and the window paints. Goal: a ratio_median of at most
+// 2 on the disk and 5 on the memory file system.
+// Both the same at 1,000 and 360,000 points.
 
 #include "AlternateRuns.h"
 #include "BareAttachment.h"
@@ -16,6 +23,7 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 #include "TFbDatabase.h"
+#include "TFrameTimer.h"
 #include "TLiveCharts.h"
 #include "TRunFileReader.h"
 #include "TfrmMain.h"
@@ -26,6 +34,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTime>
 #include <benchmark/benchmark.h>
@@ -38,6 +47,10 @@
 using namespace Firebird;
 
 namespace {
+
+// How much closer in time the paced values come than a detector's (a quarter second apart): about as close as the
+// loop below gives them.
+constexpr int PaceCompression = 1250;
 
 void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     static QTemporaryDir disk;
@@ -66,8 +79,12 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     // The program as it starts, on a program folder of its own, its window shown; the detector is not connected
     // (the station stands in demo mode while the demo timer stays off, so values come from here).
     qputenv("QUELBO_HOME", dir.path().toLocal8Bit());
+    const bool paced = State.range(2) != 0;
     TfrmMain window;
-    window.resize(1200, 800);
+    if (paced)
+        window.resize(800, 600);
+    else
+        window.resize(1200, 800);
     window.show();
     QCoreApplication::processEvents();
     TAcquisition& core = *window.Core;
@@ -95,23 +112,43 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         State.SkipWithError("the single run did not start");
         return;
     }
+    TLiveCharts& charts = core.Charts;
+    if (paced) {
+        // The values come about every fifth of a millisecond instead of every quarter second: the charts' time
+        // window, its scroll step and label step shrink alike, so that the values lie on the chart about as densely
+        // as a detector's do (several to a screen column) and the window scrolls about as often, every 120 values.
+        charts.viewWindow /= PaceCompression;
+        charts.Step /= PaceCompression;
+        charts.Scroll /= PaceCompression;
+    }
     {
-        // The run so far: a value every quarter second up to now, in the charts and the data grid, the charts'
-        // window on its last minutes.
+        // The run so far: a value every quarter second up to now (closer in the same measure when paced), in the
+        // charts and the data grid, the charts' window on its last minutes.
         const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
+        const std::int64_t spacing = paced ? 2500 / PaceCompression : 2500;
         std::vector<TRunSignalRow> rows(static_cast<std::size_t>(State.range(1)));
         for (std::size_t k = 0; k < rows.size(); ++k) {
             rows[k].Value = 500 + static_cast<double>((k * 37) % 997) / 10;
-            rows[k].Ticks = now - static_cast<std::int64_t>(rows.size() - k) * 2500;
+            rows[k].Ticks = now - static_cast<std::int64_t>(rows.size() - k) * spacing;
             rows[k].TimeOfDay =
                 static_cast<std::uint32_t>((rows[k].Ticks % FbTicksPerDay + FbTicksPerDay) % FbTicksPerDay);
         }
-        TLiveCharts& charts = core.Charts;
         charts.ShowRun(rows, {});
         charts.SetWindowStart(static_cast<double>(now) / FbTicksPerDay - charts.viewWindow / 2);
         core.SignalTable.SetRows(rows);
     }
     QCoreApplication::processEvents();
+    // Every display that draws once a frame: the charts, the data grid, the LED, the lights.
+    QSet<TFrameTimer*> frames;
+    for (const QObject* owner : std::initializer_list<const QObject*>{&window, &core, &core.Charts, &core.SignalTable})
+        for (TFrameTimer* timer : owner->findChildren<TFrameTimer*>())
+            frames.insert(timer);
+    auto pause = [&] {
+        for (TFrameTimer* timer : frames)
+            timer->Flush();
+        QCoreApplication::processEvents();
+    };
+    pause();
 
     std::int64_t i = 0;
     ISC_INT64 value = 0;
@@ -120,6 +157,8 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         [&] {
             run.DetectorDataHandler(nullptr, QString(), static_cast<float>(value) / 100);
             QCoreApplication::processEvents();
+            if (paced)
+                pause();
         },
         [&] {
             const ISC_TIME time = static_cast<ISC_TIME>((i * 2500) % FbTicksPerDay);
@@ -137,13 +176,10 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
 
 } // namespace
 
-// On the disk and on a memory file system, a short run and a day-long one.
+// On the disk and on a memory file system, a short run and a day-long one, back to back and paced.
 BENCHMARK(BM_DetectorValueIntoRunFile)
-    ->ArgNames({"memory", "points"})
-    ->Args({0, 1000})
-    ->Args({0, 360000})
-    ->Args({1, 1000})
-    ->Args({1, 360000})
+    ->ArgNames({"memory", "points", "paced"})
+    ->ArgsProduct({{0, 1}, {1000, 360000}, {0, 1}})
     ->UseRealTime()
     ->MinTime(4);
 

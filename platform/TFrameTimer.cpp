@@ -20,6 +20,13 @@ bool TFrameTimer::Pending() const {
     return FTimer->isActive();
 }
 
+void TFrameTimer::Flush() {
+    if (!FTimer->isActive())
+        return;
+    FTimer->stop();
+    Run();
+}
+
 void TFrameTimer::Run() {
     FSinceRun.start();
     FDraw();

@@ -21,6 +21,9 @@ public:
     // Asks for the drawing; asking again before it ran changes nothing.
     void Request();
     bool Pending() const;
+    // Runs a drawing that was asked for and has not run yet, now, as the timer would have after a pause: for one
+    // who cannot wait for the timer (a benchmark pacing values as an instrument does).
+    void Flush();
 
 private:
     void Run();

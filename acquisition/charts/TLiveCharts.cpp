@@ -12,9 +12,115 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <qcustomplot.h>
 
 namespace {
+
+// A series of the live charts: a line graph that can draw again only the strip of the chart where points came,
+// the same pixels as its whole drawing gives there.
+//
+// What a new point changes of the line as the graph draws it: the segment into the point before it (which loses the
+// end cap that the smoothing of a line's last segment gets, and with it shifts every pixel of that segment), and,
+// where many points share a screen column and the graph draws each column as one (adaptive sampling), that
+// column's drawing and the segment into it. Whether it samples at all is decided over the whole visible line.
+class TLiveSeries : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+    // The line is drawn as these charts draw it (a plain line, nothing selected), and the whole line would be
+    // drawn the way it was drawn last (sampled by columns or point by point): a strip of it can be drawn alone.
+    bool StripDrawable() const { return FDrawnSampled && Plain() && Sampled(VisibleBegin()) == *FDrawnSampled; }
+
+    // The key from which the drawn line changes when points come after the point at Key, the last before them:
+    // the last point of a screen column before that point's column, at least one point before it.
+    double ChangedFrom(double Key) const {
+        auto last = std::upper_bound(mDataContainer->constBegin(), mDataContainer->constEnd(),
+                                     QCPGraphData::fromSortKey(Key), qcpLessThanSortKey<QCPGraphData>);
+        if (last == mDataContainer->constBegin())
+            return Key;
+        --last;
+        auto from = last;
+        while (from != mDataContainer->constBegin() && (from == last || Column(from->key) == Column(last->key)))
+            --from;
+        return from->key;
+    }
+
+    // Draws the part of the line inside Strip (widget pixels) as the layer draws the series: clipped to its axes,
+    // with its own smoothing.
+    void DrawStrip(QCPPainter* Painter, const QRect& Strip) {
+        Painter->save();
+        Painter->setClipRect(clipRect().translated(0, -1).intersected(Strip));
+        applyDefaultAntialiasingHint(Painter);
+        if (const int first = StripBegin(Strip); first >= 0) {
+            QVector<QPointF> lines;
+            getLines(&lines, QCPDataRange(first, dataCount()));
+            Painter->setPen(mPen);
+            Painter->setBrush(Qt::NoBrush);
+            drawLinePlot(Painter, lines);
+        } else {
+            draw(Painter);
+        }
+        Painter->restore();
+    }
+
+    // The chart was drawn whole on screen (by the charts or by the chart itself, resized): the line as drawn.
+    void NoteWholeDrawing() { FDrawnSampled = Plain() && Sampled(VisibleBegin()); }
+
+private:
+    bool Plain() const {
+        return mKeyAxis && mValueAxis && mLineStyle == lsLine && mScatterStyle.isNone() &&
+               mBrush.style() == Qt::NoBrush && !selected() && mKeyAxis->range().size() > 0;
+    }
+
+    // The graph puts points in screen columns by their pixel cut to a whole number.
+    int Column(double Key) const { return static_cast<int>(mKeyAxis->coordToPixel(Key)); }
+
+    QCPGraphDataContainer::const_iterator VisibleBegin() const {
+        QCPGraphDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+        return begin;
+    }
+
+    // Whether the graph samples the visible line from From on by columns: when it holds two points a pixel.
+    bool Sampled(QCPGraphDataContainer::const_iterator From) const {
+        QCPGraphDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+        if (From == end)
+            return false;
+        const double span = std::abs(mKeyAxis->coordToPixel(From->key) - mKeyAxis->coordToPixel((end - 1)->key));
+        return mAdaptiveSampling && static_cast<double>(end - From) >= std::trunc(2 * span + 2);
+    }
+
+    // The first point of the part of the line to draw for Strip: two screen columns before the last column left of
+    // the strip, so that the first segment drawn (with its begin cap) and the first column (drawn without the
+    // column before it) both lie outside the strip. -1 when only the whole line draws the strip right: where the
+    // part would be sampled and the whole not, or the other way round.
+    int StripBegin(const QRect& Strip) const {
+        if (!StripDrawable())
+            return -1;
+        const auto begin = VisibleBegin();
+        auto first = std::max(begin, mDataContainer->findBegin(mKeyAxis->pixelToCoord(Strip.left() - StripGap)));
+        for (int columns = 0; columns < 2 && first != begin; ++columns) {
+            const int column = Column(first->key);
+            while (first != begin && Column((first - 1)->key) == column)
+                --first;
+            if (columns == 0 && first != begin)
+                --first;
+        }
+        if (Sampled(first) != Sampled(begin))
+            return -1;
+        return static_cast<int>(first - mDataContainer->constBegin());
+    }
+
+    // Pixels left of a strip where the part drawn for it starts: the smoothing and the begin cap of a line reach
+    // less far.
+    static constexpr int StripGap = 3;
+
+    std::optional<bool> FDrawnSampled; // how the line was drawn whole last; none before its first drawing
+};
 
 constexpr double SecondsPerDay = 86400;
 
@@ -58,13 +164,54 @@ private:
     QCPAxis* FAxis;
 };
 
-// The series' own buffered layer, just above the grid and the axis rectangle's background.
+// The series' own buffered layer, just above the grid and the axis rectangle's background. The overlay layer
+// above the axes holds only the selection rectangle, which these charts never show: it shares the axes' buffer
+// rather than have a buffer of its own painted over the chart for every point.
 QCPLayer* AddSeriesLayer(QCustomPlot* Chart) {
     Chart->addLayer(QStringLiteral("series"), Chart->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     QCPLayer* layer = Chart->layer(QStringLiteral("series"));
     layer->setMode(QCPLayer::lmBuffered);
+    Chart->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     return layer;
 }
+
+// A buffered layer's replot clears its buffer, draws every item of the layer into it again and then has the whole
+// chart painted, every buffer over the whole widget; a new point changes only a strip of it. The buffer is the
+// layer's own (protected), reached here through a pointer to its member, so that the strip alone is drawn again.
+struct TLayerAccess : QCPLayer {
+    static QSharedPointer<QCPAbstractPaintBuffer> Buffer(QCPLayer* Layer) {
+        return (Layer->*(&TLayerAccess::mPaintBuffer)).toStrongRef();
+    }
+};
+
+// Draws the layer's series again inside Strip only, over what its buffer holds elsewhere.
+bool DrawLayerStrip(const std::vector<TLiveSeries*>& Series, QCPAbstractPaintBuffer& Buffer, const QRect& Strip) {
+    std::unique_ptr<QCPPainter> painter(Buffer.startPainting());
+    if (!painter || !painter->isActive())
+        return false;
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->fillRect(Strip, Qt::transparent);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (TLiveSeries* series : Series)
+        series->DrawStrip(painter.get(), Strip);
+    painter.reset();
+    Buffer.donePainting();
+    return true;
+}
+
+// A resized chart or one whose layers changed has buffers that no longer hold its picture: it is drawn whole.
+bool AnyBufferInvalidated(QCustomPlot* Chart) {
+    for (int i = 0; i < Chart->layerCount(); ++i) {
+        const QSharedPointer<QCPAbstractPaintBuffer> buffer = TLayerAccess::Buffer(Chart->layer(i));
+        if (!buffer || buffer->invalidated())
+            return true;
+    }
+    return false;
+}
+
+// Pixels beside a new line segment that its drawing may touch: the pen, its smoothing, and the screen column of
+// the points drawn as one where many share it.
+constexpr int StripMargin = 4;
 
 void SetUpTimeAxis(QCustomPlot* Chart, const TLiveCharts& Charts) {
     Chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TElapsedTicker(Charts, Chart->xAxis)));
@@ -113,10 +260,10 @@ TLiveCharts::TLiveCharts(QWidget* Parent)
     : QObject(Parent), FParent(Parent), FDrawTimer(new TFrameTimer([this] { DrawCharts(); }, this)) {
     Chart1 = new QCustomPlot(Parent);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Series1 = Chart1->addGraph();
+    Series1 = new TLiveSeries(Chart1->xAxis, Chart1->yAxis);
     Series1->setName(QStringLiteral("Detector"));
     Series1->setPen(QPen(Qt::blue));
-    Series2 = Chart1->addGraph();
+    Series2 = new TLiveSeries(Chart1->xAxis, Chart1->yAxis);
     Series2->setName(QStringLiteral("MovingAve"));
     Series2->setPen(QPen(Qt::red));
     Chart1->yAxis->setLabel(QStringLiteral("Signal"));
@@ -127,7 +274,7 @@ TLiveCharts::TLiveCharts(QWidget* Parent)
     Chart2 = new QCustomPlot(Parent);
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setFixedHeight(184);
-    Series3 = Chart2->addGraph();
+    Series3 = new TLiveSeries(Chart2->xAxis, Chart2->yAxis);
     Series3->setName(QStringLiteral("PumpPsi"));
     Series3->setPen(QPen(QColor(0, 255, 0)));
     Chart2->yAxis->setLabel(QStringLiteral("Pressure (psi)"));
@@ -145,8 +292,15 @@ TLiveCharts::TLiveCharts(QWidget* Parent)
     FDrawing2.Chart = Chart2;
     FDrawing2.Layer = AddSeriesLayer(Chart2);
     Series3->setLayer(FDrawing2.Layer);
-    for (QCustomPlot* chart : {Chart1, Chart2})
+    for (QCustomPlot* chart : {Chart1, Chart2}) {
         chart->installEventFilter(this);
+        // Not on pictures drawn for a file or a printer, which have sizes of their own.
+        connect(chart, &QCustomPlot::afterReplot, this, [chart] {
+            for (int i = 0; i < chart->graphCount(); ++i)
+                if (auto* series = dynamic_cast<TLiveSeries*>(chart->graph(i)))
+                    series->NoteWholeDrawing();
+        });
+    }
     SetWindowStart(QTime::currentTime().msecsSinceStartOfDay() / (SecondsPerDay * 1000));
 }
 
@@ -220,7 +374,7 @@ void TLiveCharts::SetPeriod(int Period) {
     std::vector<double> ax, ay;
     MovingAverage(x, FRawY, FPeriod, ax, ay);
     Series2->setData(QVector<double>(ax.begin(), ax.end()), QVector<double>(ay.begin(), ay.end()), true);
-    Redraw(Chart1);
+    Redraw(Chart1, true); // the whole average is new
 }
 
 void TLiveCharts::ClearSignal() {
@@ -238,6 +392,7 @@ void TLiveCharts::ClearPressure() {
 }
 
 void TLiveCharts::AddSignal(double x, double Value) {
+    MarkNewPoint(FDrawing1, Series1, x);
     Series1->addData(x, Value);
     FRawY.push_back(Value);
     // Only the new point's own window is summed: the cost per point does not grow with the run.
@@ -252,6 +407,7 @@ void TLiveCharts::AddSignal(double x, double Value) {
 }
 
 void TLiveCharts::AddPressure(double x, double Psi) {
+    MarkNewPoint(FDrawing2, Series3, x);
     Series3->addData(x, Psi);
     if (!FHasPressure || x > FMaxPressureX)
         FMaxPressureX = x;
@@ -353,6 +509,19 @@ void TLiveCharts::Redraw(QCustomPlot* Chart, bool Whole) {
     FDrawTimer->Request();
 }
 
+void TLiveCharts::MarkNewPoint(TChartDrawing& Drawing, const QCPGraph* Series, double x) {
+    // The line changes from the last point before it to the new one; a point that does not come last changes
+    // more than that.
+    double from = x;
+    if (!Series->data()->isEmpty()) {
+        from = (Series->data()->constEnd() - 1)->key;
+        if (x < from)
+            Drawing.Whole = true;
+    }
+    Drawing.KeyFrom = std::min(Drawing.KeyFrom, from);
+    Drawing.KeyTo = std::max(Drawing.KeyTo, x);
+}
+
 TLiveCharts::TChartDrawing& TLiveCharts::DrawingOf(const QCustomPlot* Chart) {
     return Chart == Chart1 ? FDrawing1 : FDrawing2;
 }
@@ -370,18 +539,58 @@ void TLiveCharts::Draw(TChartDrawing& Drawing) {
     const QCPRange x = chart->xAxis->range();
     const QCPRange y = chart->yAxis->range();
     if (Drawing.Whole || x.lower != Drawing.XLower || x.upper != Drawing.XUpper || y.lower != Drawing.YLower ||
-        y.upper != Drawing.YUpper) {
+        y.upper != Drawing.YUpper || !DrawNewPoints(Drawing)) {
         chart->replot();
         Drawing.XLower = x.lower;
         Drawing.XUpper = x.upper;
         Drawing.YLower = y.lower;
         Drawing.YUpper = y.upper;
-    } else {
-        // Only the series changed: their layer alone is drawn again over the axes as they stand.
-        Drawing.Layer->replot();
     }
     Drawing.Pending = false;
     Drawing.Whole = false;
+    Drawing.KeyFrom = std::numeric_limits<double>::infinity();
+    Drawing.KeyTo = -std::numeric_limits<double>::infinity();
+}
+
+bool TLiveCharts::DrawNewPoints(TChartDrawing& Drawing) {
+    // Only the series changed, and only where the new points lie: that strip of their layer is drawn again over
+    // the axes as they stand, and painted.
+    if (Drawing.KeyFrom > Drawing.KeyTo)
+        return true; // nothing was added: the picture stands
+    QCustomPlot* chart = Drawing.Chart;
+    const QSharedPointer<QCPAbstractPaintBuffer> buffer = TLayerAccess::Buffer(Drawing.Layer);
+    if (!buffer || AnyBufferInvalidated(chart))
+        return false;
+    // The layer holds the series and nothing else, each drawable in strips.
+    std::vector<TLiveSeries*> series;
+    double from = Drawing.KeyFrom;
+    for (QCPLayerable* item : Drawing.Layer->children()) {
+        auto* s = dynamic_cast<TLiveSeries*>(item);
+        if (!s)
+            return false;
+        if (!s->realVisibility())
+            continue;
+        if (!s->StripDrawable())
+            return false;
+        series.push_back(s);
+        from = std::min(from, s->ChangedFrom(Drawing.KeyFrom));
+    }
+    const QRect plot = chart->axisRect()->rect();
+    const double left = chart->xAxis->coordToPixel(from);
+    const double right = chart->xAxis->coordToPixel(Drawing.KeyTo);
+    const QRect strip = QRect(QPoint(std::max(static_cast<int>(std::floor(std::min(left, right))) - StripMargin,
+                                              plot.left() - StripMargin),
+                                     plot.top() - StripMargin),
+                              QPoint(std::min(static_cast<int>(std::ceil(std::max(left, right))) + StripMargin,
+                                              plot.right() + StripMargin),
+                                     plot.bottom() + StripMargin))
+                            .intersected(chart->rect());
+    if (strip.isEmpty())
+        return true; // the points lie outside the plot
+    if (!DrawLayerStrip(series, *buffer, strip))
+        return false;
+    chart->update(strip);
+    return true;
 }
 
 bool TLiveCharts::eventFilter(QObject* Watched, QEvent* Event) {

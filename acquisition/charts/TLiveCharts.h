@@ -10,13 +10,15 @@
 //
 // Points, axis ranges and settings take effect at once; the drawing follows once per pass of the event loop, at
 // most once a frame, and not at all while a chart is hidden (it is drawn when it shows again). The series lie on a
-// layer of their own: while the axes stay as they were, a new point redraws that layer only.
+// layer of their own: while the axes stay as they were, a new point redraws only the strip of that layer where it
+// lies, and only that strip is painted.
 
 #include "TChartProperties.h"
 
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <limits>
 #include <vector>
 
 class QCPGraph;
@@ -107,14 +109,21 @@ private:
         bool Pending = false;
         bool Whole = true;
         double XLower = 0, XUpper = 0, YLower = 0, YUpper = 0;
+        // The keys between which points came since the last drawing.
+        double KeyFrom = std::numeric_limits<double>::infinity();
+        double KeyTo = -std::numeric_limits<double>::infinity();
     };
 
     void SetAxis(QCustomPlot* Chart);
     // Sets the signal axis range and asks for the chart to be drawn; Whole when more than the series changed.
     void Redraw(QCustomPlot* Chart, bool Whole = false);
     TChartDrawing& DrawingOf(const QCustomPlot* Chart);
+    void MarkNewPoint(TChartDrawing& Drawing, const QCPGraph* Series, double x);
     void DrawCharts();
     void Draw(TChartDrawing& Drawing);
+    // Draws the series layer alone and paints the strip of the new points; false when the chart must be drawn
+    // whole.
+    bool DrawNewPoints(TChartDrawing& Drawing);
 
     QWidget* FParent;
     int FPeriod = 16;

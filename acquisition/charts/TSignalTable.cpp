@@ -7,8 +7,7 @@
 
 namespace {
 
-// A grid of numbers is read, not watched: new rows are shown four times a second at most, since each showing
-// lays the grid out and repaints it whole.
+// A grid of numbers is read, not watched: new rows are shown four times a second at most.
 constexpr int NewRowsMs = 250;
 
 } // namespace

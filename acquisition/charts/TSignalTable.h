@@ -4,7 +4,7 @@
 // table again. While no run file is open it is empty.
 //
 // A recorded row is kept at once (Rows) and shown to the views together with the rows that came soon after it
-// (TFrameTimer): a view lays itself out and repaints for each announcement, which costs far more than the row.
+// (TFrameTimer): a grid of numbers is read, not watched.
 
 #include "TRunFileReader.h"
 

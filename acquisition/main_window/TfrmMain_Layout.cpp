@@ -9,6 +9,7 @@
 #include "TInspectorBar.h"
 #include "TSegmentDisplay.h"
 #include "TSequencePanel.h"
+#include "TSignalTableView.h"
 #include "TStatusLight.h"
 #include "TSwitch.h"
 #include "TThermogramGrid.h"
@@ -154,7 +155,7 @@ void TfrmMain::CreateLeftPanel() {
 void TfrmMain::CreateSidePanel() {
     AdvToolPanelTab1 = Named(new QDockWidget(QStringLiteral("Data"), this), "AdvToolPanelTab1");
     AdvToolPanelTab1->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    DataGrid = Named(new QTableView(AdvToolPanelTab1), "DataGrid");
+    DataGrid = Named(new TSignalTableView(AdvToolPanelTab1), "DataGrid");
     DataGrid->verticalHeader()->hide();
     DataGrid->setModel(&Core->SignalTable);
     AdvToolPanelTab1->setWidget(DataGrid);

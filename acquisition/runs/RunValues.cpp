@@ -15,7 +15,8 @@ struct TDecimal {
     int Exponent = 0;
 };
 
-TDecimal ExactDecimal(double Value) {
+// Digits: how many digits after the first to print; enough for every digit of any double by default.
+TDecimal ExactDecimal(double Value, int Digits = 780) {
     if (!std::isfinite(Value))
         throw std::invalid_argument("not a finite number");
     TDecimal d;
@@ -26,7 +27,7 @@ TDecimal ExactDecimal(double Value) {
     }
     // A double has at most 767 significant decimal digits; glibc prints them exactly.
     char text[900];
-    std::snprintf(text, sizeof text, "%.780e", std::fabs(Value));
+    std::snprintf(text, sizeof text, "%.*e", Digits, std::fabs(Value));
     const std::string s(text);
     const auto e = s.find('e');
     d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
@@ -82,7 +83,9 @@ std::int64_t RoundScaled(double Value, int Decimals) {
 }
 
 std::int64_t SignalHundredths(float Value) {
-    return ScaledInteger(RoundDigits(ExactDecimal(Value), 4), 2);
+    // A float has at most 112 significant decimal digits: printing 121 gives every one of them, at a sixth of the
+    // cost of a double's 781, for each value a run records.
+    return ScaledInteger(RoundDigits(ExactDecimal(Value, 120), 4), 2);
 }
 
 QString RunMethodName(const QString& MethodFileName) {

@@ -260,14 +260,16 @@ void TRunDatabase::AddRow(TFbStatement& Insert) {
     transaction.Commit();
 }
 
-void TRunDatabase::AddSignalPoint(float Value, const QTime& Time) {
+std::int64_t TRunDatabase::AddSignalPoint(float Value, const QTime& Time) {
     if (!FSignalInsert)
         throw EFbError(QStringLiteral("No run file is open"));
     if (!std::isfinite(Value))
         throw EFbError(QStringLiteral("The detector value is not a number"));
-    FSignalInsert->SetInteger(0, SignalHundredths(Value), -2);
+    const std::int64_t hundredths = SignalHundredths(Value);
+    FSignalInsert->SetInteger(0, hundredths, -2);
     FSignalInsert->SetTime(1, TimeTicks(Time));
     AddRow(*FSignalInsert);
+    return hundredths;
 }
 
 bool TRunDatabase::AddPressurePoint(int Psi, const QTime& Time) {

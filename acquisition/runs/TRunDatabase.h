@@ -63,7 +63,8 @@ public:
                        const TMethodProperties& Method, const QString& sMode, QString* Refusal = nullptr);
 
     // One SIGNAL row (the value at four significant digits, two decimals) at the given time of day, committed.
-    void AddSignalPoint(float Value, const QTime& Time);
+    // Returns the value as stored, in hundredths.
+    std::int64_t AddSignalPoint(float Value, const QTime& Time);
     // One PRESSURE row, committed. False, storing nothing, when the open file has no PRESSURE table.
     bool AddPressurePoint(int Psi, const QTime& Time);
 

@@ -1,6 +1,5 @@
 #include "TRunFeed.h"
 
-#include "RunValues.h"
 #include "TRunDatabase.h"
 
 #include <QTime>
@@ -32,10 +31,9 @@ void TRunFeed::Start() {
 
 void TRunFeed::AddSignal(float Value) {
     const QTime now = QTime::currentTime();
-    FDatabase.AddSignalPoint(Value, now);
     TRunSignalRow row;
     // The value as the file keeps it, so every view shows what was stored.
-    row.Value = static_cast<double>(SignalHundredths(Value)) / 100;
+    row.Value = static_cast<double>(FDatabase.AddSignalPoint(Value, now)) / 100;
     row.TimeOfDay = TicksOf(now);
     row.Ticks = FSignalDay(row.TimeOfDay);
     if (FFirstSignal < 0)

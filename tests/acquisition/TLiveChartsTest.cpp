@@ -6,12 +6,16 @@
 #include "MovingAverage.h"
 #include "TDialogs.h"
 #include "TEventWait.h"
+#include "TFrameTimer.h"
 #include "TTestFiles.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -36,6 +40,21 @@ protected:
         // A chart lays itself out when shown.
         Window.resize(800, 700);
         Window.show();
+    }
+
+    // What the screen shows of Widget, as the window last painted it.
+    static QImage OnScreen(const QWidget* Widget) {
+        const QPoint at = Widget->mapTo(Widget->window(), QPoint());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(Widget->window()->winId(), at.x(), at.y(), Widget->width(), Widget->height())
+            .toImage();
+    }
+
+    // What a pause after the last value lets happen: the drawings asked for run, and the window paints.
+    void Pause() {
+        for (TFrameTimer* timer : Charts.findChildren<TFrameTimer*>())
+            timer->Flush();
+        QCoreApplication::processEvents();
     }
 
     QStringList Labels() {
@@ -184,6 +203,61 @@ TEST_F(LiveChartsTest, PointsAreDrawnAfterThePassAndThoseAddedWhileHiddenWhenThe
     ProcessEventsFor(100);
     Charts.Chart1->show();
     EXPECT_TRUE(WaitUntil([&] { return blue() > 4 * oneMinute; })) << oneMinute << " " << blue();
+}
+
+TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
+    // A point is drawn by drawing again only the strip of the chart where it lies; the screen must then show what
+    // drawing the whole chart shows, however close the points lie (several screen columns apart, several to a
+    // column where the line is drawn column by column, around the change between the two), however far apart
+    // their values, past a scroll of the window, and when the average is computed anew.
+    const struct {
+        const char* Name;
+        double Seconds; // between points
+        double Jitter;  // of that, more or less at random
+        double Spread;  // of the values around 1000
+        bool Average;   // the moving average drawn too
+        int Points;
+    } cases[] = {
+        {"a point every 5 s, past the window's end", 5, 0, 600, true, 150},
+        {"four a second", 0.25, 0, 900, true, 200},
+        {"around two to a screen column", 0.45, 0.4, 900, false, 200},
+        {"values far beyond the axis", 1, 0.5, 4000, true, 100},
+    };
+    std::uint32_t random = 12345;
+    auto next = [&random] {
+        random = random * 1664525u + 1013904223u;
+        return static_cast<double>(random >> 8) / (1u << 24);
+    };
+    // What the screen shows now equals what drawing the whole chart shows.
+    auto expectAsWhole = [&](int Points) {
+        const QImage shown = OnScreen(Charts.Chart1);
+        Charts.Chart1->replot();
+        QCoreApplication::processEvents();
+        const QImage whole = OnScreen(Charts.Chart1);
+        ASSERT_FALSE(whole.isNull());
+        ASSERT_TRUE(shown == whole) << "after " << Points << " points";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const double start = DayAt(9, 0, 0);
+        Charts.ClearSignal();
+        Charts.SetWindowStart(start);
+        Charts.Series2->setVisible(c.Average);
+        Pause();
+        double t = start;
+        for (int i = 1; i <= c.Points; ++i) {
+            t += (c.Seconds + c.Jitter * (next() - 0.5)) * Second;
+            Charts.AddSignal(t, 1000 + c.Spread * (next() - 0.5) * 2);
+            Pause();
+            if (i % 10 == 0)
+                expectAsWhole(i);
+        }
+    }
+    // A new filter factor: the whole average is drawn anew.
+    Charts.Series2->setVisible(true);
+    Charts.SetPeriod(5);
+    Pause();
+    expectAsWhole(100);
 }
 
 TEST_F(LiveChartsTest, AverageAppendedPointByPointEqualsTheWholeRunPass) {

@@ -260,30 +260,15 @@ void TChartViewControls::SetApplyEnabled(bool Value) {
 
 void TChartViewControls::Rescale() {
     // While zoomed the view stays where the zoom put it; undoing the zoom rescales.
-    if (FGraph && !Zoomed()) {
-        for (int a = 0; a < 2; ++a) {
-            TAxisLimits& axis = FAxis[a];
-            if (!axis.AutomaticMinimum && !axis.AutomaticMaximum)
-                continue;
-            bool any = false;
-            QCPRange all;
-            for (int i = 0; i < FGraph->plottableCount(); ++i) {
-                QCPAbstractPlottable* p = FGraph->plottable(i);
-                if (!p->visible())
-                    continue;
-                bool found = false;
-                const QCPRange r = a == 0 ? p->getKeyRange(found) : p->getValueRange(found);
-                if (!found)
-                    continue;
-                all = any ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
-                any = true;
-            }
-            if (!any)
-                continue;
-            if (axis.AutomaticMinimum)
-                axis.Minimum = all.lower;
-            if (axis.AutomaticMaximum)
-                axis.Maximum = all.upper;
+    if (FGraph && !Zoomed() && FReading && !FReading->data()->isEmpty()) {
+        // The automatic ends show the smoothed curve end to end, as its Auto edits say. The species' series are
+        // left out: they are drawn from the shown curve, and while another run is being shown they still hold
+        // the heights of the one before.
+        for (int end = 0; end < 4; ++end) {
+            const TEndInfo& info = Ends[end];
+            TAxisLimits& axis = FAxis[info.Axis];
+            if (AutomaticFlag(axis, info.IsMax))
+                (info.IsMax ? axis.Maximum : axis.Minimum) = SeriesExtreme(static_cast<TAxisEnd>(end));
         }
     }
     PushToChart();

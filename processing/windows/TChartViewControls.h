@@ -82,7 +82,7 @@ public:
     bool AllAutomatic() const;
     // Each ticked box's edit shows its extreme of the smoothed series (after a run was loaded).
     void ShowExtremesOfTickedBoxes();
-    // The automatic ends follow the data of the visible series again; the chart is redrawn.
+    // The automatic ends follow the smoothed series again (the extremes the Auto edits show); the chart is redrawn.
     void Rescale();
     void SetApplyEnabled(bool Value);
 

@@ -80,6 +80,9 @@ TChromatogramTabView::TChromatogramTabView(TProject& Project, QWidget* Page, con
     Graph = CreateChart(vsplit, name("Graph"), Setup.ChartTitle, QStringLiteral("Time"), QStringLiteral("Signal"));
     RawReading = AddLineSeries(Graph, name("RawReading"), Qt::blue, false);
     Reading = AddLineSeries(Graph, name("Reading"), Qt::red, true);
+    // A click on the curve places a species point; it does not mark the curve.
+    RawReading->setSelectable(QCP::stNone);
+    Reading->setSelectable(QCP::stNone);
     Graph->setCursor(Qt::CrossCursor);
     auto* gridPart = new QWidget(vsplit);
     auto* gridLay = new QVBoxLayout(gridPart);
@@ -212,4 +215,13 @@ void TChromatogramTabView::ClearDetails(bool KeepMethodDates) {
 void TChromatogramTabView::RemoveSpeciesSeries() {
     while (Graph->graphCount() > FirstSpeciesSeries)
         Graph->removeGraph(Graph->graphCount() - 1);
+}
+
+int TChromatogramTabView::ReadingPointAt(const QPointF& Pos) const {
+    QVariant details;
+    const double distance = Reading->selectTest(Pos, false, &details);
+    if (distance < 0 || distance > Graph->selectionTolerance())
+        return -1;
+    const QCPDataSelection hit = details.value<QCPDataSelection>();
+    return hit.isEmpty() ? -1 : hit.dataRange(0).begin();
 }

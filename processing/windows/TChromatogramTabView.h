@@ -19,6 +19,7 @@ class QCustomPlot;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
+class QPointF;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -99,6 +100,9 @@ public:
     void ClearRun();
     // Removes the series after the raw and the smoothed one (species windows or sample areas).
     void RemoveSpeciesSeries();
+    // The point of the smoothed curve nearest to Pos (pixels of the chart) when Pos lies on the curve, within the
+    // chart's selection tolerance; -1 when it does not.
+    int ReadingPointAt(const QPointF& Pos) const;
 
 private:
     static void MarkEntry(QTableWidgetItem* Row, const TRunEntryState& Entry);

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <functional>
 
@@ -282,6 +283,8 @@ private:
     bool FRefreshingCalibration = false; // the calibration tab is being built
     int FDragSpecies = -1;               // the window end being dragged on the chart
     int FDragEnd = -1;
+    QPointF FPressAt;         // where the left button went down on the standards chart
+    bool FPressMoved = false; // the mouse has moved since, beyond a click
     bool FShown = false;
     bool FStartupDone = false;
 };

@@ -39,6 +39,8 @@ namespace {
 
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
+// How far (pixels, across plus down) the mouse may stray between press and release for a click.
+constexpr double ClickPixels = 3;
 
 // The editors of the species grid: plain text for names, a number for concentrations (checked when the edit
 // ends, so that a half-typed "-" raises nothing), the baseline choice list.
@@ -107,24 +109,23 @@ void TMain::WireSpecies() {
     connect(s_ChangeColour, &QAction::triggered, this, [this] { RunCommand([this] { s_ChangeColourClick(); }); });
     connect(StandardsView->ConcApply, &QPushButton::clicked, this,
             [this] { RunCommand([this] { s_ConcApplyClick(); }); });
-    connect(StandardsView->Graph, &QCustomPlot::plottableClick, this,
-            [this](QCPAbstractPlottable* Plottable, int DataIndex, QMouseEvent*) {
-                if (Plottable == StandardsView->Reading && FDragSpecies < 0)
-                    RunCommand([&] { s_ReadingClick(DataIndex); });
-            });
     StandardsView->Graph->installEventFilter(this);
 }
 
-// A press near a window end takes it; moving drags it along the curve; the release lets it go. The chart does
-// not pan meanwhile.
+// A press near a window end takes it; moving drags it along the curve; the release lets it go. A press and
+// release without moving between is a click: on the curve it places a species point. A press elsewhere that
+// moves draws the chart's zoom rectangle, which a click cancels.
 bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != StandardsView->Graph)
         return QMainWindow::eventFilter(Watched, Event);
+    QCustomPlot* graph = StandardsView->Graph;
     if (Event->type() == QEvent::MouseButtonPress) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         if (e->button() != Qt::LeftButton)
             return false;
         const QPointF at = e->position();
+        FPressAt = at;
+        FPressMoved = false;
         double best = GripPixels;
         for (int k = 0; k < FProject._sp + FProject._sppair && k < static_cast<int>(FProject.SpeciesTable.size());
              ++k) {
@@ -134,8 +135,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             const TSpeciesRec& sp = FProject.SpeciesTable[k];
             const TSpeciesPlot ends[2] = {sp.Start, sp.Finish};
             for (int m = 0; m < (sp.Finished ? 2 : 1); ++m) {
-                const QPointF p(StandardsView->Graph->xAxis->coordToPixel(ends[m].X),
-                                StandardsView->Graph->yAxis->coordToPixel(ends[m].Y));
+                const QPointF p(graph->xAxis->coordToPixel(ends[m].X), graph->yAxis->coordToPixel(ends[m].Y));
                 const double d = std::hypot(p.x() - at.x(), p.y() - at.y());
                 if (d < best) {
                     best = d;
@@ -145,25 +145,43 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             }
         }
         if (FDragSpecies >= 0) {
-            StandardsView->Graph->setInteraction(QCP::iRangeDrag, false);
-            StandardsView->Graph->setCursor(Qt::PointingHandCursor);
+            graph->setCursor(Qt::PointingHandCursor);
             return true;
         }
         return false;
     }
-    if (Event->type() == QEvent::MouseMove && FDragSpecies >= 0) {
+    if (Event->type() == QEvent::MouseMove) {
         const auto* e = static_cast<QMouseEvent*>(Event);
-        const int p = NearestReadingPoint(StandardsView->Graph->xAxis->pixelToCoord(e->position().x()));
-        if (p >= 0)
-            RunCommand([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
+        // The chart's own rule for a click: the mouse strayed no more than 3 pixels.
+        if ((e->position() - FPressAt).manhattanLength() > ClickPixels)
+            FPressMoved = true;
+        if (FDragSpecies < 0)
+            return false;
+        if (FPressMoved) {
+            const int p = NearestReadingPoint(graph->xAxis->pixelToCoord(e->position().x()));
+            if (p >= 0)
+                RunCommand([&] { DragPointMoved(FDragSpecies, FDragEnd, p); });
+        }
         return true;
     }
-    if (Event->type() == QEvent::MouseButtonRelease && FDragSpecies >= 0) {
-        FDragSpecies = -1;
-        FDragEnd = -1;
-        StandardsView->Graph->setInteraction(QCP::iRangeDrag, true);
-        StandardsView->Graph->setCursor(Qt::CrossCursor);
-        return true;
+    if (Event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(Event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        const bool click = !FPressMoved && (e->position() - FPressAt).manhattanLength() <= ClickPixels;
+        const bool dragging = FDragSpecies >= 0;
+        if (dragging) {
+            FDragSpecies = -1;
+            FDragEnd = -1;
+            graph->setCursor(Qt::CrossCursor);
+        }
+        if (click) {
+            const int v = StandardsView->ReadingPointAt(FPressAt);
+            if (v >= 0)
+                RunCommand([&] { s_ReadingClick(v); });
+        }
+        // A release that ends no drag of a window end goes on to the chart, which ends its zoom rectangle.
+        return dragging;
     }
     return false;
 }

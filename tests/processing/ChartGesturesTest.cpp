@@ -81,6 +81,129 @@ protected:
     }
 };
 
+TEST_F(ChartGesturesTest, TwoClicksOnTheCurveMakeASpecies) {
+    AddStandards({Run("A.fdbs", 1)});
+    ShowWindow();
+    QToolButton* points = Main->StandardsView->TBtnPoints;
+    EXPECT_FALSE(points->isEnabled());
+
+    ClickCurve(20);
+    EXPECT_EQ(Project->_sppair, 1);
+    EXPECT_TRUE(Project->SpeciesTable[0].Started);
+    EXPECT_EQ(Project->SpeciesTable[0].StartIndex, 20);
+    EXPECT_TRUE(points->isEnabled());
+    ASSERT_TRUE(Main->StandardsView->Grid->item(1, 1));
+    EXPECT_EQ(Main->StandardsView->Grid->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(Main->StandardsView->Reading->selected()); // the curve is drawn as before
+    EXPECT_EQ(RowTexts(Main->StandardsView->Grid, 1, 2, 10), (QStringList{"0", "0.167", "", "", "", "", "", "", "0"}));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+
+    ClickCurve(40);
+    ASSERT_EQ(Project->_sp, 1);
+    EXPECT_EQ(Project->_sppair, 0);
+    EXPECT_EQ(Project->SpeciesTable[0].FinishIndex, 40);
+    EXPECT_EQ(RowTexts(Main->StandardsView->Grid, 1, 2, 11),
+              (QStringList{"0", "0.167", "0.333", "0.250", "1.000", "2.000", "1.000", "2.500", "0", "Average"}));
+    EXPECT_TRUE(points->isEnabled());
+    EXPECT_TRUE(Project->ProjectModified);
+    // Clicks are no zoom.
+    EXPECT_FALSE(Main->StandardsView->Axis->Zoomed());
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+
+    // A click beside the curve is no point of it.
+    const QPoint beside = CurvePixel(60) - QPoint(0, 60);
+    QTest::mouseClick(Main->StandardsView->Graph, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(Project->_sppair, 0);
+    EXPECT_FALSE(Project->SpeciesTable[1].Started);
+
+    // The README's way: the start and the end of the peak, clicked once each.
+    ClickCurve(22);
+    ClickCurve(38);
+    ASSERT_EQ(Project->_sp, 2);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 2), "1");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 3), "0.183");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 4), "0.317");
+}
+
+TEST_F(ChartGesturesTest, AWindowEndDraggedAlongTheCurveMovesTheSpecies) {
+    AddStandards({Run("A.fdbs", 1)});
+    ShowWindow();
+    ClickCurve(20);
+    ClickCurve(40);
+    ASSERT_EQ(Project->_sp, 1);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
+    const TRunCurve& c = Project->ShownCurve(rkStandards);
+    const TAxisLimits x = Main->StandardsView->Axis->BottomAxis();
+
+    // The finish end taken and moved left along the curve: it snaps onto point 36.
+    const QPoint finish = CurvePixel(40);
+    Drag(Main->StandardsView->Graph, finish, QPoint(CurvePixel(36).x(), finish.y()));
+    EXPECT_EQ(sp.FinishIndex, 36);
+    EXPECT_EQ(sp.Finish.X, c.X[36]);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 4), "0.300");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), FixedText(Project->StandardTable[0].Species[0].PeakArea));
+
+    // The start end moved right: the start follows. A drag is neither a zoom nor a new point.
+    const QPoint start = CurvePixel(20);
+    Drag(Main->StandardsView->Graph, start, QPoint(CurvePixel(25).x(), start.y()));
+    EXPECT_EQ(sp.StartIndex, 25);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 3), FixedText(c.X[25]));
+    EXPECT_EQ(Project->_sp, 1);
+    EXPECT_EQ(Project->_sppair, 0);
+    EXPECT_FALSE(Main->StandardsView->Axis->Zoomed());
+    EXPECT_DOUBLE_EQ(Main->StandardsView->Axis->BottomAxis().Minimum, x.Minimum);
+    EXPECT_DOUBLE_EQ(Main->StandardsView->Axis->BottomAxis().Maximum, x.Maximum);
+
+    // Pressed on a window end and let go without moving: a click on the curve there, which starts a species.
+    ClickCurve(25);
+    EXPECT_EQ(sp.StartIndex, 25);
+    EXPECT_EQ(Project->_sppair, 1);
+    EXPECT_EQ(Project->SpeciesTable[1].StartIndex, 25);
+}
+
+// Each tab's chart: a rectangle dragged zooms onto it, Zoom In narrows the view, Zoom Out restores the view from
+// before the first zoom.
+TEST_F(ChartGesturesTest, ARectangleDraggedZoomsAndZoomOutRestoresTheView) {
+    AddStandards({Run("A.fdbs", 4)});
+    AddSamples({Run("S.fdbs", 2)});
+    ShowWindow();
+    for (QWidget* tab : {Main->TabStandards, Main->TabSamples}) {
+        ClickTab(tab);
+        TChromatogramTabView* view = tab == Main->TabStandards ? Main->StandardsView : Main->SamplesView;
+        SCOPED_TRACE(view->objectName().toStdString());
+        QCustomPlot* graph = view->Graph;
+        const QCPRange x = graph->xAxis->range();
+        const QCPRange y = graph->yAxis->range();
+
+        // From (0.1 min, 4) to (0.5 min, 2), dragged right and down.
+        const QPoint from = PixelOf(graph, 0.1, 4);
+        const QPoint to = PixelOf(graph, 0.5, 2);
+        Drag(graph, from, to);
+        LayOut();
+        EXPECT_TRUE(view->Axis->Zoomed());
+        const double px = (x.upper - x.lower) / graph->axisRect()->width(); // a pixel's minutes
+        const double py = (y.upper - y.lower) / graph->axisRect()->height();
+        EXPECT_NEAR(graph->xAxis->range().lower, 0.1, 2 * px);
+        EXPECT_NEAR(graph->xAxis->range().upper, 0.5, 2 * px);
+        EXPECT_NEAR(graph->yAxis->range().lower, 2, 2 * py);
+        EXPECT_NEAR(graph->yAxis->range().upper, 4, 2 * py);
+        // No species point was made on the way.
+        EXPECT_EQ(Project->_sppair, 0);
+        EXPECT_FALSE(Project->SpeciesTable[0].Started);
+
+        // Zoom In narrows further about the centre; one Zoom Out undoes both.
+        QTest::mouseClick(view->Axis->ZoomInButton(), Qt::LeftButton);
+        EXPECT_LT(graph->xAxis->range().size(), 0.4);
+        EXPECT_NEAR(graph->xAxis->range().center(), 0.3, 2 * px);
+        QTest::mouseClick(view->Axis->ZoomOutButton(), Qt::LeftButton);
+        EXPECT_FALSE(view->Axis->Zoomed());
+        EXPECT_DOUBLE_EQ(graph->xAxis->range().lower, x.lower);
+        EXPECT_DOUBLE_EQ(graph->xAxis->range().upper, x.upper);
+        EXPECT_DOUBLE_EQ(graph->yAxis->range().lower, y.lower);
+        EXPECT_DOUBLE_EQ(graph->yAxis->range().upper, y.upper);
+    }
+}
+
 // Runs of different heights picked one after another from each tab's list: with the Auto boxes ticked the axes
 // show what the Auto edits say, the curve shown end to end, whatever the species' series showed on the run
 // before.

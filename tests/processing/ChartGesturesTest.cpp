@@ -65,7 +65,7 @@ protected:
         QTest::mouseClick(Main->StandardsView->Graph, Qt::LeftButton, {}, CurvePixel(i));
         LayOut();
     }
-    // Pressed at From, moved there in steps, released at To.
+    // Pressed at From, moved to To in steps, released there.
     static void Drag(QWidget* Widget, QPoint From, QPoint To) {
         QTest::mousePress(Widget, Qt::LeftButton, {}, From);
         for (int step = 1; step <= 4; ++step)

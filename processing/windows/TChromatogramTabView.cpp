@@ -80,9 +80,11 @@ TChromatogramTabView::TChromatogramTabView(TProject& Project, QWidget* Page, con
     Graph = CreateChart(vsplit, name("Graph"), Setup.ChartTitle, QStringLiteral("Time"), QStringLiteral("Signal"));
     RawReading = AddLineSeries(Graph, name("RawReading"), Qt::blue, false);
     Reading = AddLineSeries(Graph, name("Reading"), Qt::red, true);
-    // A click on the curve places a species point; it does not mark the curve.
+    // A click on the curve places a species point; it does not mark the curve. The curve's highest point lies
+    // on the top edge of the plot area, where the pixel it is drawn at is just outside: it is hit all the same.
     RawReading->setSelectable(QCP::stNone);
     Reading->setSelectable(QCP::stNone);
+    Graph->setInteraction(QCP::iSelectPlottablesBeyondAxisRect);
     Graph->setCursor(Qt::CrossCursor);
     auto* gridPart = new QWidget(vsplit);
     auto* gridLay = new QVBoxLayout(gridPart);
@@ -223,5 +225,10 @@ int TChromatogramTabView::ReadingPointAt(const QPointF& Pos) const {
     if (distance < 0 || distance > Graph->selectionTolerance())
         return -1;
     const QCPDataSelection hit = details.value<QCPDataSelection>();
-    return hit.isEmpty() ? -1 : hit.dataRange(0).begin();
+    if (hit.isEmpty())
+        return -1;
+    // Only a point the axes show can be clicked.
+    const int v = hit.dataRange(0).begin();
+    const QCPGraphData& point = *(Reading->data()->constBegin() + v);
+    return Graph->xAxis->range().contains(point.key) && Graph->yAxis->range().contains(point.value) ? v : -1;
 }

@@ -123,6 +123,13 @@ TEST_F(ChartGesturesTest, TwoClicksOnTheCurveMakeASpecies) {
     EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 2), "1");
     EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 3), "0.183");
     EXPECT_EQ(Cell(Main->StandardsView->Grid, 2, 4), "0.317");
+
+    // The top of the peak, then its falling flank a quarter of the way from point 33 to 34: the nearer point.
+    ClickCurve(30);
+    QTest::mouseClick(Main->StandardsView->Graph, Qt::LeftButton, {}, (CurvePixel(33) * 3 + CurvePixel(34)) / 4);
+    ASSERT_EQ(Project->_sp, 3);
+    EXPECT_EQ(Project->SpeciesTable[2].StartIndex, 30);
+    EXPECT_EQ(Project->SpeciesTable[2].FinishIndex, 33);
 }
 
 TEST_F(ChartGesturesTest, AWindowEndDraggedAlongTheCurveMovesTheSpecies) {

@@ -244,6 +244,13 @@ TEST_F(ChartGesturesTest, TheAxesFitEachRunPickedFromTheList) {
             EXPECT_NEAR(view->Graph->xAxis->range().lower, edit(TChartViewControls::aeXMin), 0.01);
             EXPECT_NEAR(view->Graph->xAxis->range().upper, edit(TChartViewControls::aeXMax), 0.01);
         }
+        // An end taken over stays where it is; the ends still ticked fit the next run.
+        QTest::mouseClick(view->Axis->AutoBox(TChartViewControls::aeXMax), Qt::LeftButton);
+        const double xMax = view->Graph->xAxis->range().upper;
+        ClickListRow(view->SampleList, 3);
+        EXPECT_DOUBLE_EQ(view->Graph->xAxis->range().upper, xMax);
+        EXPECT_NEAR(view->Graph->yAxis->range().upper, 1 + heights[3], 0.01);
+        EXPECT_EQ(view->Axis->Edit(TChartViewControls::aeYMax)->text(), QString::number(1 + heights[3]));
     }
 }
 

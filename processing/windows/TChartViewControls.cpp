@@ -126,7 +126,8 @@ TChartViewControls::TChartViewControls(QCustomPlot* Graph, const TChartViewWidge
         FGraph->setSelectionRectMode(QCP::srmCustom);
         connect(FGraph->selectionRect(), &QCPSelectionRect::accepted, this,
                 [this](const QRect& Rect, QMouseEvent*) { ZoomToRect(Rect); });
-        // Dragging or wheeling the chart moves the axes by itself: that counts as zooming, which Zoom Out undoes.
+        // Wheeling the chart moves the axes by itself (a drag draws the rectangle rather than panning): that counts
+        // as zooming, which Zoom Out undoes.
         for (int a = 0; a < 2; ++a) {
             QCPAxis* axis = a == 0 ? FGraph->xAxis : FGraph->yAxis;
             connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, a](const QCPRange& Range) {

@@ -172,7 +172,7 @@ std::vector<TResultsEntry> ResultsEntries(const TProject& Project, TResultsTab T
         if (Project._s < 2)
             return entries;
         for (int k = 0; k < Project._sp && k < static_cast<int>(Project.SpeciesTable.size()); ++k)
-            if (Project.SpeciesTable[k].Evaluable() && Project.SpeciesTable[k].Included)
+            if (Project.SpeciesTable[k].Included && HasCalibrationLine(Project, k))
                 entries.push_back({k, Project.SpeciesTable[k].Name});
         return entries;
     }

@@ -12,9 +12,13 @@
 #include "ProjectCharts.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
+#include "ProjectReports.h"
 #include "ProjectWindowTest.h"
+#include "ResultExports.h"
 #include "ResultTables.h"
 #include "TChromatogramTabView.h"
+#include "TReportForm.h"
+#include "TWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,6 +234,51 @@ TEST_F(RunProblemsModelTest, AWindowThatEndsBeforeItStartsEntersNoCalibration) {
     EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 2u);
 }
 
+// A line needs two points: with one usable standard of three listed (the others without usable values or gone) no
+// species has a line, so there is no slope, intercept, coefficient, residual or sample concentration anywhere the
+// numbers go (the tabs' tables, the reports, the exports), rather than numbers of 0 that read as "not detected".
+// A standard usable again brings the line back.
+TEST_F(RunProblemsModelTest, FewerThanTwoUsableStandardsGiveNoLineAndNoConcentration) {
+    SavedProject();
+    const QString c = Project->StandardsFolder() + "C.fdbs";
+    ReplaceRun(Project->StandardsFolder() + "B.fdbs");
+    Reopen();
+    ASSERT_TRUE(QFile::rename(c, c + ".away"));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(Problems().size(), 2);
+    ASSERT_EQ(Project->_s, 3);
+    EXPECT_EQ(CalibrationPoints(*Project, 0), 1);
+    EXPECT_FALSE(HasCalibrationLine(*Project, 0));
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->CalibrationRows(0).empty());
+    EXPECT_TRUE(EntryResults(*Project, rtCalibration, 0).Rows.empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
+    EXPECT_TRUE(EntryResults(*Project, rtSamples, 0).Rows.empty());
+    const std::unique_ptr<TRptSample> report = SampleReport(*Project, 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->SomeList.isEmpty());
+    const QString csv = Runs.filePath("S1.csv");
+    ExportResultsCsv(*Project, rtSamples, 0, csv);
+    const QString text = QString::fromUtf8(Bytes(csv));
+    EXPECT_TRUE(text.contains("Concentration"));
+    EXPECT_FALSE(text.contains("0.000")) << text.toStdString();
+    const QString xlsx = Runs.filePath("Samples.xlsx");
+    ExportResultsWorkbook(*Project, rtSamples, xlsx);
+    const auto book = LoadWorkbook(xlsx);
+    ASSERT_EQ(book->SheetCount(), 2);
+    for (int sheet = 0; sheet < 2; ++sheet)
+        for (int column = 1; column <= 9; ++column)
+            EXPECT_FALSE(book->Cell(sheet, 1, column)) << sheet << ", " << column;
+
+    ASSERT_TRUE(QFile::rename(c + ".away", c));
+    EXPECT_TRUE(Project->ShowRun(rkStandards, 2));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(HasCalibrationLine(*Project, 0));
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    EXPECT_EQ(EntryResults(*Project, rtSamples, 0).Rows.at(0).Cells.at(9).Shown(), "5.000");
+}
+
 // A run without a SAMPLE row, or a sample with a dilution factor of 0, is taken, and said once; a dilution of 0
 // gives the peaks but no concentration, rather than a concentration of 0.
 TEST_F(RunProblemsModelTest, RunsWithoutASampleRowOrWithADilutionOf0AreSaidOnce) {
@@ -358,6 +407,31 @@ TEST_F(RunProblemsWindowTest, TheCalibrationTabLeavesOutAStandardFoundGone) {
     EXPECT_EQ(Cell(Main->c_Grid, 3, 1), QString());
     EXPECT_EQ(Main->StandardsView->SampleList->item(1, 0)->toolTip(),
               "The Chromatogram: \"B.fdbs\" could not be opened.");
+}
+
+// One usable standard of three listed: the calibration tab shows no line (its fields, list and grid empty, nothing
+// to print) and the analysis tab no results, as with one standard listed.
+TEST_F(RunProblemsWindowTest, OneUsableStandardOfThreeGivesNoLineAndNoConcentration) {
+    SavedProjectWithEmptyBAndS2();
+    ASSERT_TRUE(QFile::remove(Project->StandardsFolder() + "C.fdbs"));
+    MakeRunFile(Project->StandardsFolder() + "C.fdbs", TRunFixture{.Rows = 0});
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(CalibrationPoints(*Project, 0), 1);
+    EXPECT_EQ(Main->c_EdSlope->text(), QString());
+    EXPECT_EQ(Main->c_EdIntercept->text(), QString());
+    EXPECT_EQ(Main->c_EdCoeffitient->text(), QString());
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
+    EXPECT_EQ(Cell(Main->c_Grid, 1, 1), QString());
+    EXPECT_FALSE(Main->c_TBtnPrint->isEnabled());
+    Dialogs.Script.Clear();
+    Main->PrintSelectedClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Please select a species to print."});
+
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Project->_acurrent, 0);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 1), QString());
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), QString());
+    EXPECT_EQ(Main->SamplesView->Graph->graphCount(), 2); // no shaded window
 }
 
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.

@@ -99,6 +99,10 @@ TResultTable StandardResults(const TProject& Project, int Standard) {
         } else if (r && !sp.Finished) {
             // A species in progress shows where its start was clicked.
             row.Cells[3] = TResultCell::Fixed(sp.Start.X);
+        } else if (r && sp.WindowReversed()) {
+            // Not evaluated, but the window is the user's: its ends stay in sight to be set again.
+            row.Cells[3] = TResultCell::Fixed(sp.Start.X);
+            row.Cells[4] = TResultCell::Fixed(sp.Finish.X);
         }
         // A damaged concentration file leaves the concentrations unknown.
         if (r && rec->State != rsConcDamaged)

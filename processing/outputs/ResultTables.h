@@ -44,9 +44,9 @@ struct TResultTable {
 
 // The species grid of the standards tab for standard i (none shown: -1): per species (the finished ones and the
 // one in progress), the include box ("Y" or "N"), name, the window's first and last point on its curve, the
-// results, the concentration and the baseline choice. A standard not evaluated on a curve with points, and a
-// species whose window ends before it starts, have no results; a standard whose concentration file is damaged
-// shows no concentrations.
+// results, the concentration and the baseline choice. A standard not evaluated on a curve with points has no
+// results; a species whose window ends before it starts has none either, its window's ends shown as they stand; a
+// standard whose concentration file is damaged shows no concentrations.
 TResultTable StandardResults(const TProject& Project, int Standard);
 // The residual grid of the calibration tab for species k: per usable standard, its concentration, peak height and
 // area and the residuals; no rows for a species without a line.

@@ -193,45 +193,80 @@ TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTh
     }
 }
 
-// A window that ends before it starts, whether clicked so or saved so, takes no response of 0 into a line: it is
-// neither evaluated, fitted, listed for the calibration nor quantified.
+// A window that ends before it starts, whether clicked so, dragged so or saved so, is one state: kept as it is with
+// its ends, said once when it comes about and once at open in the same words (it is the user's window, not damage),
+// and left out of the fit and the quantification until it is set again, so that no response of 0 enters a line.
 TEST_F(RunProblemsModelTest, AWindowThatEndsBeforeItStartsEntersNoCalibration) {
+    const auto said = [](const QString& Species) {
+        return QStringList{"The window of species \"" + Species +
+                           "\" ends before it starts: the species is left out of the calibration and the analysis "
+                           "until its window is set again."};
+    };
     ThreeCalibratedStandards();
     Project->AddRuns(rkSamples, {Run("S1.fdbs", 2)});
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Problems();
     Project->AddSpeciesPoint(40);
     Project->AddSpeciesPoint(20); // finish clicked left of the start
     ASSERT_EQ(Project->_sp, 2);
     EXPECT_TRUE(Project->SpeciesTable[1].WindowReversed());
+    EXPECT_EQ(Problems(), said("1"));
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_TRUE(Problems().isEmpty()); // made so by the user: nothing to say
+    EXPECT_TRUE(Problems().isEmpty()); // said once
     EXPECT_EQ(Project->SpeciesTable[1].Slope, 0);
     EXPECT_TRUE(Project->CalibrationRows(1).empty());
     const std::vector<TResultsEntry> listed = ResultsEntries(*Project, rtCalibration);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].Entry, 0);
     EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+    const std::vector<double> X = Project->ShownCurve(rkStandards).X;
     const TResultTable standard = EntryResults(*Project, rtStandards, 0);
+    // Its ends stay shown, its results are none.
+    EXPECT_EQ(standard.Rows.at(1).Cells.at(3).Shown(), FixedText(X[40]));
+    EXPECT_EQ(standard.Rows.at(1).Cells.at(4).Shown(), FixedText(X[20]));
     EXPECT_EQ(standard.Rows.at(1).Cells.at(9).Shown(), QString());
     EXPECT_EQ(standard.Rows.at(0).Cells.at(9).Shown(), "2.500");
 
-    // Saved and opened again: kept as it is, said by the file's name, still out.
+    // A start dragged past its finish: the same state, said once however far the drag goes on; set forward again
+    // before it was shown, it says nothing.
+    Project->MoveWindowEnd(0, 0, 45);
+    Project->MoveWindowEnd(0, 0, 46);
+    EXPECT_TRUE(Project->SpeciesTable[0].WindowReversed());
+    EXPECT_EQ(Problems(), said("0"));
+    const TResultTable dragged = EntryResults(*Project, rtStandards, 0);
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(3).Shown(), FixedText(X[46]));
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(4).Shown(), FixedText(X[40]));
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(9).Shown(), QString());
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
+    Project->MoveWindowEnd(0, 0, 20);
+    Project->MoveWindowEnd(0, 0, 45);
+    Project->MoveWindowEnd(0, 0, 21);
+    EXPECT_TRUE(Problems().isEmpty());
+    Project->MoveWindowEnd(0, 0, 45);
+    EXPECT_EQ(Problems(), said("0"));
+
+    // Saved and opened again: kept as it is, said in the same words, still out.
     Project->SaveProject();
     Reopen();
-    EXPECT_EQ(Problems(),
-              QStringList{"The file \"" + Project->ProjectFolder() +
-                          "IntTimes.sc\" holds a window that ends before it starts: species \"1\" is left out of the "
-                          "calibration until its window is set again."});
+    EXPECT_EQ(Problems(), said("0") + said("1"));
+    EXPECT_EQ(Project->SpeciesTable[0].Start.X, X[45]);
+    EXPECT_EQ(Project->SpeciesTable[0].Finish.X, X[40]);
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
-    EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
 
-    // Dragged to run forward again, it is evaluated and fitted.
+    // Dragged to run forward again, it is evaluated and fitted, as before.
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->MoveWindowEnd(0, 0, 20);
     Project->MoveWindowEnd(1, 0, 20);
     Project->MoveWindowEnd(1, 1, 40);
-    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_TRUE(Problems().isEmpty());
+    ASSERT_TRUE(Project->UpdateSamples());
     EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 2u);
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+    EXPECT_EQ(Project->SampleTable[0].Evaluated, (std::vector<int>{0, 1}));
 }
 
 // A line needs two points: with one usable standard of three listed (the others without usable values or gone) no
@@ -432,6 +467,52 @@ TEST_F(RunProblemsWindowTest, OneUsableStandardOfThreeGivesNoLineAndNoConcentrat
     EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 1), QString());
     EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), QString());
     EXPECT_EQ(Main->SamplesView->Graph->graphCount(), 2); // no shaded window
+}
+
+// A window that ends before it starts is marked in the species grid (why as its tip) with its ends still shown, and
+// said once as it comes about and once at open, in the same words; the calibration tab leaves it out.
+TEST_F(RunProblemsWindowTest, AWindowThatEndsBeforeItStartsIsMarkedInTheSpeciesGrid) {
+    ThreeCalibratedStandards();
+    const QString said = "The window of species \"0\" ends before it starts: the species is left out of the "
+                         "calibration and the analysis until its window is set again.";
+    const std::vector<double> X = Project->ShownCurve(rkStandards).X;
+    Dialogs.Script.Clear();
+    Main->DragPointMoved(0, 0, 45);
+    Main->DragPointMoved(0, 0, 46);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{said});
+    const auto marked = [&] {
+        QTableWidget* grid = Main->StandardsView->Grid;
+        EXPECT_EQ(Cell(grid, 1, 3), FixedText(X[46]));
+        EXPECT_EQ(Cell(grid, 1, 4), FixedText(X[40]));
+        EXPECT_EQ(Cell(grid, 1, 9), QString());
+        const QTableWidgetItem* name = grid->item(1, 2);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "0");
+        EXPECT_EQ(name->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+        EXPECT_EQ(name->toolTip(), said);
+    };
+    marked();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
+    EXPECT_EQ(Main->c_EdSlope->text(), QString());
+
+    ASSERT_TRUE(Main->SaveProject());
+    Restart();
+    Dialogs.Script.Clear();
+    Main->OpenProject("P");
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{said});
+    marked();
+
+    // Set forward again: unmarked, evaluated, listed.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->DragPointMoved(0, 0, 20);
+    QTableWidget* grid = Main->StandardsView->Grid;
+    EXPECT_EQ(Cell(grid, 1, 9), "2.500");
+    EXPECT_EQ(grid->item(1, 2)->toolTip(), QString());
+    EXPECT_NE(grid->item(1, 2)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
 }
 
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 #include <qcustomplot.h>
@@ -513,6 +514,42 @@ TEST_F(RunProblemsWindowTest, AWindowThatEndsBeforeItStartsIsMarkedInTheSpeciesG
     Main->PageControl1->setCurrentWidget(Main->TabCalibration);
     EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
     EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+}
+
+// Dragged with the mouse past its finish, a start end is said once the drag is let go (a message box in the middle
+// of the drag would cut it off); dragged past and back within one drag, it says nothing.
+TEST_F(RunProblemsWindowTest, AWindowDraggedToEndBeforeItStartsIsSaidWhenLetGo) {
+    ThreeCalibratedStandards();
+    Main->resize(1200, 900);
+    ShowPastStartupDialog(*Main);
+    QCustomPlot* graph = Main->StandardsView->Graph;
+    graph->replot();
+    const TRunCurve curve = Project->ShownCurve(rkStandards);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
+    const auto drag = [&](std::initializer_list<int> Points) {
+        const QPoint from(qRound(graph->xAxis->coordToPixel(sp.Start.X)),
+                          qRound(graph->yAxis->coordToPixel(sp.Start.Y)));
+        QTest::mousePress(graph, Qt::LeftButton, {}, from);
+        QPoint to = from;
+        for (const int i : Points) {
+            to = QPoint(qRound(graph->xAxis->coordToPixel(curve.X[i])), from.y());
+            QMouseEvent move(QEvent::MouseMove, to, graph->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(graph, &move);
+        }
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+        QTest::mouseRelease(graph, Qt::LeftButton, {}, to);
+    };
+    Dialogs.Script.Clear();
+    drag({45, 20});
+    EXPECT_EQ(sp.StartIndex, 20);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+
+    drag({45});
+    EXPECT_TRUE(sp.WindowReversed());
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The window of species \"0\" ends before it starts: the species is left out of the "
+                          "calibration and the analysis until its window is set again."});
+    EXPECT_EQ(Main->StandardsView->Grid->item(1, 2)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
 }
 
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.

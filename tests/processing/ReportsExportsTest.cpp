@@ -496,6 +496,40 @@ TEST_F(ReportsExportsTest, PrintSelectedAndCsvTakeTheShownEntryOfTheTab) {
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
+// Print Selected, then Print in the preview with A4 chosen in the print dialog's properties: every tab's report,
+// and Print All's document, come out on A4 (the default paper here is Letter).
+TEST_F(ReportsExportsTest, ThePaperChosenInThePrintDialogIsThePaperPrinted) {
+    ThreeCalibratedStandards();
+    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    std::vector<std::vector<TPdfWord>> printed;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        const QString pdf = Out.filePath(QStringLiteral("chosen%1.pdf").arg(printed.size()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        Doc.SetUpPrinter(printer);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+        ASSERT_TRUE(printer.setPageSize(QPageSize(QPageSize::A4)));
+        ASSERT_GT(Doc.Print(printer), 0);
+        printed.push_back(PdfWords(pdf));
+    };
+    for (QWidget* tab : {Main->TabStandards, Main->TabCalibration, Main->TabSamples}) {
+        ShowTab(tab);
+        Main->PrintSelectedClick();
+    }
+    ShowTab(Main->TabStandards);
+    Main->PrintAllClick();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 4u);
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(printed[i].empty());
+        EXPECT_NEAR(printed[i].front().PageSize.width(), a4.width(), 0.5);
+        EXPECT_NEAR(printed[i].front().PageSize.height(), a4.height(), 0.5);
+    }
+}
+
 TEST_F(ReportsExportsTest, TheFitIsShownReadOnlyAndPrintedFromTheNumbers) {
     ThreeCalibratedStandards();
     ShowTab(Main->TabCalibration);

@@ -17,10 +17,10 @@ QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why) {
            QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
 }
 
-QString ReversedWindowText(const QString& FileName, const QString& Species) {
-    return QStringLiteral("The file \"%1\" holds a window that ends before it starts: species \"%2\" is left out of "
-                          "the calibration until its window is set again.")
-        .arg(FileName, Species);
+QString ReversedWindowText(const QString& Species) {
+    return QStringLiteral("The window of species \"%1\" ends before it starts: the species is left out of the "
+                          "calibration and the analysis until its window is set again.")
+        .arg(Species);
 }
 
 QString NoSampleRowText(const QString& Path, bool Sample) {

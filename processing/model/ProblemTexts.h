@@ -11,8 +11,9 @@ QString DamagedFileText(const QString& FileName, const QString& Why);
 QString EndsInsideARecordText();
 // A standard's concentration file that cannot be right: the standard stays listed but out of the calibration.
 QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why);
-// A window in IntTimes.sc that ends before it starts.
-QString ReversedWindowText(const QString& FileName, const QString& Species);
+// A species' window that ends before it starts: the user's own window, kept as it is, said when it comes about and
+// when the project is opened.
+QString ReversedWindowText(const QString& Species);
 // A run without a SAMPLE row: nothing of its method or sample is known; a sample's dilution counts as 1.
 QString NoSampleRowText(const QString& Path, bool Sample);
 // A sample run whose dilution factor is 0.

@@ -92,6 +92,22 @@ double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy) {
     return MeasuredBy == 1 ? Result.PeakHeight : Result.PeakArea;
 }
 
+int UsableStandards(const TProjectState& State) {
+    int usable = 0;
+    for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i)
+        if (State.StandardTable[i].Usable())
+            ++usable;
+    return usable;
+}
+
+int CalibrationPoints(const TProjectState& State, int k) {
+    return Evaluable(State, k) ? UsableStandards(State) : 0;
+}
+
+bool HasCalibrationLine(const TProjectState& State, int k) {
+    return CalibrationPoints(State, k) >= 2;
+}
+
 void ComputeCalibration(TProjectState& State, int k) {
     if (k < 0 || k >= static_cast<int>(State.SpeciesTable.size()))
         return;
@@ -118,7 +134,7 @@ std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k) 
     if (k < 0 || k >= static_cast<int>(State.SpeciesTable.size()))
         return rows;
     const TSpeciesRec& species = State.SpeciesTable[k];
-    if (!species.Evaluable())
+    if (!HasCalibrationLine(State, k))
         return rows;
     for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
         if (!State.StandardTable[i].Usable())
@@ -144,7 +160,7 @@ std::vector<int> EvaluateSampleRun(TProjectState& State, int Sample, std::span<c
     auto& results = State.SampleTable[Sample].Species;
     for (int k = 0; k < static_cast<int>(State.SpeciesTable.size()) && k < static_cast<int>(results.size()); ++k) {
         const TSpeciesRec& species = State.SpeciesTable[k];
-        if (!species.Evaluable() || !species.Included)
+        if (!species.Evaluable() || !species.Included || !HasCalibrationLine(State, k))
             continue;
         const int s = LastIndexAtOrBelow(X, species.Start.X);
         const int f = LastIndexAtOrBelow(X, species.Finish.X);

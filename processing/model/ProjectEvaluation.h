@@ -30,6 +30,14 @@ void EvaluateStandardRun(TProjectState& State, const QStringList& Choices, int S
 // The response a species is calibrated on.
 double ResponseOf(const TStandardSpeciesRec& Result, qint32 MeasuredBy);
 
+// The points of species k's line: one for each usable standard, none for a species that is not evaluated. A line
+// needs two: with fewer the species has none (no slope, intercept or coefficient to give, no residuals) and no
+// sample concentration comes from it, rather than numbers of 0 that read as "not detected".
+int CalibrationPoints(const TProjectState& State, int k);
+// The standards listed that are usable.
+int UsableStandards(const TProjectState& State);
+bool HasCalibrationLine(const TProjectState& State, int k);
+
 // Fits species k over the open standards into its Slope, Intercept and CC; a standard that is not usable is left
 // out, here and in the rows below. A species whose window ends before it starts gets no line (all 0) and no rows.
 void ComputeCalibration(TProjectState& State, int k);
@@ -42,11 +50,12 @@ struct TCalibrationRow {
     double Response = 0;
     TResidual Residual;
 };
+// None for a species without a line.
 std::vector<TCalibrationRow> CalibrationRows(const TProjectState& State, int k);
 
-// Evaluates every finished, included species whose window runs forward on sample p over its curve with the sample
-// baseline rule and the calibration lines as they stand; returns the species evaluated, in order. None on an empty
-// curve.
+// Evaluates every finished, included species whose window runs forward and that has a line on sample p over its
+// curve with the sample baseline rule and the calibration lines as they stand; returns the species evaluated, in
+// order. None on an empty curve.
 std::vector<int> EvaluateSampleRun(TProjectState& State, int Sample, std::span<const double> X,
                                    std::span<const double> Y, double Dilution);
 

@@ -23,6 +23,8 @@ public:
         if (!FTexts.contains(Text))
             FTexts.append(Text);
     }
+    // A problem that no longer holds before it was taken says nothing.
+    bool Remove(const QString& Text) { return FTexts.removeAll(Text) > 0; }
     bool IsEmpty() const { return FTexts.isEmpty(); }
     const QStringList& Texts() const { return FTexts; }
     QStringList Take() { return std::exchange(FTexts, QStringList()); }

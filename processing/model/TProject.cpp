@@ -232,6 +232,16 @@ void TProject::LinesEdited() {
     SamplesEdited();
 }
 
+void TProject::NoteWindowTurn(int k, bool WasReversed) {
+    const TSpeciesRec& sp = SpeciesTable[k];
+    const QString text = ReversedWindowText(sp.Name);
+    if (sp.WindowReversed() && !WasReversed) {
+        Problems.AddOnce(text);
+    } else if (!sp.WindowReversed() && WasReversed && Problems.Remove(text)) {
+        FProblemsReported = std::min(FProblemsReported, Problems.Texts().size());
+    }
+}
+
 void TProject::SamplesEdited() {
     for (TSampleRec& r : SampleTable)
         r.ResultsStale = true;
@@ -532,6 +542,7 @@ void TProject::AddSpeciesPoint(int v) {
         sp.Finish = point;
         sp.Finished = true;
         sp.FinishIndex = v;
+        NoteWindowTurn(k, false);
         // The start may have been set on another standard's curve: its index is taken on this one.
         sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
         sp.Start.Y = curve.Y[sp.StartIndex];
@@ -554,6 +565,7 @@ void TProject::MoveWindowEnd(int k, int m, int p) {
         return;
     TBatch batch(*this);
     TSpeciesRec& sp = SpeciesTable[k];
+    const bool wasReversed = sp.WindowReversed();
     const TSpeciesPlot point{curve.X[p], curve.Y[p]};
     // The fixed end is brought onto the shown curve from its minutes: its index may stem from another run.
     if (m == 0) {
@@ -565,6 +577,7 @@ void TProject::MoveWindowEnd(int k, int m, int p) {
         sp.FinishIndex = p;
         sp.StartIndex = LastIndexAtOrBelow(curve.X, sp.Start.X);
     }
+    NoteWindowTurn(k, wasReversed);
     StandardsEdited();
     Report(ppSpecies);
     SetModified(true);

@@ -170,6 +170,9 @@ private:
     void StandardsEdited();
     void LinesEdited();
     void SamplesEdited();
+    // Says once that species k's window has come to end before it starts; one that runs forward again before that
+    // was taken says nothing.
+    void NoteWindowTurn(int k, bool WasReversed);
 
     void ReadFirstSampleAhead(const QString& FileToOpen);
     // Starts reading, on worker threads, the runs of a list whose results are stale and that are not kept.

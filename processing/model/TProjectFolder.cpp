@@ -278,10 +278,10 @@ void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) 
         // An empty curve (a run shorter than its smoothing period) has no point to take a height from.
         sp.Start.Y = Y.empty() ? 0 : Y[sp.StartIndex];
         sp.Finish.Y = Y.empty() ? 0 : Y[sp.FinishIndex];
-        // The program lets a finish be clicked before its start and saves it so: kept, but said, since it is not
-        // evaluated.
+        // The program lets a finish be set before its start and saves it so: the user's window, kept, but said,
+        // since it is not evaluated.
         if (sp.WindowReversed())
-            st.Problems.Add(ReversedWindowText(intFile, sp.Name));
+            st.Problems.Add(ReversedWindowText(sp.Name));
         FHooks.SpeciesRecreated(static_cast<int>(k));
         FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
         ++st._sp;

@@ -99,6 +99,10 @@ TResultTable StandardResults(const TProject& Project, int Standard) {
         } else if (r && !sp.Finished) {
             // A species in progress shows where its start was clicked.
             row.Cells[3] = TResultCell::Fixed(sp.Start.X);
+        } else if (r && sp.WindowReversed()) {
+            // Not evaluated, but the window is the user's: its ends stay in sight to be set again.
+            row.Cells[3] = TResultCell::Fixed(sp.Start.X);
+            row.Cells[4] = TResultCell::Fixed(sp.Finish.X);
         }
         // A damaged concentration file leaves the concentrations unknown.
         if (r && rec->State != rsConcDamaged)
@@ -172,7 +176,7 @@ std::vector<TResultsEntry> ResultsEntries(const TProject& Project, TResultsTab T
         if (Project._s < 2)
             return entries;
         for (int k = 0; k < Project._sp && k < static_cast<int>(Project.SpeciesTable.size()); ++k)
-            if (Project.SpeciesTable[k].Evaluable() && Project.SpeciesTable[k].Included)
+            if (Project.SpeciesTable[k].Included && HasCalibrationLine(Project, k))
                 entries.push_back({k, Project.SpeciesTable[k].Name});
         return entries;
     }

@@ -44,12 +44,12 @@ struct TResultTable {
 
 // The species grid of the standards tab for standard i (none shown: -1): per species (the finished ones and the
 // one in progress), the include box ("Y" or "N"), name, the window's first and last point on its curve, the
-// results, the concentration and the baseline choice. A standard not evaluated on a curve with points, and a
-// species whose window ends before it starts, have no results; a standard whose concentration file is damaged
-// shows no concentrations.
+// results, the concentration and the baseline choice. A standard not evaluated on a curve with points has no
+// results; a species whose window ends before it starts has none either, its window's ends shown as they stand; a
+// standard whose concentration file is damaged shows no concentrations.
 TResultTable StandardResults(const TProject& Project, int Standard);
-// The residual grid of the calibration tab for species k: per open standard, its concentration, peak height and
-// area and the residuals.
+// The residual grid of the calibration tab for species k: per usable standard, its concentration, peak height and
+// area and the residuals; no rows for a species without a line.
 TResultTable CalibrationResults(const TProject& Project, int k);
 // The results grid of the analysis tab for sample p: per species evaluated on it, its name, window, results and
 // concentration (none for a sample of dilution 0).
@@ -62,7 +62,8 @@ enum TResultsTab { rtStandards, rtCalibration, rtSamples };
 TResultTable EntryResults(TProject& Project, TResultsTab Tab, int Entry);
 
 // The entries of a tab's list, each with the name the list shows: the standards or the samples in list order;
-// with two standards, the finished, included species whose windows run forward, in species order.
+// with two standards, the finished, included species that have a line (their windows run forward, two usable
+// standards give them points), in species order.
 struct TResultsEntry {
     int Entry = -1;
     QString Name;

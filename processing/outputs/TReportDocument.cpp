@@ -24,13 +24,21 @@ constexpr int ScreenDpi = 96;
 
 QPageLayout TReportDocument::Page() const {
     if (Reports.empty())
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                           QPageLayout::Millimeter);
+        return ReportPageLayout(QPageSize(QPageSize::Letter));
     return Reports.front()->Page;
 }
 
+void TReportDocument::SetUpPrinter(QPrinter& Printer) const {
+    Printer.setPageLayout(Page());
+}
+
 int TReportDocument::Print(QPagedPaintDevice& Device) const {
-    Device.setPageLayout(Page());
+    // The paper is the device's: the document's own as set up, or the one the user chose in the print dialog
+    // since. Every report is laid out on it with its own margins.
+    const QPageLayout device = Device.pageLayout();
+    for (TReportForm* report : Reports)
+        report->SetPaper(device.pageSize(), device.orientation());
+    Device.setPageLayout(Reports.empty() ? ReportPageLayout(device.pageSize(), device.orientation()) : Page());
     QPainter painter;
     if (!painter.begin(&Device))
         return 0;
@@ -53,6 +61,7 @@ bool TReportDocument::PrintToPdf(const QString& FileName) const {
         QPdfWriter writer(&file);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("QuelboCalc+"));
+        writer.setPageLayout(Page());
         if (Print(writer) == 0) {
             file.cancelWriting();
             return false;
@@ -64,7 +73,7 @@ bool TReportDocument::PrintToPdf(const QString& FileName) const {
 std::function<void(const TReportDocument&, QWidget*)> TReportDocument::Previewer = [](const TReportDocument& Doc,
                                                                                       QWidget* Parent) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(Doc.Page());
+    Doc.SetUpPrinter(printer);
     QPrintPreviewDialog preview(&printer, Parent);
     preview.resize(500, 500);
     // Opens showing the whole page.

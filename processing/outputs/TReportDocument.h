@@ -20,12 +20,16 @@ public:
     // Not owned: the forms live while their command runs.
     std::vector<TReportForm*> Reports;
 
-    // Draws every report on Device, each beginning on a new page. Returns the pages drawn.
+    // Draws every report on Device, each beginning on a new page, on the device's paper with the reports' margins.
+    // Returns the pages drawn.
     int Print(QPagedPaintDevice& Device) const;
     // Writes the document as a PDF file; false when the file cannot be written.
     bool PrintToPdf(const QString& FileName) const;
     // The document's page: the first report's.
     QPageLayout Page() const;
+    // Readies the printer of the preview with the document's page; the user may choose other paper in the print
+    // dialog afterwards.
+    void SetUpPrinter(QPrinter& Printer) const;
 
     // Shows the print preview (from which the user prints, to a printer or a PDF file) and returns when it is
     // closed. Tests replace it.

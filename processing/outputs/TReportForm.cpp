@@ -180,6 +180,10 @@ std::function<QPageSize()> TReportForm::DefaultPaper = [] {
     return size.isValid() ? size : QPageSize(QPageSize::Letter);
 };
 
+QPageLayout ReportPageLayout(const QPageSize& Paper, QPageLayout::Orientation Orientation) {
+    return QPageLayout(Paper, Orientation, QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
+}
+
 TReportForm::TReportForm(int CellsPerRecord) : FCells(CellsPerRecord) {
     FormCreate();
 }
@@ -188,8 +192,16 @@ void TReportForm::FormCreate() {
     SomeList.clear();
     // The page takes the default printer's paper; the margins stay as designed (the left one is 10 mm on
     // Letter paper as on any other).
-    Page = QPageLayout(DefaultPaper(), QPageLayout::Portrait, QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
-                       QPageLayout::Millimeter);
+    Page = ReportPageLayout(DefaultPaper());
+}
+
+void TReportForm::SetPaper(const QPageSize& Paper, QPageLayout::Orientation Orientation) {
+    const QPageLayout page = ReportPageLayout(Paper, Orientation);
+    if (page.isEquivalentTo(Page))
+        return;
+    Page = page;
+    if (PageNumber > 0)
+        PageNumber = Prepare();
 }
 
 void TReportForm::FlattenTable(const TResultTable& Table, int FirstColumn, int Columns, int KeyColumn) {

@@ -107,6 +107,9 @@ public:
     QPageLayout Page;
     // Paper of the default printer; tests set it to check the layout on other paper.
     static std::function<QPageSize()> DefaultPaper;
+    // Takes the paper the report is printed on (the one chosen in the print dialog), keeping the designed
+    // margins; a page total found on other paper is counted again on this one.
+    void SetPaper(const QPageSize& Paper, QPageLayout::Orientation Orientation);
     // Ran by the constructor of each form.
     void FormCreate();
 
@@ -159,6 +162,9 @@ private:
     QPicture FChart;
     QSizeF FChartSize;
 };
+
+// A report's page on that paper: the designed 10 mm margins on every side.
+QPageLayout ReportPageLayout(const QPageSize& Paper, QPageLayout::Orientation Orientation = QPageLayout::Portrait);
 
 // The captions of a run report (standard or sample), copied as they stand.
 struct TRunReportTexts {

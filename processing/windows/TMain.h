@@ -268,6 +268,7 @@ private:
     void ShowModified();
     void ShowStandardRun(TProjectParts Parts);
     void ShowSpecies();
+    void MarkReversedWindows();
     void ShowSampleRun(TProjectParts Parts);
     void ShowSampleResults();
     void ClearWindow();

@@ -51,7 +51,7 @@ void TMain::RefreshCalibrationTab() {
             c_SampleList->setRowCount(1);
             int row = 0;
             for (int j = 0; j < p._sp && j < static_cast<int>(p.SpeciesTable.size()); ++j) {
-                if (!p.SpeciesTable[j].Evaluable() || !p.SpeciesTable[j].Included)
+                if (!p.SpeciesTable[j].Included || !HasCalibrationLine(p, j))
                     continue;
                 c_SampleList->setRowCount(row + 1);
                 SetListRow(c_SampleList, row, p.SpeciesTable[j].Name, j);
@@ -99,9 +99,11 @@ void TMain::ShowCalibration(int k) {
         c_CmboMeasuredBy->setCurrentIndex(sp.MeasuredBy == 1 ? 1 : 0);
     }
     ShowCalibrationSeries(*c_Graph, c_PointSeries, c_Trend, p, k);
-    c_EdCoeffitient->setText(FixedText(sp.CC, 5));
-    c_EdSlope->setText(FixedText(sp.Slope));
-    c_EdIntercept->setText(FixedText(sp.Intercept));
+    // Without a line there is no fit to give: empty fields, not a slope of 0.
+    const bool line = HasCalibrationLine(p, k);
+    c_EdCoeffitient->setText(line ? FixedText(sp.CC, 5) : QString());
+    c_EdSlope->setText(line ? FixedText(sp.Slope) : QString());
+    c_EdIntercept->setText(line ? FixedText(sp.Intercept) : QString());
     ShowResultTable(c_Grid, CalibrationResults(p, k));
     c_Graph->rescaleAxes();
     c_Graph->replot(QCustomPlot::rpQueuedReplot);

@@ -119,8 +119,9 @@ void TMain::ProjectChanged(TProjectParts Parts) {
     // Hidden, the tab is brought up to date when it is shown again; shown, at once.
     if (FCalibrationStale && PageControl1->currentWidget() == TabCalibration)
         RefreshCalibrationTab();
-    // Said once the window shows the state they concern (a marked entry, what is left).
-    if (Parts & ppProblems)
+    // Said once the window shows the state they concern (a marked entry, what is left); not in the middle of a
+    // drag, which a message box would cut off.
+    if ((Parts & ppProblems) && FDragSpecies < 0)
         ShowProblems();
 }
 

@@ -94,8 +94,9 @@ void TMain::PrintSelectedClick() {
         if (std::unique_ptr<TReportForm> rpt = StandardReport(p, p._scurrent, &ranges))
             PreviewSelected(*this, *rpt);
     } else if (tab == TabCalibration) {
+        // A species without a line has no calibration to report.
         if (!ValidEntry(p._spcurrent, static_cast<int>(p.SpeciesTable.size())) ||
-            !p.SpeciesTable[p._spcurrent].Finished) {
+            !p.SpeciesTable[p._spcurrent].Finished || !p.UpdateCalibration() || !HasCalibrationLine(p, p._spcurrent)) {
             ErrorBox(QStringLiteral("Please select a species to print."));
             return;
         }

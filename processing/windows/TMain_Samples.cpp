@@ -53,12 +53,14 @@ void TMain::ShowSampleRun(TProjectParts Parts) {
 
 void TMain::ShowSampleResults() {
     TProject& p = FProject;
-    if (p._s < 2 || p._sp <= 0) {
+    const bool ready = p._s >= 2 && p._sp > 0 && p._acurrent >= 0 && p.UpdateSample(p._acurrent);
+    // Standards listed but not usable (found so while the sample was brought up to date) give no line either: the
+    // tab is emptied as with one standard listed.
+    if (p._s < 2 || p._sp <= 0 || UsableStandards(p) < 2) {
         ShowResultTable(SamplesView->Grid, TResultTable());
         SamplesView->RemoveSpeciesSeries();
         return;
     }
-    const bool ready = p._acurrent >= 0 && p.UpdateSample(p._acurrent);
     ShowResultTable(SamplesView->Grid, ready ? SampleResults(p, p._acurrent) : TResultTable());
 }
 

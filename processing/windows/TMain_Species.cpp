@@ -7,6 +7,7 @@
 #include "TGuarded.h"
 
 #include "NumberText.h"
+#include "ProblemTexts.h"
 #include "ProjectCharts.h"
 #include "ResultGrids.h"
 #include "ResultTables.h"
@@ -174,6 +175,8 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
             FDragSpecies = -1;
             FDragEnd = -1;
             graph->setCursor(Qt::CrossCursor);
+            // What the drag came to (a window that ends before it starts) is said once it is let go.
+            RunCommand([this] { ShowProblems(); });
         }
         if (click) {
             const int v = StandardsView->ReadingPointAt(FPressAt);
@@ -206,8 +209,26 @@ void TMain::ShowSpecies() {
     // The shown standard's numbers follow the species as they stand.
     p.UpdateStandard(p._scurrent);
     ShowResultTable(StandardsView->Grid, StandardResults(p, p._scurrent), 1);
+    MarkReversedWindows();
     ShowWindowSeries(*StandardsView->Graph, p, p.ShownCurve(rkStandards));
     StandardsView->TBtnPoints->setEnabled(p._sp > 0 || p.SpeciesInProgress());
+}
+
+// A species whose window ends before it starts is left out of the results: its name is marked as a run left out
+// is in the run lists, with why at hand.
+void TMain::MarkReversedWindows() {
+    const int rows = std::min<int>(FProject._sp, static_cast<int>(FProject.SpeciesTable.size()));
+    for (int k = 0; k < rows && k + 1 < StandardsView->Grid->rowCount(); ++k) {
+        const TSpeciesRec& sp = FProject.SpeciesTable[k];
+        QTableWidgetItem* name = StandardsView->Grid->item(k + 1, 2);
+        if (!name || !sp.WindowReversed())
+            continue;
+        QFont font = name->font();
+        font.setItalic(true);
+        name->setFont(font);
+        name->setForeground(TChromatogramTabView::UnusableEntryColour);
+        name->setToolTip(ReversedWindowText(sp.Name));
+    }
 }
 
 void TMain::s_ReadingClick(int v) {

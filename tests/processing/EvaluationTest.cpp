@@ -168,6 +168,7 @@ TEST(ProjectEvaluationTest, SamplesEvaluateOnlyTheIncludedFinishedSpecies) {
     st.SizeTables();
     st._sp = 3;
     st._a = 1;
+    st._s = 2; // two usable standards: the lines below stand on two points
     st.SampleTable[0].Species.resize(4);
     for (int k = 0; k < 4; ++k) {
         TSpeciesRec& sp = st.SpeciesTable[k];
@@ -190,6 +191,10 @@ TEST(ProjectEvaluationTest, SamplesEvaluateOnlyTheIncludedFinishedSpecies) {
     EXPECT_EQ(st.SampleTable[0].Species[1].Conc, 0);
     // An empty curve evaluates nothing.
     EXPECT_TRUE(EvaluateSampleRun(st, 0, {}, {}, 1).empty());
+    // One usable standard of two listed gives no species a line: none is quantified.
+    st.StandardTable[1].State = rsNoValues;
+    EXPECT_EQ(CalibrationPoints(st, 0), 1);
+    EXPECT_TRUE(EvaluateSampleRun(st, 0, X, Y, 10).empty());
 }
 
 TEST(ProjectEvaluationTest, DefaultNamesAndColoursByMethod) {

@@ -719,15 +719,14 @@ TEST_F(ProjectFolderTest, DamagedWindowAndBaselineFilesAreSaidByNameAndTheStanda
     EXPECT_EQ(State._s, 2);
 }
 
-// The program lets a finish be clicked before its start and saves the window so: it comes back as it was saved,
-// and is said by the file's name since it is not evaluated.
+// The program lets a finish be set before its start and saves the window so: it comes back as it was saved, and
+// is said as the user's window (not as damage to the file) since it is not evaluated.
 TEST_F(ProjectFolderTest, AWindowThatEndsBeforeItStartsIsKeptAndSaid) {
     CreateSavedProject("Reversed");
     const QString p = State.ProjectFolder();
     WriteIntTimes(p + "IntTimes.sc", pmArsenic, {{"AsIII", 0.4, 1.6, 0, 0}, {"DMA", 3.0, 2.0, 0, 0}});
-    const QStringList said{"The file \"" + p +
-                           "IntTimes.sc\" holds a window that ends before it starts: species \"DMA\" is left out of "
-                           "the calibration until its window is set again."};
+    const QStringList said{"The window of species \"DMA\" ends before it starts: the species is left out of the "
+                           "calibration and the analysis until its window is set again."};
     Restart();
     Project.OpenProject("Reversed");
     EXPECT_EQ(Problems(), said);

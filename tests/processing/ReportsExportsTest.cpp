@@ -338,7 +338,9 @@ TEST(ReportFormTest, NoCaptionOverlapsAnother) {
 
 // Every text of the three reports lies inside the 10 mm margins, on Letter and on A4, with the widest texts a report
 // is likely to carry; the last column of the run reports stands where the layout puts it ("Concentration" at
-// 171.4 mm of the band), whatever face the printer's fonts come from.
+// 171.4 mm of the band), whatever face the printer's fonts come from. The paper is the default printer's, or the
+// one chosen in the print dialog (the preview's printer set up for the report, then its paper changed): the paper
+// chosen is the paper printed, with the same margins.
 TEST(ReportFormTest, EveryTextLiesInsideTheMarginsOnLetterAndA4) {
     const TRunReportTexts texts{"Arsenic species in river water, survey of 2025",
                                 "Standard of 100 ppb, third.fdbs",
@@ -363,9 +365,17 @@ TEST(ReportFormTest, EveryTextLiesInsideTheMarginsOnLetterAndA4) {
     const auto saved = TReportForm::DefaultPaper;
     QTemporaryDir out;
     const double margin = 10 / 25.4 * 72; // points
-    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
-        SCOPED_TRACE(QPageSize::name(paper).toStdString());
-        TReportForm::DefaultPaper = [paper] { return QPageSize(paper); };
+    struct TCase {
+        QPageSize::PageSizeId Default;
+        QPageSize::PageSizeId Chosen; // in the print dialog; the default's own when the same
+    };
+    const TCase cases[] = {{QPageSize::Letter, QPageSize::Letter},
+                           {QPageSize::A4, QPageSize::A4},
+                           {QPageSize::Letter, QPageSize::A4},
+                           {QPageSize::A4, QPageSize::Letter}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QPageSize::name(c.Default).toStdString() + " chosen " + QPageSize::name(c.Chosen).toStdString());
+        TReportForm::DefaultPaper = [&c] { return QPageSize(c.Default); };
         TRptStandard standard;
         standard.BuildReport(texts, WithWidestNumbers(StandardTableOf(3), 3));
         TRptSample sample;
@@ -377,9 +387,21 @@ TEST(ReportFormTest, EveryTextLiesInsideTheMarginsOnLetterAndA4) {
             TReportDocument doc;
             doc.Reports.push_back(report);
             const QString pdf = out.filePath("report.pdf");
-            ASSERT_TRUE(doc.PrintToPdf(pdf));
+            if (c.Chosen == c.Default) {
+                ASSERT_TRUE(doc.PrintToPdf(pdf));
+            } else {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                doc.SetUpPrinter(printer);
+                ASSERT_TRUE(printer.setPageSize(QPageSize(c.Chosen)));
+                ASSERT_GT(doc.Print(printer), 0);
+            }
             const std::vector<TPdfWord> words = PdfWords(pdf);
             ASSERT_GT(words.size(), 50u);
+            const QSizeF paper = QPageSize(c.Chosen).size(QPageSize::Point);
+            EXPECT_NEAR(words.front().PageSize.width(), paper.width(), 0.5);
+            EXPECT_NEAR(words.front().PageSize.height(), paper.height(), 0.5);
             for (const TPdfWord& w : words) {
                 // Half a point for the faces' own measure of their height.
                 const QRectF band = QRectF(QPointF(0, 0), w.PageSize).adjusted(margin, margin, -margin, -margin);
@@ -396,6 +418,32 @@ TEST(ReportFormTest, EveryTextLiesInsideTheMarginsOnLetterAndA4) {
         }
     }
     TReportForm::DefaultPaper = saved;
+}
+
+// The page total of Print Selected is counted on the paper printed: 25 records and the chart take two pages of
+// Letter and one of Legal, and a report prepared on Letter that the print dialog sends to Legal says so.
+TEST(ReportFormTest, ThePageTotalIsCountedOnThePaperChosen) {
+    const auto saved = TReportForm::DefaultPaper;
+    TReportForm::DefaultPaper = [] { return QPageSize(QPageSize::Letter); };
+    TRptStandard rpt;
+    rpt.BuildReport(TRunReportTexts{"Proj", "S.fdbs", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+                    StandardTableOf(25));
+    TReportForm::DefaultPaper = saved;
+    rpt.PageNumber = rpt.Prepare();
+    ASSERT_EQ(rpt.PageNumber, 2);
+    QTemporaryDir out;
+    TReportDocument doc;
+    doc.Reports.push_back(&rpt);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("legal.pdf"));
+    doc.SetUpPrinter(printer);
+    ASSERT_TRUE(printer.setPageSize(QPageSize(QPageSize::Legal)));
+    EXPECT_EQ(doc.Print(printer), 1);
+    EXPECT_EQ(rpt.PageNumber, 1);
+    const QString text = PdfText(out.filePath("legal.pdf"));
+    EXPECT_TRUE(text.contains("Page 1 of 1")) << text.toStdString();
+    EXPECT_FALSE(text.contains("of 2"));
 }
 
 TEST_F(ReportsExportsModelTest, ReportsOfAStandardASpeciesAndASample) {
@@ -446,6 +494,40 @@ TEST_F(ReportsExportsTest, PrintSelectedAndCsvTakeTheShownEntryOfTheTab) {
     ASSERT_EQ(Previews.size(), 3u);
     EXPECT_TRUE(Previews[2].contains("S.fdbs"));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+// Print Selected, then Print in the preview with A4 chosen in the print dialog's properties: every tab's report,
+// and Print All's document, come out on A4 (the default paper here is Letter).
+TEST_F(ReportsExportsTest, ThePaperChosenInThePrintDialogIsThePaperPrinted) {
+    ThreeCalibratedStandards();
+    AddSamples({Run("S1.fdbs", 2), Run("S2.fdbs", 3)});
+    std::vector<std::vector<TPdfWord>> printed;
+    TReportDocument::Previewer = [&](const TReportDocument& Doc, QWidget*) {
+        const QString pdf = Out.filePath(QStringLiteral("chosen%1.pdf").arg(printed.size()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        Doc.SetUpPrinter(printer);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+        ASSERT_TRUE(printer.setPageSize(QPageSize(QPageSize::A4)));
+        ASSERT_GT(Doc.Print(printer), 0);
+        printed.push_back(PdfWords(pdf));
+    };
+    for (QWidget* tab : {Main->TabStandards, Main->TabCalibration, Main->TabSamples}) {
+        ShowTab(tab);
+        Main->PrintSelectedClick();
+    }
+    ShowTab(Main->TabStandards);
+    Main->PrintAllClick();
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 4u);
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(printed[i].empty());
+        EXPECT_NEAR(printed[i].front().PageSize.width(), a4.width(), 0.5);
+        EXPECT_NEAR(printed[i].front().PageSize.height(), a4.height(), 0.5);
+    }
 }
 
 TEST_F(ReportsExportsTest, TheFitIsShownReadOnlyAndPrintedFromTheNumbers) {

@@ -12,9 +12,13 @@
 #include "ProjectCharts.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
+#include "ProjectReports.h"
 #include "ProjectWindowTest.h"
+#include "ResultExports.h"
 #include "ResultTables.h"
 #include "TChromatogramTabView.h"
+#include "TReportForm.h"
+#include "TWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 #include <qcustomplot.h>
@@ -189,45 +194,125 @@ TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTh
     }
 }
 
-// A window that ends before it starts, whether clicked so or saved so, takes no response of 0 into a line: it is
-// neither evaluated, fitted, listed for the calibration nor quantified.
+// A window that ends before it starts, whether clicked so, dragged so or saved so, is one state: kept as it is with
+// its ends, said once when it comes about and once at open in the same words (it is the user's window, not damage),
+// and left out of the fit and the quantification until it is set again, so that no response of 0 enters a line.
 TEST_F(RunProblemsModelTest, AWindowThatEndsBeforeItStartsEntersNoCalibration) {
+    const auto said = [](const QString& Species) {
+        return QStringList{"The window of species \"" + Species +
+                           "\" ends before it starts: the species is left out of the calibration and the analysis "
+                           "until its window is set again."};
+    };
     ThreeCalibratedStandards();
     Project->AddRuns(rkSamples, {Run("S1.fdbs", 2)});
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Problems();
     Project->AddSpeciesPoint(40);
     Project->AddSpeciesPoint(20); // finish clicked left of the start
     ASSERT_EQ(Project->_sp, 2);
     EXPECT_TRUE(Project->SpeciesTable[1].WindowReversed());
+    EXPECT_EQ(Problems(), said("1"));
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_TRUE(Problems().isEmpty()); // made so by the user: nothing to say
+    EXPECT_TRUE(Problems().isEmpty()); // said once
     EXPECT_EQ(Project->SpeciesTable[1].Slope, 0);
     EXPECT_TRUE(Project->CalibrationRows(1).empty());
     const std::vector<TResultsEntry> listed = ResultsEntries(*Project, rtCalibration);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].Entry, 0);
     EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+    const std::vector<double> X = Project->ShownCurve(rkStandards).X;
     const TResultTable standard = EntryResults(*Project, rtStandards, 0);
+    // Its ends stay shown, its results are none.
+    EXPECT_EQ(standard.Rows.at(1).Cells.at(3).Shown(), FixedText(X[40]));
+    EXPECT_EQ(standard.Rows.at(1).Cells.at(4).Shown(), FixedText(X[20]));
     EXPECT_EQ(standard.Rows.at(1).Cells.at(9).Shown(), QString());
     EXPECT_EQ(standard.Rows.at(0).Cells.at(9).Shown(), "2.500");
 
-    // Saved and opened again: kept as it is, said by the file's name, still out.
+    // A start dragged past its finish: the same state, said once however far the drag goes on; set forward again
+    // before it was shown, it says nothing.
+    Project->MoveWindowEnd(0, 0, 45);
+    Project->MoveWindowEnd(0, 0, 46);
+    EXPECT_TRUE(Project->SpeciesTable[0].WindowReversed());
+    EXPECT_EQ(Problems(), said("0"));
+    const TResultTable dragged = EntryResults(*Project, rtStandards, 0);
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(3).Shown(), FixedText(X[46]));
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(4).Shown(), FixedText(X[40]));
+    EXPECT_EQ(dragged.Rows.at(0).Cells.at(9).Shown(), QString());
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
+    Project->MoveWindowEnd(0, 0, 20);
+    Project->MoveWindowEnd(0, 0, 45);
+    Project->MoveWindowEnd(0, 0, 21);
+    EXPECT_TRUE(Problems().isEmpty());
+    Project->MoveWindowEnd(0, 0, 45);
+    EXPECT_EQ(Problems(), said("0"));
+
+    // Saved and opened again: kept as it is, said in the same words, still out.
     Project->SaveProject();
     Reopen();
-    EXPECT_EQ(Problems(),
-              QStringList{"The file \"" + Project->ProjectFolder() +
-                          "IntTimes.sc\" holds a window that ends before it starts: species \"1\" is left out of the "
-                          "calibration until its window is set again."});
+    EXPECT_EQ(Problems(), said("0") + said("1"));
+    EXPECT_EQ(Project->SpeciesTable[0].Start.X, X[45]);
+    EXPECT_EQ(Project->SpeciesTable[0].Finish.X, X[40]);
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
-    EXPECT_EQ(Project->SampleTable[0].Evaluated, std::vector<int>{0});
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
 
-    // Dragged to run forward again, it is evaluated and fitted.
+    // Dragged to run forward again, it is evaluated and fitted, as before.
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->MoveWindowEnd(0, 0, 20);
     Project->MoveWindowEnd(1, 0, 20);
     Project->MoveWindowEnd(1, 1, 40);
-    ASSERT_TRUE(Project->UpdateCalibration());
+    EXPECT_TRUE(Problems().isEmpty());
+    ASSERT_TRUE(Project->UpdateSamples());
     EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 2u);
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+    EXPECT_EQ(Project->SampleTable[0].Evaluated, (std::vector<int>{0, 1}));
+}
+
+// A line needs two points: with one usable standard of three listed (the others without usable values or gone) no
+// species has a line, so there is no slope, intercept, coefficient, residual or sample concentration anywhere the
+// numbers go (the tabs' tables, the reports, the exports), rather than numbers of 0 that read as "not detected".
+// A standard usable again brings the line back.
+TEST_F(RunProblemsModelTest, FewerThanTwoUsableStandardsGiveNoLineAndNoConcentration) {
+    SavedProject();
+    const QString c = Project->StandardsFolder() + "C.fdbs";
+    ReplaceRun(Project->StandardsFolder() + "B.fdbs");
+    Reopen();
+    ASSERT_TRUE(QFile::rename(c, c + ".away"));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(Problems().size(), 2);
+    ASSERT_EQ(Project->_s, 3);
+    EXPECT_EQ(CalibrationPoints(*Project, 0), 1);
+    EXPECT_FALSE(HasCalibrationLine(*Project, 0));
+    EXPECT_TRUE(ResultsEntries(*Project, rtCalibration).empty());
+    EXPECT_TRUE(Project->CalibrationRows(0).empty());
+    EXPECT_TRUE(EntryResults(*Project, rtCalibration, 0).Rows.empty());
+    EXPECT_TRUE(Project->SampleTable[0].Evaluated.empty());
+    EXPECT_TRUE(EntryResults(*Project, rtSamples, 0).Rows.empty());
+    const std::unique_ptr<TRptSample> report = SampleReport(*Project, 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->SomeList.isEmpty());
+    const QString csv = Runs.filePath("S1.csv");
+    ExportResultsCsv(*Project, rtSamples, 0, csv);
+    const QString text = QString::fromUtf8(Bytes(csv));
+    EXPECT_TRUE(text.contains("Concentration"));
+    EXPECT_FALSE(text.contains("0.000")) << text.toStdString();
+    const QString xlsx = Runs.filePath("Samples.xlsx");
+    ExportResultsWorkbook(*Project, rtSamples, xlsx);
+    const auto book = LoadWorkbook(xlsx);
+    ASSERT_EQ(book->SheetCount(), 2);
+    for (int sheet = 0; sheet < 2; ++sheet)
+        for (int column = 1; column <= 9; ++column)
+            EXPECT_FALSE(book->Cell(sheet, 1, column)) << sheet << ", " << column;
+
+    ASSERT_TRUE(QFile::rename(c + ".away", c));
+    EXPECT_TRUE(Project->ShowRun(rkStandards, 2));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(HasCalibrationLine(*Project, 0));
+    EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    EXPECT_EQ(EntryResults(*Project, rtSamples, 0).Rows.at(0).Cells.at(9).Shown(), "5.000");
 }
 
 // A run without a SAMPLE row, or a sample with a dilution factor of 0, is taken, and said once; a dilution of 0
@@ -358,6 +443,113 @@ TEST_F(RunProblemsWindowTest, TheCalibrationTabLeavesOutAStandardFoundGone) {
     EXPECT_EQ(Cell(Main->c_Grid, 3, 1), QString());
     EXPECT_EQ(Main->StandardsView->SampleList->item(1, 0)->toolTip(),
               "The Chromatogram: \"B.fdbs\" could not be opened.");
+}
+
+// One usable standard of three listed: the calibration tab shows no line (its fields, list and grid empty, nothing
+// to print) and the analysis tab no results, as with one standard listed.
+TEST_F(RunProblemsWindowTest, OneUsableStandardOfThreeGivesNoLineAndNoConcentration) {
+    SavedProjectWithEmptyBAndS2();
+    ASSERT_TRUE(QFile::remove(Project->StandardsFolder() + "C.fdbs"));
+    MakeRunFile(Project->StandardsFolder() + "C.fdbs", TRunFixture{.Rows = 0});
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(CalibrationPoints(*Project, 0), 1);
+    EXPECT_EQ(Main->c_EdSlope->text(), QString());
+    EXPECT_EQ(Main->c_EdIntercept->text(), QString());
+    EXPECT_EQ(Main->c_EdCoeffitient->text(), QString());
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
+    EXPECT_EQ(Cell(Main->c_Grid, 1, 1), QString());
+    EXPECT_FALSE(Main->c_TBtnPrint->isEnabled());
+    Dialogs.Script.Clear();
+    Main->PrintSelectedClick();
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{"Please select a species to print."});
+
+    Main->PageControl1->setCurrentWidget(Main->TabSamples);
+    EXPECT_EQ(Project->_acurrent, 0);
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 1), QString());
+    EXPECT_EQ(Cell(Main->SamplesView->Grid, 1, 9), QString());
+    EXPECT_EQ(Main->SamplesView->Graph->graphCount(), 2); // no shaded window
+}
+
+// A window that ends before it starts is marked in the species grid (why as its tip) with its ends still shown, and
+// said once as it comes about and once at open, in the same words; the calibration tab leaves it out.
+TEST_F(RunProblemsWindowTest, AWindowThatEndsBeforeItStartsIsMarkedInTheSpeciesGrid) {
+    ThreeCalibratedStandards();
+    const QString said = "The window of species \"0\" ends before it starts: the species is left out of the "
+                         "calibration and the analysis until its window is set again.";
+    const std::vector<double> X = Project->ShownCurve(rkStandards).X;
+    Dialogs.Script.Clear();
+    Main->DragPointMoved(0, 0, 45);
+    Main->DragPointMoved(0, 0, 46);
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{said});
+    const auto marked = [&] {
+        QTableWidget* grid = Main->StandardsView->Grid;
+        EXPECT_EQ(Cell(grid, 1, 3), FixedText(X[46]));
+        EXPECT_EQ(Cell(grid, 1, 4), FixedText(X[40]));
+        EXPECT_EQ(Cell(grid, 1, 9), QString());
+        const QTableWidgetItem* name = grid->item(1, 2);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "0");
+        EXPECT_EQ(name->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+        EXPECT_EQ(name->toolTip(), said);
+    };
+    marked();
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), QString());
+    EXPECT_EQ(Main->c_EdSlope->text(), QString());
+
+    ASSERT_TRUE(Main->SaveProject());
+    Restart();
+    Dialogs.Script.Clear();
+    Main->OpenProject("P");
+    EXPECT_EQ(Dialogs.Script.Texts(), QStringList{said});
+    marked();
+
+    // Set forward again: unmarked, evaluated, listed.
+    Main->PageControl1->setCurrentWidget(Main->TabStandards);
+    Main->DragPointMoved(0, 0, 20);
+    QTableWidget* grid = Main->StandardsView->Grid;
+    EXPECT_EQ(Cell(grid, 1, 9), "2.500");
+    EXPECT_EQ(grid->item(1, 2)->toolTip(), QString());
+    EXPECT_NE(grid->item(1, 2)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+    Main->PageControl1->setCurrentWidget(Main->TabCalibration);
+    EXPECT_EQ(Cell(Main->c_SampleList, 0, 0), "0");
+    EXPECT_EQ(Main->c_EdSlope->text(), "2.500");
+}
+
+// Dragged with the mouse past its finish, a start end is said once the drag is let go (a message box in the middle
+// of the drag would cut it off); dragged past and back within one drag, it says nothing.
+TEST_F(RunProblemsWindowTest, AWindowDraggedToEndBeforeItStartsIsSaidWhenLetGo) {
+    ThreeCalibratedStandards();
+    Main->resize(1200, 900);
+    ShowPastStartupDialog(*Main);
+    QCustomPlot* graph = Main->StandardsView->Graph;
+    graph->replot();
+    const TRunCurve curve = Project->ShownCurve(rkStandards);
+    const TSpeciesRec& sp = Project->SpeciesTable[0];
+    const auto drag = [&](std::initializer_list<int> Points) {
+        const QPoint from(qRound(graph->xAxis->coordToPixel(sp.Start.X)),
+                          qRound(graph->yAxis->coordToPixel(sp.Start.Y)));
+        QTest::mousePress(graph, Qt::LeftButton, {}, from);
+        QPoint to = from;
+        for (const int i : Points) {
+            to = QPoint(qRound(graph->xAxis->coordToPixel(curve.X[i])), from.y());
+            QMouseEvent move(QEvent::MouseMove, to, graph->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(graph, &move);
+        }
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+        QTest::mouseRelease(graph, Qt::LeftButton, {}, to);
+    };
+    Dialogs.Script.Clear();
+    drag({45, 20});
+    EXPECT_EQ(sp.StartIndex, 20);
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+
+    drag({45});
+    EXPECT_TRUE(sp.WindowReversed());
+    EXPECT_EQ(Dialogs.Script.Texts(),
+              QStringList{"The window of species \"0\" ends before it starts: the species is left out of the "
+                          "calibration and the analysis until its window is set again."});
+    EXPECT_EQ(Main->StandardsView->Grid->item(1, 2)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
 }
 
 // The save question is the window's: a save that fails on Yes keeps the window open and the project as it was.

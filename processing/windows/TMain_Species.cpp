@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -53,6 +54,12 @@ public:
         if (Index.column() == 11) {
             auto* combo = new QComboBox(Parent);
             combo->addItems(FMain->Project().BaselineChoices());
+            // A choice picked from the list is the edit: it is taken, and the editor closed, at the pick.
+            auto* self = const_cast<TSpeciesGridDelegate*>(this);
+            connect(combo, &QComboBox::activated, self, [self, combo] {
+                emit self->commitData(combo);
+                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
             return combo;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
@@ -89,8 +96,9 @@ private:
 
 void TMain::WireSpecies() {
     StandardsView->Grid->setItemDelegate(new TSpeciesGridDelegate(this));
+    // As in a spreadsheet, typing onto a chosen cell begins its edit with what is typed.
     StandardsView->Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                         QAbstractItemView::EditKeyPressed);
+                                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     StandardsView->Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(StandardsView->Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= FProject._sp)
@@ -113,11 +121,25 @@ void TMain::WireSpecies() {
                     RunCommand([&] { s_ReadingClick(DataIndex); });
             });
     StandardsView->Graph->installEventFilter(this);
+    StandardsView->Grid->installEventFilter(this);
+}
+
+// Space on an include box that has the keyboard focus toggles it, as a click does.
+bool TMain::GridKeyPress(const QKeyEvent* Event) {
+    QTableWidget* grid = StandardsView->Grid;
+    if (Event->key() != Qt::Key_Space || Event->modifiers() != Qt::NoModifier || grid->currentColumn() != 1)
+        return false;
+    const int row = grid->currentRow();
+    if (row >= 1 && row <= FProject._sp)
+        RunCommand([&] { s_GridCheckBoxClick(row); });
+    return true;
 }
 
 // A press near a window end takes it; moving drags it along the curve; the release lets it go. The chart does
 // not pan meanwhile.
 bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == StandardsView->Grid && Event->type() == QEvent::KeyPress)
+        return GridKeyPress(static_cast<QKeyEvent*>(Event));
     if (Watched != StandardsView->Graph)
         return QMainWindow::eventFilter(Watched, Event);
     if (Event->type() == QEvent::MouseButtonPress) {

@@ -9,12 +9,12 @@
 #include "Evaluation.h"
 #include "ProjectWindowTest.h"
 #include "SpeciesColour.h"
+#include "TClicks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,18 +39,10 @@ protected:
         ShowPastStartupDialog(*Main);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
     }
-    static QPoint CellCentre(QTableWidget* Grid, int Row, int Column) {
-        return Grid->visualRect(Grid->model()->index(Row, Column)).center();
-    }
-    static void ClickCell(QTableWidget* Grid, int Row, int Column) {
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, CellCentre(Grid, Row, Column));
-    }
-    // A double-click as the platform delivers it: a click, then the double-click's press and release.
+    static QModelIndex At(QTableWidget* Grid, int Row, int Column) { return Grid->model()->index(Row, Column); }
+    static void ClickCell(QTableWidget* Grid, int Row, int Column) { ClickIndex(Grid, At(Grid, Row, Column)); }
     static void DoubleClickCell(QTableWidget* Grid, int Row, int Column) {
-        const QPoint at = CellCentre(Grid, Row, Column);
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, at);
+        DoubleClickIndex(Grid, At(Grid, Row, Column));
     }
     // The combo box's list opened with a click and its item Row clicked. The list ignores a release that comes
     // too soon after it opened (within a double-click's time), and the offscreen platform may close it while it
@@ -74,13 +66,8 @@ protected:
         ASSERT_EQ(picked.count(), 1);
         EXPECT_EQ(picked.at(0).at(0).toInt(), Row);
     }
-    // A right-click as the platform delivers it: the press, then the context menu event at the same place.
     static void RightClickCell(QTableWidget* Grid, int Row, int Column) {
-        const QPoint at = CellCentre(Grid, Row, Column);
-        QTest::mousePress(Grid->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Grid->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(Grid->viewport(), &menu);
-        QTest::mouseRelease(Grid->viewport(), Qt::RightButton, {}, at);
+        RightClick(Grid->viewport(), Grid->visualRect(At(Grid, Row, Column)).center());
     }
     void ClickTab(QWidget* Tab) {
         QTabBar* bar = Main->PageControl1->tabBar();

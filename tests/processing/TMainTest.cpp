@@ -4,6 +4,7 @@
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "RunFileMaker.h"
+#include "TClicks.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
@@ -373,6 +374,25 @@ TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
                                                    "Do you want to save changes to the project?"}));
 }
 
+TEST_F(TMainTest, StartupDialogOpensTheProjectDoubleClicked) {
+    MakeProject("Arsenic");
+    MakeProject("Other");
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    QSignalSpy done(&main, &TMain::StartupDialogDone);
+    OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+        ASSERT_EQ(frm->p_Recent->rowCount(), 2);
+        const QRect last = frm->p_Recent->visualRect(frm->p_Recent->model()->index(1, 1));
+        QTest::mouseDClick(frm->p_Recent->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
+        EXPECT_TRUE(frm->isVisible());
+        DoubleClickIndex(frm->p_Recent, frm->p_Recent->model()->index(1, 1));
+    });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Other"));
+    EXPECT_EQ(main.Project()._s, 2);
+}
+
 TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     MakeProject("Arsenic");
     MakeProject("Other");
@@ -463,7 +483,12 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
         EXPECT_EQ(Cell(frm->op_Recent, 1, 0), QStringLiteral("Zinc"));
         EXPECT_EQ(Cell(frm->op_Recent, 0, 0), QStringLiteral("1"));
-        frm->op_RecentDblClickCell(1, 1);
+        // Double-clicked below the rows: no project, the dialog stays open; on a row: that project.
+        const QRect last = frm->op_Recent->visualRect(frm->op_Recent->model()->index(1, 1));
+        QTest::mouseDClick(frm->op_Recent->viewport(), Qt::LeftButton, {},
+                           last.center() + QPoint(0, 3 * last.height()));
+        EXPECT_TRUE(frm->isVisible());
+        DoubleClickIndex(frm->op_Recent, frm->op_Recent->model()->index(1, 1));
     });
     main.OpenProject1Click();
     EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Arsenic"));

@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <qcustomplot.h>
 
@@ -41,6 +42,25 @@ namespace {
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
 
+// The baseline choice editor, which knows whether a choice comes from its open list: the list is hidden just
+// before the pick is reported.
+class TChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool FromList() const { return FListOpen; }
+    void showPopup() override {
+        FListOpen = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        QTimer::singleShot(0, this, [this] { FListOpen = view()->isVisible(); });
+    }
+
+private:
+    bool FListOpen = false;
+};
+
 // The editors of the species grid: plain text for names, a number for concentrations (checked when the edit
 // ends, so that a half-typed "-" raises nothing), the baseline choice list.
 class TSpeciesGridDelegate : public QStyledItemDelegate {
@@ -52,13 +72,15 @@ public:
         if (!FMain->s_GridCanEditCell(Index.row(), Index.column()))
             return nullptr;
         if (Index.column() == 11) {
-            auto* combo = new QComboBox(Parent);
+            auto* combo = new TChoiceBox(Parent);
             combo->addItems(FMain->Project().BaselineChoices());
-            // A choice picked from the list is the edit: it is taken, and the editor closed, at the pick.
+            // A choice picked is the edit: it is taken at the pick. Picked from the open list it also ends the
+            // edit; stepped through with the arrow keys the editor stays for the next step.
             auto* self = const_cast<TSpeciesGridDelegate*>(this);
             connect(combo, &QComboBox::activated, self, [self, combo] {
                 emit self->commitData(combo);
-                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+                if (combo->FromList())
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
             });
             return combo;
         }

@@ -144,6 +144,13 @@ TEST_F(GridGesturesTest, TheSamplesListShowsTheRunClickedOrReachedWithTheArrowKe
     QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Project->_acurrent, 2);
     EXPECT_EQ(shown(), Project->SamplesFolder() + "S3.fdbs");
+
+    // "Remove Selected" with the mouse: the list and the chart go on the row now current.
+    ClickCell(list, 1, 0);
+    QTest::mouseClick(Main->SamplesView->BtnRemoveSelected, Qt::LeftButton);
+    EXPECT_EQ(Project->_a, 2);
+    EXPECT_EQ(Cell(list, 1, 0), "S3.fdbs");
+    EXPECT_EQ(shown(), Project->SamplesFolder() + "S3.fdbs");
 }
 
 TEST_F(GridGesturesTest, TheCalibrationListShowsTheSpeciesClickedOrReachedWithTheArrowKeys) {
@@ -252,6 +259,14 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     EXPECT_EQ(conc, 42);
     EXPECT_EQ(Cell(grid, 1, 10), "42");
 
+    // "Concentration:" typed below the list and applied to every species with "Apply to All".
+    QLineEdit* all = Main->StandardsView->EdConcentration;
+    QTest::mouseClick(all, Qt::LeftButton);
+    QTest::keyClicks(all, "1.5");
+    QTest::mouseClick(Main->StandardsView->ConcApply, Qt::LeftButton);
+    EXPECT_EQ(conc, 1.5);
+    EXPECT_EQ(Cell(grid, 1, 10), "1.5");
+
     // The name typed the same way; a cell that is not editable takes no typing.
     ClickCell(grid, 1, 2);
     QTest::keyClicks(grid, "D");
@@ -325,7 +340,24 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_EQ(Cell(grid, 1, 6), FixedText(r.Baseline));
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
 
-    // The species' own name picked: "Average" again.
+    // Stepped with the arrow keys in the closed editor: each step is a pick, the editor stays for the next.
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_NE(combo(), nullptr);
+    box = combo();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(Cell(grid, 1, 11), "Start Point");
+    EXPECT_DOUBLE_EQ(r.Baseline, Project->SpeciesTable[0].Start.Y);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(Cell(grid, 1, 11), "Average");
+    EXPECT_DOUBLE_EQ(r.Baseline, average);
+    ProcessEventsFor(50);
+    EXPECT_EQ(combo(), box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
+    EXPECT_EQ(Cell(grid, 1, 11), "Average");
+
+    // The species' own name picked: "Average" again (from "Start Point").
+    Project->SetBaselineType(0, "Start Point");
     DoubleClickCell(grid, 1, 11);
     ASSERT_NE(combo(), nullptr);
     box = combo();

@@ -385,11 +385,17 @@ TEST_F(TMainTest, StartupDialogOpensTheProjectDoubleClicked) {
         const QRect last = frm->p_Recent->visualRect(frm->p_Recent->model()->index(1, 1));
         QTest::mouseDClick(frm->p_Recent->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
         EXPECT_TRUE(frm->isVisible());
+        // "Project Name" clicked: the names the other way round, numbered again from the top.
+        QHeaderView* header = frm->p_Recent->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        EXPECT_EQ(Cell(frm->p_Recent, 1, 1), QStringLiteral("Arsenic"));
+        EXPECT_EQ(Cell(frm->p_Recent, 0, 1), QStringLiteral("2"));
         DoubleClickIndex(frm->p_Recent, frm->p_Recent->model()->index(1, 1));
     });
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
-    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Other"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
     EXPECT_EQ(main.Project()._s, 2);
 }
 
@@ -405,7 +411,7 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
         EXPECT_EQ(Cell(frm->p_Recent, 0, 1), QStringLiteral("2"));
         QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen yet: stays open
         EXPECT_TRUE(frm->isVisible());
-        frm->p_Recent->setCurrentCell(0, 1);
+        ClickIndex(frm->p_Recent, frm->p_Recent->model()->index(0, 1));
         QTest::mouseClick(frm->Button1, Qt::LeftButton);
     });
     main.show();

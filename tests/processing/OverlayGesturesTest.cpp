@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -125,6 +126,17 @@ protected:
         EXPECT_EQ(g->xAxis->range(), home.X);
         EXPECT_EQ(g->yAxis->range(), home.Y);
         EXPECT_FALSE(Frm->TBtnZoomOut->isEnabled());
+
+        // The wheel zooms about the mouse; "Zoom Out" undoes that too.
+        const QPoint centre = plot.center();
+        QWheelEvent wheel(centre, g->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(g, &wheel);
+        EXPECT_LT(g->xAxis->range().size(), home.X.size());
+        EXPECT_TRUE(Frm->TBtnZoomOut->isEnabled());
+        QTest::mouseClick(Frm->TBtnZoomOut, Qt::LeftButton);
+        EXPECT_EQ(g->xAxis->range(), home.X);
+        EXPECT_EQ(g->yAxis->range(), home.Y);
 
         // A click without a drag zooms nothing, nor does a drag with the right button.
         QTest::mouseClick(g, Qt::LeftButton, {}, from);

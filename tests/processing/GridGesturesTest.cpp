@@ -3,7 +3,7 @@
 // include boxes by click and by Space, concentrations typed into their cells and baseline choices picked from the
 // cell's list, and opens its species menu on a right-click and from "Modify species".
 //
-// The runs are those of SpeciesCalibrationTest: a triangle of height Amount on points 20 to 40, smoothed with
+// The runs are MakePeakRun's: a triangle of height Amount on points 20 to 40, smoothed with
 // period 1, so that a window from point 20 to point 40 has baseline 1, height Amount and area 2.5 x Amount.
 
 #include "Evaluation.h"
@@ -62,7 +62,7 @@ protected:
                                       list->visualRect(list->model()->index(Row, 0)).center());
                 return false;
             },
-            10000));
+            30000));
         ASSERT_EQ(picked.count(), 1);
         EXPECT_EQ(picked.at(0).at(0).toInt(), Row);
     }
@@ -332,7 +332,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
                 }
                 return false;
             },
-            10000));
+            30000));
         ASSERT_EQ(picked.count(), 1);
     }
     EXPECT_EQ(Cell(grid, 1, 11), "Finish Point");

@@ -8,9 +8,19 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSaveFile>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+namespace {
+
+// A drag shorter than this (pixels) either way is a click, not a zoom.
+constexpr int SmallestZoomRect = 3;
+
+} // namespace
 
 std::function<int(TOverlayGraphFrm&)> TOverlayGraphFrm::Execute = [](TOverlayGraphFrm& Frm) { return Frm.exec(); };
 
@@ -20,15 +30,32 @@ TOverlayGraphFrm::TOverlayGraphFrm(QWidget* Parent) : QDialog(Parent) {
     resize(1093, 605);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    TBtnZoomOut = new QToolButton(bar);
+    TBtnZoomOut->setObjectName(QStringLiteral("TBtnZoomOut"));
+    TBtnZoomOut->setText(QStringLiteral("Zoom Out"));
+    TBtnZoomOut->setToolTip(QStringLiteral("Zoom out from the overlay"));
+    TBtnZoomOut->setEnabled(false);
+    bar->addWidget(TBtnZoomOut);
+    lay->addWidget(bar);
     Graph = new QCustomPlot(this);
     Graph->setObjectName(QStringLiteral("Graph"));
     Graph->xAxis->setLabel(QStringLiteral("Time"));
     Graph->yAxis->setLabel(QStringLiteral("Signal"));
-    Graph->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // Dragging draws the grey dotted zoom rectangle (the plot does not pan); the wheel zooms about the mouse.
+    Graph->setInteractions(QCP::iRangeZoom);
+    Graph->setSelectionRectMode(QCP::srmCustom);
+    Graph->selectionRect()->setPen(QPen(Qt::gray, 1, Qt::DotLine));
+    Graph->selectionRect()->setBrush(Qt::NoBrush);
+    Graph->installEventFilter(this);
     Graph->legend->setVisible(true);
     Graph->legend->setIconSize(50, 18);
     Graph->setContextMenuPolicy(Qt::CustomContextMenu);
-    lay->addWidget(Graph);
+    lay->addWidget(Graph, 1);
+    connect(Graph->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& Rect, QMouseEvent*) { ZoomToRect(Rect); });
+    connect(TBtnZoomOut, &QToolButton::clicked, this, &TOverlayGraphFrm::TBtnZoomOutClick);
 
     PopGraph = new QMenu(this);
     PopGraph->setObjectName(QStringLiteral("PopGraph"));
@@ -48,6 +75,46 @@ TOverlayGraphFrm::TOverlayGraphFrm(QWidget* Parent) : QDialog(Parent) {
     connect(GraphPopPrint, &QAction::triggered, this, &TOverlayGraphFrm::GraphPopPrintClick);
     connect(Graph, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Pos) { PopGraph->popup(Graph->mapToGlobal(Pos)); });
+}
+
+bool TOverlayGraphFrm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Graph) {
+        // Only the left button draws the zoom rectangle: the right one opens the chart's menu.
+        if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
+                return true;
+        } else if (Event->type() == QEvent::Wheel) {
+            BeginZoom();
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TOverlayGraphFrm::BeginZoom() {
+    if (!FUnzoomed)
+        FUnzoomed = TView{Graph->xAxis->range().lower, Graph->xAxis->range().upper, Graph->yAxis->range().lower,
+                          Graph->yAxis->range().upper};
+    TBtnZoomOut->setEnabled(true);
+}
+
+void TOverlayGraphFrm::ZoomToRect(const QRect& Rect) {
+    const QRect r = Rect.normalized();
+    if (r.width() < SmallestZoomRect || r.height() < SmallestZoomRect)
+        return;
+    BeginZoom();
+    Graph->xAxis->setRange(QCPRange(Graph->xAxis->pixelToCoord(r.left()), Graph->xAxis->pixelToCoord(r.right())));
+    Graph->yAxis->setRange(QCPRange(Graph->yAxis->pixelToCoord(r.bottom()), Graph->yAxis->pixelToCoord(r.top())));
+    Graph->replot();
+}
+
+void TOverlayGraphFrm::TBtnZoomOutClick() {
+    if (!FUnzoomed)
+        return;
+    Graph->xAxis->setRange(FUnzoomed->XLower, FUnzoomed->XUpper);
+    Graph->yAxis->setRange(FUnzoomed->YLower, FUnzoomed->YUpper);
+    FUnzoomed.reset();
+    TBtnZoomOut->setEnabled(false);
+    Graph->replot();
 }
 
 QColor OverlayColour(int Index) {

@@ -1,14 +1,17 @@
 #pragma once
 // The overlay window: one chart of several runs or calibrations, which can be copied, saved as a picture,
-// previewed and printed.
+// previewed and printed. A rectangle dragged on the chart zooms into it; "Zoom Out" brings back the view from
+// before the first zoom.
 
 #include <QByteArray>
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCustomPlot;
 class QMenu;
+class QToolButton;
 
 class TOverlayGraphFrm : public QDialog {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     QAction* GraphPopSaveImage;
     QAction* GraphPopPrintPrev;
     QAction* GraphPopPrint;
+    QToolButton* TBtnZoomOut;
 
     void GraphPopCopyClick();
     // Saves in the format the chosen name's extension gives: ".bmp" a bitmap, ".png" PNG, ".jpg" or ".jpeg"
@@ -30,9 +34,26 @@ public:
     void GraphPopPrintClick();
     // Writes the chart to FileName as above; false, with the message shown, when it cannot.
     bool SaveImage(const QString& FileName);
+    // The chart shows the part of the axes inside Rect (pixels of the chart).
+    void ZoomToRect(const QRect& Rect);
+    // The view from before the first zoom again.
+    void TBtnZoomOutClick();
+    bool Zoomed() const { return FUnzoomed.has_value(); }
 
     // Shows the window modally; tests replace it to look at the chart.
     static std::function<int(TOverlayGraphFrm& Frm)> Execute;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void BeginZoom();
+
+    // The axes' ranges from before the first zoom; none while not zoomed.
+    struct TView {
+        double XLower, XUpper, YLower, YUpper;
+    };
+    std::optional<TView> FUnzoomed;
 };
 
 // The colour of the overlay's Index-th run series.

@@ -22,6 +22,7 @@ class QComboBox;
 class QCPGraph;
 class QCPTextElement;
 class QCustomPlot;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -274,6 +275,7 @@ private:
     void ClearWindow();
     QCPGraph* WindowSeries(int k) const;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool GridKeyPress(const QKeyEvent* Event);
 
     TProject& FProject;
     // The project's parts the calibration tab shows: the species, and the results (the standards, their

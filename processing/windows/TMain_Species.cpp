@@ -19,12 +19,14 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <qcustomplot.h>
 
@@ -43,6 +45,25 @@ constexpr double GripPixels = 8;
 // How far (pixels, across plus down) the mouse may stray between press and release for a click.
 constexpr double ClickPixels = 3;
 
+// The baseline choice editor, which knows whether a choice comes from its open list: the list is hidden just
+// before the pick is reported.
+class TChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool FromList() const { return FListOpen; }
+    void showPopup() override {
+        FListOpen = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        QTimer::singleShot(0, this, [this] { FListOpen = view()->isVisible(); });
+    }
+
+private:
+    bool FListOpen = false;
+};
+
 // The editors of the species grid: plain text for names, a number for concentrations (checked when the edit
 // ends, so that a half-typed "-" raises nothing), the baseline choice list.
 class TSpeciesGridDelegate : public QStyledItemDelegate {
@@ -54,8 +75,16 @@ public:
         if (!FMain->s_GridCanEditCell(Index.row(), Index.column()))
             return nullptr;
         if (Index.column() == 11) {
-            auto* combo = new QComboBox(Parent);
+            auto* combo = new TChoiceBox(Parent);
             combo->addItems(FMain->Project().BaselineChoices());
+            // A choice picked is the edit: it is taken at the pick. Picked from the open list it also ends the
+            // edit; stepped through with the arrow keys the editor stays for the next step.
+            auto* self = const_cast<TSpeciesGridDelegate*>(this);
+            connect(combo, &QComboBox::activated, self, [self, combo] {
+                emit self->commitData(combo);
+                if (combo->FromList())
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
             return combo;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
@@ -92,8 +121,9 @@ private:
 
 void TMain::WireSpecies() {
     StandardsView->Grid->setItemDelegate(new TSpeciesGridDelegate(this));
+    // As in a spreadsheet, typing onto a chosen cell begins its edit with what is typed.
     StandardsView->Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                         QAbstractItemView::EditKeyPressed);
+                                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     StandardsView->Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     connect(StandardsView->Grid, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
         if (Column == 1 && Row >= 1 && Row <= FProject._sp)
@@ -111,12 +141,26 @@ void TMain::WireSpecies() {
     connect(StandardsView->ConcApply, &QPushButton::clicked, this,
             [this] { RunCommand([this] { s_ConcApplyClick(); }); });
     StandardsView->Graph->installEventFilter(this);
+    StandardsView->Grid->installEventFilter(this);
+}
+
+// Space on an include box that has the keyboard focus toggles it, as a click does.
+bool TMain::GridKeyPress(const QKeyEvent* Event) {
+    QTableWidget* grid = StandardsView->Grid;
+    if (Event->key() != Qt::Key_Space || Event->modifiers() != Qt::NoModifier || grid->currentColumn() != 1)
+        return false;
+    const int row = grid->currentRow();
+    if (row >= 1 && row <= FProject._sp)
+        RunCommand([&] { s_GridCheckBoxClick(row); });
+    return true;
 }
 
 // A press near a window end takes it; moving drags it along the curve; the release lets it go. A press and
 // release without moving between is a click: on the curve it places a species point. A press elsewhere that
 // moves draws the chart's zoom rectangle, which a click cancels.
 bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == StandardsView->Grid && Event->type() == QEvent::KeyPress)
+        return GridKeyPress(static_cast<QKeyEvent*>(Event));
     if (Watched != StandardsView->Graph)
         return QMainWindow::eventFilter(Watched, Event);
     QCustomPlot* graph = StandardsView->Graph;

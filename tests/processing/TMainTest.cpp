@@ -4,6 +4,7 @@
 #include "ProjectRecordFiles.h"
 #include "ProjectWindowTest.h"
 #include "RunFileMaker.h"
+#include "TClicks.h"
 #include "TConfigFrm.h"
 #include "TDialogs.h"
 #include "TNewProjectFrm.h"
@@ -373,6 +374,31 @@ TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
                                                    "Do you want to save changes to the project?"}));
 }
 
+TEST_F(TMainTest, StartupDialogOpensTheProjectDoubleClicked) {
+    MakeProject("Arsenic");
+    MakeProject("Other");
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    QSignalSpy done(&main, &TMain::StartupDialogDone);
+    OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+        ASSERT_EQ(frm->p_Recent->rowCount(), 2);
+        const QRect last = frm->p_Recent->visualRect(frm->p_Recent->model()->index(1, 1));
+        QTest::mouseDClick(frm->p_Recent->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
+        EXPECT_TRUE(frm->isVisible());
+        // "Project Name" clicked: the names the other way round, numbered again from the top.
+        QHeaderView* header = frm->p_Recent->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        EXPECT_EQ(Cell(frm->p_Recent, 1, 1), QStringLiteral("Arsenic"));
+        EXPECT_EQ(Cell(frm->p_Recent, 0, 1), QStringLiteral("2"));
+        DoubleClickIndex(frm->p_Recent, frm->p_Recent->model()->index(1, 1));
+    });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
+    EXPECT_EQ(main.Project()._s, 2);
+}
+
 TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     MakeProject("Arsenic");
     MakeProject("Other");
@@ -385,7 +411,7 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
         EXPECT_EQ(Cell(frm->p_Recent, 0, 1), QStringLiteral("2"));
         QTest::mouseClick(frm->Button1, Qt::LeftButton); // no row chosen yet: stays open
         EXPECT_TRUE(frm->isVisible());
-        frm->p_Recent->setCurrentCell(0, 1);
+        ClickIndex(frm->p_Recent, frm->p_Recent->model()->index(0, 1));
         QTest::mouseClick(frm->Button1, Qt::LeftButton);
     });
     main.show();
@@ -463,7 +489,12 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
         EXPECT_EQ(Cell(frm->op_Recent, 1, 0), QStringLiteral("Zinc"));
         EXPECT_EQ(Cell(frm->op_Recent, 0, 0), QStringLiteral("1"));
-        frm->op_RecentDblClickCell(1, 1);
+        // Double-clicked below the rows: no project, the dialog stays open; on a row: that project.
+        const QRect last = frm->op_Recent->visualRect(frm->op_Recent->model()->index(1, 1));
+        QTest::mouseDClick(frm->op_Recent->viewport(), Qt::LeftButton, {},
+                           last.center() + QPoint(0, 3 * last.height()));
+        EXPECT_TRUE(frm->isVisible());
+        DoubleClickIndex(frm->op_Recent, frm->op_Recent->model()->index(1, 1));
     });
     main.OpenProject1Click();
     EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Arsenic"));

@@ -14,7 +14,7 @@ QString EndsInsideARecordText() {
 
 QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why) {
     return DamagedFileText(FileName, Why) +
-           QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
+           QStringLiteral("\rIts standard is left out of the calibration until its concentrations are typed in.");
 }
 
 QString ReversedWindowText(const QString& FileName, const QString& Species) {

@@ -161,22 +161,28 @@ bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations, i
         if (damage.isEmpty() && !why.isEmpty())
             damage = ConcentrationsLeftOutText(concFile, why);
         else if (!damage.isEmpty())
-            damage += QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
+            damage +=
+                QStringLiteral("\rIts standard is left out of the calibration until its concentrations are typed in.");
     }
     TRunList standards(st, rkStandards);
     if (!standards.Append(Name))
         return false;
     const int index = standards.Count() - 1;
     TStandardRec& rec = st.StandardTable[index];
+    // The values held soundly are taken by position whatever else is wrong with the file; the others are not
+    // known.
+    for (size_t j = 0; j < rec.Species.size(); ++j) {
+        const bool sound = j < concs.size() && std::isfinite(concs[j]);
+        rec.Species[j].Conc = sound ? concs[j] : 0.0;
+        rec.Species[j].ConcKnown = sound || damage.isEmpty();
+    }
     if (!damage.isEmpty()) {
-        // Kept in the list and saved back as listed, its file left as it is; its concentrations are not known,
-        // so it stays out of the calibration until the file is mended.
+        // Kept in the list and saved back as listed, its run shown and its concentrations open to typing; it stays
+        // out of the calibration, and its file as it is, until the user types for it.
         rec.State = rsConcDamaged;
         rec.Problem = damage;
+        rec.Told.append(damage);
         st.Problems.Add(rec.Problem);
-    } else {
-        for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
-            rec.Species[j].Conc = concs[j];
     }
     FHooks.StandardListed(index);
     return true;

@@ -640,7 +640,7 @@ TEST_F(ProjectFolderTest, AStandardWithADamagedConcentrationFileStaysListedAndIt
         }
         const QByteArray damaged = Bytes(b);
         const QString said = "The file \"" + b + "\" is damaged: " + c.Why +
-                             ".\rIts standard is left out of the calibration until the file is mended.";
+                             ".\rIts standard is left out of the calibration until its concentrations are typed in.";
         Restart();
         Project.OpenProject("Damaged");
         EXPECT_EQ(Problems(), QStringList{said});

@@ -251,9 +251,14 @@ TRunState TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve
         Curve = *kept;
         return rsUsable;
     }
-    if (!QFileInfo::exists(Path)) {
-        Problem = RunNotOpenedText(QFileInfo(Path).fileName());
+    const QFileInfo file(Path);
+    if (!file.exists()) {
+        Problem = RunNotOpenedText(file.fileName());
         return rsRunMissing;
+    }
+    if (!file.isFile()) {
+        Problem = NotARegularFileText(Path);
+        return rsRunUnreadable;
     }
     // A run read ahead is taken as it was read; one that failed there is read here, which says why.
     TReadAheadRun ahead;

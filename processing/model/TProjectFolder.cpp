@@ -450,6 +450,14 @@ QStringList TProjectFolder::KeepFilesBeside(const QString& P, const QStringList&
 
 void TProjectFolder::FinishInterruptedSave() {
     const QString p = FState.ProjectFolder();
+    // A journal that is no regular file was not written by a save: it is never opened (a pipe would hold the
+    // program) but said and taken away, so that a save can write its own.
+    const QFileInfo journalInfo(p + JournalName);
+    if (journalInfo.exists() && !journalInfo.isFile()) {
+        FState.Problems.Add(NotARegularFileText(p + JournalName));
+        QFile::remove(p + JournalName);
+        QDir(p).rmdir(JournalName);
+    }
     QFile journal(p + JournalName);
     if (journal.open(QIODevice::ReadOnly)) {
         bool moved = true;

@@ -7,11 +7,14 @@
 // window from point 20 to point 40 has area 2.5 x Amount. Standards A, B, C (peaks 1, 2, 3) at concentrations 1,
 // 2, 3 give slope 2.5.
 
+#include "ProblemTexts.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
+#include "TFifo.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -127,6 +130,64 @@ TEST_F(FileProblemsTest, TheFirstSaveAfterAnUnusableIntTimesKeepsTheFilesItRepla
     EXPECT_TRUE(Problems().isEmpty());
     for (const QString& f : files)
         EXPECT_FALSE(QFileInfo::exists(p + f + ".kept")) << f.toStdString();
+}
+
+// What stands where a file is read but is no regular file (a named pipe here) is refused at once by name and never
+// opened: a run picked to be added, a record file or a concentration file of the project, a run copy, a save's
+// journal. A pipe opened to read would hold the program until something writes to it.
+TEST_F(FileProblemsTest, APipeWhereAFileIsReadIsRefusedByNameAndNeverOpened) {
+    {
+        const QString picked = Runs.filePath("x.fdbs");
+        TFifo pipe(picked);
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_EQ(Project->AddRuns(rkStandards, {picked, Run("D.fdbs", 1)}).Added, 1);
+        EXPECT_EQ(Project->AddRuns(rkSamples, {picked}).Added, 0);
+        EXPECT_EQ(Problems(), (QStringList{NotARegularFileText(picked), NotARegularFileText(picked)}));
+        EXPECT_EQ(Project->Runs(rkStandards).Names(), QStringList{"D.fdbs"});
+        EXPECT_FALSE(QFileInfo::exists(Project->StandardsFolder() + "x.fdbs"));
+        EXPECT_FALSE(pipe.Opened());
+        int row = -1;
+        ASSERT_TRUE(Project->RemoveRun(rkStandards, 0, row));
+    }
+
+    SavedProject();
+    const QString p = Project->ProjectFolder();
+    // Each case starts from the project as saved: a save writes the record files again.
+    const QStringList files{"Calibration.sc",      "IntTimes.sc",         "Baselines.sc",       "Analysis.sc",
+                            "Standards/A.fdbs.sc", "Standards/B.fdbs.sc", "Standards/C.fdbs.sc"};
+    std::map<QString, QByteArray> saved;
+    for (const QString& f : files)
+        saved[f] = Bytes(p + f);
+    for (const char* f : {"Calibration.sc", "IntTimes.sc", "Baselines.sc", "Analysis.sc", "Standards/B.fdbs.sc",
+                          "Standards/B.fdbs", "Save.~journal"}) {
+        SCOPED_TRACE(f);
+        const QString path = p + f;
+        const bool real = QFileInfo::exists(path);
+        if (real) {
+            ASSERT_TRUE(QFile::rename(path, path + ".away"));
+        }
+        {
+            TFifo pipe(path);
+            ASSERT_TRUE(pipe.Made());
+            Reopen();
+            ASSERT_TRUE(Project->UpdateSamples());
+            const QStringList problems = Problems();
+            EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const QString& t) {
+                return t.contains(NotARegularFileText(path));
+            })) << problems.join('|').toStdString();
+            Project->SaveProject();
+            Problems();
+            EXPECT_FALSE(pipe.Opened());
+        }
+        QFile::remove(path);
+        if (real) {
+            ASSERT_TRUE(QFile::rename(path + ".away", path));
+        }
+        for (const QString& g : files) {
+            Write(p + g, saved[g]);
+            QFile::remove(p + g + ".kept");
+        }
+    }
 }
 
 } // namespace

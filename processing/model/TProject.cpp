@@ -363,10 +363,12 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
         return nullptr;
     TBatch batch(*this);
     const TRunEntryState& entry = Entry(Kind, Index);
-    // A run found without usable values stays so: it is not read again for nothing. Why there is no curve was
-    // told when it was found, and the entry is marked with it.
-    if (entry.State == rsNoValues)
+    // A run found without usable values stays so: it is not read again for nothing. Whoever asks for its curve
+    // (a report of that entry) is told why there is none; looking at the entry tells nothing again.
+    if (entry.State == rsNoValues) {
+        Problems.AddOnce(entry.Problem);
         return nullptr;
+    }
     if (Index == Shown(Kind) && FShownCurve[Slot(Kind)] && ShownUsable(Kind)) {
         if (Details)
             *Details = FShownDetails[Slot(Kind)];
@@ -383,8 +385,12 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
             return kept;
         }
     auto curve = std::make_shared<TRunCurve>();
-    if (ReadEntry(Kind, Index, details, *curve) != rsUsable)
+    if (ReadEntry(Kind, Index, details, *curve) != rsUsable) {
+        // A standard marked for its concentration file has had its run's problem told by the read, once.
+        if (Entry(Kind, Index).State != rsConcDamaged)
+            Problems.AddOnce(Entry(Kind, Index).Problem);
         return nullptr;
+    }
     if (Details)
         *Details = details;
     return curve;

@@ -235,6 +235,25 @@ TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsMendedByTyp
     EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
     Project->SaveProject();
     EXPECT_EQ(ReadConcFile(bConc, 10), (std::vector<double>{2, 2}));
+
+    // Its run gone as well: that is told once, however often the results are brought up to date or it is selected,
+    // and the standard stays marked for its file.
+    WriteConcFile(bConc, {});
+    Reopen();
+    Problems();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::rename(b, b + ".away"));
+    Project->RunCache.SetMaxBytes(0);
+    for (int i = 0; i < 2; ++i) {
+        Project->MoveWindowEnd(0, 1, 40); // every standard to be evaluated again
+        ASSERT_TRUE(Project->UpdateCalibration());
+        ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+        EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    }
+    EXPECT_EQ(Problems(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsConcDamaged);
+    EXPECT_FALSE(Project->SetConcentration(0, 1));
+    ASSERT_TRUE(QFile::rename(b + ".away", b));
 }
 
 // A window that ends before it starts, whether clicked so or saved so, takes no response of 0 into a line: it is

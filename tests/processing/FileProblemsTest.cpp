@@ -10,6 +10,7 @@
 #include "ProblemTexts.h"
 #include "ProjectModelTest.h"
 #include "ProjectRecordFiles.h"
+#include "ResultExports.h"
 #include "TFifo.h"
 
 #include <QFile>
@@ -133,8 +134,8 @@ TEST_F(FileProblemsTest, TheFirstSaveAfterAnUnusableIntTimesKeepsTheFilesItRepla
 }
 
 // What stands where a file is read but is no regular file (a named pipe here) is refused at once by name and never
-// opened: a run picked to be added, a record file or a concentration file of the project, a run copy, a save's
-// journal. A pipe opened to read would hold the program until something writes to it.
+// opened: a run picked to be added, a workbook results are added to, a record file or a concentration file of the
+// project, a run copy, a save's journal. A pipe opened to read would hold the program until something writes to it.
 TEST_F(FileProblemsTest, APipeWhereAFileIsReadIsRefusedByNameAndNeverOpened) {
     {
         const QString picked = Runs.filePath("x.fdbs");
@@ -148,6 +149,20 @@ TEST_F(FileProblemsTest, APipeWhereAFileIsReadIsRefusedByNameAndNeverOpened) {
         EXPECT_FALSE(pipe.Opened());
         int row = -1;
         ASSERT_TRUE(Project->RemoveRun(rkStandards, 0, row));
+    }
+
+    {
+        // A workbook to add results to: its other sheets would be read to be kept.
+        const QString target = Runs.filePath("Results.xls");
+        TFifo pipe(target);
+        ASSERT_TRUE(pipe.Made());
+        try {
+            TResultsWorkbook book(target);
+            ADD_FAILURE() << "the pipe was taken as a workbook";
+        } catch (const EExportError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), NotARegularFileText(target));
+        }
+        EXPECT_FALSE(pipe.Opened());
     }
 
     SavedProject();

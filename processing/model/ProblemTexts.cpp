@@ -1,5 +1,7 @@
 #include "ProblemTexts.h"
 
+#include <QDir>
+
 QString RunNotOpenedText(const QString& Name) {
     return QStringLiteral("The Chromatogram: \"%1\" could not be opened.").arg(Name);
 }
@@ -14,7 +16,7 @@ QString EndsInsideARecordText() {
 
 QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why) {
     return DamagedFileText(FileName, Why) +
-           QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
+           QStringLiteral("\rIts standard is left out of the calibration until its concentrations are typed in.");
 }
 
 QString ReversedWindowText(const QString& Species) {
@@ -34,4 +36,22 @@ QString NoSampleRowText(const QString& Path, bool Sample) {
 QString ZeroDilutionText(const QString& Path) {
     return QStringLiteral("The file \"%1\" records a dilution factor of 0: no concentration can be given for it.")
         .arg(Path);
+}
+
+QString WindowsPastTheLimitText(const QString& FileName, qint64 Windows, int Room) {
+    return QStringLiteral("The file \"%1\" holds %2 species windows: only the first %3, the maximum number of "
+                          "species, are taken, and the others are ignored.")
+        .arg(FileName)
+        .arg(Windows)
+        .arg(Room);
+}
+
+QString FilesKeptText(const QString& P, const QStringList& Kept) {
+    return QStringLiteral("The project \"%1\" was opened from files that could not be used whole, so this save has "
+                          "kept each file it replaced beside it: %2.")
+        .arg(QDir::cleanPath(P), Kept.join(QStringLiteral(", ")));
+}
+
+QString NotARegularFileText(const QString& Path) {
+    return QStringLiteral("The file \"%1\" cannot be read: it is not a regular file.").arg(Path);
 }

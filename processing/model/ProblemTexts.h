@@ -3,6 +3,7 @@
 // project does about each.
 
 #include <QString>
+#include <QStringList>
 
 // A run named in a list whose copy is not in the project's folder.
 QString RunNotOpenedText(const QString& Name);
@@ -18,3 +19,9 @@ QString ReversedWindowText(const QString& Species);
 QString NoSampleRowText(const QString& Path, bool Sample);
 // A sample run whose dilution factor is 0.
 QString ZeroDilutionText(const QString& Path);
+// IntTimes.sc holding more windows than there is room for species: those past Room are ignored.
+QString WindowsPastTheLimitText(const QString& FileName, qint64 Windows, int Room);
+// The files a save kept beside the ones it replaced (each "\"name\" as \"name.kept\""), in the project folder P.
+QString FilesKeptText(const QString& P, const QStringList& Kept);
+// What stands at Path is no regular file (a folder, a pipe, a device): it is not opened.
+QString NotARegularFileText(const QString& Path);

@@ -1,5 +1,9 @@
 #include "StreamRec.h"
 
+#include "ProblemTexts.h"
+
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -12,6 +16,10 @@ TRecordStream::TRecordStream(const QString& FileName, TFileMode Mode) : FFileNam
             throw EFileStreamError(
                 QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FSaveFile->errorString()));
     } else {
+        // A pipe or a device would hold the program until something writes to it: only a regular file is opened.
+        const QFileInfo info(FileName);
+        if (info.exists() && !info.isFile())
+            throw EFileStreamError(NotARegularFileText(FileName));
         FReadFile = std::make_unique<QFile>(FileName);
         if (!FReadFile->open(QIODevice::ReadOnly))
             throw EFileStreamError(

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -52,6 +53,9 @@ struct TStandardSpeciesRec {
     // are the points of this run that fall into it.
     double WindowStart = 0;
     double WindowFinish = 0;
+    // False for a concentration a damaged concentration file did not hold soundly: it is shown empty and not
+    // written back until the user types for the standard.
+    bool ConcKnown = true;
 };
 
 // Results of one species on one analysis sample. Retention and Baseline stand in the opposite order from
@@ -72,7 +76,8 @@ enum TRunState : quint8 {
     rsNoValues,      // the run holds no usable values
     rsRunMissing,    // the run copy is gone from the project's folder
     rsRunUnreadable, // the run copy cannot be read
-    rsConcDamaged,   // the standard's concentration file is damaged: its concentrations are not known
+    rsConcDamaged,   // the standard's concentration file is damaged: the concentrations it did not hold soundly
+                     // are not known until the user types for the standard (its run is shown and edited meanwhile)
 };
 
 // What the project knows of a listed run besides its results; kept while the project is open, never saved.
@@ -82,6 +87,9 @@ struct TRunEntryState {
     QString Problem;
     // What is doubtful about a run that is usable all the same (no SAMPLE row, a dilution factor of 0); said once.
     QString Remark;
+    // The problems already told of this entry: each is told once while the project is open, and again only once
+    // the entry has been usable in between.
+    QStringList Told;
     bool Usable() const { return State == rsUsable; }
 };
 

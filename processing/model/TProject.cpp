@@ -261,9 +261,14 @@ TRunState TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve
         Curve = *kept;
         return rsUsable;
     }
-    if (!QFileInfo::exists(Path)) {
-        Problem = RunNotOpenedText(QFileInfo(Path).fileName());
+    const QFileInfo file(Path);
+    if (!file.exists()) {
+        Problem = RunNotOpenedText(file.fileName());
         return rsRunMissing;
+    }
+    if (!file.isFile()) {
+        Problem = NotARegularFileText(Path);
+        return rsRunUnreadable;
     }
     // A run read ahead is taken as it was read; one that failed there is read here, which says why.
     TReadAheadRun ahead;
@@ -301,11 +306,11 @@ const TRunEntryState& TProject::EntryState(TRunKind Kind, int Index) const {
 
 void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QString& Problem) {
     TRunEntryState& e = Entry(Kind, Index);
-    // A damaged concentration file is not mended by reading the run: the entry stays out until the project is
-    // opened again with the file mended.
+    // A damaged concentration file is not mended by reading the run: the entry stays marked until the user types
+    // for it. What the read finds wrong with the run itself is told once.
     if (e.State == rsConcDamaged) {
         if (State != rsUsable)
-            Problems.Add(Problem);
+            TellOnce(e, Problem);
         return;
     }
     if (e.State == State && (State == rsUsable || e.Problem == Problem))
@@ -313,8 +318,11 @@ void TProject::SetEntryState(TRunKind Kind, int Index, TRunState State, const QS
     const bool wasUsable = e.Usable();
     e.State = State;
     e.Problem = State == rsUsable ? QString() : Problem;
-    if (!e.Usable())
-        Problems.Add(Problem);
+    // Usable again, a problem found later is news.
+    if (e.Usable())
+        e.Told.clear();
+    else
+        TellOnce(e, Problem);
     if (wasUsable != e.Usable()) {
         // Results from before no longer stand for the entry, and the lines change with the standards counted.
         if (Kind == rkStandards) {
@@ -340,8 +348,15 @@ void TProject::NoteRemarks(TRunKind Kind, int Index, const TRunDetails& Details)
     if (remark.isEmpty() || e.Remark == remark)
         return;
     e.Remark = remark;
-    Problems.Add(remark);
+    TellOnce(e, remark);
     Report(ppRuns);
+}
+
+void TProject::TellOnce(TRunEntryState& Entry, const QString& Text) {
+    if (Text.isEmpty() || Entry.Told.contains(Text))
+        return;
+    Entry.Told.append(Text);
+    Problems.Add(Text);
 }
 
 TRunState TProject::ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve) {
@@ -358,13 +373,13 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
         return nullptr;
     TBatch batch(*this);
     const TRunEntryState& entry = Entry(Kind, Index);
-    // A run found without usable values stays so: it is not read again for nothing. Whoever asked is told why
-    // there is no curve.
+    // A run found without usable values stays so: it is not read again for nothing. Whoever asks for its curve
+    // (a report of that entry) is told why there is none; looking at the entry tells nothing again.
     if (entry.State == rsNoValues) {
         Problems.AddOnce(entry.Problem);
         return nullptr;
     }
-    if (Index == Shown(Kind) && FShownCurve[Slot(Kind)] && entry.Usable()) {
+    if (Index == Shown(Kind) && FShownCurve[Slot(Kind)] && ShownUsable(Kind)) {
         if (Details)
             *Details = FShownDetails[Slot(Kind)];
         return FShownCurve[Slot(Kind)];
@@ -381,7 +396,9 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
         }
     auto curve = std::make_shared<TRunCurve>();
     if (ReadEntry(Kind, Index, details, *curve) != rsUsable) {
-        Problems.AddOnce(Entry(Kind, Index).Problem);
+        // A standard marked for its concentration file has had its run's problem told by the read, once.
+        if (Entry(Kind, Index).State != rsConcDamaged)
+            Problems.AddOnce(Entry(Kind, Index).Problem);
         return nullptr;
     }
     if (Details)
@@ -391,7 +408,11 @@ std::shared_ptr<const TRunCurve> TProject::Curve(TRunKind Kind, int Index, TRunD
 
 bool TProject::ShownUsable(TRunKind Kind) const {
     const int shown = Shown(Kind);
-    return shown >= 0 && shown < Runs(Kind).Count() && EntryState(Kind, shown).Usable();
+    if (shown < 0 || shown >= Runs(Kind).Count())
+        return false;
+    const TRunEntryState& entry = EntryState(Kind, shown);
+    // A standard whose concentration file is damaged is shown on its own run, to have its concentrations typed.
+    return entry.Usable() || (entry.State == rsConcDamaged && HoldsUsableValues(ShownCurve(Kind)));
 }
 
 const TRunCurve& TProject::ShownCurve(TRunKind Kind) const {
@@ -444,14 +465,14 @@ bool TProject::ShowRun(TRunKind Kind, int Index) {
     auto curve = std::make_shared<TRunCurve>();
     const TRunState read = ReadEntry(Kind, Index, details, *curve);
     const TRunEntryState& entry = Entry(Kind, Index);
-    if (entry.Usable()) {
+    if (read == rsUsable && (entry.Usable() || entry.State == rsConcDamaged)) {
         Show(Kind, Index, curve, details);
         return true;
     }
-    // Shown as it is: what is known of it, no curve to work on, and why. Details of a run that could not be
-    // read are not known: none are shown rather than those of the run shown before.
+    // Shown as it is: what is known of it, no curve to work on; why was told when it was found, and the entry is
+    // marked with it. Details of a run that could not be read are not known: none are shown rather than those of
+    // the run shown before.
     Show(Kind, Index, std::make_shared<TRunCurve>(), read == rsUsable || read == rsNoValues ? details : TRunDetails());
-    Problems.AddOnce(entry.Problem);
     return false;
 }
 
@@ -644,9 +665,30 @@ bool TProject::SetConcentration(int k, double Conc) {
         return false;
     TBatch batch(*this);
     StandardTable[_scurrent].Species[k].Conc = Conc;
+    StandardTable[_scurrent].Species[k].ConcKnown = true;
+    ConcentrationsTyped(_scurrent);
     LinesEdited();
     SetModified(true);
     return true;
+}
+
+void TProject::ConcentrationsTyped(int i) {
+    TStandardRec& rec = StandardTable[i];
+    if (rec.State != rsConcDamaged)
+        return;
+    // Typed for, the standard holds what it shows: the values read soundly and those typed; one the file did not
+    // hold and the user left empty counts as a new standard's 0. It enters the fit, unmarked, and the next save
+    // writes its file whole.
+    for (TStandardSpeciesRec& r : rec.Species)
+        if (!r.ConcKnown) {
+            r.Conc = 0;
+            r.ConcKnown = true;
+        }
+    rec.State = rsUsable;
+    rec.Problem.clear();
+    rec.Told.clear();
+    rec.ResultsStale = true;
+    Report(ppRuns | ppResults);
 }
 
 bool TProject::ApplyConcentrationToAll(double Conc) {
@@ -655,8 +697,11 @@ bool TProject::ApplyConcentrationToAll(double Conc) {
     TBatch batch(*this);
     auto& results = StandardTable[_scurrent].Species;
     for (int k = 0; k < static_cast<int>(SpeciesTable.size()) && k < static_cast<int>(results.size()); ++k)
-        if (SpeciesTable[k].Started)
+        if (SpeciesTable[k].Started) {
             results[k].Conc = Conc;
+            results[k].ConcKnown = true;
+        }
+    ConcentrationsTyped(_scurrent);
     LinesEdited();
     SetModified(true);
     return true;
@@ -707,8 +752,9 @@ bool TProject::UpdateStandard(int i) {
     if (i < 0 || i >= _s || i >= static_cast<int>(StandardTable.size()) || !StandardTable[i].ResultsStale)
         return true;
     TBatch batch(*this);
-    // An entry that is not usable is left out of the calibration; its problem was given when it was found.
-    if (!StandardTable[i].Usable())
+    // An entry that is not usable is left out of the calibration; its problem was given when it was found. One
+    // whose concentrations are not known yet is evaluated all the same, to be shown while they are typed.
+    if (!StandardTable[i].Usable() && StandardTable[i].State != rsConcDamaged)
         return true;
     const std::shared_ptr<const TRunCurve> curve = Curve(rkStandards, i);
     if (!curve)
@@ -723,8 +769,10 @@ bool TProject::UpdateStandard(int i) {
 void TProject::ReadStaleRunsAhead(TRunKind Kind) {
     QStringList toRead;
     for (int i = 0; i < Runs(Kind).Count(); ++i) {
-        const bool stale = Kind == rkStandards ? StandardTable[i].ResultsStale && StandardTable[i].Usable()
-                                               : SampleTable[i].ResultsStale && SampleTable[i].Usable();
+        const bool stale = Kind == rkStandards
+                               ? StandardTable[i].ResultsStale &&
+                                     (StandardTable[i].Usable() || StandardTable[i].State == rsConcDamaged)
+                               : SampleTable[i].ResultsStale && SampleTable[i].Usable();
         const QString path = RunPath(Kind, i);
         // A kept run whose file has changed since is read again when it is needed, not ahead: the files of every
         // run are looked at once a refresh, not twice.

@@ -93,7 +93,8 @@ public:
     // curve, and its problem given. True when the entry shown is usable.
     bool ShowRun(TRunKind Kind, int Index);
     int Shown(TRunKind Kind) const { return Runs(Kind).Current(); }
-    // The entry shown is usable: edits that store into it are taken.
+    // The entry shown is usable, or a standard marked for its concentration file whose run is shown: edits that
+    // store into it are taken.
     bool ShownUsable(TRunKind Kind) const;
     // What is known against entry Index of a list.
     const TRunEntryState& EntryState(TRunKind Kind, int Index) const;
@@ -188,6 +189,10 @@ private:
     void SetEntryState(TRunKind Kind, int Index, TRunState State, const QString& Problem);
     // What is doubtful about a run read whole (no SAMPLE row, a dilution of 0), said once for its entry.
     void NoteRemarks(TRunKind Kind, int Index, const TRunDetails& Details);
+    // Gives a problem of an entry unless it was told of that entry already.
+    void TellOnce(TRunEntryState& Entry, const QString& Text);
+    // Standard i has had concentrations typed: one marked for its concentration file is mended.
+    void ConcentrationsTyped(int i);
     // Makes entry Index the one shown, with its curve (empty for an entry that is not usable) and details.
     void Show(TRunKind Kind, int Index, std::shared_ptr<const TRunCurve> Curve, const TRunDetails& Details);
     void ForgetShown(TRunKind Kind);

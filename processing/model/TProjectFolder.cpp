@@ -107,6 +107,7 @@ bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
         return false;
     FState.ProjectName = Name;
     FState.ProjectMethod = KnownMethod(Method);
+    FKeepBeforeSave = false;
     FHooks.SetCaption(CaptionFor(Name));
     CreateProjectFolders();
     FState.ProjectIsNew = true;
@@ -161,22 +162,28 @@ bool TProjectFolder::AddStandard(const QString& Name, bool WithConcentrations, i
         if (damage.isEmpty() && !why.isEmpty())
             damage = ConcentrationsLeftOutText(concFile, why);
         else if (!damage.isEmpty())
-            damage += QStringLiteral("\rIts standard is left out of the calibration until the file is mended.");
+            damage +=
+                QStringLiteral("\rIts standard is left out of the calibration until its concentrations are typed in.");
     }
     TRunList standards(st, rkStandards);
     if (!standards.Append(Name))
         return false;
     const int index = standards.Count() - 1;
     TStandardRec& rec = st.StandardTable[index];
+    // The values held soundly are taken by position whatever else is wrong with the file; the others are not
+    // known.
+    for (size_t j = 0; j < rec.Species.size(); ++j) {
+        const bool sound = j < concs.size() && std::isfinite(concs[j]);
+        rec.Species[j].Conc = sound ? concs[j] : 0.0;
+        rec.Species[j].ConcKnown = sound || damage.isEmpty();
+    }
     if (!damage.isEmpty()) {
-        // Kept in the list and saved back as listed, its file left as it is; its concentrations are not known,
-        // so it stays out of the calibration until the file is mended.
+        // Kept in the list and saved back as listed, its run shown and its concentrations open to typing; it stays
+        // out of the calibration, and its file as it is, until the user types for it.
         rec.State = rsConcDamaged;
         rec.Problem = damage;
+        rec.Told.append(damage);
         st.Problems.Add(rec.Problem);
-    } else {
-        for (size_t j = 0; j < concs.size() && j < rec.Species.size(); ++j)
-            rec.Species[j].Conc = concs[j];
     }
     FHooks.StandardListed(index);
     return true;
@@ -192,23 +199,29 @@ bool TProjectFolder::AddSample(const QString& Name) {
 
 namespace {
 
-// The number of windows in IntTimes.sc; -1 when it is not known: the file is missing, cut inside a record, or
-// holds its header alone. The concentration files are measured by it only when it is known: a damaged
-// IntTimes.sc must not make every intact concentration file look damaged.
-int WindowRecordsIn(const QString& IntTimesFile) {
+// The number of windows in IntTimes.sc; -1 when it is not known: the file is missing, cut inside a record, holds
+// its header alone, or more windows than the Room species there are (a limit lowered since, or a file grown by
+// damage: which, only IntTimes.sc can tell, and it is the file said). The concentration files are measured by it
+// only when it is known: a damaged IntTimes.sc must not make every intact concentration file look damaged.
+int WindowRecordsIn(const QString& IntTimesFile, int Room) {
     const QFileInfo info(IntTimesFile);
     if (!info.isFile() || EndsInsideARecord(IntTimesFile, IntTimesHeaderSize, IntTimesRecSize) ||
         info.size() == IntTimesHeaderSize)
         return -1;
-    return static_cast<int>(
-        std::min<qint64>((info.size() - IntTimesHeaderSize) / IntTimesRecSize, std::numeric_limits<int>::max()));
+    const qint64 windows = (info.size() - IntTimesHeaderSize) / IntTimesRecSize;
+    return windows > Room ? -1 : static_cast<int>(windows);
+}
+
+// The species the tables have room for.
+int SpeciesRoom(const TProjectState& State) {
+    return std::min<int>(std::max(State.MaxSpecies, 0), static_cast<int>(State.SpeciesTable.size()));
 }
 
 } // namespace
 
 void TProjectFolder::OpenStandards(const QString& P) {
     TProjectState& st = FState;
-    const int speciesRecords = WindowRecordsIn(P + QStringLiteral("IntTimes.sc"));
+    const int speciesRecords = WindowRecordsIn(P + QStringLiteral("IntTimes.sc"), SpeciesRoom(st));
     bool concValues = false;
     const bool listed =
         AddRuns(st.Problems, P + QStringLiteral("Calibration.sc"), false, st.StandardsFolder(),
@@ -221,8 +234,11 @@ void TProjectFolder::OpenStandards(const QString& P) {
                         FHooks.LoadStandard(r, 0);
                     return true;
                 });
-    if (!listed)
+    // Without the list, neither the concentrations nor the windows are read: a save would write them empty.
+    if (!listed) {
+        FKeepBeforeSave = true;
         return;
+    }
 
     if (st._s > 0)
         RecreateSpecies(P, concValues);
@@ -231,32 +247,40 @@ void TProjectFolder::OpenStandards(const QString& P) {
 void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) {
     TProjectState& st = FState;
     const QString intFile = P + QStringLiteral("IntTimes.sc");
+    // Whatever of IntTimes.sc cannot be used whole, a save would write without it, and the concentrations of the
+    // species it leaves out with it: the files that save replaces are kept.
     if (!Exists(intFile)) {
         st.Problems.Add(QStringLiteral("The Integration Times file could not be opened."));
+        FKeepBeforeSave = true;
         return;
     }
     std::vector<TIntTimesRecord> recs;
     TReadInfo info;
     qint32 method = st.ProjectMethod;
+    const int room = SpeciesRoom(st);
     try {
-        const int room = std::min<int>(std::max(st.MaxSpecies, 0), static_cast<int>(st.SpeciesTable.size()));
         recs = ReadIntTimes(intFile, method, room, &info);
     } catch (const ERecordStreamError& e) {
         st.Problems.Add(e.Message());
+        FKeepBeforeSave = true;
         return;
     }
     st.ProjectMethod = KnownMethod(method);
     // A species whose record is cut is not made again; the whole records before it are.
-    if (EndsInsideARecord(intFile, IntTimesHeaderSize, IntTimesRecSize))
+    if (EndsInsideARecord(intFile, IntTimesHeaderSize, IntTimesRecSize)) {
         st.Problems.Add(DamagedFileText(intFile, EndsInsideARecordText()));
-    else if (recs.empty() && info.Surplus == 0 && ConcentrationsHeld)
+        FKeepBeforeSave = true;
+    } else if (recs.empty() && info.Surplus == 0 && ConcentrationsHeld) {
         st.Problems.Add(DamagedFileText(
             intFile, QStringLiteral("it holds no windows, yet the standards' concentration files hold values")));
+        FKeepBeforeSave = true;
+    }
     const bool damaged = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
         return !std::isfinite(r.StartX) || !std::isfinite(r.FinishX);
     });
     if (damaged) {
         st.Problems.Add(DamagedFileText(intFile, QStringLiteral("it holds values that cannot be right")));
+        FKeepBeforeSave = true;
         return;
     }
 
@@ -286,10 +310,12 @@ void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) 
         FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
         ++st._sp;
     }
-    if (info.Surplus > 0)
-        st.Problems.Add(
-            QStringLiteral("Unable to create any more species because the maximum number have been created.\r") +
-            LimitAdvice());
+    // The windows past the limit are ignored, and said once by the file's name; no other file is blamed for them.
+    if (info.Surplus > 0) {
+        st.Problems.Add(WindowsPastTheLimitText(intFile, static_cast<qint64>(recs.size()) + info.Surplus, room) +
+                        QLatin1Char('\r') + LimitAdvice());
+        FKeepBeforeSave = true;
+    }
     if (st._sp == 0)
         return;
 
@@ -334,6 +360,7 @@ void TProjectFolder::OpenProject(const QString& FileToOpen) {
     if (!IsValidProjectName(FileToOpen))
         return;
     ClearAll();
+    FKeepBeforeSave = false;
     FState.ProjectName = FileToOpen;
     FHooks.SetCaption(CaptionFor(FileToOpen));
     const QString p = FState.ProjectFolder();
@@ -373,6 +400,8 @@ namespace {
 // of the two; the files keep their names and layout.
 const QString NewSuffix = QStringLiteral(".~new");
 const QString JournalName = QStringLiteral("Save.~journal");
+// A file kept by a save: its name followed by this, and a number when that name is taken.
+const QString KeptSuffix = QStringLiteral(".kept");
 
 // Only the record files of a project may be named in a journal: a damaged one moves nothing else.
 bool IsRecordFileEntry(const QString& Entry) {
@@ -402,8 +431,33 @@ void DropUnfinishedFiles(const QString& Folder) {
 
 std::function<void(int Step)> TProjectFolder::SaveStepDone;
 
+QStringList TProjectFolder::KeepFilesBeside(const QString& P, const QStringList& Entries) {
+    QStringList kept;
+    for (const QString& e : Entries) {
+        if (!QFileInfo(P + e).isFile())
+            continue;
+        QString aside = e + KeptSuffix;
+        for (int n = 2; QFileInfo::exists(P + aside) || QFileInfo(P + aside).isSymLink(); ++n)
+            aside = e + KeptSuffix + QString::number(n);
+        QFile file(P + e);
+        if (!file.copy(P + aside))
+            throw EFileStreamError(
+                QStringLiteral("Cannot keep file \"%1\" as \"%2\". %3").arg(P + e, P + aside, file.errorString()));
+        kept.append(QStringLiteral("\"%1\" as \"%2\"").arg(e, aside));
+    }
+    return kept;
+}
+
 void TProjectFolder::FinishInterruptedSave() {
     const QString p = FState.ProjectFolder();
+    // A journal that is no regular file was not written by a save: it is never opened (a pipe would hold the
+    // program) but said and taken away, so that a save can write its own.
+    const QFileInfo journalInfo(p + JournalName);
+    if (journalInfo.exists() && !journalInfo.isFile()) {
+        FState.Problems.Add(NotARegularFileText(p + JournalName));
+        QFile::remove(p + JournalName);
+        QDir(p).rmdir(JournalName);
+    }
     QFile journal(p + JournalName);
     if (journal.open(QIODevice::ReadOnly)) {
         bool moved = true;
@@ -481,6 +535,10 @@ void TProjectFolder::SaveProject() {
     WriteRunList(target(QStringLiteral("Analysis.sc")), true, samples);
     stepDone();
 
+    // Kept before the journal makes the save count: a file that cannot be kept stops the save with nothing
+    // replaced.
+    const QStringList kept = FKeepBeforeSave ? KeepFilesBeside(p, written) : QStringList();
+
     QSaveFile journal(p + JournalName);
     if (!journal.open(QIODevice::WriteOnly) || journal.write(written.join(QLatin1Char('\n')).toUtf8()) < 0 ||
         !journal.commit())
@@ -502,6 +560,11 @@ void TProjectFolder::SaveProject() {
     FHooks.SetModified(false);
     st.ProjectIsNew = false;
     TakeSnapshot();
+    if (FKeepBeforeSave) {
+        FKeepBeforeSave = false;
+        if (!kept.isEmpty())
+            st.Problems.Add(FilesKeptText(p, kept));
+    }
 }
 
 bool TProjectFolder::SaveProjectAs(const QString& NewName) {

@@ -44,7 +44,8 @@ public:
     bool NewProject(const QString& Name, qint32 Method);
     // Opens the project of that name; missing and damaged files are given as problems and fallen back on as the
     // project opens. A standard whose concentration file is damaged is listed, marked and left out of the
-    // calibration; its file is left as it is by every save.
+    // calibration; its file is left as it is by every save until its concentrations are typed in. When IntTimes.sc
+    // or the standards list could not be used whole, the next save keeps the files it replaces.
     void OpenProject(const QString& FileToOpen);
     // Writes the record files as one: a save cut short leaves the project as last saved or as saved now (a later
     // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written; the project
@@ -80,8 +81,15 @@ private:
     void TakeSnapshot();
     // Completes a save whose journal was written, drops the files of one that was not.
     void FinishInterruptedSave();
+    // Copies each of the files Entries names (relative to the project folder P) that exists beside it, under its
+    // name + ".kept" (a number follows when that is taken); returns them as the user reads them. Throws
+    // EFileStreamError when one cannot be copied.
+    static QStringList KeepFilesBeside(const QString& P, const QStringList& Entries);
     void DeleteNewProjectFolder();
 
     TProjectState& FState;
     TProjectHooks& FHooks;
+    // The project was opened from files it could not use whole (IntTimes.sc, or the standards list): the next
+    // save would write what it holds without what could not be used, so it keeps the files it replaces, once.
+    bool FKeepBeforeSave = false;
 };

@@ -1,5 +1,6 @@
 #include "TRunList.h"
 
+#include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
 
 #include <QFile>
@@ -114,6 +115,12 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
         const QString target = Folder() + name;
         if (QFileInfo::exists(target)) {
             FState.Problems.Add(QStringLiteral("This File is already open!"));
+            continue;
+        }
+        // A pipe or a device would hold the copy until something writes to it: it is refused before it is opened.
+        const QFileInfo sourceInfo(file);
+        if (sourceInfo.exists() && !sourceInfo.isFile()) {
+            FState.Problems.Add(NotARegularFileText(file));
             continue;
         }
         QFile source(file);

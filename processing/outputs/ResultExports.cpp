@@ -1,5 +1,6 @@
 #include "ResultExports.h"
 
+#include "ProblemTexts.h"
 #include "ResultTables.h"
 #include "TProject.h"
 #include "TRawDataWorkbook.h"
@@ -75,8 +76,13 @@ TResultsWorkbook::TResultsWorkbook(const QString& FileName) : FFileName(FileName
     if (!format)
         throw EExportError(
             QStringLiteral("\"%1\" is not an Excel workbook name (.xls or .xlsx)").arg(FileName).toStdString());
+    // Its other sheets are read to be kept: a pipe or a device at that name would hold the program, so only a
+    // regular file is read.
+    const QFileInfo existing(FileName);
+    if (existing.exists() && !existing.isFile())
+        throw EExportError(NotARegularFileText(FileName).toStdString());
     try {
-        if (QFile::exists(FileName)) {
+        if (existing.exists()) {
             FBook = LoadWorkbook(FileName);
         } else {
             FBook = NewWorkbook(*format);

@@ -104,8 +104,8 @@ TResultTable StandardResults(const TProject& Project, int Standard) {
             row.Cells[3] = TResultCell::Fixed(sp.Start.X);
             row.Cells[4] = TResultCell::Fixed(sp.Finish.X);
         }
-        // A damaged concentration file leaves the concentrations unknown.
-        if (r && rec->State != rsConcDamaged)
+        // A value a damaged concentration file did not hold soundly is not known until the user types it.
+        if (r && r->ConcKnown)
             row.Cells[10] = TResultCell::General(r->Conc);
         row.Cells[11] = TResultCell::Of(sp.BaselineType);
         t.Rows.push_back(row);

@@ -330,8 +330,10 @@ TEST_F(ProjectFolderTest, OpeningNeverLoadsMoreThanTheLimits) {
     EXPECT_EQ(Problems(),
               (QStringList{"Unable to open any more standards because the maximum number have been opened.\rYou can "
                            "change the maximum amount in the Settings.",
-                           "Unable to create any more species because the maximum number have been created.\rYou can "
-                           "change the maximum amount in the Settings.",
+                           "The file \"" + State.ProjectFolder() +
+                               "IntTimes.sc\" holds 3 species windows: only the first 2, the maximum number of "
+                               "species, are taken, and the others are ignored.\rYou can change the maximum amount in "
+                               "the Settings.",
                            "Unable to open any more samples because the maximum number have been opened.\rYou can "
                            "change the maximum amount in the Settings."}));
     EXPECT_EQ(State._s, 2);
@@ -640,7 +642,7 @@ TEST_F(ProjectFolderTest, AStandardWithADamagedConcentrationFileStaysListedAndIt
         }
         const QByteArray damaged = Bytes(b);
         const QString said = "The file \"" + b + "\" is damaged: " + c.Why +
-                             ".\rIts standard is left out of the calibration until the file is mended.";
+                             ".\rIts standard is left out of the calibration until its concentrations are typed in.";
         Restart();
         Project.OpenProject("Damaged");
         EXPECT_EQ(Problems(), QStringList{said});

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <qcustomplot.h>
@@ -100,10 +101,11 @@ TEST_F(RunProblemsModelTest, TheShownEntryIsTheSelectedOneAndEditsNeverReachAnot
     EXPECT_EQ(Project->StandardTable[0].Species[0].Conc, 1);
     EXPECT_EQ(Project->StandardTable[1].Species[0].Conc, 2);
 
-    // Selected again later, it says why again.
+    // Selected again later, it is not told again: the entry is marked with why.
     ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
     EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
-    EXPECT_EQ(Problems(), QStringList{NoValues(b)});
+    EXPECT_TRUE(Problems().isEmpty());
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).Problem, NoValues(b));
 
     // The same on the samples: S2 shown is S2, without S1's results.
     ASSERT_TRUE(Project->ShowRun(rkSamples, 0));
@@ -151,21 +153,30 @@ TEST_F(RunProblemsModelTest, ARunCopyGoneWhileOpenIsMarkedAndLeftOut) {
     EXPECT_TRUE(QFile::exists(b + ".~sc"));
 }
 
-// A standard whose concentration file is damaged is listed, marked and out of the fit: its concentrations are not
-// known, so none is shown, none can be typed, and its file stays as it is.
-TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTheFit) {
-    SavedProject();
+// A standard whose concentration file is damaged is listed, marked and out of the fit, and its file stays as it is,
+// until the user types for it. Its run is shown meanwhile, with the values the file held soundly and the others
+// empty, and the problem is not told again; from the first value typed the values it shows count, the mark goes and
+// the next save writes its file whole. Two species: the first's value is sound in every case.
+TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsMendedByTypingForIt) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+    Project->AddSpeciesPoint(50);
+    Project->AddSpeciesPoint(60);
+    Project->SaveProject();
+    Problems();
     const QString bConc = Project->StandardsFolder() + "B.fdbs.sc";
     struct TCase {
         const char* Why;
         QByteArray Content;
+        QString Second; // the second species' value as B shows it before anything is typed
     };
-    QByteArray cut = Bytes(bConc);
+    QByteArray cut = ConcBytes({2, 5});
     cut.chop(3);
     const TCase cases[] = {
-        {"it ends inside a record", cut},
-        {"it holds values that cannot be right", ConcBytes({std::numeric_limits<double>::quiet_NaN()})},
-        {"it holds more values than IntTimes.sc holds windows", ConcBytes({2, 7})},
+        {"it ends inside a record", cut, ""},
+        {"it holds values that cannot be right", ConcBytes({2, std::numeric_limits<double>::quiet_NaN()}), ""},
+        {"it holds fewer values than IntTimes.sc holds windows", ConcBytes({2}), ""},
+        {"it holds more values than IntTimes.sc holds windows", ConcBytes({2, 5, 7}), "5"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);
@@ -175,7 +186,7 @@ TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTh
         file.close();
         Reopen();
         const QString said = "The file \"" + bConc + "\" is damaged: " + c.Why +
-                             ".\rIts standard is left out of the calibration until the file is mended.";
+                             ".\rIts standard is left out of the calibration until its concentrations are typed in.";
         EXPECT_EQ(Problems(), QStringList{said});
         ASSERT_EQ(Project->_s, 3);
         EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsConcDamaged);
@@ -184,14 +195,69 @@ TEST_F(RunProblemsModelTest, AStandardWithADamagedConcentrationFileIsLeftOutOfTh
         EXPECT_EQ(Project->CalibrationRows(0).size(), 2u);
         EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
 
-        EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
-        EXPECT_EQ(Problems(), QStringList{said});
-        EXPECT_FALSE(Project->SetConcentration(0, 2));
-        EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(0).Cells.at(10).Shown(), QString());
+        EXPECT_TRUE(Project->ShowRun(rkStandards, 1));
+        EXPECT_TRUE(Problems().isEmpty());
+        EXPECT_FALSE(Project->ShownCurve(rkStandards).X.empty());
+        const TResultTable shown = EntryResults(*Project, rtStandards, 1);
+        ASSERT_EQ(shown.Rows.size(), 2u);
+        EXPECT_EQ(shown.Rows[0].Cells.at(9).Shown(), "5.000");
+        EXPECT_EQ(shown.Rows[0].Cells.at(10).Shown(), "2");
+        EXPECT_EQ(shown.Rows[1].Cells.at(10).Shown(), c.Second);
         Project->SaveProject();
         EXPECT_EQ(Bytes(bConc), c.Content);
+        EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsConcDamaged);
+
+        ASSERT_TRUE(Project->SetConcentration(1, 4));
+        EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
+        EXPECT_TRUE(Problems().isEmpty());
+        ASSERT_TRUE(Project->UpdateCalibration());
+        EXPECT_EQ(Project->CalibrationRows(0).size(), 3u);
+        EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+        Project->SaveProject();
+        EXPECT_EQ(ReadConcFile(bConc, 10), (std::vector<double>{2, 4}));
         EXPECT_EQ(ReadRunList(Project->ProjectFolder() + "Calibration.sc", false, 10).size(), 3);
+        Reopen();
+        EXPECT_TRUE(Problems().isEmpty());
+        EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
     }
+
+    // A value the file did not hold and the user leaves empty counts as a new standard's 0 once the standard is
+    // typed for; Apply to All types for every species.
+    WriteConcFile(bConc, {std::numeric_limits<double>::quiet_NaN(), 5});
+    Reopen();
+    Problems();
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    ASSERT_TRUE(Project->SetConcentration(1, 6));
+    EXPECT_EQ(EntryResults(*Project, rtStandards, 1).Rows.at(0).Cells.at(10).Shown(), "0");
+    Project->SaveProject();
+    EXPECT_EQ(ReadConcFile(bConc, 10), (std::vector<double>{0, 6}));
+    WriteConcFile(bConc, {});
+    Reopen();
+    Problems();
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    ASSERT_TRUE(Project->ApplyConcentrationToAll(2));
+    EXPECT_TRUE(Project->EntryState(rkStandards, 1).Usable());
+    Project->SaveProject();
+    EXPECT_EQ(ReadConcFile(bConc, 10), (std::vector<double>{2, 2}));
+
+    // Its run gone as well: that is told once, however often the results are brought up to date or it is selected,
+    // and the standard stays marked for its file.
+    WriteConcFile(bConc, {});
+    Reopen();
+    Problems();
+    const QString b = Project->StandardsFolder() + "B.fdbs";
+    ASSERT_TRUE(QFile::rename(b, b + ".away"));
+    Project->RunCache.SetMaxBytes(0);
+    for (int i = 0; i < 2; ++i) {
+        Project->MoveWindowEnd(0, 1, 40); // every standard to be evaluated again
+        ASSERT_TRUE(Project->UpdateCalibration());
+        ASSERT_TRUE(Project->ShowRun(rkStandards, 0));
+        EXPECT_FALSE(Project->ShowRun(rkStandards, 1));
+    }
+    EXPECT_EQ(Problems(), QStringList{"The Chromatogram: \"B.fdbs\" could not be opened."});
+    EXPECT_EQ(Project->EntryState(rkStandards, 1).State, rsConcDamaged);
+    EXPECT_FALSE(Project->SetConcentration(0, 1));
+    ASSERT_TRUE(QFile::rename(b + ".away", b));
 }
 
 // A window that ends before it starts, whether clicked so, dragged so or saved so, is one state: kept as it is with
@@ -425,6 +491,56 @@ TEST_F(RunProblemsWindowTest, ASelectedEntryWithoutUsableValuesIsShownMarkedAndT
     EXPECT_EQ(Cell(Main->SamplesView->MethodProperty, 16, 1), QString());
     EXPECT_EQ(Main->SamplesView->SampleList->item(1, 0)->foreground().color(),
               TChromatogramTabView::UnusableEntryColour);
+}
+
+// A damaged concentration file is told once per opening, however often its standard is selected and the project
+// saved. Clicked in the list, the standard shows its run and takes a concentration typed and applied to all, which
+// mends it: the mark goes and the save writes its file.
+TEST_F(RunProblemsWindowTest, ADamagedConcentrationFileIsToldOnceAndMendedInTheWindow) {
+    ThreeCalibratedStandards();
+    ASSERT_TRUE(Main->SaveProject());
+    const QString bConc = Project->StandardsFolder() + "B.fdbs.sc";
+    WriteConcFile(bConc, {std::numeric_limits<double>::quiet_NaN()});
+    Restart();
+    Main->resize(1200, 900);
+    ShowPastStartupDialog(*Main);
+    Dialogs.Script.Clear();
+    Main->OpenProject("P");
+    const QStringList said{"The file \"" + bConc +
+                           "\" is damaged: it holds values that cannot be right.\rIts standard is left out of the "
+                           "calibration until its concentrations are typed in."};
+    EXPECT_EQ(Dialogs.Script.Texts(), said);
+
+    QTableWidget* list = Main->StandardsView->SampleList;
+    const auto clickRow = [list](int Row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row, 0)).center());
+    };
+    for (int row : {1, 0, 1}) {
+        clickRow(row);
+        Main->SaveProjectClick();
+    }
+    EXPECT_EQ(Dialogs.Script.Texts(), said);
+    EXPECT_EQ(ReadConcFile(bConc, 10).size(), 1u);
+    EXPECT_TRUE(std::isnan(ReadConcFile(bConc, 10).at(0)));
+
+    ASSERT_EQ(Project->_scurrent, 1);
+    EXPECT_EQ(ChartTitle(Main->StandardsView->Graph), Project->StandardsFolder() + "B.fdbs");
+    EXPECT_GT(Main->StandardsView->Reading->dataCount(), 0);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 9), "5.000");
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), QString());
+    EXPECT_EQ(list->item(1, 0)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+
+    QLineEdit* edit = Main->StandardsView->EdConcentration;
+    ASSERT_TRUE(edit->isEnabled());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, "7");
+    QTest::mouseClick(Main->StandardsView->ConcApply, Qt::LeftButton);
+    EXPECT_EQ(Cell(Main->StandardsView->Grid, 1, 10), "7");
+    EXPECT_NE(list->item(1, 0)->foreground().color(), TChromatogramTabView::UnusableEntryColour);
+    EXPECT_EQ(list->item(1, 0)->toolTip(), QString());
+    Main->SaveProjectClick();
+    EXPECT_EQ(ReadConcFile(bConc, 10), std::vector<double>{7});
+    EXPECT_EQ(Dialogs.Script.Texts(), said);
 }
 
 // A standard whose copy goes while the project is open is found so when the calibration tab is built: said once,

@@ -6,11 +6,20 @@
 #include "TCal3300.h"
 #include "TCal3300Panel.h"
 #include "TEventWait.h"
+#include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TSegmentDisplay.h"
 #include "TfrmMain.h"
 
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -38,6 +47,39 @@ void PressWindowAt(const QWidget* Widget) {
 }
 void ReleaseWindowAt(const QWidget* Widget) {
     QTest::mouseRelease(Widget->window()->windowHandle(), Qt::LeftButton, {}, InWindow(Widget));
+}
+
+// Chooses Menu > Item with the mouse: a click on the menu's title in the menu bar, then on the item.
+void ChooseMenuItem(QMenuBar* Bar, QMenu* Menu, QAction* Item) {
+    ClickWindowAt(Bar, Bar->actionGeometry(Menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return Menu->isVisible(); }));
+    QTest::mouseClick(Menu->windowHandle(), Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+}
+
+// Dark pixels of an image: where something is drawn on a white page.
+QRect DrawnArea(const QImage& Image, const QRect& Within) {
+    QRect drawn;
+    for (int y = Within.top(); y <= Within.bottom(); ++y)
+        for (int x = Within.left(); x <= Within.right(); ++x)
+            if (qGray(Image.pixel(x, y)) < 128)
+                drawn |= QRect(x, y, 1, 1);
+    return drawn;
+}
+
+bool SolidlyDark(const QImage& Image, const QRect& Square) {
+    for (int y = Square.top(); y <= Square.bottom(); ++y)
+        for (int x = Square.left(); x <= Square.right(); ++x)
+            if (qGray(Image.pixel(x, y)) >= 128)
+                return false;
+    return true;
+}
+
+// A signal chart with a minute of points from 10:00 on.
+void FillSignal(TLiveCharts& Charts) {
+    const double start = 10.0 / 24;
+    Charts.SetWindowStart(start);
+    for (int i = 0; i < 60; ++i)
+        Charts.AddSignal(start + i / 86400.0, 500 + 10 * i);
 }
 
 class GesturesTest : public TMainWindowRig {};
@@ -76,6 +118,82 @@ TEST_F(GesturesTest, TheControllerPanelShowsItsKeysAndTheyStepAndRepeatWhileHeld
     // Left alone, the panel ends the edit and takes the set point over.
     ASSERT_TRUE(WaitUntil([&] { return link.Caption().isEmpty(); }));
     EXPECT_GE(link.SetPoint(), before + 0.25f);
+}
+
+TEST_F(GesturesTest, ThePrintedChartsLabelsKeepTheirSizeOnPaperAtAnyResolution) {
+    QWidget window;
+    TLiveCharts charts(&window);
+    charts.Chart1->resize(800, 500);
+    window.resize(800, 500);
+    window.show();
+    FillSignal(charts);
+    for (QPrinter::PrinterMode mode : {QPrinter::ScreenResolution, QPrinter::HighResolution}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        QPrinter printer(mode);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("chart.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        charts.PrintChart(printer);
+        // Each word's box on the page, in points, as poppler reads it.
+        QProcess p;
+        p.start("pdftotext", {"-bbox", dir.filePath("chart.pdf"), "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression word(QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
+                                                     "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        QStringList words;
+        for (auto m = word.globalMatch(boxes); m.hasNext();) {
+            const QRegularExpressionMatch w = m.next();
+            const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                             QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+            words << w.captured(5);
+            SCOPED_TRACE(w.captured(0).toStdString());
+            // A label of a few points, inside the page's margins (A4: 595 x 842 points).
+            EXPECT_LT(std::min(box.width(), box.height()), 20);
+            EXPECT_GT(std::min(box.width(), box.height()), 4);
+            EXPECT_TRUE(QRectF(595 * 0.15 - 1, 842 * 0.30 - 1, 595 * 0.70 + 2, 842 * 0.40 + 2).contains(box));
+        }
+        EXPECT_TRUE(words.contains("05:00")) << words.join(' ').toStdString();
+        EXPECT_TRUE(words.contains("Signal"));
+    }
+}
+
+TEST_F(GesturesTest, FilePrintPreviewShowsTheChartInsideTheMargins) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FillSignal(window.Core->Charts);
+    QImage page;
+    QRect paper;
+    OnModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        d->resize(700, 900);
+        preview->fitInView();
+        ProcessEventsFor(50);
+        // The page as the preview shows it: the white sheet within the grey ground.
+        page = preview->grab().toImage();
+        d->reject();
+    });
+    ChooseMenuItem(window.menuBar(), window.menuFile, window.menuPrintPreview);
+    ASSERT_TRUE(WaitUntil([&] { return !page.isNull(); }));
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == qRgb(255, 255, 255))
+                paper |= QRect(x, y, 1, 1);
+    ASSERT_GT(paper.width(), 100);
+    // Lines and letters of a few points: no stroke is five pixels thick at this zoom.
+    int thick = 0;
+    for (int y = paper.top(); y + 5 <= paper.bottom(); ++y)
+        for (int x = paper.left(); x + 5 <= paper.right(); ++x)
+            thick += SolidlyDark(page, QRect(x, y, 5, 5));
+    EXPECT_EQ(thick, 0);
+    const QRect drawn = DrawnArea(page, paper.adjusted(1, 1, -1, -1));
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_GE(drawn.left(), paper.left() + paper.width() * 0.15 - 2);
+    EXPECT_LE(drawn.right(), paper.left() + paper.width() * 0.85 + 2);
+    EXPECT_GE(drawn.top(), paper.top() + paper.height() * 0.30 - 2);
+    EXPECT_LE(drawn.bottom(), paper.top() + paper.height() * 0.70 + 2);
 }
 
 } // namespace

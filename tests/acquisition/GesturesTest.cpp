@@ -8,17 +8,25 @@
 #include "TEventWait.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
+#include "TRadioGroup.h"
 #include "TSegmentDisplay.h"
+#include "TfrmChartProperties.h"
 #include "TfrmMain.h"
+#include "TfrmOffOptions.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +55,31 @@ void PressWindowAt(const QWidget* Widget) {
 }
 void ReleaseWindowAt(const QWidget* Widget) {
     QTest::mouseRelease(Widget->window()->windowHandle(), Qt::LeftButton, {}, InWindow(Widget));
+}
+
+// Keys as the window gets them: they go to its focused widget (or to an open pop-up).
+void KeyToWindow(const QWidget* Widget, Qt::Key Key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick((popup ? popup : Widget->window())->windowHandle(), Key);
+}
+
+// A click on a radio button or check box where its text begins.
+void ClickItem(const QAbstractButton* Button) {
+    ClickWindowAt(Button, QPoint(4, Button->height() / 2));
+}
+
+// Chooses Text in a drop-down list: a click opens its list, the arrow keys walk to the item and Enter takes it.
+void ChooseInList(QComboBox* Box, const QString& Text) {
+    ClickWindowAt(Box);
+    ASSERT_TRUE(WaitUntil([&] { return Box->view()->isVisible(); }));
+    const int target = Box->findText(Text);
+    ASSERT_GE(target, 0) << Text.toStdString();
+    for (int i = Box->view()->currentIndex().row(); i < target; ++i)
+        KeyToWindow(Box, Qt::Key_Down);
+    for (int i = Box->view()->currentIndex().row(); i > target; --i)
+        KeyToWindow(Box, Qt::Key_Up);
+    KeyToWindow(Box, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !Box->view()->isVisible(); }));
 }
 
 // Chooses Menu > Item with the mouse: a click on the menu's title in the menu bar, then on the item.
@@ -194,6 +227,79 @@ TEST_F(GesturesTest, FilePrintPreviewShowsTheChartInsideTheMargins) {
     EXPECT_LE(drawn.right(), paper.left() + paper.width() * 0.85 + 2);
     EXPECT_GE(drawn.top(), paper.top() + paper.height() * 0.30 - 2);
     EXPECT_LE(drawn.bottom(), paper.top() + paper.height() * 0.70 + 2);
+}
+
+TEST_F(GesturesTest, ChartPropertiesAreChosenWithMouseAndKeys) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool shown = false;
+    OnModal<TfrmChartProperties>([&](TfrmChartProperties* d) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        ChooseInList(d->cmdViewWin, "FiveMinutes");
+        // In the series group the arrow keys choose: from "Raw data only" Right goes on to "Filtered data only"
+        // and "Both", Left comes back.
+        ClickItem(d->rgSeries->Button(0));
+        EXPECT_EQ(d->rgSeries->ItemIndex(), 0);
+        KeyToWindow(d, Qt::Key_Right);
+        EXPECT_EQ(d->rgSeries->ItemIndex(), 1);
+        EXPECT_TRUE(d->rgSeries->Button(1)->hasFocus());
+        KeyToWindow(d, Qt::Key_Right);
+        KeyToWindow(d, Qt::Key_Right);
+        EXPECT_EQ(d->rgSeries->ItemIndex(), 0) << "round the group";
+        KeyToWindow(d, Qt::Key_Left);
+        EXPECT_EQ(d->rgSeries->ItemIndex(), 2);
+        // Auto Max: its edit is no longer to be typed into.
+        ClickItem(d->ckbYAutoMax);
+        EXPECT_FALSE(d->edtYmax->isEnabled());
+        ClickWindowAt(d->btnOK);
+    });
+    ChooseMenuItem(window.menuBar(), window.menuTools, window.menuChartProperties);
+    ASSERT_TRUE(shown);
+    const TChartProperties& p = window.Core->Settings.ChtProperties;
+    EXPECT_EQ(p.cpViewWindow, "FiveMinutes");
+    EXPECT_EQ(p.cpViewSeries, 2);
+    EXPECT_TRUE(p.cpYautoMax);
+    EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 5.0 / 1440, 1e-9);
+}
+
+TEST_F(GesturesTest, ShutdownOptionsAreChosenWithMouseAndKeys) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool shown = false;
+    OnModal<TfrmOffOptions>([&](TfrmOffOptions* d) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        // Ticking Pump 1 chooses "Off"; Right in its group chooses "Idle".
+        ClickItem(d->chbPump1);
+        EXPECT_EQ(d->rgP1speed->ItemIndex(), 0);
+        ClickItem(d->rgP1speed->Button(0));
+        KeyToWindow(d, Qt::Key_Right);
+        EXPECT_EQ(d->rgP1speed->ItemIndex(), 1);
+        // Pump 2 by its group alone: Left from "Off" comes round to "Idle" and ticks the box.
+        ClickItem(d->rgP2speed->Button(0));
+        EXPECT_TRUE(d->chbPump2->isChecked());
+        KeyToWindow(d, Qt::Key_Left);
+        EXPECT_EQ(d->rgP2speed->ItemIndex(), 1);
+        ClickItem(d->chbDryerGas);
+        // The idle time typed over.
+        ClickWindowAt(d->speIdleTime);
+        QTest::keySequence(d->windowHandle(), QKeySequence::SelectAll);
+        QTest::keyClicks(d->speIdleTime, "5");
+        ClickWindowAt(d->btnOK);
+    });
+    ChooseMenuItem(window.menuBar(), window.menuTools, window.menuShutdownOptions);
+    ASSERT_TRUE(shown);
+    const TOffOptions& o = window.Core->Settings.OffOptions;
+    EXPECT_TRUE(o.ooPump1);
+    EXPECT_EQ(o.ooP1speed, 10);
+    EXPECT_TRUE(o.ooPump2);
+    EXPECT_EQ(o.ooP2speed, 10);
+    EXPECT_TRUE(o.ooDryerGas);
+    EXPECT_FALSE(o.ooAnalysisGas);
+    EXPECT_EQ(o.ooIdleTime, 5);
 }
 
 } // namespace

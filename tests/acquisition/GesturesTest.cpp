@@ -10,12 +10,15 @@
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
 #include "TSegmentDisplay.h"
+#include "TSequenceGrid.h"
+#include "TSequencePanel.h"
 #include "TfrmChartProperties.h"
 #include "TfrmMain.h"
 #include "TfrmOffOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
@@ -113,6 +116,32 @@ void FillSignal(TLiveCharts& Charts) {
     Charts.SetWindowStart(start);
     for (int i = 0; i < 60; ++i)
         Charts.AddSignal(start + i / 86400.0, 500 + 10 * i);
+}
+
+// A cell of the sequence table as the window shows it.
+QPoint CellAt(const TSequenceGrid& G, int Row, int Col) {
+    return G.visualRect(G.model()->index(Row, Col)).center();
+}
+void ClickCell(TSequenceGrid& G, int Row, int Col) {
+    ClickWindowAt(G.viewport(), CellAt(G, Row, Col));
+}
+
+// Drags the number of row From to row To, in steps as a hand moves.
+void DragRowNumber(TSequenceGrid& G, int From, int To) {
+    QWindow* w = G.window()->windowHandle();
+    const QPoint start = InWindow(G.viewport(), CellAt(G, From, sqNumber));
+    const QPoint end = InWindow(G.viewport(), CellAt(G, To, sqNumber));
+    QTest::mousePress(w, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 8; ++i)
+        QTest::mouseMove(w, start + (end - start) * i / 8);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, end);
+}
+
+const QStringList CompleteRow = {"12", "2", "S1", "Soil", "No", "2.5", "As.xml", "Soil4", ""};
+
+void FillRow(TSequenceGrid& G, int Row, const QStringList& Cells) {
+    for (int c = 0; c < Cells.size(); ++c)
+        G.SetCells(sqPosition + c, Row, Cells[c]);
 }
 
 class GesturesTest : public TMainWindowRig {};
@@ -300,6 +329,84 @@ TEST_F(GesturesTest, ShutdownOptionsAreChosenWithMouseAndKeys) {
     EXPECT_TRUE(o.ooDryerGas);
     EXPECT_FALSE(o.ooAnalysisGas);
     EXPECT_EQ(o.ooIdleTime, 5);
+}
+
+TEST_F(GesturesTest, ASequenceCellIsEditedOnTheFirstClickAndAListCellTakesTwo) {
+    TSequencePanel panel;
+    TSequenceGrid& g = *panel.asgSequence;
+    g.MthsFileList = {"As.xml", "Se.xml"};
+    panel.resize(1600, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    ClickCell(g, 1, sqSampleName);
+    ASSERT_TRUE(g.Editing());
+    auto* edit = qobject_cast<QLineEdit*>(g.indexWidget(g.model()->index(1, sqSampleName)));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "Soil");
+    KeyToWindow(&g, Qt::Key_Return);
+    EXPECT_EQ(g.Cells(sqSampleName, 1), "Soil");
+
+    // A list: the click opens it dropped down, a click on an item takes it.
+    for (const auto& [column, text] :
+         {std::pair{int(sqStd), QString("Yes")}, std::pair{int(sqMethod), QString("Se.xml")}}) {
+        SCOPED_TRACE(text.toStdString());
+        ClickCell(g, 1, column);
+        auto* list = qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, column)));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return list->view()->isVisible(); }));
+        const QModelIndex item = list->model()->index(list->findText(text), 0);
+        ClickWindowAt(list->view()->viewport(), list->view()->visualRect(item).center());
+        ASSERT_TRUE(WaitUntil([&] { return !g.Editing(); }));
+        EXPECT_EQ(g.Cells(column, 1), text);
+    }
+
+    // A click on the Run box ticks it and opens nothing.
+    FillRow(g, 1, CompleteRow);
+    QStyleOptionViewItem option;
+    option.initFrom(g.viewport());
+    option.rect = g.visualRect(g.model()->index(1, sqRun));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    ClickWindowAt(g.viewport(), g.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &g).center());
+    EXPECT_TRUE(g.Ticked(1));
+    EXPECT_FALSE(g.Editing());
+}
+
+TEST_F(GesturesTest, ASequenceRowIsMovedByDraggingItsNumber) {
+    TSequencePanel panel;
+    TSequenceGrid& g = *panel.asgSequence;
+    panel.resize(1600, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    for (int r = 1; r <= 3; ++r) {
+        QStringList cells = CompleteRow;
+        cells[3] = QStringLiteral("Sample %1").arg(r);
+        FillRow(g, r, cells);
+    }
+    g.SetTicked(1, true);
+    auto names = [&] {
+        QStringList list;
+        for (int r = 1; r <= 4; ++r)
+            list << g.Cells(0, r) + ":" + g.Cells(sqSampleName, r) + (g.Ticked(r) ? "+" : "");
+        return list.join(" | ").toStdString();
+    };
+
+    DragRowNumber(g, 1, 3);
+    EXPECT_EQ(names(), "1:Sample 2 | 2:Sample 3 | 3:Sample 1+ | 4:");
+    DragRowNumber(g, 3, 1);
+    EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 2 | 3:Sample 3 | 4:");
+    // The title row neither moves nor takes a row; a click on a number moves nothing.
+    DragRowNumber(g, 0, 2);
+    DragRowNumber(g, 2, 0);
+    ClickCell(g, 2, sqNumber);
+    EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 2 | 3:Sample 3 | 4:");
+    // A row a running sequence has reached stays where it is, and nothing is moved above it.
+    g.Sequence().SetRunningRow(1);
+    DragRowNumber(g, 1, 3);
+    DragRowNumber(g, 3, 1);
+    EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 2 | 3:Sample 3 | 4:");
+    DragRowNumber(g, 3, 2);
+    EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 3 | 3:Sample 2 | 4:");
 }
 
 } // namespace

@@ -6,19 +6,25 @@
 #include "TCal3300.h"
 #include "TCal3300Panel.h"
 #include "TEventWait.h"
+#include "TInspectorBar.h"
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TXMLConfig.h"
 #include "TfrmChartProperties.h"
 #include "TfrmMain.h"
+#include "TfrmMethodEditor.h"
 #include "TfrmOffOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
@@ -64,6 +70,34 @@ void ReleaseWindowAt(const QWidget* Widget) {
 void KeyToWindow(const QWidget* Widget, Qt::Key Key) {
     QWidget* popup = QApplication::activePopupWidget();
     QTest::keyClick((popup ? popup : Widget->window())->windowHandle(), Key);
+}
+
+// Text typed on the keyboard, key by key, into whatever the window has focused.
+void TypeToWindow(const QWidget* Widget, const QString& Text) {
+    for (const QChar c : Text)
+        QTest::keyClick(Widget->window()->windowHandle(), c.toLatin1());
+}
+
+// A number row of an inspector typed over: a click into it, all of it selected, the text and Enter.
+void TypeIntoRow(TInspectorBar* Bar, int Row, const QString& Text) {
+    QWidget* edit = Bar->Editor(Row);
+    ASSERT_FALSE(edit->visibleRegion().isEmpty()) << Row;
+    ClickWindowAt(edit);
+    QTest::keySequence(edit->window()->windowHandle(), QKeySequence::SelectAll);
+    TypeToWindow(edit, Text);
+    KeyToWindow(edit, Qt::Key_Return);
+}
+
+// A list row of an inspector: a click drops it down, a click on Text takes it.
+void ChooseInRow(TInspectorBar* Bar, int Row, const QString& Text) {
+    auto* list = qobject_cast<QComboBox*>(Bar->Editor(Row));
+    ASSERT_NE(list, nullptr);
+    ClickWindowAt(list);
+    ASSERT_TRUE(WaitUntil([&] { return list->view()->isVisible(); }));
+    const QModelIndex item = list->model()->index(list->findText(Text), 0);
+    ASSERT_TRUE(item.isValid()) << Text.toStdString();
+    ClickWindowAt(list->view()->viewport(), list->view()->visualRect(item).center());
+    ASSERT_TRUE(WaitUntil([&] { return !list->view()->isVisible(); }));
 }
 
 // A click on a radio button or check box where its text begins.
@@ -316,7 +350,7 @@ TEST_F(GesturesTest, ShutdownOptionsAreChosenWithMouseAndKeys) {
         // The idle time typed over.
         ClickWindowAt(d->speIdleTime);
         QTest::keySequence(d->windowHandle(), QKeySequence::SelectAll);
-        QTest::keyClicks(d->speIdleTime, "5");
+        TypeToWindow(d, "5");
         ClickWindowAt(d->btnOK);
     });
     ChooseMenuItem(window.menuBar(), window.menuTools, window.menuShutdownOptions);
@@ -407,6 +441,62 @@ TEST_F(GesturesTest, ASequenceRowIsMovedByDraggingItsNumber) {
     EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 2 | 3:Sample 3 | 4:");
     DragRowNumber(g, 3, 2);
     EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 3 | 3:Sample 2 | 4:");
+}
+
+TEST_F(GesturesTest, TheInspectorsRowsAreEditedWithMouseAndKeys) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    const TMethodStore& store = window.Core->Methods;
+
+    TypeIntoRow(bar, irPump1Speed, "150");
+    EXPECT_EQ(store.MthProperties.mpPump1Speed, 100);
+    EXPECT_EQ(qobject_cast<QDoubleSpinBox*>(bar->Editor(irPump1Speed))->text(), "100");
+    TypeIntoRow(bar, irFilterFactor, "32");
+    EXPECT_EQ(store.MthProperties.mpFilterFactor, 32);
+    EXPECT_EQ(window.Core->Charts.Period(), 32);
+    TypeIntoRow(bar, irRunTime, "9");
+    EXPECT_EQ(store.MthProperties.mpRunTime, 9);
+    EXPECT_DOUBLE_EQ(store.runTime, 9.0 / 1440);
+
+    ChooseInRow(bar, irMode, "Reference");
+    EXPECT_EQ(store.MthProperties.mpMode, mrReference);
+    EXPECT_EQ(store.sMode, "Reference");
+    ChooseInRow(bar, irInjectTwice, "Yes");
+    EXPECT_TRUE(store.MthProperties.mpInjectTwice);
+}
+
+TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
+    const QString methods = Home.path() + "/Methods";
+    QDir().mkpath(methods);
+    WriteAll(methods + "/Arsenic.xml", R"(<Configuration><Method_Properties Gain="10"/></Configuration>)");
+    WriteAll(methods + "/Selenium.xml", R"(<Configuration><Method_Properties Gain="1" Run_Time="7"/></Configuration>)");
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool shown = false;
+    OnModal<TfrmMethodEditor>([&](TfrmMethodEditor* d) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        const auto files = d->FileListBox1->findItems("Selenium.xml", Qt::MatchExactly);
+        ASSERT_EQ(files.size(), 1);
+        ClickWindowAt(d->FileListBox1->viewport(), d->FileListBox1->visualItemRect(files[0]).center());
+        EXPECT_EQ(d->Editor.Items[irRunTime].Text, "7");
+        ChooseInRow(d->InspectorBar1, irGain, "100");
+        TypeIntoRow(d->InspectorBar1, irPump2Speed, "0");
+        EXPECT_EQ(d->Editor.Items[irPump2Speed].Text, "1");
+        ClickWindowAt(d->btnSave);
+        ClickWindowAt(d->btnExit);
+    });
+    ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthEditor);
+    ASSERT_TRUE(shown);
+    TXMLConfig saved(methods + "/Selenium.xml");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Gain", ""), "100");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Pump2_Speed", ""), "1");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Run_Time", ""), "7");
+    // The method in force is not the editor's.
+    EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TStationRig.h"
+#include "TStatusLight.h"
+#include "TSwitch.h"
 #include "TXMLConfig.h"
 #include "TfrmChartProperties.h"
 #include "TfrmMain.h"
@@ -23,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -497,6 +501,39 @@ TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
     EXPECT_EQ(saved.ReadString("Method_Properties", "Run_Time", ""), "7");
     // The method in force is not the editor's.
     EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
+}
+
+TEST_F(GesturesTest, SaveChartAsIsChosenFromTheFileMenuWithTheMouse) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FillSignal(window.Core->Charts);
+    const QString image = Home.path() + "/chart.png";
+    Dialogs.Script.FileAnswers = {image};
+    ChooseMenuItem(window.menuBar(), window.menuFile, window.menuSaveChartAs);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(image).size() > 0; }));
+    EXPECT_FALSE(QImage(image).isNull());
+}
+
+class PowerSwitchGestureTest : public TStationRig {};
+
+TEST_F(PowerSwitchGestureTest, TheSwitchShowsWholeAndTurnsTheStationOnAndOff) {
+    TfrmMain window;
+    ConfigureStation(window.Core->Station, false, false);
+    window.Core->Station.SetSystemReady(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.btnOnOff->visibleRegion().boundingRect(), window.btnOnOff->rect());
+    ClickWindowAt(window.btnOnOff);
+    ASSERT_TRUE(WaitUntil([&] { return window.aslOnOff->Lit(); }));
+    EXPECT_TRUE(window.btnOnOff->StateOn());
+    EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
+    Timeline.clear();
+    ClickWindowAt(window.btnOnOff);
+    EXPECT_FALSE(window.btnOnOff->StateOn());
+    EXPECT_FALSE(window.aslOnOff->Lit());
+    ASSERT_TRUE(WaitUntil([&] { return Devices("D:") == QStringList{"D:!Z00"}; }));
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TSSIPumpSim.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
@@ -513,6 +514,31 @@ TEST_F(GesturesTest, SaveChartAsIsChosenFromTheFileMenuWithTheMouse) {
     ChooseMenuItem(window.menuBar(), window.menuFile, window.menuSaveChartAs);
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(image).size() > 0; }));
     EXPECT_FALSE(QImage(image).isNull());
+}
+
+TEST_F(GesturesTest, ThePumpRowsAndThePumpButtonAreWorkedWithMouseAndKeys) {
+    TSSIPumpSim sim(false);
+    WriteAll(ConfigPath(),
+             "[SerialPorts]\nCOM1=" + sim.DevicePath().toLocal8Bit() + "\n[Setup]\nPort_PUMP=1\nUse_PUMP=1\n");
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    // The pump's rows lie at the foot of the inspector, where the user scrolls to.
+    bar->scrollToBottom();
+    TypeIntoRow(bar, irFlowrate, "0.75");
+    TypeIntoRow(bar, irLPlimit, "0");
+    TypeIntoRow(bar, irUPlimit, "50");
+    EXPECT_EQ(window.Core->Inspector.Items[irUPlimit].Text, "100");
+    auto* button = qobject_cast<QPushButton*>(bar->Editor(irPump));
+    ASSERT_NE(button, nullptr);
+    ClickWindowAt(button);
+    EXPECT_EQ(button->text(), "Stop");
+    for (const char* command : {"FL075", "UP0100", "LP0000", "RU"})
+        EXPECT_TRUE(sim.Commands().contains(command)) << command;
+    ClickWindowAt(button);
+    EXPECT_EQ(button->text(), "Run");
+    ASSERT_TRUE(WaitUntil([&] { return sim.Commands().contains("ST"); }));
 }
 
 class PowerSwitchGestureTest : public TStationRig {};

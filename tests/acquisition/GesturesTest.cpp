@@ -5,6 +5,7 @@
 #include "TAcquisition.h"
 #include "TCal3300.h"
 #include "TCal3300Panel.h"
+#include "TColourBox.h"
 #include "TEventWait.h"
 #include "TInspectorBar.h"
 #include "TLiveCharts.h"
@@ -306,6 +307,7 @@ TEST_F(GesturesTest, ChartPropertiesAreChosenWithMouseAndKeys) {
         shown = true;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
         ChooseInList(d->cmdViewWin, "FiveMinutes");
+        ChooseInList(d->cmbColour, "clRed");
         // In the series group the arrow keys choose: from "Raw data only" Right goes on to "Filtered data only"
         // and "Both", Left comes back.
         ClickItem(d->rgSeries->Button(0));
@@ -329,6 +331,8 @@ TEST_F(GesturesTest, ChartPropertiesAreChosenWithMouseAndKeys) {
     EXPECT_EQ(p.cpViewWindow, "FiveMinutes");
     EXPECT_EQ(p.cpViewSeries, 2);
     EXPECT_TRUE(p.cpYautoMax);
+    EXPECT_EQ(p.cpColour, 0x0000FFu); // clRed
+    EXPECT_EQ(window.Core->Charts.Series1->pen().color(), QColor(Qt::red));
     EXPECT_NEAR(window.Core->Charts.Chart1->xAxis->range().size(), 5.0 / 1440, 1e-9);
 }
 
@@ -446,6 +450,42 @@ TEST_F(GesturesTest, ASequenceRowIsMovedByDraggingItsNumber) {
     EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 2 | 3:Sample 3 | 4:");
     DragRowNumber(g, 3, 2);
     EXPECT_EQ(names(), "1:Sample 1+ | 2:Sample 3 | 3:Sample 2 | 4:");
+}
+
+TEST_F(GesturesTest, SequenceRowsAreInsertedDeletedCopiedAndPastedWithTheKeys) {
+    TSequencePanel panel;
+    TSequenceGrid& g = *panel.asgSequence;
+    panel.resize(1600, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QWindow* keys = panel.windowHandle();
+    FillRow(g, 1, CompleteRow);
+    FillRow(g, 2, CompleteRow);
+    g.SetCells(sqSampleName, 2, "Second");
+    const int rows = g.RowCount();
+    // The click opens the cell's editor; Escape leaves the cell current.
+    ClickCell(g, 2, sqSampleName);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    ASSERT_FALSE(g.Editing());
+    // Insert puts an empty row before the current one and opens its Position.
+    QTest::keyClick(keys, Qt::Key_Insert);
+    EXPECT_EQ(g.RowCount(), rows + 1);
+    EXPECT_TRUE(g.RowEntirelyEmpty(2));
+    EXPECT_EQ(g.Cells(sqSampleName, 3), "Second");
+    EXPECT_TRUE(g.Editing());
+    QTest::keyClick(keys, Qt::Key_Escape);
+    // Ctrl+Delete takes it away again.
+    QTest::keyClick(keys, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(g.Cells(sqSampleName, 2), "Second");
+    // Ctrl+C on a cell and Ctrl+V on the cell above: the text goes across.
+    ClickCell(g, 2, sqSampleName);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    QTest::keySequence(keys, QKeySequence::Copy);
+    QTest::keyClick(keys, Qt::Key_Up);
+    ASSERT_EQ(g.currentRow(), 1);
+    QTest::keySequence(keys, QKeySequence::Paste);
+    EXPECT_EQ(g.Cells(sqSampleName, 1), "Second");
 }
 
 TEST_F(GesturesTest, TheInspectorsRowsAreEditedWithMouseAndKeys) {

@@ -1,6 +1,7 @@
 #include "TRadioGroup.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(const QStringList& Items, int Columns, QWidget* Parent) : QWidget(Parent) {
@@ -15,8 +16,35 @@ TRadioGroup::TRadioGroup(const QStringList& Items, int Columns, QWidget* Parent)
             SetItemIndex(-1);
             SetItemIndex(i);
         });
+        // The buttons are not exclusive among themselves, so they would only pass the focus on with the arrows.
+        button->installEventFilter(this);
         FButtons << button;
     }
+}
+
+bool TRadioGroup::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(Watched, Event);
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    const int from = FButtons.indexOf(static_cast<QRadioButton*>(Watched));
+    if (from < 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(Watched, Event);
+    int step = 0;
+    if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+        step = -1;
+    else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+        step = 1;
+    if (step == 0)
+        return QWidget::eventFilter(Watched, Event);
+    for (int i = 1; i < Count(); ++i) {
+        QRadioButton* next = FButtons[((from + step * i) % Count() + Count()) % Count()];
+        if (!next->isEnabled())
+            continue;
+        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        next->click();
+        break;
+    }
+    return true;
 }
 
 void TRadioGroup::SetItemIndex(int Index) {

@@ -1,7 +1,8 @@
 #pragma once
 // A group of radio buttons with one index, as the programs had on Windows: ItemIndex -1 is a real state (no
 // choice), which a plain exclusive QButtonGroup cannot return to. Clicked follows a click on an item and every
-// change of the index to an item made by the program; clearing the choice raises nothing.
+// change of the index to an item made by the program; clearing the choice raises nothing. The arrow keys choose
+// as they move: Left and Up the item before, Right and Down the item after, round the group.
 
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +22,9 @@ public:
 
 signals:
     void Clicked();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QList<QRadioButton*> FButtons;

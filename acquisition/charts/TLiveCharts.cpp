@@ -621,6 +621,50 @@ void TLiveCharts::menuSaveChartAsClick() {
     }
 }
 
+namespace {
+
+// Fonts given in points are sized for the device they are drawn on: on the page they take the printer's
+// resolution, and the scale that makes a pixel of the chart a point of the page would enlarge them once more.
+// While the chart is drawn for the page, each of its axis fonts takes as many pixels as it has points, so that it
+// prints at its own size whatever the printer's resolution; the fonts are given back afterwards.
+class TPageFonts {
+public:
+    explicit TPageFonts(QCustomPlot* Chart) {
+        for (QCPAxis* axis : Chart->axisRect()->axes()) {
+            FSaved.push_back({axis, axis->labelFont(), axis->tickLabelFont(), axis->selectedLabelFont(),
+                              axis->selectedTickLabelFont()});
+            axis->setLabelFont(OnPage(axis->labelFont()));
+            axis->setTickLabelFont(OnPage(axis->tickLabelFont()));
+            axis->setSelectedLabelFont(OnPage(axis->selectedLabelFont()));
+            axis->setSelectedTickLabelFont(OnPage(axis->selectedTickLabelFont()));
+        }
+    }
+    ~TPageFonts() {
+        for (const TSaved& s : FSaved) {
+            s.Axis->setLabelFont(s.Label);
+            s.Axis->setTickLabelFont(s.TickLabel);
+            s.Axis->setSelectedLabelFont(s.SelectedLabel);
+            s.Axis->setSelectedTickLabelFont(s.SelectedTickLabel);
+        }
+    }
+    TPageFonts(const TPageFonts&) = delete;
+    TPageFonts& operator=(const TPageFonts&) = delete;
+
+private:
+    static QFont OnPage(QFont Font) {
+        if (Font.pointSizeF() > 0)
+            Font.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.pointSizeF()))));
+        return Font;
+    }
+    struct TSaved {
+        QCPAxis* Axis;
+        QFont Label, TickLabel, SelectedLabel, SelectedTickLabel;
+    };
+    std::vector<TSaved> FSaved;
+};
+
+} // namespace
+
 void TLiveCharts::PrintChart(QPrinter& Printer) {
     Printer.setFullPage(true);
     QCPPainter painter;
@@ -637,8 +681,13 @@ void TLiveCharts::PrintChart(QPrinter& Printer) {
     const double scale = Printer.resolution() / 72.0;
     painter.translate(area.topLeft());
     painter.scale(scale, scale);
-    Chart1->toPainter(&painter, static_cast<int>(area.width() / scale), static_cast<int>(area.height() / scale));
+    {
+        const TPageFonts fonts(Chart1);
+        Chart1->toPainter(&painter, static_cast<int>(area.width() / scale), static_cast<int>(area.height() / scale));
+    }
     painter.end();
+    // The screen's drawing was laid out with the screen's fonts.
+    Redraw(Chart1, true);
 }
 
 void TLiveCharts::menuPrintPreviewClick() {

@@ -36,8 +36,6 @@ constexpr int ActivePanelWidth = 120;
 constexpr int StatePanelWidth = 290;
 constexpr int CountdownPanelWidth = 50;
 
-constexpr int Cal3300ShownHeight = 40;
-
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QString::fromLatin1(Name));
     return Widget;
@@ -132,9 +130,9 @@ void TfrmMain::CreateLeftPanel() {
     vpLED1->SetColumns(5);
     layout->addWidget(vpLED1);
 
-    // The window shows the controller's display and gauge only: 40 of its 61 pixels, the buttons fall below.
+    // The whole panel: its keys lie below the display and the gauge, and the user works the controller with them.
     Cal33001 = Named(new TCal3300Panel(Core->Station.Cal33001, pnlMth), "Cal33001");
-    Cal33001->setFixedSize(TCal3300Panel::PanelWidth, Cal3300ShownHeight);
+    Cal33001->setFixedSize(TCal3300Panel::PanelWidth, TCal3300Panel::PanelHeight);
     Cal33001->hide();
     layout->addWidget(Cal33001, 0, Qt::AlignLeft);
 

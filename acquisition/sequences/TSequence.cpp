@@ -146,6 +146,17 @@ bool TSequence::DeleteRow(int ARow) {
     return true;
 }
 
+bool TSequence::MoveRow(int From, int To) {
+    if (From == To || qMin(From, To) <= FLocked || qMin(From, To) < 1 || qMax(From, To) > Count())
+        return false;
+    beginMoveRows({}, From, From, {}, To > From ? To + 1 : To);
+    FRows.move(From - 1, To - 1);
+    endMoveRows();
+    // The numbers stay where they are.
+    emit dataChanged(index(qMin(From, To), sqNumber), index(qMax(From, To), sqNumber));
+    return true;
+}
+
 void TSequence::SetCount(int Rows) {
     Rows = qMax(Rows, qMax(1, FLocked));
     if (Rows > Count()) {

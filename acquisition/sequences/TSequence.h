@@ -87,6 +87,8 @@ public:
     // Inserts an empty row before ARow (1 to Count() + 1) / deletes ARow; a table keeps one row at least.
     bool InsertRow(int ARow);
     bool DeleteRow(int ARow);
+    // Moves row From, with its tick and status, to row To (both 1 to Count()); the rows between close up.
+    bool MoveRow(int From, int To);
     // Count rows in all (rows are added empty at the end or dropped from it).
     void SetCount(int Rows);
 

@@ -60,6 +60,12 @@ public:
             auto* box = new QComboBox(Parent);
             box->addItems(Index.column() == sqStd ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
                                                   : (FGrid->MethodNames ? FGrid->MethodNames() : FGrid->MthsFileList));
+            // An item chosen from the list is the cell's value at once.
+            auto* self = const_cast<TSequenceDelegate*>(this);
+            QObject::connect(box, &QComboBox::activated, self, [self, box] {
+                emit self->commitData(box);
+                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            });
             return box;
         }
         case sqNotes:
@@ -189,8 +195,9 @@ TSequenceGrid::TSequenceGrid(QWidget* Parent, TSequence* Sequence)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click edits at once (mouseReleaseEvent), as the keys do.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(26);
     setColumnWidth(sqNumber, 30);
     horizontalHeader()->setSectionResizeMode(sqNotes, QHeaderView::Stretch);
@@ -273,6 +280,10 @@ void TSequenceGrid::InsertRowAt(int ARow) {
 
 void TSequenceGrid::DeleteRowAt(int ARow) {
     FSequence->DeleteRow(ARow);
+}
+
+bool TSequenceGrid::asgSequenceOleDrag(int ARow) const {
+    return ARow >= 1 && ARow < RowCount();
 }
 
 void TSequenceGrid::ClearTable() {
@@ -363,6 +374,17 @@ QModelIndex TSequenceGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers
 
 void TSequenceGrid::mousePressEvent(QMouseEvent* Event) {
     const QModelIndex target = indexAt(Event->position().toPoint());
+    FClicked = QPersistentModelIndex();
+    FDragRow = 0;
+    FDragging = false;
+    if (Event->button() == Qt::LeftButton && target.column() == sqNumber && asgSequenceOleDrag(target.row())) {
+        FDragRow = target.row();
+        FDragFrom = Event->position().toPoint();
+        Event->accept();
+        return;
+    }
+    if (Event->button() == Qt::LeftButton && Event->modifiers() == Qt::NoModifier)
+        FClicked = target;
     const QModelIndex current = currentIndex();
     if (current.isValid() && target.isValid() && target.row() != current.row() &&
         !asgSequenceRowChanging(current.row(), target.row())) {
@@ -370,6 +392,44 @@ void TSequenceGrid::mousePressEvent(QMouseEvent* Event) {
         return;
     }
     QTableView::mousePressEvent(Event);
+}
+
+void TSequenceGrid::mouseMoveEvent(QMouseEvent* Event) {
+    if (FDragRow > 0) {
+        if (!FDragging &&
+            (Event->position().toPoint() - FDragFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            FDragging = true;
+            viewport()->setCursor(Qt::ClosedHandCursor);
+        }
+        Event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(Event);
+}
+
+void TSequenceGrid::mouseReleaseEvent(QMouseEvent* Event) {
+    if (FDragRow > 0) {
+        const int from = FDragRow;
+        const bool dragged = FDragging;
+        FDragRow = 0;
+        FDragging = false;
+        viewport()->unsetCursor();
+        Event->accept();
+        const int to = rowAt(Event->position().toPoint().y());
+        if (dragged && to >= 1)
+            FSequence->MoveRow(from, to);
+        return;
+    }
+    QTableView::mouseReleaseEvent(Event);
+    const QModelIndex clicked = FClicked;
+    FClicked = QPersistentModelIndex();
+    if (Event->button() != Qt::LeftButton || !clicked.isValid() || clicked != currentIndex() ||
+        clicked != indexAt(Event->position().toPoint()) || clicked.column() == sqRun || Editing())
+        return;
+    if (!edit(clicked, AllEditTriggers, nullptr))
+        return;
+    if (auto* list = qobject_cast<QComboBox*>(indexWidget(clicked)))
+        list->showPopup();
 }
 
 void TSequenceGrid::keyPressEvent(QKeyEvent* Event) {

@@ -1,9 +1,9 @@
 #pragma once
 // The sequence table `asgSequence`: it shows a TSequence and edits it. Row 0 holds the titles, column 0 the row
-// numbers; the editors of each column, the rules that keep a row complete before it is queued or left, the
-// clipboard, and the rows the keyboard inserts and deletes are the table's; the rows themselves, their ticks and
-// status images, the files and the multi-add are the sequence's. The rows up to the one a running sequence has
-// reached take no edit.
+// numbers; the editors of each column (a click edits), the rules that keep a row complete before it is queued or
+// left, the clipboard, the rows the keyboard inserts and deletes and those dragged by their number are the
+// table's; the rows themselves, their ticks and status images, the files and the multi-add are the sequence's.
+// The rows up to the one a running sequence has reached take no edit.
 
 #include "TSequence.h"
 
@@ -65,6 +65,8 @@ public:
     // Inserts an empty row before ARow / deletes ARow (keyboard Insert and Ctrl+Delete).
     void InsertRowAt(int ARow);
     void DeleteRowAt(int ARow);
+    // May a drag start on ARow: only from row 1 on.
+    bool asgSequenceOleDrag(int ARow) const;
 
     // Clear: every non-fixed cell emptied, every box unticked.
     void ClearTable();
@@ -83,7 +85,11 @@ public:
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    // A click on a cell opens its editor (a list's editor opens with its list dropped down). A row is moved by
+    // dragging its number to the row where it is to go.
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& Index,
@@ -99,4 +105,10 @@ private:
     void SelectCellsOf(int ARow);
 
     TSequence* FSequence;
+    // The cell the left button went down on with no key held: its editor opens when the button comes up there.
+    QPersistentModelIndex FClicked;
+    // The row whose number the left button went down on, and whether it is being dragged.
+    int FDragRow = 0;
+    QPoint FDragFrom;
+    bool FDragging = false;
 };

@@ -329,16 +329,16 @@ TEST_F(TfrmMainTest, SettingsReachTheLinksAtStartAndTheFileAtClose) {
     EXPECT_FALSE(ini.contains("S1="));               // removed rows do not come back as heating steps
 }
 
-TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayAndGauge) {
+TEST_F(TfrmMainTest, TheControllerPanelShowsItsDisplayGaugeAndKeys) {
     WriteAll(ConfigPath(), "[Setup]\nUse_Thermogram=1\n");
     TfrmMain window;
     const TCal3300Panel* panel = window.Cal33001;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->size(), QSize(75, 40));
-    // The display and the gauge lie inside what the window shows of the panel.
-    for (const char* part : {"FDisplay", "FGauge"}) {
+    EXPECT_EQ(panel->size(), QSize(75, 61));
+    // The display, the gauge and the keys lie inside what the window shows of the panel.
+    for (const char* part : {"FDisplay", "FGauge", "btnSelect", "btnUp", "btnDown"}) {
         SCOPED_TRACE(part);
         const auto* w = panel->findChild<QWidget*>(QLatin1String(part));
         ASSERT_NE(w, nullptr);

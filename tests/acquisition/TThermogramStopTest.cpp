@@ -166,6 +166,40 @@ TEST_F(TThermogramStopTest, AStopAtAnyMomentOfTheProgrammesStartAbortsItOnTheCon
     }
 }
 
+TEST_F(TThermogramStopTest, AStopWhileTheNextStepIsWrittenEndsTheProgrammeThere) {
+    TAcquisition core;
+    core.LoadSettings();
+    // S1 holds for no time: the end of its soak writes S2 at once.
+    ASSERT_TRUE(core.Thermogram.Programme.SetRows(
+        {TThermogramStep{"300", "1", "0"}, TThermogramStep{"305", "1", "1"}, TThermogramStep{"308", "1", "1"}}));
+    Connect(core);
+    TRunController& run = core.Run;
+    Controller.ClearLog();
+    ProgrammeFrom = -1;
+    AnswerSampleDialog("Sample", "S1", "quick.xml", "Steps");
+    bool stopped = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (stopped || !ProgrammeWrote(Reg(127, 3050)))
+            return;
+        stopped = true;
+        // The reading asked for as S2's write ends is lost: the first one the link gets comes after the abort.
+        Controller.DropNext(3, TCal3300Sim::TemperatureRegister);
+        run.Guarded([&] { run.menuStopClick(); });
+    });
+    user.start();
+    run.Guarded([&] { run.menuSingleClick(); });
+    ASSERT_TRUE(
+        WaitUntil([&] { return stopped && !core.Thermogram.Thermogram.SeqActive && !run.RunActive(); }, 120000));
+    const TRegWrites writes = Controller.Writes();
+    EXPECT_EQ(SetPoints(), QList<int>({400, 3000, 3050, 400})) << Log(writes);
+    ExpectLeftAtStandbyAndUnlocked();
+    // Only S1 soaked: S2 was aborted as its write ended, so no soak of it can lead on to S3 later.
+    EXPECT_EQ(Logs.filter("Cal3300StartSoakTime Event").size(), 1) << Logs.join('|').toStdString();
+    EXPECT_EQ(Logs.filter("Cal3300EndAnalysis Event").size(), 1) << Logs.join('|').toStdString();
+}
+
 TEST_F(TThermogramStopTest, ClosingTheWindowDuringAStopClosesItOnceTheControllerIsAtStandbyAndUnlocked) {
     struct TCase {
         const char* Name;

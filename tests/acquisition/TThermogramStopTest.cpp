@@ -200,6 +200,22 @@ TEST_F(TThermogramStopTest, AStopWhileTheNextStepIsWrittenEndsTheProgrammeThere)
     EXPECT_EQ(Logs.filter("Cal3300EndAnalysis Event").size(), 1) << Logs.join('|').toStdString();
 }
 
+TEST_F(TThermogramStopTest, AProgrammeStillRunningWhenTheProgramClosesIsAbortedFirst) {
+    TAcquisition core;
+    core.LoadSettings();
+    Connect(core);
+    ASSERT_TRUE(core.Thermogram.StartProgramme());
+    ASSERT_TRUE(core.Thermogram.Thermogram.SeqActive);
+    Controller.ClearLog();
+    Dialogs.Script.Clear();
+    core.SetClosing();
+    EXPECT_EQ(SetPoints(), QList<int>({400})) << Log(Controller.Writes());
+    ExpectLeftAtStandbyAndUnlocked();
+    // Its end, reported as the program goes, shows no box.
+    ASSERT_TRUE(WaitUntil([&] { return !Logs.filter("Cal3300EndAnalysis Event").isEmpty(); }));
+    EXPECT_FALSE(Dialogs.Script.Texts().contains("Turn off cracker to reduce cooling period"));
+}
+
 TEST_F(TThermogramStopTest, ClosingTheWindowDuringAStopClosesItOnceTheControllerIsAtStandbyAndUnlocked) {
     struct TCase {
         const char* Name;

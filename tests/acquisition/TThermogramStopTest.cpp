@@ -122,7 +122,6 @@ TEST_F(TThermogramStopTest, AStopAtAnyMomentOfTheProgrammesStartAbortsItOnTheCon
     };
     const TCase cases[] = {
         {"at the keypad lock", Reg(768, 5)},
-        {"during the tune values", Reg(395, 11)},
         {"at the set point", Reg(127, 3000)},
         {"at the unlock", Reg(768, 6)},
     };

@@ -7,6 +7,7 @@
 #include "TGuarded.h"
 #include "TSerialPorts.h"
 #include "TTiming.h"
+#include "TWait.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -272,6 +273,15 @@ void TCal3300::SetSelectEnabled(bool Enabled) {
         return;
     FSelectEnabled = Enabled;
     emit SelectEnabledChanged(Enabled);
+}
+
+TWaitState TCal3300::WriteUnderway() {
+    if (FWriting++ == 0)
+        emit WritingChanged(true);
+    return TWaitState(this, [this] {
+        if (--FWriting == 0)
+            emit WritingChanged(false);
+    });
 }
 
 void TCal3300::RaiseError(TErrors Error) {

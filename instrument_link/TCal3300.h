@@ -21,6 +21,7 @@
 class QModbusReply;
 class QModbusRtuSerialClient;
 class QTimer;
+class TWaitState;
 
 using TAddrRange = int; // Modbus server address 1..247
 using TRampRate = int;  // 0..9995
@@ -140,6 +141,9 @@ public:
     TLitColour LitColour() const { return FLitColour; }
     // SELECT is refused while a locked write or a heating sequence runs, so that no edit starts then.
     bool SelectEnabled() const { return FSelectEnabled; }
+    // A locked write is under way, from its lock to its unlock (or until it gives up): the controller's keypad is
+    // locked meanwhile, and the writes after the lock are what the controller is to keep.
+    bool Writing() const { return FWriting > 0; }
 
     // --- the front panel's keys -------------------------------------------------------------------------------
     // SELECT walks through the nine settings; UP and DOWN change the one selected, and holding either repeats,
@@ -183,6 +187,7 @@ signals:
     void GaugeChanged(int Percent);
     void LitColourChanged(TLitColour Colour);
     void SelectEnabledChanged(bool Enabled);
+    void WritingChanged(bool Writing);
 
 protected:
     virtual void DoUpdate(const QByteArray& Frame, const QString& Text);
@@ -292,6 +297,8 @@ private:
     float TuneTarget() const;
     // Pause of Ms program milliseconds; false when the link was destroyed meanwhile.
     bool Pause(int Ms);
+    // Counts a locked write as under way until the guard goes, however the write ends.
+    TWaitState WriteUnderway();
 
     TBaudRate FBaudRate = br9600;
     TAddrRange FAddress = 1;
@@ -314,4 +321,5 @@ private:
     int FGauge = 0;
     TLitColour FLitColour = lcLime;
     bool FSelectEnabled = true;
+    int FWriting = 0; // locked writes under way (one may run inside another's pauses)
 };

@@ -5,6 +5,7 @@
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
 #include "TTiming.h"
+#include "TWait.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -280,6 +281,7 @@ void TCal3300::ApplyPanelEdit() {
         return;
     }
     SetSelectEnabled(false);
+    const TWaitState underway = WriteUnderway();
     bool ok = false;
     if (!LockBeforeWrites(ok))
         return;

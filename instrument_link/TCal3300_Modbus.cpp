@@ -3,6 +3,7 @@
 #include "TCal3300.h"
 #include "TCal3300_Registers.h"
 #include "TGuarded.h"
+#include "TWait.h"
 
 #include <QModbusDataUnit>
 #include <QModbusReply>
@@ -272,6 +273,7 @@ float TCal3300::TuneTarget() const {
 // controller gets the tune values and ramp that belong to the step with it.
 bool TCal3300::WriteRegisterLocked(quint16 Reg, quint16 Value) {
     QPointer<TCal3300> self(this);
+    const TWaitState underway = WriteUnderway();
     retryCounter = 0;
     SetSelectEnabled(false);
     CheckTimer->stop();
@@ -377,6 +379,7 @@ bool TCal3300::WriteSetupLevel(int Level) {
 
 void TCal3300::SetParameters() {
     QPointer<TCal3300> self(this);
+    const TWaitState underway = WriteUnderway();
     tuneType = 0;
     SetSelectEnabled(false);
     CheckTimer->stop();

@@ -99,7 +99,9 @@ void TCal3300::CoolDownTimerTick() {
         if (!self)
             return;
         SetSelectEnabled(false);
-    } else {
+    } else if (!sp2Set) {
+        // The handler has started the next step. One that it aborted as it started (a stop during its write) keeps
+        // the abort's guard: a soak of that step would end by starting the step after it.
         SoakTimerActive = false;
     }
 }

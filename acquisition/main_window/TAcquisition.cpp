@@ -77,6 +77,9 @@ void TAcquisition::Wire() {
     Station.PumpRunning = [this] { return Pump.PumpItemText() == QLatin1String("Stop"); };
     Station.PumpButtonClick = [this] { InspectorBar1ButtonClick(); };
 
+    connect(&Run, &TRunController::Changed, this, &TAcquisition::ReleaseHeldClose);
+    connect(Station.Cal33001, &TCal3300::WritingChanged, this, &TAcquisition::ReleaseHeldClose);
+
     RunFile.OnStatus = [this](const QString& Html) { Status.SetPanel(1, Html); };
     RunFile.OnSetControlsEnabled = [this](bool On) { Run.SetControlsEnabled(On); };
     ShowRunCommands();
@@ -170,7 +173,8 @@ void TAcquisition::WirePump() {
     Thermogram.OnLog = [this](const QString& Line) { Status.AddLog(Line); };
     connect(Station.Cal33001, &TCal3300::OnLog, &Status, &TStatusBoard::AddLog);
     Thermogram.OnRunTime = [this](int Minutes) { Inspector.ShowRunTime(Minutes); };
-    Thermogram.RunActive = [this] { return Run.RunActive(); };
+    // A programme aborted as the window closes ends while nobody is left to answer a box.
+    Thermogram.RunActive = [this] { return Run.RunActive() || FClosing; };
     connect(&Thermogram.Programme, &TThermogramProgramme::StepsChanged, this,
             [this] { Thermogram.ThermogramTotalMinutes(); });
 }
@@ -326,10 +330,28 @@ void TAcquisition::DisplayRunFile(const QString& Path) {
 
 // --- closing --------------------------------------------------------------------------------------------------
 
+bool TAcquisition::CloseMustWait() const {
+    return Run.Stopping() || Station.Cal33001->Writing();
+}
+
+void TAcquisition::HoldClose() {
+    FCloseHeld = true;
+}
+
+void TAcquisition::ReleaseHeldClose() {
+    if (!FCloseHeld || CloseMustWait())
+        return;
+    FCloseHeld = false;
+    emit CloseReleased();
+}
+
 void TAcquisition::SetClosing() {
     FClosing = true;
     ShowRunCommands();
     Station.SetClosing();
+    // Once the program has ended nothing would cool the instrument down: a programme still running is aborted.
+    if (Station.Cal33001->Connected())
+        Thermogram.StopProgramme();
     QuietenInstruments(Station.ApdComPort_Inst, Station.ApdComPort_Pump, Station.pumpInUse);
 }
 

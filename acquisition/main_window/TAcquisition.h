@@ -88,7 +88,13 @@ public:
     // Shows a stored run; the next single run still records into a new file of its own.
     void DisplayRunFile(const QString& Path);
 
-    // Closing goes ahead: the instruments are quietened, and from now on nothing waits, starts or shows a box.
+    // A close must wait: a stop is under way, or the temperature controller is being written (its keypad is locked
+    // until the write ends). A program that ended meanwhile would leave the instrument hot, its keypad locked.
+    bool CloseMustWait() const;
+    // A close was asked while it must wait: CloseReleased tells once it may be asked again.
+    void HoldClose();
+    // Closing goes ahead: a temperature programme still running is aborted on the controller, the instruments are
+    // quietened, and from now on nothing starts or shows a box.
     void SetClosing();
     bool Closing() const { return FClosing; }
     // The window closes: the run state ends, the settings are written (false, with Error, on failure) and the run
@@ -106,6 +112,8 @@ signals:
     // What SequenceMayStart, AnalysisItems or Run.SequenceActive give may have changed: the commands that start and
     // stop a run show it again.
     void RunCommandsChanged();
+    // The close held by HoldClose may go ahead now.
+    void CloseReleased();
 
 private:
     void Wire();
@@ -118,6 +126,7 @@ private:
     void SetControlsEnabled(bool Value);
     void ShowInspectorEnabled();
     void ShowRunCommands();
+    void ReleaseHeldClose();
 
     QPointer<QWidget> FDialogParent;
     bool FControlsEnabled = true;
@@ -125,4 +134,5 @@ private:
     bool FDownloading = false; // a gradient table is being downloaded: no run may start meanwhile
     int FMethodLoads = 0;      // loads under way (a load may run inside another's waits)
     bool FClosing = false;
+    bool FCloseHeld = false;
 };

@@ -21,10 +21,12 @@ TCommandLine ParseCommandLine(const QStringList& Arguments) {
     return result;
 }
 
-TCloseDecision DecideClose(bool Stopped, bool Closing) {
+TCloseDecision DecideClose(bool Stopped, bool Closing, bool MustWait) {
     if (Closing)
         return cdAlreadyClosing;
-    return Stopped ? cdClose : cdRefuse;
+    if (!Stopped)
+        return cdRefuse;
+    return MustWait ? cdWait : cdClose;
 }
 
 void QuietenInstruments(TComPort* Detector, TComPort* Pump, bool PumpInUse) {

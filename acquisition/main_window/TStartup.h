@@ -18,12 +18,15 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const QStringList& Arguments);
 
 enum TCloseDecision {
-    cdClose,         // quieten the instruments and close
-    cdRefuse,        // a recording runs: warn and stay open
-    cdAlreadyClosing // a close is being handled already: ignore this request
+    cdClose,          // quieten the instruments and close
+    cdRefuse,         // a recording runs: warn and stay open
+    cdAlreadyClosing, // a close is being handled already: ignore this request
+    cdWait            // a stop or a write to the instruments is under way: close once it has ended
 };
 
-TCloseDecision DecideClose(bool Stopped, bool Closing);
+// MustWait: what is under way must reach the instruments whole before the program may end (a stop's abort of
+// the temperature programme, a write between the controller's keypad lock and unlock).
+TCloseDecision DecideClose(bool Stopped, bool Closing, bool MustWait = false);
 
 // The warning shown when closing is refused.
 extern const char* const InstrumentInUseText;

@@ -43,6 +43,8 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     FCore = std::make_unique<TAcquisition>();
     Core = FCore.get();
     Core->SetDialogParent(this);
+    // Queued: the close runs once the step that released it has returned.
+    connect(Core, &TAcquisition::CloseReleased, this, &QWidget::close, Qt::QueuedConnection);
     CreateLayout();
 
     // Nothing the association does can keep the program from starting.
@@ -135,7 +137,11 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    switch (DecideClose(Core->Run.stopped(), FClosing)) {
+    switch (DecideClose(Core->Run.stopped(), FClosing, Core->CloseMustWait())) {
+    case cdWait:
+        // The window closes by itself once the stop or the controller's write has ended.
+        Core->HoldClose();
+        return false;
     case cdAlreadyClosing:
         // A close request while one is handled (its shutdown commands wait for the devices) is ignored; once
         // handled, the window is closed already.

@@ -4,6 +4,7 @@
 #include "MyUtils.h"
 #include "TAppSettings.h"
 #include "TDialogs.h"
+#include "TWait.h"
 
 #include <cmath>
 
@@ -110,10 +111,20 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     cal->Sp1TuneVals = ReadChromTuneValues(TuneFolder, rows[static_cast<size_t>(Row - 1)].Temperature);
     Thermogram.SeqCurrentRow = Row;
     Programme.SetCurrentStep(Row);
-    cal->StartSequence();
+    // The programme runs from the moment its step starts to be written: the controller heats once the write has
+    // gone through, so a stop during the write must still abort it.
+    Thermogram.SeqActive = true;
+    {
+        FStarting = true;
+        const TWaitState starting(this, [this] { FStarting = false; });
+        cal->StartSequence();
+    }
     if (!cal)
         return false;
-    Thermogram.SeqActive = true;
+    if (FAbortPending) {
+        FAbortPending = false;
+        cal->Abort();
+    }
     return true;
 }
 
@@ -136,10 +147,13 @@ bool TThermogramControl::StartProgramme() {
 }
 
 void TThermogramControl::StopProgramme() {
-    if (!Thermogram.SeqActive || !FCal)
+    if (!Thermogram.SeqActive || Thermogram.AbortSeq || !FCal)
         return;
     Thermogram.AbortSeq = true;
-    FCal->Abort();
+    if (FStarting)
+        FAbortPending = true;
+    else
+        FCal->Abort();
 }
 
 void TThermogramControl::Log(const QString& Text) {

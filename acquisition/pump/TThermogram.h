@@ -85,7 +85,9 @@ public:
     // Sequence", when the controller is not ready or the programme is not valid. The programme is editable again
     // at the end of the analysis.
     bool StartProgramme();
-    // A run stopped: a running programme is aborted.
+    // A run stopped: a running programme is aborted, once. A programme whose step is being written to the
+    // controller is aborted as soon as that write has ended: an abort inside it would have its set point
+    // overwritten by the step's.
     void StopProgramme();
 
     // Handlers of the controller's events.
@@ -99,4 +101,6 @@ private:
     void Log(const QString& Text);
 
     QPointer<TCal3300> FCal;
+    bool FStarting = false;     // a step's start is being written to the controller
+    bool FAbortPending = false; // a stop came meanwhile: the abort follows the write
 };

@@ -112,6 +112,9 @@ public:
     // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start, a stop
     // or the idle routine.
     bool RunActive() const;
+    // A stop is under way: the run is stopped, and what the stop tells the instruments (the temperature
+    // programme's abort) is still being sent.
+    bool Stopping() const { return FStopping; }
     bool DemoMode() const;
     // The seconds clock: whole seconds of program time since the controller was made.
     qint64 Now() const;

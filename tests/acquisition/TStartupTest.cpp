@@ -44,6 +44,10 @@ TEST(TStartupTest, CloseIsRefusedWhileRecordingAndIgnoredWhileHandled) {
     EXPECT_EQ(DecideClose(false, false), cdRefuse);
     EXPECT_EQ(DecideClose(true, true), cdAlreadyClosing);
     EXPECT_EQ(DecideClose(false, true), cdAlreadyClosing);
+    // A stop or a controller write under way: the close waits for its end; a recording still refuses it.
+    EXPECT_EQ(DecideClose(true, false, true), cdWait);
+    EXPECT_EQ(DecideClose(false, false, true), cdRefuse);
+    EXPECT_EQ(DecideClose(true, true, true), cdAlreadyClosing);
 }
 
 TEST(TStartupTest, ExitOnTheCommandLineEndsTheProgramAfterStartUp) {

@@ -39,6 +39,8 @@ void TfrmMain::PlaceStatusBoard() {
             return;
         last = Html;
         StatusPanels[Index]->setText(DisplayHtml(Html));
+        if (Index == 3)
+            FitCountdownPanel();
     };
     for (int i = 0; i < TStatusBoard::PanelCount; ++i)
         showPanel(i, board.Panel(i));

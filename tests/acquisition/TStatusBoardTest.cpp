@@ -1,9 +1,17 @@
 // The run's part of the status bar as the status board derives it: each panel set only when the run's part of it
-// changes, so that what another writer put there (a pump's error, a shown file) stays until then.
+// changes, so that what another writer put there (a pump's error, a shown file) stays until then. And the words as
+// the shown window's panels show them.
 
 #include "TStatusBoard.h"
+#include "MyUtils.h"
+#include "TAcquisition.h"
+#include "TMainWindowRig.h"
+#include "TMethodProperties.h"
+#include "TRunController.h"
 #include "TStatusHtml.h"
+#include "TfrmMain.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <gtest/gtest.h>
@@ -64,6 +72,37 @@ TEST(StatusBoardTest, TheRunsPartIsSetOnlyWhenItChangesAndOtherWritersKeepTheirT
     run.Alarm = false;
     board.ShowRun(run);
     EXPECT_EQ(board.Panel(1), MessageStatusFragment("", "clBlack"));
+}
+
+class StatusBoardWindowTest : public TMainWindowRig {};
+
+// Every word the program can put in the state and countdown panels fits its panel whole, as the panel shows it
+// (its fragment, bold, size 12). The pre-concentration pump's words are not among them: its link is never opened.
+TEST_F(StatusBoardWindowTest, EveryStatusWordFitsItsPanelOnTheShownWindow) {
+    TfrmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    const QString red = QStringLiteral("clRed"), maroon = QStringLiteral("clMaroon");
+    // The longest countdowns: the longest load, and the longest run.
+    const QString longestLoad = SecondsToHMS(MethodBounds::MaxLoadTime),
+                  longestRun = SecondsToHMS(MethodBounds::MaxRunTime * 60);
+    QList<QPair<int, QString>> shown;
+    for (int phase = rpIdle; phase <= rpError; ++phase)
+        if (phase != rpPreConcPumpFault)
+            shown.append({2, BoldStatusFragment(TRunController::PhaseWord(TRunPhase(phase), 999), red)});
+    shown.append({2, BoldStatusFragment("Sample Load #2:  " + longestLoad, maroon)});
+    shown.append({2, BoldStatusFragment("Pump Er: 99999", red)});
+    for (const QString& countdown : {QStringLiteral("00:00:00"), longestLoad, longestRun})
+        shown.append({3, BoldStatusFragment(countdown, maroon)});
+    for (const auto& [index, html] : shown) {
+        SCOPED_TRACE(html.toStdString());
+        window.Core->Status.SetPanel(index, html);
+        QCoreApplication::processEvents();
+        const QLabel* panel = window.StatusPanels[index];
+        ASSERT_EQ(window.PanelText(index), html);
+        EXPECT_LE(panel->sizeHint().width(), panel->width());
+    }
+    window.hide();
 }
 
 } // namespace

@@ -105,4 +105,39 @@ TEST_F(StatusBoardWindowTest, EveryStatusWordFitsItsPanelOnTheShownWindow) {
     window.hide();
 }
 
+// The countdown changes every second of a run: its panel keeps its size and place, and the status bar is not laid
+// out again for it (which would measure every panel's text anew).
+TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgain) {
+    TfrmMain window;
+    window.show();
+    const QString maroon = QStringLiteral("clMaroon");
+    window.Core->Status.SetPanel(3, BoldStatusFragment("00:04:59", maroon));
+    // The window as shown, every layout it asked for done.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect placed = window.StatusPanels[3]->geometry();
+
+    struct TLayoutCount : QObject {
+        QWidget* Bar = nullptr;
+        int Count = 0;
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            auto* widget = qobject_cast<QWidget*>(Watched);
+            if (Event->type() == QEvent::LayoutRequest && widget && (widget == Bar || Bar->isAncestorOf(widget)))
+                ++Count;
+            return false;
+        }
+    } layouts;
+    layouts.Bar = window.AdvOfficeStatusBar1;
+    qApp->installEventFilter(&layouts);
+    for (const char* countdown : {"00:04:58", "00:04:11", "00:01:00", "00:00:00"}) {
+        window.Core->Status.SetPanel(3, BoldStatusFragment(countdown, maroon));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.StatusPanels[3]->text().contains(countdown));
+    }
+    qApp->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.Count, 0);
+    EXPECT_EQ(window.StatusPanels[3]->geometry(), placed);
+    window.hide();
+}
+
 } // namespace

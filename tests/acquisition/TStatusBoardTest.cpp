@@ -105,9 +105,9 @@ TEST_F(StatusBoardWindowTest, EveryStatusWordFitsItsPanelOnTheShownWindow) {
     window.hide();
 }
 
-// The countdown changes every second of a run: its panel keeps its size and place, and the status bar is not laid
-// out again for it (which would measure every panel's text anew).
-TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgain) {
+// The countdown changes every second of a run: its panel keeps its size and place, the status bar is not laid out
+// again for it (which would measure every panel's text anew), and the panel is painted once for each new text.
+TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgainAndPaintsItOnce) {
     TfrmMain window;
     window.show();
     const QString maroon = QStringLiteral("clMaroon");
@@ -117,25 +117,33 @@ TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgain) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect placed = window.StatusPanels[3]->geometry();
 
-    struct TLayoutCount : QObject {
+    struct TCount : QObject {
         QWidget* Bar = nullptr;
-        int Count = 0;
+        QWidget* Panel = nullptr;
+        int Layouts = 0;
+        int Paints = 0;
         bool eventFilter(QObject* Watched, QEvent* Event) override {
             auto* widget = qobject_cast<QWidget*>(Watched);
             if (Event->type() == QEvent::LayoutRequest && widget && (widget == Bar || Bar->isAncestorOf(widget)))
-                ++Count;
+                ++Layouts;
+            if (Event->type() == QEvent::Paint && widget == Panel)
+                ++Paints;
             return false;
         }
-    } layouts;
-    layouts.Bar = window.AdvOfficeStatusBar1;
-    qApp->installEventFilter(&layouts);
-    for (const char* countdown : {"00:04:58", "00:04:11", "00:01:00", "00:00:00"}) {
+    } count;
+    count.Bar = window.AdvOfficeStatusBar1;
+    count.Panel = window.StatusPanels[3];
+    qApp->installEventFilter(&count);
+    const char* const countdowns[] = {"00:04:58", "00:04:11", "00:01:00", "00:00:00"};
+    for (const char* countdown : countdowns) {
         window.Core->Status.SetPanel(3, BoldStatusFragment(countdown, maroon));
-        QCoreApplication::processEvents();
+        // Long enough for the second paint that a text laid out while its panel paints asks for.
+        ProcessEventsFor(30);
         EXPECT_TRUE(window.StatusPanels[3]->text().contains(countdown));
     }
-    qApp->removeEventFilter(&layouts);
-    EXPECT_EQ(layouts.Count, 0);
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(count.Layouts, 0);
+    EXPECT_EQ(count.Paints, int(std::size(countdowns)));
     EXPECT_EQ(window.StatusPanels[3]->geometry(), placed);
     window.hide();
 }

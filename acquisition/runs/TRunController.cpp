@@ -140,7 +140,8 @@ QString TRunController::StateWord() const {
 }
 
 QString TRunController::PhaseWord(TRunPhase Phase, int Position) {
-    // Status panel 2 is 290 pixels wide: a word must fit it whole in the panel's bold 12-point text.
+    // Status panel 2 is 290 pixels wide: a word must fit it whole in the panel's bold 12-point text. (The
+    // pre-concentration pump's fault word is longer; that pump's link is never opened, so it never shows.)
     switch (Phase) {
     case rpIdle:
         return QStringLiteral("Idle");

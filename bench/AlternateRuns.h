@@ -23,16 +23,18 @@ inline double Median(std::vector<double> Values) {
     return (*middle + *std::max_element(Values.begin(), middle)) / 2;
 }
 
-// One round per benchmark iteration: Project() and Bare() once each, in a random order. Counters: the median
+// One round per benchmark iteration: Project() and Bare() once each, in a random order, each after Between(),
+// which is not timed (a pause that lets the caches go cold, as between a detector's values). Counters: the median
 // milliseconds of each side and "ratio_median", the median of project time over bare time.
-template <typename TProject, typename TBare>
-void RunAlternately(benchmark::State& State, TProject&& Project, TBare&& Bare) {
+template <typename TProject, typename TBare, typename TBetween>
+void RunAlternately(benchmark::State& State, TProject&& Project, TBare&& Bare, TBetween&& Between) {
     using TClock = std::chrono::steady_clock;
     std::mt19937 random(20261214);
     std::vector<double> projectMs, bareMs, ratios;
     for (auto _ : State) {
         double project = 0, bare = 0;
         for (const bool projectFirst = (random() & 1) != 0; const bool runProject : {projectFirst, !projectFirst}) {
+            Between();
             const auto start = TClock::now();
             if (runProject)
                 Project();
@@ -49,6 +51,12 @@ void RunAlternately(benchmark::State& State, TProject&& Project, TBare&& Bare) {
     State.counters["project_ms"] = Median(projectMs);
     State.counters["bare_ms"] = Median(bareMs);
     State.counters["ratio_median"] = Median(ratios);
+}
+
+// The same with nothing between the sides.
+template <typename TProject, typename TBare>
+void RunAlternately(benchmark::State& State, TProject&& Project, TBare&& Bare) {
+    RunAlternately(State, Project, Bare, [] {});
 }
 
 } // namespace Bench

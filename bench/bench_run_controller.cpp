@@ -5,14 +5,17 @@
 // the values come (its rows in the charts and the data grid), so that a cost that grows with the run shows. The
 // sides run in turn, in a random order each round (AlternateRuns.h).
 //
-// "paced" 0: values back to back, one pass of the event loop each, so that a drawing is shared by the values of
-// its frame. Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is the floor, and at most 2
-// on the memory file system, where the commit costs little.
-// "paced" 1: values at the detector's pace (one every 250 ms) in an 800 x 600 window: each value is drawn before
-// the next comes. Instead of sleeping, each value is followed by what the pause lets happen: every display that
-// asked to be drawn is drawn (the frame timers run at once) and the window paints. Goal: a ratio_median of at most
-// 2 on the disk and 5 on the memory file system.
-// Both the same at 1,000 and 360,000 points.
+// "paced" 0: values back to back, one pass of the event loop each, in a 1200 x 800 window, so that a drawing is
+// shared by the values of its frame. Goal: a ratio_median of at most 1.2 on the disk, where the commit per row is
+// the floor, and at most 2 on the memory file system, where the commit costs little.
+// "paced" 1 (an 800 x 600 window) and 2 (1920 x 1080): values at the detector's pace. Before each side of a round
+// the bench sleeps PauseMs without running the event loop, as the program waits for the detector's next line: what
+// either side touches has gone cold in the caches by then, and the program's clock has moved on as a detector's
+// would, a value about every quarter second, so that the countdown changes once a second (every fourth value) and
+// the charts scroll every 120 values. Each value is drawn before the pause: every display that asked to be drawn
+// is drawn (the frame timers run at once) and the window paints. Goal: a ratio_median of at most 2 on the disk and
+// 5 on the memory file system, at both sizes.
+// All at 1,000 and 360,000 points.
 
 #include "AlternateRuns.h"
 #include "BareAttachment.h"
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTime>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -48,9 +52,10 @@ using namespace Firebird;
 
 namespace {
 
-// How much closer in time the paced values come than a detector's (a quarter second apart): about as close as the
-// loop below gives them.
-constexpr int PaceCompression = 1250;
+// The pause before each side of a paced round: the two pauses of a round put a value about every quarter second.
+constexpr unsigned long PauseMs = 125;
+// Paced rounds per case: each takes a quarter second of sleep.
+constexpr int PacedRounds = 120;
 
 void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     static QTemporaryDir disk;
@@ -81,8 +86,10 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
     qputenv("QUELBO_HOME", dir.path().toLocal8Bit());
     const bool paced = State.range(2) != 0;
     TfrmMain window;
-    if (paced)
+    if (State.range(2) == 1)
         window.resize(800, 600);
+    else if (State.range(2) == 2)
+        window.resize(1920, 1080);
     else
         window.resize(1200, 800);
     window.show();
@@ -113,19 +120,11 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
         return;
     }
     TLiveCharts& charts = core.Charts;
-    if (paced) {
-        // The values come about every fifth of a millisecond instead of every quarter second: the charts' time
-        // window, its scroll step and label step shrink alike, so that the values lie on the chart about as densely
-        // as a detector's do (several to a screen column) and the window scrolls about as often, every 120 values.
-        charts.viewWindow /= PaceCompression;
-        charts.Step /= PaceCompression;
-        charts.Scroll /= PaceCompression;
-    }
     {
-        // The run so far: a value every quarter second up to now (closer in the same measure when paced), in the
-        // charts and the data grid, the charts' window on its last minutes.
+        // The run so far: a value every quarter second up to now, in the charts and the data grid, the charts'
+        // window on its last minutes.
         const std::int64_t now = QTime::currentTime().msecsSinceStartOfDay() * std::int64_t(10);
-        const std::int64_t spacing = paced ? 2500 / PaceCompression : 2500;
+        const std::int64_t spacing = 2500;
         std::vector<TRunSignalRow> rows(static_cast<std::size_t>(State.range(1)));
         for (std::size_t k = 0; k < rows.size(); ++k) {
             rows[k].Value = 500 + static_cast<double>((k * 37) % 997) / 10;
@@ -168,6 +167,10 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
             insert->execute(&bare.Status, row, meta, message.data(), nullptr, nullptr);
             row->commit(&bare.Status);
             value = (++i * 37) % 99999;
+        },
+        [&] {
+            if (paced)
+                QThread::msleep(PauseMs);
         });
     run.StopAnalysis();
     insert->free(&bare.Status);
@@ -176,12 +179,18 @@ void BM_DetectorValueIntoRunFile(benchmark::State& State) {
 
 } // namespace
 
-// On the disk and on a memory file system, a short run and a day-long one, back to back and paced.
+// On the disk and on a memory file system, a short run and a day-long one, back to back and paced in two window
+// sizes.
 BENCHMARK(BM_DetectorValueIntoRunFile)
     ->ArgNames({"memory", "points", "paced"})
-    ->ArgsProduct({{0, 1}, {1000, 360000}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {1000, 360000}, {0}})
     ->UseRealTime()
     ->MinTime(4);
+BENCHMARK(BM_DetectorValueIntoRunFile)
+    ->ArgNames({"memory", "points", "paced"})
+    ->ArgsProduct({{0, 1}, {1000, 360000}, {1, 2}})
+    ->UseRealTime()
+    ->Iterations(PacedRounds);
 
 int main(int argc, char** argv) {
     return RunBenchmarksIn<QApplication>(argc, argv);

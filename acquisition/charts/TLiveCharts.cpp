@@ -66,6 +66,23 @@ public:
         Painter->restore();
     }
 
+    // Widens Low and High to the values of the points from From to To, the keys included (gaps aside), and of the
+    // points sharing From's screen column: what the line as drawn between them can reach, point by point or column
+    // by column (a column is drawn from its lowest and highest value, whichever point of it they are).
+    void ValueSpan(double From, double To, double& Low, double& High) const {
+        auto first = mDataContainer->findBegin(From, false);
+        if (first != mDataContainer->constEnd()) {
+            const int column = Column(first->key);
+            while (first != mDataContainer->constBegin() && Column((first - 1)->key) == column)
+                --first;
+        }
+        for (auto p = first; p != mDataContainer->constEnd() && p->key <= To; ++p)
+            if (!std::isnan(p->value)) {
+                Low = std::min(Low, p->value);
+                High = std::max(High, p->value);
+            }
+    }
+
     // The chart was drawn whole on screen (by the charts or by the chart itself, resized): the line as drawn.
     void NoteWholeDrawing() { FDrawnSampled = Plain() && Sampled(VisibleBegin()); }
 
@@ -576,15 +593,30 @@ bool TLiveCharts::DrawNewPoints(TChartDrawing& Drawing) {
         from = std::min(from, s->ChangedFrom(Drawing.KeyFrom));
     }
     const QRect plot = chart->axisRect()->rect();
-    const double left = chart->xAxis->coordToPixel(from);
-    const double right = chart->xAxis->coordToPixel(Drawing.KeyTo);
-    const QRect strip = QRect(QPoint(std::max(static_cast<int>(std::floor(std::min(left, right))) - StripMargin,
-                                              plot.left() - StripMargin),
-                                     plot.top() - StripMargin),
-                              QPoint(std::min(static_cast<int>(std::ceil(std::max(left, right))) + StripMargin,
-                                              plot.right() + StripMargin),
-                                     plot.bottom() + StripMargin))
-                            .intersected(chart->rect());
+    // Pixel coordinates as whole pixels, held to the plot and its margin (a value far off the axis has no pixel
+    // a whole number can hold).
+    auto pixels = [](double A, double B, int Lowest, int Highest) {
+        const double low = std::clamp(std::min(A, B), double(Lowest), double(Highest));
+        const double high = std::clamp(std::max(A, B), double(Lowest), double(Highest));
+        return std::pair{static_cast<int>(std::floor(low)), static_cast<int>(std::ceil(high))};
+    };
+    const auto [left, right] = pixels(chart->xAxis->coordToPixel(from), chart->xAxis->coordToPixel(Drawing.KeyTo),
+                                      plot.left() - StripMargin, plot.right() + StripMargin);
+    // The strip is as high as the changed part of the line reaches: the values of its points, old and new alike
+    // (a detector's signal moves little from one value to the next, and the columns of a tall chart are many
+    // rows of its pictures to paint).
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const TLiveSeries* s : series)
+        s->ValueSpan(from, Drawing.KeyTo, low, high);
+    auto [top, bottom] = std::pair{plot.top() - StripMargin, plot.bottom() + StripMargin};
+    if (low <= high)
+        std::tie(top, bottom) = pixels(chart->yAxis->coordToPixel(low), chart->yAxis->coordToPixel(high),
+                                       plot.top() - StripMargin, plot.bottom() + StripMargin);
+    const QRect strip =
+        QRect(QPoint(left - StripMargin, top - StripMargin), QPoint(right + StripMargin, bottom + StripMargin))
+            .intersected(QRect(QPoint(plot.left() - StripMargin, plot.top() - StripMargin),
+                               QPoint(plot.right() + StripMargin, plot.bottom() + StripMargin)))
+            .intersected(chart->rect());
     if (strip.isEmpty())
         return true; // the points lie outside the plot
     if (!DrawLayerStrip(series, *buffer, strip))

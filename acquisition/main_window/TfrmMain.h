@@ -155,6 +155,8 @@ private:
     void CreateLeftPanel();
     void CreateSidePanel();
     void CreateStatusBar();
+    // Sizes the countdown panel for its text when the text's shape (its characters, digits aside) changed.
+    void FitCountdownPanel();
     void CreateMenus();
     void ConnectMenus();
     // The program's objects in the window's places, and their views bound.
@@ -171,6 +173,7 @@ private:
     void AddLogLine(const QString& Text);
 
     std::unique_ptr<TAcquisition> FCore;
+    QString FCountdownShape; // the countdown panel's text as last sized, every digit a 0
     bool FClosing = false;
     bool FCloseHandled = false;
     bool FSyncingSwitch = false;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -35,6 +36,8 @@ namespace {
 constexpr int ActivePanelWidth = 120;
 constexpr int StatePanelWidth = 290;
 constexpr int CountdownPanelWidth = 50;
+// The bar's 28 pixels less the 3 above and 2 below that Qt's status bar keeps around its widgets.
+constexpr int StatusPanelHeight = 23;
 
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(QString::fromLatin1(Name));
@@ -177,10 +180,15 @@ void TfrmMain::CreateStatusBar() {
         panel->setTextFormat(Qt::RichText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        // The countdown's bold text is wider than its panel in most fonts: the panel may grow to fit it.
-        if (i == 3)
-            panel->setMinimumWidth(widths[i]);
-        else if (widths[i] > 0)
+        // Where Qt puts a framed label's text, but counted once in the width the label asks for, not on both
+        // sides: a word that fits the panel is not reported too wide by the space a left-aligned text leaves
+        // nowhere.
+        panel->setIndent(panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
+        // Every panel keeps its size when its text changes (the countdown's with every second): a panel of a fixed
+        // size lays nothing out again, where one that may grow has the bar measure every panel's text anew. The
+        // message panel's width follows the window, the countdown's its text (FitCountdownPanel).
+        panel->setFixedHeight(StatusPanelHeight);
+        if (widths[i] > 0)
             panel->setFixedWidth(widths[i]);
         StatusPanels[i] = panel;
         layout->addWidget(panel);
@@ -191,4 +199,28 @@ void TfrmMain::CreateStatusBar() {
     activeLayout->setContentsMargins(4, 0, 0, 0);
     activeLayout->addWidget(aslActive, 0, Qt::AlignLeft | Qt::AlignVCenter);
     AdvOfficeStatusBar1Resize();
+}
+
+void TfrmMain::FitCountdownPanel() {
+    // The countdown's bold text is wider than its panel in most fonts, and a run of 100 hours or more has a third
+    // digit of hours: the panel is made as wide as its text needs with every digit at its widest, so that it is
+    // sized again only when the text gains or loses a character, not every second.
+    QLabel* panel = StatusPanels[3];
+    // A digit of the text, not of the markup around it.
+    static const QRegularExpression digit(QStringLiteral("\\d(?=[^<>]*(<|$))"));
+    const QString shape = QString(panel->text()).replace(digit, QStringLiteral("0"));
+    if (shape == FCountdownShape)
+        return;
+    FCountdownShape = shape;
+    QLabel measure;
+    measure.setFont(panel->font());
+    measure.setFrameStyle(panel->frameStyle());
+    measure.setIndent(panel->indent());
+    measure.setTextFormat(Qt::RichText);
+    int width = CountdownPanelWidth;
+    for (char d = '0'; d <= '9'; ++d) {
+        measure.setText(QString(shape).replace(digit, QString(QLatin1Char(d))));
+        width = qMax(width, measure.sizeHint().width());
+    }
+    panel->setFixedWidth(width);
 }

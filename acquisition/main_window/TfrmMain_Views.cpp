@@ -38,7 +38,13 @@ void TfrmMain::PlaceStatusBoard() {
         if (!last.isNull() && last == Html)
             return;
         last = Html;
-        StatusPanels[Index]->setText(DisplayHtml(Html));
+        QLabel* panel = StatusPanels[Index];
+        panel->setText(DisplayHtml(Html));
+        // A rich text is laid out when it is first needed: laid out while the panel paints, it has the panel
+        // painted a second time. Asked for its size now, the panel lays its text out at once and paints once.
+        static_cast<void>(panel->sizeHint());
+        if (Index == 3)
+            FitCountdownPanel();
     };
     for (int i = 0; i < TStatusBoard::PanelCount; ++i)
         showPanel(i, board.Panel(i));

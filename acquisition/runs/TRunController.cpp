@@ -136,11 +136,17 @@ void TRunController::CountAt(qint64 Second) {
 }
 
 QString TRunController::StateWord() const {
-    switch (FPhase) {
+    return PhaseWord(FPhase, FSample.sPos);
+}
+
+QString TRunController::PhaseWord(TRunPhase Phase, int Position) {
+    // Status panel 2 is 290 pixels wide: a word must fit it whole in the panel's bold 12-point text. (The
+    // pre-concentration pump's fault word is longer; that pump's link is never opened, so it never shows.)
+    switch (Phase) {
     case rpIdle:
         return QStringLiteral("Idle");
     case rpMove:
-        return QStringLiteral("Move to position ") + QString::number(FSample.sPos);
+        return QStringLiteral("Move to position ") + QString::number(Position);
     case rpSampleLoad:
         return QStringLiteral("Sample Load");
     case rpInject:
@@ -160,7 +166,7 @@ QString TRunController::StateWord() const {
     case rpPreConcPumpFault:
         return QStringLiteral("Run Aborted - Pre-Conc Pump Fault Error");
     case rpDetectorLost:
-        return QStringLiteral("Run Aborted - Instrument Communication Error");
+        return QStringLiteral("Run Aborted - Instrument Lost");
     case rpRunFileError:
         return QStringLiteral("Run Aborted - Run File Error");
     case rpError:
@@ -475,7 +481,13 @@ bool TRunController::PositionInTable(int Position) const {
     return AutoSamplerPort && Position >= 1 && Position < AutoSamplerPort->ASamplerPos.size();
 }
 
-QString TRunController::NotInTable(int Position) {
+QString TRunController::NotInTable(int Position) const {
+    // An empty table is no fault of the row: the autosampler never answered a home move (in demo mode nothing is
+    // connected at all), and the user must be told that rather than be sent to check the position.
+    if (!AutoSamplerPort || AutoSamplerPort->ASamplerPos.isEmpty())
+        return !AutoSamplerPort || !AutoSamplerPort->Open()
+                   ? QStringLiteral("the autosampler is not connected, so it has no position table")
+                   : QStringLiteral("the autosampler has not answered a home move, so it has no position table");
     return QStringLiteral("position %1 is not in the autosampler's position table").arg(Position);
 }
 

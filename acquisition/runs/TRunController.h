@@ -104,6 +104,8 @@ public:
     TRunPhase Phase() const { return FPhase; }
     // The word status panel 2 shows for the phase.
     QString StateWord() const;
+    // The word of Phase; Position is the sample's position, which the move names.
+    static QString PhaseWord(TRunPhase Phase, int Position);
     // What the run has to tell in the message panel (its run file's path, a loss, a refused row); empty: nothing.
     const QString& Notice() const { return FNotice; }
     bool NoticeIsAlarm() const { return FNoticeAlarm; }
@@ -195,7 +197,8 @@ private:
     // False, with why in Refusal, when the file was not made.
     bool CreateRunFile(QString* Refusal);
     bool PositionInTable(int Position) const;
-    static QString NotInTable(int Position);
+    // Why a position the table does not hold cannot be moved to.
+    QString NotInTable(int Position) const;
     // A run file made for a sample that was never injected holds no run: it goes again.
     void DiscardRunFile();
     // A row (or one of its repeats) that cannot run: its status and why, in the status bar and the log.

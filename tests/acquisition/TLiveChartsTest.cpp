@@ -206,10 +206,11 @@ TEST_F(LiveChartsTest, PointsAreDrawnAfterThePassAndThoseAddedWhileHiddenWhenThe
 }
 
 TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
-    // A point is drawn by drawing again only the strip of the chart where it lies; the screen must then show what
-    // drawing the whole chart shows, however close the points lie (several screen columns apart, several to a
-    // column where the line is drawn column by column, around the change between the two), however far apart
-    // their values, past a scroll of the window, and when the average is computed anew.
+    // A point is drawn by drawing again only the strip of the chart where it lies, as high as the changed line
+    // reaches; the screen must then show what drawing the whole chart shows, however close the points lie (several
+    // screen columns apart, several to a column where the line is drawn column by column, around the change
+    // between the two), however far apart or close their values, past a scroll of the window, and when the
+    // average is computed anew.
     const struct {
         const char* Name;
         double Seconds; // between points
@@ -220,6 +221,7 @@ TEST_F(LiveChartsTest, PointsDrawnOneByOneShowWhatTheWholeChartShows) {
     } cases[] = {
         {"a point every 5 s, past the window's end", 5, 0, 600, true, 150},
         {"four a second", 0.25, 0, 900, true, 200},
+        {"four a second, the signal moving little", 0.25, 0.1, 3, true, 200},
         {"around two to a screen column", 0.45, 0.4, 900, false, 200},
         {"values far beyond the axis", 1, 0.5, 4000, true, 100},
     };

@@ -380,8 +380,9 @@ TEST_F(RunControllerTest, ASequenceWhoseRowsAllNameMethodsOutsideTheMethodsFolde
     EXPECT_EQ(States().last(), "End");
 }
 
-TEST_F(RunControllerTest, RowsWhosePositionTheAutosamplerDoesNotKnowAreToldAndSendNothing) {
-    // Demo mode on a program just started: no home move has built the autosampler's position table.
+TEST_F(RunControllerTest, RowsRunWithoutAConnectedAutosamplerAreToldSoAndSendNothing) {
+    // Demo mode on a program just started: the autosampler is not connected, so no home move has built its position
+    // table; what each row is told is that, not that its position is missing from the table.
     Make();
     Core->menuDemoModeClick(true);
     Core->Station.SetSystemReady(true);
@@ -397,7 +398,7 @@ TEST_F(RunControllerTest, RowsWhosePositionTheAutosamplerDoesNotKnowAreToldAndSe
         SCOPED_TRACE(row);
         EXPECT_EQ(StatusImage(row), siFailed);
         const QString told =
-            QString("Row %1 not run: position %2 is not in the autosampler's position table").arg(row).arg(row + 1);
+            QString("Row %1 not run: the autosampler is not connected, so it has no position table").arg(row);
         EXPECT_TRUE(Logs.contains(told)) << Logs.join('|').toStdString();
         EXPECT_TRUE(MessagePanel().contains(told)) << MessagePanel().join('|').toStdString();
     }
@@ -629,7 +630,7 @@ TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineStopsTheRecordingAs
         ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }));
         // Not an "End" with part of the rows, nor a frozen "Recording": the loss is told, the countdown is over.
         EXPECT_FALSE(States().contains("End"));
-        EXPECT_EQ(States().last(), "Run Aborted - Instrument Communication Error");
+        EXPECT_EQ(States().last(), "Run Aborted - Instrument Lost");
         EXPECT_TRUE(Core->Status.Panel(3).contains(">00:00:00<")) << Core->Status.Panel(3).toStdString();
         EXPECT_TRUE(Logs.contains("Instrument Communication Error: iaLostCom"));
         EXPECT_TRUE(MessagePanel().contains("Instrument Communication Error: iaLostCom"));

@@ -1,9 +1,17 @@
 // The run's part of the status bar as the status board derives it: each panel set only when the run's part of it
-// changes, so that what another writer put there (a pump's error, a shown file) stays until then.
+// changes, so that what another writer put there (a pump's error, a shown file) stays until then. And the words as
+// the shown window's panels show them.
 
 #include "TStatusBoard.h"
+#include "MyUtils.h"
+#include "TAcquisition.h"
+#include "TMainWindowRig.h"
+#include "TMethodProperties.h"
+#include "TRunController.h"
 #include "TStatusHtml.h"
+#include "TfrmMain.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <gtest/gtest.h>
@@ -64,6 +72,80 @@ TEST(StatusBoardTest, TheRunsPartIsSetOnlyWhenItChangesAndOtherWritersKeepTheirT
     run.Alarm = false;
     board.ShowRun(run);
     EXPECT_EQ(board.Panel(1), MessageStatusFragment("", "clBlack"));
+}
+
+class StatusBoardWindowTest : public TMainWindowRig {};
+
+// Every word the program can put in the state and countdown panels fits its panel whole, as the panel shows it
+// (its fragment, bold, size 12). The pre-concentration pump's words are not among them: its link is never opened.
+TEST_F(StatusBoardWindowTest, EveryStatusWordFitsItsPanelOnTheShownWindow) {
+    TfrmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    const QString red = QStringLiteral("clRed"), maroon = QStringLiteral("clMaroon");
+    // The longest countdowns: the longest load, and the longest run.
+    const QString longestLoad = SecondsToHMS(MethodBounds::MaxLoadTime),
+                  longestRun = SecondsToHMS(MethodBounds::MaxRunTime * 60);
+    QList<QPair<int, QString>> shown;
+    for (int phase = rpIdle; phase <= rpError; ++phase)
+        if (phase != rpPreConcPumpFault)
+            shown.append({2, BoldStatusFragment(TRunController::PhaseWord(TRunPhase(phase), 999), red)});
+    shown.append({2, BoldStatusFragment("Sample Load #2:  " + longestLoad, maroon)});
+    shown.append({2, BoldStatusFragment("Pump Er: 99999", red)});
+    for (const QString& countdown : {QStringLiteral("00:00:00"), longestLoad, longestRun})
+        shown.append({3, BoldStatusFragment(countdown, maroon)});
+    for (const auto& [index, html] : shown) {
+        SCOPED_TRACE(html.toStdString());
+        window.Core->Status.SetPanel(index, html);
+        QCoreApplication::processEvents();
+        const QLabel* panel = window.StatusPanels[index];
+        ASSERT_EQ(window.PanelText(index), html);
+        EXPECT_LE(panel->sizeHint().width(), panel->width());
+    }
+    window.hide();
+}
+
+// The countdown changes every second of a run: its panel keeps its size and place, the status bar is not laid out
+// again for it (which would measure every panel's text anew), and the panel is painted once for each new text.
+TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgainAndPaintsItOnce) {
+    TfrmMain window;
+    window.show();
+    const QString maroon = QStringLiteral("clMaroon");
+    window.Core->Status.SetPanel(3, BoldStatusFragment("00:04:59", maroon));
+    // The window as shown, every layout it asked for done.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect placed = window.StatusPanels[3]->geometry();
+
+    struct TCount : QObject {
+        QWidget* Bar = nullptr;
+        QWidget* Panel = nullptr;
+        int Layouts = 0;
+        int Paints = 0;
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            auto* widget = qobject_cast<QWidget*>(Watched);
+            if (Event->type() == QEvent::LayoutRequest && widget && (widget == Bar || Bar->isAncestorOf(widget)))
+                ++Layouts;
+            if (Event->type() == QEvent::Paint && widget == Panel)
+                ++Paints;
+            return false;
+        }
+    } count;
+    count.Bar = window.AdvOfficeStatusBar1;
+    count.Panel = window.StatusPanels[3];
+    qApp->installEventFilter(&count);
+    const char* const countdowns[] = {"00:04:58", "00:04:11", "00:01:00", "00:00:00"};
+    for (const char* countdown : countdowns) {
+        window.Core->Status.SetPanel(3, BoldStatusFragment(countdown, maroon));
+        // Long enough for the second paint that a text laid out while its panel paints asks for.
+        ProcessEventsFor(30);
+        EXPECT_TRUE(window.StatusPanels[3]->text().contains(countdown));
+    }
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(count.Layouts, 0);
+    EXPECT_EQ(count.Paints, int(std::size(countdowns)));
+    EXPECT_EQ(window.StatusPanels[3]->geometry(), placed);
+    window.hide();
 }
 
 } // namespace

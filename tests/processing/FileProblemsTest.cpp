@@ -31,14 +31,6 @@ protected:
         Project->SaveProject();
         Problems();
     }
-    void Reopen() {
-        Project = std::make_unique<TProject>();
-        Project->OpenProject("P");
-    }
-    static QByteArray Bytes(const QString& Path) {
-        QFile f(Path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static void Write(const QString& Path, const QByteArray& Content) {
         QFile f(Path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();

@@ -7,7 +7,9 @@
 #include "TDialogs.h"
 #include "TProject.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +43,16 @@ protected:
     QStringList Problems() {
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
         return Project->TakeProblems();
+    }
+
+    // The project as a new program run opens it from its folder.
+    void Reopen() {
+        Project = std::make_unique<TProject>();
+        Project->OpenProject(ProjectName);
+    }
+    static QByteArray Bytes(const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // A run of one peak of height Amount (MakePeakRun).

@@ -53,14 +53,6 @@ protected:
         f.Rows = 0;
         return f;
     }
-    void Reopen() {
-        Project = std::make_unique<TProject>();
-        Project->OpenProject("P");
-    }
-    static QByteArray Bytes(const QString& Path) {
-        QFile f(Path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     QString NoValues(const QString& Path) { return "The file \"" + Path + "\" holds no usable values."; }
     // A concentration file's bytes as a save writes them.
     QByteArray ConcBytes(const std::vector<double>& Concs) {

@@ -18,7 +18,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,27 +43,23 @@ protected:
     static void DoubleClickCell(QTableWidget* Grid, int Row, int Column) {
         DoubleClickIndex(Grid, At(Grid, Row, Column));
     }
-    // The combo box's list opened with a click and its item Row clicked. The list ignores a release that comes
-    // too soon after it opened (within a double-click's time), and the offscreen platform may close it while it
-    // hands the activation between windows: the clicks are given again until the box has taken the pick.
+    // The combo box's list opened with a click, the pointer moved onto item Row and the item clicked. For a
+    // double-click's time after it opens, the list takes no release of the button unless the pointer moved more
+    // than 9 pixels from where the box was pressed (so that the release of the opening click picks nothing): the
+    // move onto the item, as the user's pointer makes it, lets the click through at once, however long the
+    // machine took to get there.
     static void PickFromList(QComboBox* Box, int Row) {
         QSignalSpy picked(Box, &QComboBox::activated);
-        const QPointer<QComboBox> box(Box);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (picked.count() > 0 || !box)
-                    return true;
-                QAbstractItemView* list = box->view();
-                if (!list->isVisible())
-                    QTest::mouseClick(box, Qt::LeftButton);
-                else
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                      list->visualRect(list->model()->index(Row, 0)).center());
-                return false;
-            },
-            30000));
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QAbstractItemView* list = Box->view();
+        ASSERT_TRUE(list->isVisible());
+        const QPoint at = list->visualRect(list->model()->index(Row, 0)).center();
+        ASSERT_GT((list->viewport()->mapToGlobal(at) - Box->mapToGlobal(Box->rect().center())).manhattanLength(), 9);
+        MovePointer(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         ASSERT_EQ(picked.count(), 1);
         EXPECT_EQ(picked.at(0).at(0).toInt(), Row);
+        EXPECT_FALSE(list->isVisible());
     }
     static void RightClickCell(QTableWidget* Grid, int Row, int Column) {
         RightClick(Grid->viewport(), Grid->visualRect(At(Grid, Row, Column)).center());
@@ -307,8 +302,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_EQ(Cell(grid, 1, 8), FixedText(r.PeakHeight));
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000)); // the editor closed with the pick
 
-    // The keys: F2 opens the editor, Alt+Down its list, the arrows and Enter pick (given again, as above, should
-    // the platform close the list before the pick).
+    // The keys: F2 opens the editor, Alt+Down its list, the arrows and Enter pick.
     ClickCell(grid, 1, 10);
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_F2);
@@ -317,22 +311,12 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_EQ(box->currentText(), "Start Point");
     {
         QSignalSpy picked(box, &QComboBox::activated);
-        const QPointer<QComboBox> alive(box);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (picked.count() > 0 || !alive)
-                    return true;
-                if (!alive->view()->isVisible()) {
-                    QTest::keyClick(alive, Qt::Key_Down, Qt::AltModifier);
-                } else {
-                    QTest::keyClick(alive->view(), Qt::Key_Home);
-                    QTest::keyClick(alive->view(), Qt::Key_Down);
-                    QTest::keyClick(alive->view(), Qt::Key_Down);
-                    QTest::keyClick(alive->view(), Qt::Key_Return);
-                }
-                return false;
-            },
-            30000));
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Home);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
         ASSERT_EQ(picked.count(), 1);
     }
     EXPECT_EQ(Cell(grid, 1, 11), "Finish Point");

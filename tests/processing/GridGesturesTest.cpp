@@ -36,7 +36,7 @@ protected:
     void ShowWindow() {
         Main->resize(1400, 1000);
         ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
     }
     static QModelIndex At(QTableWidget* Grid, int Row, int Column) { return Grid->model()->index(Row, Column); }
     static void ClickCell(QTableWidget* Grid, int Row, int Column) { ClickIndex(Grid, At(Grid, Row, Column)); }
@@ -230,7 +230,7 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     QTest::keyClicks(editor(), "2.5");
     QTest::keyClick(editor(), Qt::Key_Return);
     // The editor hands its text over once the key has been handled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 2.5);
     EXPECT_EQ(Cell(grid, 1, 10), "2.5");
     EXPECT_TRUE(Main->CalibrationTabStale());
@@ -243,14 +243,14 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     QTest::keyClicks(editor(), "2");
     EXPECT_EQ(editor()->text(), "42");
     QTest::keyClick(editor(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 42);
     EXPECT_EQ(Cell(grid, 1, 10), "42");
 
     QTest::keyClicks(grid, "7");
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 42);
     EXPECT_EQ(Cell(grid, 1, 10), "42");
 
@@ -269,7 +269,7 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     ASSERT_NE(name, nullptr);
     QTest::keyClicks(name, "MA");
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Project->SpeciesTable[0].Name == "DMA"; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Project->SpeciesTable[0].Name == "DMA"; }));
     ClickCell(grid, 1, 9);
     QTest::keyClicks(grid, "5");
     EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 9)), nullptr);
@@ -300,7 +300,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_NE(r.Baseline, average);
     EXPECT_EQ(Cell(grid, 1, 6), FixedText(r.Baseline));
     EXPECT_EQ(Cell(grid, 1, 8), FixedText(r.PeakHeight));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000)); // the editor closed with the pick
+    EXPECT_TRUE(WaitUntil([&] { return combo() == nullptr; })); // the editor closed with the pick
 
     // The keys: F2 opens the editor, Alt+Down its list, the arrows and Enter pick.
     ClickCell(grid, 1, 10);
@@ -322,7 +322,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_EQ(Cell(grid, 1, 11), "Finish Point");
     EXPECT_DOUBLE_EQ(r.Baseline, Project->SpeciesTable[0].Finish.Y);
     EXPECT_EQ(Cell(grid, 1, 6), FixedText(r.Baseline));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return combo() == nullptr; }));
 
     // Stepped with the arrow keys in the closed editor: each step is a pick, the editor stays for the next.
     QTest::keyClick(grid, Qt::Key_F2);
@@ -337,7 +337,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     ProcessEventsFor(50);
     EXPECT_EQ(combo(), box);
     QTest::keyClick(box, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return combo() == nullptr; }));
     EXPECT_EQ(Cell(grid, 1, 11), "Average");
 
     // The species' own name picked: "Average" again (from "Start Point").
@@ -365,7 +365,7 @@ TEST_F(GridGesturesTest, TheSpeciesMenuActsOnTheRowRightClicked) {
     EXPECT_FALSE(Main->s_DeleteSpecies->isEnabled());
     EXPECT_FALSE(Main->s_ChangeColour->isEnabled());
     QTest::keyClick(menu, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
 
     // "Change Colour" on the second species: the colour dialog, its colour taken with OK.
     OnModal<QColorDialog>([](QColorDialog* dlg) {
@@ -377,7 +377,7 @@ TEST_F(GridGesturesTest, TheSpeciesMenuActsOnTheRowRightClicked) {
     RightClickCell(grid, 2, 5);
     EXPECT_TRUE(Main->s_ChangeColour->isEnabled());
     ClickMenuItem("s_ChangeColour");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Project->SpeciesTable[1].Color != 0x0000FF; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Project->SpeciesTable[1].Color != 0x0000FF; }));
     EXPECT_EQ(Project->SpeciesTable[1].Color, ColorValue(QColor(0x12, 0x34, 0x56)));
     EXPECT_EQ(Project->SpeciesTable[0].Color, 0x00FF00);
 

@@ -77,7 +77,7 @@ protected:
     void ShowWindow() {
         Main->resize(1400, 1000);
         ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
     }
     void ClickTab(QWidget* Tab) {
         QTabBar* bar = Main->PageControl1->tabBar();

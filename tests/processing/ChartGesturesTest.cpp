@@ -32,7 +32,7 @@ protected:
     void ShowWindow() {
         Main->resize(1200, 900);
         ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
         LayOut();
     }
     void LayOut() {

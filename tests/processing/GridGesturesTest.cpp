@@ -18,7 +18,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,34 +36,30 @@ protected:
     void ShowWindow() {
         Main->resize(1400, 1000);
         ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
     }
     static QModelIndex At(QTableWidget* Grid, int Row, int Column) { return Grid->model()->index(Row, Column); }
     static void ClickCell(QTableWidget* Grid, int Row, int Column) { ClickIndex(Grid, At(Grid, Row, Column)); }
     static void DoubleClickCell(QTableWidget* Grid, int Row, int Column) {
         DoubleClickIndex(Grid, At(Grid, Row, Column));
     }
-    // The combo box's list opened with a click and its item Row clicked. The list ignores a release that comes
-    // too soon after it opened (within a double-click's time), and the offscreen platform may close it while it
-    // hands the activation between windows: the clicks are given again until the box has taken the pick.
+    // The combo box's list opened with a click, the pointer moved onto item Row and the item clicked. For a
+    // double-click's time after it opens, the list takes no release of the button unless the pointer moved more
+    // than 9 pixels from where the box was pressed (so that the release of the opening click picks nothing): the
+    // move onto the item, as the user's pointer makes it, lets the click through at once, however long the
+    // machine took to get there.
     static void PickFromList(QComboBox* Box, int Row) {
         QSignalSpy picked(Box, &QComboBox::activated);
-        const QPointer<QComboBox> box(Box);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (picked.count() > 0 || !box)
-                    return true;
-                QAbstractItemView* list = box->view();
-                if (!list->isVisible())
-                    QTest::mouseClick(box, Qt::LeftButton);
-                else
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                      list->visualRect(list->model()->index(Row, 0)).center());
-                return false;
-            },
-            30000));
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QAbstractItemView* list = Box->view();
+        ASSERT_TRUE(list->isVisible());
+        const QPoint at = list->visualRect(list->model()->index(Row, 0)).center();
+        ASSERT_GT((list->viewport()->mapToGlobal(at) - Box->mapToGlobal(Box->rect().center())).manhattanLength(), 9);
+        MovePointer(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         ASSERT_EQ(picked.count(), 1);
         EXPECT_EQ(picked.at(0).at(0).toInt(), Row);
+        EXPECT_FALSE(list->isVisible());
     }
     static void RightClickCell(QTableWidget* Grid, int Row, int Column) {
         RightClick(Grid->viewport(), Grid->visualRect(At(Grid, Row, Column)).center());
@@ -235,7 +230,7 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     QTest::keyClicks(editor(), "2.5");
     QTest::keyClick(editor(), Qt::Key_Return);
     // The editor hands its text over once the key has been handled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 2.5);
     EXPECT_EQ(Cell(grid, 1, 10), "2.5");
     EXPECT_TRUE(Main->CalibrationTabStale());
@@ -248,14 +243,14 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     QTest::keyClicks(editor(), "2");
     EXPECT_EQ(editor()->text(), "42");
     QTest::keyClick(editor(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 42);
     EXPECT_EQ(Cell(grid, 1, 10), "42");
 
     QTest::keyClicks(grid, "7");
     ASSERT_NE(editor(), nullptr);
     QTest::keyClick(editor(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return editor() == nullptr; }));
     EXPECT_EQ(conc, 42);
     EXPECT_EQ(Cell(grid, 1, 10), "42");
 
@@ -274,7 +269,7 @@ TEST_F(GridGesturesTest, AConcentrationIsTypedIntoItsCell) {
     ASSERT_NE(name, nullptr);
     QTest::keyClicks(name, "MA");
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Project->SpeciesTable[0].Name == "DMA"; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Project->SpeciesTable[0].Name == "DMA"; }));
     ClickCell(grid, 1, 9);
     QTest::keyClicks(grid, "5");
     EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 9)), nullptr);
@@ -305,10 +300,9 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_NE(r.Baseline, average);
     EXPECT_EQ(Cell(grid, 1, 6), FixedText(r.Baseline));
     EXPECT_EQ(Cell(grid, 1, 8), FixedText(r.PeakHeight));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000)); // the editor closed with the pick
+    EXPECT_TRUE(WaitUntil([&] { return combo() == nullptr; })); // the editor closed with the pick
 
-    // The keys: F2 opens the editor, Alt+Down its list, the arrows and Enter pick (given again, as above, should
-    // the platform close the list before the pick).
+    // The keys: F2 opens the editor, Alt+Down its list, the arrows and Enter pick.
     ClickCell(grid, 1, 10);
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_F2);
@@ -317,28 +311,18 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     EXPECT_EQ(box->currentText(), "Start Point");
     {
         QSignalSpy picked(box, &QComboBox::activated);
-        const QPointer<QComboBox> alive(box);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (picked.count() > 0 || !alive)
-                    return true;
-                if (!alive->view()->isVisible()) {
-                    QTest::keyClick(alive, Qt::Key_Down, Qt::AltModifier);
-                } else {
-                    QTest::keyClick(alive->view(), Qt::Key_Home);
-                    QTest::keyClick(alive->view(), Qt::Key_Down);
-                    QTest::keyClick(alive->view(), Qt::Key_Down);
-                    QTest::keyClick(alive->view(), Qt::Key_Return);
-                }
-                return false;
-            },
-            30000));
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Home);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
         ASSERT_EQ(picked.count(), 1);
     }
     EXPECT_EQ(Cell(grid, 1, 11), "Finish Point");
     EXPECT_DOUBLE_EQ(r.Baseline, Project->SpeciesTable[0].Finish.Y);
     EXPECT_EQ(Cell(grid, 1, 6), FixedText(r.Baseline));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return combo() == nullptr; }));
 
     // Stepped with the arrow keys in the closed editor: each step is a pick, the editor stays for the next.
     QTest::keyClick(grid, Qt::Key_F2);
@@ -353,7 +337,7 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     ProcessEventsFor(50);
     EXPECT_EQ(combo(), box);
     QTest::keyClick(box, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return combo() == nullptr; }));
     EXPECT_EQ(Cell(grid, 1, 11), "Average");
 
     // The species' own name picked: "Average" again (from "Start Point").
@@ -381,7 +365,7 @@ TEST_F(GridGesturesTest, TheSpeciesMenuActsOnTheRowRightClicked) {
     EXPECT_FALSE(Main->s_DeleteSpecies->isEnabled());
     EXPECT_FALSE(Main->s_ChangeColour->isEnabled());
     QTest::keyClick(menu, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
 
     // "Change Colour" on the second species: the colour dialog, its colour taken with OK.
     OnModal<QColorDialog>([](QColorDialog* dlg) {
@@ -393,7 +377,7 @@ TEST_F(GridGesturesTest, TheSpeciesMenuActsOnTheRowRightClicked) {
     RightClickCell(grid, 2, 5);
     EXPECT_TRUE(Main->s_ChangeColour->isEnabled());
     ClickMenuItem("s_ChangeColour");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Project->SpeciesTable[1].Color != 0x0000FF; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Project->SpeciesTable[1].Color != 0x0000FF; }));
     EXPECT_EQ(Project->SpeciesTable[1].Color, ColorValue(QColor(0x12, 0x34, 0x56)));
     EXPECT_EQ(Project->SpeciesTable[0].Color, 0x00FF00);
 

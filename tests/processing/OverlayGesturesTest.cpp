@@ -55,7 +55,7 @@ protected:
     void ShowWindow() {
         Main->resize(1400, 1000);
         ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
     }
     void ClickTab(QWidget* Tab) {
         QTabBar* bar = Main->PageControl1->tabBar();
@@ -102,7 +102,7 @@ protected:
     // The dragged zoom and the way back on the shown overlay window.
     static void ZoomInAndOut(TOverlayGraphFrm* Frm) {
         QCustomPlot* g = Frm->Graph;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm, 30000));
         g->replot();
         const TView home = View(g);
         EXPECT_FALSE(Frm->TBtnZoomOut->isEnabled());

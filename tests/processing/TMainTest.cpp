@@ -322,7 +322,7 @@ TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
         frm->reject();
     });
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+"));
     EXPECT_TRUE(main.Project().ProjectName.isEmpty());
@@ -356,7 +356,7 @@ TEST_F(TMainTest, StartupDialogCreatesANewProjectByTheNameRule) {
         QTest::mouseClick(frm->Button3, Qt::LeftButton);
     });
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
     EXPECT_EQ(Dialogs.Script.BeepCount(), 2);
     EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Selenium1"));
     EXPECT_EQ(main.Project().ProjectMethod, 2);
@@ -394,7 +394,7 @@ TEST_F(TMainTest, StartupDialogOpensTheProjectDoubleClicked) {
         DoubleClickIndex(frm->p_Recent, frm->p_Recent->model()->index(1, 1));
     });
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
     EXPECT_EQ(main.Project()._s, 2);
 }
@@ -415,7 +415,7 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
         QTest::mouseClick(frm->Button1, Qt::LeftButton);
     });
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Arsenic"));
     EXPECT_EQ(main.Project()._s, 2);
     EXPECT_EQ(Cell(main.StandardsView->SampleList, 0, 1), QStringLiteral("B.fdbs"));

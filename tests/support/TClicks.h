@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 // A click in the middle of the switch, which turns it as a user's does (asking its on-changing handler first).
@@ -25,6 +26,13 @@ inline void DoubleClickIndex(QAbstractItemView* View, const QModelIndex& Index) 
     QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The pointer moved onto a place of the widget with no button held, as the platform reports it (a view that
+// tracks the mouse follows it).
+inline void MovePointer(QWidget* Widget, QPoint At) {
+    QMouseEvent move(QEvent::MouseMove, At, Widget->mapToGlobal(At), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Widget, &move);
 }
 
 // A right-click as the platform delivers it: the press, the context menu event at the same place, the release.

@@ -68,6 +68,7 @@ void TSerialLine::Open() {
     QString error;
     if (!FDevice->OpenDevice(path, FSettings, error))
         throw EComPortError(QStringLiteral("Cannot open serial port %1: %2").arg(path, error).toStdString());
+    FOpenedPath = path;
     FDevice->SetDtr(FDTR);
     FDevice->SetRts(FRTS);
     FBuffer.clear();
@@ -96,6 +97,7 @@ void TSerialLine::Write(const QByteArray& Bytes) {
     if (!FDevice->WriteBytes(Bytes, error))
         throw EComPortError(
             QStringLiteral("Cannot write to serial port %1: %2").arg(DevicePath(), error).toStdString());
+    FLastWritten = Bytes;
 }
 
 bool TSerialLine::ReadChar(char& C) {
@@ -180,7 +182,7 @@ int TSerialLine::WaitFor(const QList<QByteArray>& Alternatives, int Ticks, Qt::C
     if (longest == 0)
         return 0;
 
-    TWait wait(QDeadlineTimer(Timing::TicksToMs(std::max(Ticks, 0)), Qt::PreciseTimer));
+    TWait wait(QDeadlineTimer(Timing::ReplyWindowMs(Ticks, FOpenedPath, FLastWritten), Qt::PreciseTimer));
     wait.WakeOn(this, &TSerialLine::DataArrived);
     wait.WakeOn(this, &TSerialLine::StateChanged);
     wait.EndIfDeleted(this);

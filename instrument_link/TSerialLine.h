@@ -34,6 +34,10 @@ public:
     QString DeviceName() const { return FDeviceName; }
     void SetDeviceName(const QString& Value) { FDeviceName = Value; }
     QString DevicePath() const;
+    // The device path the line was last opened on (working it out again reads the port map), and the bytes last
+    // written to it: what a wait for a reply awaits the answer to.
+    QString OpenedPath() const { return FOpenedPath; }
+    QByteArray LastWritten() const { return FLastWritten; }
 
     const TPortSettings& Settings() const { return FSettings; }
     void SetSettings(const TPortSettings& Value);
@@ -90,6 +94,8 @@ private:
     std::unique_ptr<TPortDevice> FDevice;
     int FComNumber = 0;
     QString FDeviceName;
+    QString FOpenedPath;
+    QByteArray FLastWritten;
     TPortSettings FSettings;
     bool FDTR = false;
     bool FRTS = false;

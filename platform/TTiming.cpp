@@ -4,7 +4,8 @@
 
 namespace {
 double GScale = 1.0;
-}
+Timing::TReplyWindowRule GReplyWindowRule;
+} // namespace
 
 namespace Timing {
 
@@ -24,6 +25,16 @@ qint64 ScaledMs(qint64 Ms) {
 
 qint64 TicksToMs(qint64 Ticks) {
     return ScaledMs(Ticks * 1000 / 18);
+}
+
+qint64 ReplyWindowMs(qint64 Ticks, const QString& DevicePath, const QByteArray& Command) {
+    if (Ticks <= 0)
+        return 0;
+    return GReplyWindowRule ? GReplyWindowRule(Ticks, DevicePath, Command) : TicksToMs(Ticks);
+}
+
+void SetReplyWindowRule(TReplyWindowRule Rule) {
+    GReplyWindowRule = std::move(Rule);
 }
 
 } // namespace Timing

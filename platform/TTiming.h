@@ -3,7 +3,10 @@
 // tests shorten it so that a time-out path that takes minutes on an instrument runs in milliseconds
 // through the same logic. Time is always measured on a monotonic clock (QElapsedTimer, QDeadlineTimer).
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace Timing {
 
@@ -16,6 +19,19 @@ qint64 ScaledMs(qint64 Ms);
 
 // Real milliseconds for a number of serial-component ticks (18 ticks make one second).
 qint64 TicksToMs(qint64 Ticks);
+
+// Real milliseconds a link gives the device at DevicePath to answer Command (as written, the last thing the link
+// wrote to it) in, for a window of Ticks ticks: the ticks on the clock, unless a reply-window rule says otherwise.
+// A wait for a reply ends as soon as the reply is there, so only a device that does not answer waits its window
+// out.
+qint64 ReplyWindowMs(qint64 Ticks, const QString& DevicePath, const QByteArray& Command);
+
+// Tests shorten the clock to hurry the time-outs of a device that does not answer; a device that answers would be
+// hurried with it, and a busy machine misses a window of a few milliseconds. The rule gives each reply window its
+// length in real milliseconds (a window of no ticks stays a look at what is there already); an empty rule puts
+// them back on the clock.
+using TReplyWindowRule = std::function<qint64(qint64 Ticks, const QString& DevicePath, const QByteArray& Command)>;
+void SetReplyWindowRule(TReplyWindowRule Rule);
 
 // Sets a scale for the lifetime of the guard (tests).
 class TScopedScale {

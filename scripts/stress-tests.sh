@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Runs the whole test suite on a small, busy machine: pinned to two cores (CORES) with as many busy loops
-# beside it as cores, ROUNDS times in a row; then repeats each test that failed (until it fails REPEAT times in
-# a row, or once more) to tell a test that depends on the machine's speed from one that is plainly broken.
+# Runs the whole test suite on a small machine inside a busy one, as a loaded CI host runs it: the suite pinned to
+# two cores (CORES) with as many busy loops beside it as cores, and on the machine's other cores (LOAD_CORES) what
+# its neighbours do there: the suite's own test programs running round and round (pseudo-terminals, run files,
+# Qt), a disk writer syncing every block and a memory-bandwidth hog, all sharing the memory, caches and disk with
+# the suite. ROUNDS times in a row; then each test that failed is repeated (until it fails REPEAT times in a row,
+# or once more) to tell a test that depends on the machine's speed from one that is plainly broken.
 #
-#   scripts/stress-tests.sh                 # build/, 5 rounds on cores 0 and 1
+#   scripts/stress-tests.sh                 # build/, 5 rounds on cores 0 and 1, the load on the others
 #   ROUNDS=1 CORES=6,7 scripts/stress-tests.sh build-asan
 #   SUSPECTS='TMainTest|PumpItem' scripts/stress-tests.sh   # only these, each repeated until it fails
+#   LOAD_CORES= scripts/stress-tests.sh     # busy loops only, no load on the other cores
+#   # Both builds at once, each on two cores, the load on the rest:
+#   CORES=0,1 LOAD_CORES=4-7 scripts/stress-tests.sh build-asan & CORES=2,3 LOAD_CORES= scripts/stress-tests.sh
 #
 # Prints one line a round with its time and its failures; the logs stay in $BUILD/stress/.
 set -uo pipefail
@@ -22,25 +28,56 @@ if [ ! -f "$BUILD/CTestTestfile.cmake" ]; then
     exit 2
 fi
 
-ncores=$(awk -F, '{ n = 0; for (i = 1; i <= NF; ++i) { split($i, r, "-"); n += (r[2] == "" ? 1 : r[2] - r[1] + 1) } print n }' <<<"$CORES")
+# The cores of a list such as 0,1 or 4-7, one a line.
+expand_cores() {
+    awk -F, '{ for (i = 1; i <= NF; ++i) { n = split($i, r, "-"); for (c = r[1]; c <= (n > 1 ? r[2] : r[1]); ++c) print c } }' <<<"$1"
+}
+ncores=$(expand_cores "$CORES" | wc -l)
+if [ -z "${LOAD_CORES+set}" ]; then
+    LOAD_CORES=$(comm -23 <(seq 0 $(( $(nproc --all) - 1 )) | sort) <(expand_cores "$CORES" | sort) | sort -n | paste -sd,)
+fi
 logs="$BUILD/stress"
 mkdir -p "$logs"
 
+# Every load runs in a process group of its own, so that a test program it started goes with it.
 busy=()
 stop_busy() {
     if [ ${#busy[@]} -gt 0 ]; then
-        kill "${busy[@]}" 2>/dev/null
+        for pid in "${busy[@]}"; do
+            kill -- -"$pid" 2>/dev/null
+        done
         wait "${busy[@]}" 2>/dev/null
     fi
     busy=()
+    rm -f "$logs/disk-load"
 }
 trap stop_busy EXIT
-for _ in $(seq "$ncores"); do
-    taskset -c "$CORES" bash -c 'while :; do :; done' &
+trap 'exit 130' INT TERM
+load() {
+    setsid taskset -c "$1" bash -c "$2" &
     busy+=($!)
-done
-
+}
 export QT_QPA_PLATFORM=offscreen
+for _ in $(seq "$ncores"); do
+    load "$CORES" 'while :; do :; done'
+done
+if [ -n "$LOAD_CORES" ]; then
+    mapfile -t programs < <(find "$BUILD/tests" -maxdepth 1 -type f -executable -name 'test_*' | sort)
+    nload=$(expand_cores "$LOAD_CORES" | wc -l)
+    # One round of the test programs per load core, each starting at another program; what they find is not
+    # this script's business.
+    for i in $(seq 0 $(( nload - 1 ))); do
+        load "$LOAD_CORES" "cd '$logs' && while :; do
+            for p in ${programs[*]:i % ${#programs[@]}} ${programs[*]:0:i % ${#programs[@]}}; do timeout 900 \"\$p\" >/dev/null 2>&1; done
+        done"
+    done
+    # 64 MB at a time in 4 KiB blocks, each written through to the disk before the next.
+    load "$LOAD_CORES" "while :; do dd if=/dev/zero of='$logs/disk-load' bs=4k count=16384 oflag=dsync 2>/dev/null; done"
+    # A buffer far larger than the caches cleared again and again.
+    load "$LOAD_CORES" 'dd if=/dev/zero of=/dev/null bs=256M 2>/dev/null'
+fi
+echo "suite on cores $CORES with $ncores busy loops; load on cores ${LOAD_CORES:-(none)}"
+
 run_ctest() {
     # As many at once as `make test` runs on a machine of this many cores.
     (cd "$BUILD" && taskset -c "$CORES" ctest -j"$(( ncores * 2 ))" --output-on-failure "$@")

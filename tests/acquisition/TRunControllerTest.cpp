@@ -138,11 +138,8 @@ protected:
 
     TRunController& Run() { return Core->Run; }
 
-    // The connection at the window tests' pace: at the runs' pace a reply has 60 ms, which a busy machine can miss.
-    bool Connect() {
-        TTestScale connecting{0.05};
-        return Core->Station.ConnectInstruments();
-    }
+    // The station connected as Tools > Communication connects it.
+    bool Connect() { return Core->Station.ConnectInstruments(); }
 
     // The isocratic pump on COM3 in use and connected, as a switch-on leaves it.
     void UsePump() {

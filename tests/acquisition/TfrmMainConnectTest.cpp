@@ -113,6 +113,8 @@ TEST_F(TfrmMainConnectTest, ClosingDuringTheMethodsGainWaitSendsNoMoreOfIt) {
     ASSERT_TRUE(Window->Core->Station.ConnectInstruments());
     Window->show();
     Detector.ClearRecord();
+    // The reset the close sends discards the gain's reply: the wait for it runs out, on the test's clock.
+    TSilentDevice discarded;
     // Closed inside the 3 s wait after the gain command.
     QObject::connect(&Detector, &TSimulator::CommandReceived, Window.get(), [this](const QByteArray& Command) {
         if (Command == "!B40")

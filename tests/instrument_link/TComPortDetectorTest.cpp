@@ -236,7 +236,7 @@ TEST_F(TComPortDetectorTest, UnacknowledgedBoostCurrentIsNotCheckedBack) {
     Sim.SetModel(TDetectorSim::dmVastrel);
     ASSERT_EQ(Link.GetInstrumentID(), 2);
     // The longer prefix wins: "!M40" goes unanswered.
-    Sim.AddPrefixHandler("!M4", [](const QByteArray&) { return QByteArray(); });
+    Sim.AddPrefixReply("!M4", QByteArray());
     Sim.ClearRecord();
     Link.Actions.clear();
     Link.SetLampCurrent(128, 64);

@@ -61,6 +61,7 @@ TEST_F(TComPortWaitTest, SendToportDiscardsWhatArrivedBefore) {
     ASSERT_TRUE(WaitUntil([&] { return Link.Line()->Waiting() == 3; }));
     Link.SendToport("x\r");
     TTestScale fast(0.01);
+    TSilentDevice silent;
     EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0);
 }
 
@@ -103,8 +104,11 @@ TEST_F(TComPortWaitTest, WaitReplyGivesThePositionOfTheFirstReplyAndKeepsWhatFol
 TEST_F(TComPortWaitTest, LetterCaseCountsForWaitReplyButNotForWaitString) {
     Link.SetOpen(true);
     TTestScale fast(0.01);
-    Sim.Send("ok\r");
-    EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0);
+    {
+        TSilentDevice noMatch;
+        Sim.Send("ok\r");
+        EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0);
+    }
     Sim.Send("ok\r");
     EXPECT_TRUE(Link.WaitString(Generous * 100, "OK"));
     Sim.Send("Cetac");
@@ -120,6 +124,7 @@ TEST_F(TComPortWaitTest, TimeOutAndClosedPortGiveNoReply) {
     Link.SetOpen(true);
     {
         TTestScale fast(0.1);
+        TSilentDevice silent;
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(Link.WaitReply("ERR^OK", 18), 0); // 100 ms at this scale

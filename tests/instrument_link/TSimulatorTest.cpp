@@ -7,6 +7,7 @@
 #include "TTestLink.h"
 #include "TTiming.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +54,10 @@ TEST_F(TSimulatorTest, SilentGarbageLateAndDroppedLines) {
     Sim.SetMode(TSimulator::smLate);
     Sim.SetLateTicks(180);
     Link.SendToport("VER\r");
-    EXPECT_EQ(Link.WaitReply("Cetac", 18), 0);
+    {
+        TSilentDevice tooLate; // for a window shorter than the delay
+        EXPECT_EQ(Link.WaitReply("Cetac", 18), 0);
+    }
     EXPECT_EQ(Link.WaitReply("Cetac", 1800), 1);
 
     Sim.SetMode(TSimulator::smDropLine);
@@ -64,4 +68,22 @@ TEST_F(TSimulatorTest, SilentGarbageLateAndDroppedLines) {
     Sim.SetMode(TSimulator::smNormal);
     EXPECT_EQ(Link.WaitReply("Cetac^B40", 1800), 2);
     EXPECT_EQ(Sim.Commands().size(), 4);
+}
+
+TEST_F(TSimulatorTest, AReplyIsTakenThoughItComesAfterTheShortenedWindow) {
+    // On a busy machine a reply comes well after the few milliseconds that 18 ticks last on the tests' clock; the
+    // link still takes it, for a device that answers is not hurried by that clock.
+    Sim.SetMode(TSimulator::smLate);
+    Sim.SetLateTicks(54);
+    Link.SendToport("VER\r");
+    EXPECT_EQ(Link.WaitReply("Cetac", 18), 1);
+
+    // A command the device leaves unanswered still times out on the clock.
+    Sim.SetMode(TSimulator::smNormal);
+    Sim.AddReply("MUTE", "");
+    Link.SendToport("MUTE\r");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Link.WaitReply("OK", 18), 0);
+    EXPECT_LT(clock.elapsed(), AnswerWindowMs / 2);
 }

@@ -37,3 +37,7 @@ QByteArray TAutosamplerSim::Normal(const QByteArray& Command) {
     }
     return "OK";
 }
+
+bool TAutosamplerSim::Answers(const QByteArray& Command) const {
+    return !(Command == "syringe_wait" && FSyringeBusy > 0) && TDeviceRulesSim::Answers(Command);
+}

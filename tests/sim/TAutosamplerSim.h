@@ -18,6 +18,8 @@ public:
     QByteArray Relays() const { return FRelays; }
     // The syringe reports busy to this many further status queries.
     void SetSyringeBusy(int Queries) { FSyringeBusy = Queries; }
+    // A busy syringe's status is no answer to a wait for the idle one.
+    bool Answers(const QByteArray& Command) const override;
 
 protected:
     QByteArray Normal(const QByteArray& Command) override;

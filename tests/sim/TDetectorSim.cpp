@@ -86,6 +86,21 @@ QByteArray TDetectorSim::Identify() const {
     return Reply('I', 0xF0);
 }
 
+bool TDetectorSim::Answers(const QByteArray& Command) const {
+    if (Command.startsWith("?O") && Model().isEmpty())
+        return false;
+    if (Command.startsWith("?V") && !FVersion)
+        return false;
+    // A setting whose value is no hexadecimal number, or a valve command of another form, gets no line.
+    for (const char* setting : {"!B", "!J", "!K", "!L", "!M", "*F"})
+        if (Command.startsWith(setting) && CommandValue(Command) < 0)
+            return false;
+    if (Command.startsWith("!G") &&
+        (Command.size() != 4 || Command[2] < '0' || Command[2] > '3' || (Command[3] != 'H' && Command[3] != 'L')))
+        return false;
+    return TSimulator::Answers(Command);
+}
+
 QByteArray TDetectorSim::Model() const {
     // A Tobrin does not know the model query.
     if (FModel == dmFennick)

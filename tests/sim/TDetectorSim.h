@@ -50,6 +50,10 @@ public:
     // When each command arrived, in milliseconds since the simulator was made (program time is not applied).
     QList<qint64> CommandTimes() const { return FTimes; }
 
+    // A detector that does not know the model query, or is set to leave "?V" unanswered, answers nothing to it;
+    // nor to a setting it cannot read.
+    bool Answers(const QByteArray& Command) const override;
+
 protected:
     void Received(const QByteArray& Command) override;
 

@@ -23,3 +23,10 @@ QByteArray TDeviceRulesSim::Answer(const QByteArray& Command) {
     }
     return Normal(Command);
 }
+
+bool TDeviceRulesSim::Answers(const QByteArray& Command) const {
+    for (const TRule& r : FRules)
+        if (Command.startsWith(r.Prefix))
+            return r.Refuse && TSimulator::Answers(Command);
+    return TSimulator::Answers(Command);
+}

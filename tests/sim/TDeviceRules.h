@@ -21,6 +21,9 @@ public:
 
     QByteArray ErrorReply() const { return FErrorReply; }
 
+    // A command a rule ignores is not answered; one it refuses is, with the error reply.
+    bool Answers(const QByteArray& Command) const override;
+
 protected:
     // The reply of a device in working order; the rules come first.
     virtual QByteArray Normal(const QByteArray& Command) = 0;

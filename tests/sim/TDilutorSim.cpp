@@ -11,3 +11,7 @@ QByteArray TDilutorSim::Normal(const QByteArray& Command) {
     }
     return "/0`";
 }
+
+bool TDilutorSim::Answers(const QByteArray& Command) const {
+    return Command.startsWith("/1") && !(Command == "/1QR" && FBusy > 0) && TDeviceRulesSim::Answers(Command);
+}

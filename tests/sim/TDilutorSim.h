@@ -12,6 +12,8 @@ public:
 
     // The syringe reports busy to this many further status queries ("/1QR").
     void SetBusy(int Queries) { FBusy = Queries; }
+    // A busy syringe's status is no answer to a wait for the idle one; what is no dilutor command gets nothing.
+    bool Answers(const QByteArray& Command) const override;
 
 protected:
     QByteArray Normal(const QByteArray& Command) override;

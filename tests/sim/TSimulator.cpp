@@ -1,6 +1,7 @@
 #include "TSimulator.h"
 
 #include "TEventWait.h"
+#include "TTestClock.h"
 #include "TTiming.h"
 
 #include <QPointer>
@@ -26,24 +27,27 @@ TSimulator::TSimulator(QObject* Parent) : QObject(Parent), FPty(std::make_unique
     FStreamTimer = new QTimer(this);
     FStreamTimer->setTimerType(Qt::PreciseTimer);
     connect(FStreamTimer, &QTimer::timeout, this, &TSimulator::StreamNext);
+    SetDeviceAnswers(DevicePath(), [this](const QByteArray& Written) { return Answers(CommandText(Written)); });
 }
 
 TSimulator::~TSimulator() {
+    // Another simulator may get the same pseudo-terminal.
+    SetDeviceAnswers(DevicePath(), {});
     // The notifiers must go before their descriptor closes.
     delete FReadNotifier;
     delete FWriteNotifier;
 }
 
 void TSimulator::AddReply(const QByteArray& Command, const QByteArray& Reply) {
-    FTable.append({Command, false, [Reply](const QByteArray&) { return Reply; }});
+    FTable.append({Command, false, [Reply](const QByteArray&) { return Reply; }, !Reply.isEmpty()});
 }
 
 void TSimulator::AddPrefixReply(const QByteArray& Prefix, const QByteArray& Reply) {
-    FTable.append({Prefix, true, [Reply](const QByteArray&) { return Reply; }});
+    FTable.append({Prefix, true, [Reply](const QByteArray&) { return Reply; }, !Reply.isEmpty()});
 }
 
 void TSimulator::AddPrefixHandler(const QByteArray& Prefix, TReplyFunction Handler) {
-    FTable.append({Prefix, true, std::move(Handler)});
+    FTable.append({Prefix, true, std::move(Handler), true});
 }
 
 void TSimulator::ClearTable() {
@@ -72,15 +76,27 @@ QByteArray TSimulator::CommandText(const QByteArray& Command) const {
     return Command;
 }
 
-QByteArray TSimulator::Answer(const QByteArray& Command) {
+const TSimulator::TEntry* TSimulator::Entry(const QByteArray& Command) const {
     for (const TEntry& e : FTable)
         if (!e.Prefix && e.Key == Command)
-            return e.Reply(Command);
+            return &e;
     const TEntry* best = nullptr;
     for (const TEntry& e : FTable)
         if (e.Prefix && Command.startsWith(e.Key) && (!best || e.Key.size() > best->Key.size()))
             best = &e;
-    return best ? best->Reply(Command) : QByteArray();
+    return best;
+}
+
+QByteArray TSimulator::Answer(const QByteArray& Command) {
+    const TEntry* e = Entry(Command);
+    return e ? e->Reply(Command) : QByteArray();
+}
+
+bool TSimulator::Answers(const QByteArray& Command) const {
+    if (FMode != smNormal && FMode != smLate)
+        return false;
+    const TEntry* e = Entry(Command);
+    return !e || e->Answers;
 }
 
 void TSimulator::ReadMaster() {

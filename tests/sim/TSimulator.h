@@ -56,6 +56,11 @@ public:
 
     void SetMode(TMode Value);
     TMode Mode() const { return FMode; }
+    // Whether the device answers Command (without its terminator) as things stand: a link's wait for the reply to
+    // a command left unanswered runs its time-out on the tests' clock, one that is answered has a long window (see
+    // TTestClock.h). Nothing in the silent, garbage and dropped-line modes; otherwise what the table says (a reply
+    // that is empty answers nothing), and a command the table does not know is taken as answered.
+    virtual bool Answers(const QByteArray& Command) const;
     void SetLateTicks(int Value) { FLateTicks = Value; }
     void SetGarbage(const QByteArray& Value) { FGarbage = Value; }
 
@@ -102,7 +107,9 @@ private:
         QByteArray Key;
         bool Prefix;
         TReplyFunction Reply;
+        bool Answers; // false for a reply that is empty
     };
+    const TEntry* Entry(const QByteArray& Command) const;
 
     void ReadMaster();
     void FlushOut();

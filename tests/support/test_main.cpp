@@ -1,5 +1,7 @@
 // Main of every test executable: one QApplication on the offscreen platform for widget and event-loop tests.
 
+#include "TTestClock.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     WatchForUnansweredModals(app);
+    UseTestReplyWindows();
     const int result = RUN_ALL_TESTS();
     if (!locks.isEmpty())
         QDir(locks).removeRecursively();

@@ -1,6 +1,7 @@
 #include "TComPort.h"
 
 #include "TDilutor.h"
+#include "TTiming.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -155,6 +156,10 @@ void TComPort::AfterOwnWait() {
         QueueReceive();
     if (!AwaitingReply())
         ResumePostponedTriggers();
+}
+
+qint64 TComPort::ReplyWindowMs(int Ticks) const {
+    return Timing::ReplyWindowMs(Ticks, FLine->OpenedPath(), FLine->LastWritten());
 }
 
 int TComPort::WaitReply(const QString& Alternatives, int Ticks) {

@@ -238,6 +238,8 @@ public:
     void SetComNumber(int Value) { FLine->SetComNumber(Value); }
     // An explicit device path, used instead of the port number when not empty.
     QString DeviceName() const { return FLine->DeviceName(); }
+    // Real milliseconds the link gives its device to answer what it was last sent, for a window of Ticks ticks.
+    qint64 ReplyWindowMs(int Ticks) const;
     void SetDeviceName(const QString& Value) { FLine->SetDeviceName(Value); }
     // Another device behind the link (the link owns it); the default is a QSerialPort.
     void SetPortDevice(std::unique_ptr<TPortDevice> Device) { FLine->SetDevice(std::move(Device)); }

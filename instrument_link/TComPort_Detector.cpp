@@ -147,8 +147,7 @@ int TComPort::WaitForDataLine(const bool& Request, int Ticks) {
         if (!AwaitingReply())
             ResumePostponedTriggers();
     });
-    TWait wait(
-        QDeadlineTimer(Timing::ReplyWindowMs(Ticks, FLine->OpenedPath(), FLine->LastWritten()), Qt::PreciseTimer));
+    TWait wait(QDeadlineTimer(ReplyWindowMs(Ticks), Qt::PreciseTimer));
     // The receive handler clears the request when it takes the line.
     wait.WakeOn(this, &TComPort::ReceivePassDone);
     wait.WakeOn(FLine, &TSerialLine::StateChanged);

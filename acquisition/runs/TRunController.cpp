@@ -661,7 +661,7 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
             return false;
     }
     // Ends the recording when the values stop coming: no value would ever reach the end test.
-    FEndTimer->start(static_cast<int>(Timing::ScaledMs((FdwEnd - Now()) * 1000 + EndGraceMs)));
+    FEndTimer->start(static_cast<int>(Timing::ScaledMs((FdwEnd - Now()) * 1000) + EndGraceRealMs()));
     if (InSequence && FMethods.MthProperties.mpInjectTwice) {
         tmrLoad2Inject->setInterval(
             static_cast<int>(Timing::ScaledMs(qMax<qint64>(1, qint64(FMethods.MthProperties.mpLoadTime) * 1000))));

@@ -87,11 +87,16 @@ void TRunController::RecordValue(float Value, bool Demo) {
         EndOfRecording(Demo);
 }
 
+qint64 TRunController::EndGraceRealMs() const {
+    const int ticks = EndGraceMs * 18 / 1000;
+    return FDetector ? FDetector->ReplyWindowMs(ticks) : Timing::TicksToMs(ticks);
+}
+
 void TRunController::EndTimerTimeout() {
     if (!FStopped && Now() >= FdwEnd)
         EndOfRecording(DemoMode());
     else if (!FStopped)
-        FEndTimer->start(static_cast<int>(Timing::ScaledMs(EndGraceMs)));
+        FEndTimer->start(static_cast<int>(EndGraceRealMs()));
 }
 
 void TRunController::EndOfRecording(bool Demo) {

@@ -303,6 +303,16 @@ TEST_F(RunControllerTest, SequenceRunsTickedRowsWithTheirRepeats) {
     EXPECT_EQ(Core->Status.statusFlag, "Analysis_Stop");
 }
 
+TEST_F(RunControllerTest, ARecordingPastItsEndTakesTheDetectorsValueThoughItComesAfterTheShortenedGrace) {
+    // A run of no minutes ends at its first value. On a busy machine that value comes well after the grace the
+    // tests' clock leaves (2 s are 40 ms here): the detector answers the run, and it is given its time.
+    DetectorSim.StreamValues({0x0101}, 4000);
+    Row(1, {"2", "1", "S1", "Late", "No", "1", "quick.xml", "Late"});
+    StartSequence();
+    ASSERT_TRUE(WaitSequenceEnd());
+    EXPECT_GE(ReadRun("Late.fdbs").Signals, 1);
+}
+
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     WriteMethod({"portE.xml", 1, 0, "E"});
     QDir().mkpath(Home.path() + "/Elsewhere");

@@ -30,9 +30,7 @@ protected:
 
     // The window on screen with the chart laid out, so that pixels map to the axes as the user sees them.
     void ShowWindow() {
-        Main->resize(1200, 900);
-        ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
+        PeakRunsTest::ShowWindow(QSize(1200, 900));
         LayOut();
     }
     void LayOut() {
@@ -40,11 +38,8 @@ protected:
             view->Graph->replot();
     }
 
-    // The tab chosen on its tab bar, as the user does.
     void ClickTab(QWidget* Tab) {
-        QTabBar* bar = Main->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Main->PageControl1->indexOf(Tab)).center());
-        ASSERT_EQ(Main->PageControl1->currentWidget(), Tab);
+        PeakRunsTest::ClickTab(Tab);
         LayOut();
     }
     // A row of a run list clicked.

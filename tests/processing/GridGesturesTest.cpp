@@ -32,12 +32,6 @@ namespace {
 
 class GridGesturesTest : public PeakRunsTest {
 protected:
-    // The window on screen, large enough for every grid row the tests use.
-    void ShowWindow() {
-        Main->resize(1400, 1000);
-        ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
-    }
     static QModelIndex At(QTableWidget* Grid, int Row, int Column) { return Grid->model()->index(Row, Column); }
     static void ClickCell(QTableWidget* Grid, int Row, int Column) { ClickIndex(Grid, At(Grid, Row, Column)); }
     static void DoubleClickCell(QTableWidget* Grid, int Row, int Column) {
@@ -63,11 +57,6 @@ protected:
     }
     static void RightClickCell(QTableWidget* Grid, int Row, int Column) {
         RightClick(Grid->viewport(), Grid->visualRect(At(Grid, Row, Column)).center());
-    }
-    void ClickTab(QWidget* Tab) {
-        QTabBar* bar = Main->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Main->PageControl1->indexOf(Tab)).center());
-        ASSERT_EQ(Main->PageControl1->currentWidget(), Tab);
     }
     // The menu now popped up, its item of that name clicked at its place.
     static void ClickMenuItem(const QString& Name) {

@@ -74,16 +74,6 @@ protected:
         PeakRunsTest::TearDown();
     }
 
-    void ShowWindow() {
-        Main->resize(1400, 1000);
-        ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
-    }
-    void ClickTab(QWidget* Tab) {
-        QTabBar* bar = Main->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Main->PageControl1->indexOf(Tab)).center());
-        ASSERT_EQ(Main->PageControl1->currentWidget(), Tab);
-    }
     // Standards A, B, C with peaks 1, 2, 3 and concentrations 1, 2, 3, two species (points 20 to 40 and 25 to
     // 35), and samples S1 and S2.
     void CalibratedWithSamples() {

@@ -52,16 +52,6 @@ protected:
         PeakRunsTest::TearDown();
     }
 
-    void ShowWindow() {
-        Main->resize(1400, 1000);
-        ShowPastStartupDialog(*Main);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
-    }
-    void ClickTab(QWidget* Tab) {
-        QTabBar* bar = Main->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Main->PageControl1->indexOf(Tab)).center());
-        ASSERT_EQ(Main->PageControl1->currentWidget(), Tab);
-    }
     static void ClickItem(QListWidget* List, int Row, Qt::KeyboardModifiers Keys = {}) {
         ClickIndex(List, List->model()->index(Row, 0), Keys);
     }

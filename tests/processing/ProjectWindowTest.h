@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -52,6 +56,18 @@ protected:
     void TearDown() override {
         App.reset();
         qunsetenv("QUELBO_HOME");
+    }
+    // The window on screen, past its start-up dialog, so that pixels are where the user sees them.
+    void ShowWindow(QSize Size = QSize(1400, 1000)) {
+        Main->resize(Size);
+        ShowPastStartupDialog(*Main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main, 30000));
+    }
+    // The tab chosen on its tab bar, as the user does.
+    void ClickTab(QWidget* Tab) {
+        QTabBar* bar = Main->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Main->PageControl1->indexOf(Tab)).center());
+        ASSERT_EQ(Main->PageControl1->currentWidget(), Tab);
     }
     // The program started afresh in the same home, nothing open.
     void Restart() {

@@ -140,15 +140,22 @@ void TChromatogramTabView::MarkEntry(QTableWidgetItem* Row, const TRunEntryState
     // An entry left out of the results is marked, with why at hand; a doubt about a usable one only says itself.
     if (!Row)
         return;
-    QFont font = Row->font();
-    font.setItalic(!Entry.Usable());
-    Row->setFont(font);
     if (!Entry.Usable()) {
-        Row->setForeground(UnusableEntryColour);
-        Row->setToolTip(Entry.Problem);
-    } else {
-        Row->setToolTip(Entry.Remark);
+        MarkLeftOut(Row, Entry.Problem);
+        return;
     }
+    QFont font = Row->font();
+    font.setItalic(false);
+    Row->setFont(font);
+    Row->setToolTip(Entry.Remark);
+}
+
+void TChromatogramTabView::MarkLeftOut(QTableWidgetItem* Item, const QString& Why) {
+    QFont font = Item->font();
+    font.setItalic(true);
+    Item->setFont(font);
+    Item->setForeground(UnusableEntryColour);
+    Item->setToolTip(Why);
 }
 
 void TChromatogramTabView::ShowRunList() {

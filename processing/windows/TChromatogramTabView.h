@@ -83,6 +83,8 @@ public:
     void ShowRunList(int CurrentRow);
     void ShowRunList();
     static inline const QColor UnusableEntryColour{0x80, 0x00, 0x00};
+    // An item standing for something left out of the results: UnusableEntryColour, italic, Why as its tip.
+    static void MarkLeftOut(QTableWidgetItem* Item, const QString& Why);
     // A row chosen in the list: its entry is shown, and the ticked Auto boxes show the new curve's extremes.
     // False when the row stands for no entry (nothing changes), or when its entry is not usable: it is shown as
     // such, without a curve.

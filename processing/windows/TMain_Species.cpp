@@ -267,11 +267,7 @@ void TMain::MarkReversedWindows() {
         QTableWidgetItem* name = StandardsView->Grid->item(k + 1, 2);
         if (!name || !sp.WindowReversed())
             continue;
-        QFont font = name->font();
-        font.setItalic(true);
-        name->setFont(font);
-        name->setForeground(TChromatogramTabView::UnusableEntryColour);
-        name->setToolTip(ReversedWindowText(sp.Name));
+        TChromatogramTabView::MarkLeftOut(name, ReversedWindowText(sp.Name));
     }
 }
 

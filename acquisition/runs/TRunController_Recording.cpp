@@ -104,6 +104,8 @@ void TRunController::EndOfRecording(bool Demo) {
         return;
     const quint64 generation = FRunGeneration;
     FEndTimer->stop();
+    // The run file holds the whole run now, though a sequence keeps it open until the next row makes its own.
+    FRunDatabase.EndRecording();
     // A second-injection tick left over would end the next sample's load wait.
     tmrLoad2Inject->stop();
     FLoadTime = false;

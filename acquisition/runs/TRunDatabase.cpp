@@ -126,6 +126,7 @@ void TRunDatabase::OpenRunDatabase(const QString& Path, bool Create) {
 }
 
 void TRunDatabase::CloseRunDatabase() noexcept {
+    FRecording.Release();
     const bool wasOpen = FDatabase.IsOpen();
     FSignalInsert.reset();
     FPressureInsert.reset();
@@ -251,6 +252,7 @@ bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, 
     while (!CreateWholeRunFile(path, FLogin,
                                [&](TFbDatabase& Database) { InsertSample(Database, Sample, Method, sMode); }));
     OpenRunDatabase(path, false);
+    FRecording.Hold(path);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // The main window owns one TRunDatabase (its run-file connection) and adds the charts around it.
 
 #include "RunFileFormat.h"
+#include "RunFileRecording.h"
 #include "TFbDatabase.h"
 #include "TMethodProperties.h"
 
@@ -56,11 +57,16 @@ public:
     bool PressureTableOpen() const { return FPressureInsert != nullptr; }
 
     // Names, creates and opens the next run's file in DataFolder + "Data/" (made when missing) and writes its
-    // SAMPLE row. The file takes its name only once it holds its tables and SAMPLE row. False, with nothing
+    // SAMPLE row. The file takes its name only once it holds its tables and SAMPLE row, and is held as being
+    // recorded until EndRecording or until it is closed (QuelboCalc+ does not take it meanwhile). False, with nothing
     // created, when the name is not a valid file name (Refusal empty) or when a value does not fit its column
     // (Refusal says which). Engine errors throw EFbError and leave no file.
     bool CreateRunFile(const QString& Name, const TRunRepeat& Repeat, const TRunSample& Sample,
                        const TMethodProperties& Method, const QString& sMode, QString* Refusal = nullptr);
+
+    // The run's recording has ended: the file, which may stay open, holds the whole run from now on.
+    void EndRecording() noexcept { FRecording.Release(); }
+    bool Recording() const { return FRecording.Held(); }
 
     // One SIGNAL row (the value at four significant digits, two decimals) at the given time of day, committed.
     // Returns the value as stored, in hundredths.
@@ -77,6 +83,7 @@ private:
     QString FFileName;
     std::unique_ptr<TFbStatement> FSignalInsert;
     std::unique_ptr<TFbStatement> FPressureInsert;
+    TRunRecordingLock FRecording;
 };
 
 // DataFolder + "Data/" + Name + " [n].fdbs" for the first n from 2 on that names no file.

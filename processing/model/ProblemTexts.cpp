@@ -55,3 +55,13 @@ QString FilesKeptText(const QString& P, const QStringList& Kept) {
 QString NotARegularFileText(const QString& Path) {
     return QStringLiteral("The file \"%1\" cannot be read: it is not a regular file.").arg(Path);
 }
+
+QString RunBeingRecordedText(const QString& Name) {
+    return QStringLiteral("The run \"%1\" is still being recorded: add it once its run has ended.").arg(Name);
+}
+
+QString ProjectOpenElsewhereText(const QString& Name) {
+    return QStringLiteral("The project \"%1\" is open in another QuelboCalc+: it can be opened here once it is closed "
+                          "there.")
+        .arg(Name);
+}

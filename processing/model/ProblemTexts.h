@@ -25,3 +25,8 @@ QString WindowsPastTheLimitText(const QString& FileName, qint64 Windows, int Roo
 QString FilesKeptText(const QString& P, const QStringList& Kept);
 // What stands at Path is no regular file (a folder, a pipe, a device): it is not opened.
 QString NotARegularFileText(const QString& Path);
+// A run that Quelbo+ is still recording (Name: its file's name): it is not taken, since it holds only the rows
+// recorded so far.
+QString RunBeingRecordedText(const QString& Name);
+// A project that another QuelboCalc+ has open: it is not opened here, so that neither saves over the other.
+QString ProjectOpenElsewhereText(const QString& Name);

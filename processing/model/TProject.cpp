@@ -136,8 +136,16 @@ void TProject::ReadFirstSampleAhead(const QString& FileToOpen) {
     }
 }
 
-void TProject::OpenProject(const QString& FileToOpen) {
+bool TProject::HoldProject(const QString& Name) {
     TBatch batch(*this);
+    return FFolder.HoldProject(Name);
+}
+
+bool TProject::OpenProject(const QString& FileToOpen) {
+    TBatch batch(*this);
+    // Refused, the project open here stays as it is, shown as it was.
+    if (IsValidProjectName(FileToOpen) && !FFolder.HoldProject(FileToOpen))
+        return false;
     // Only the first standard and the first sample are read while the project opens; every result is computed
     // when it is asked for.
     ReadAhead.Clear();
@@ -145,6 +153,7 @@ void TProject::OpenProject(const QString& FileToOpen) {
     FFolder.OpenProject(FileToOpen);
     StandardsEdited();
     Report(ppProject);
+    return true;
 }
 
 void TProject::SaveProject() {

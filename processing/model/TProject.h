@@ -58,7 +58,10 @@ public:
 
     // The project folder and its files.
     bool NewProject(const QString& Name, qint32 Method);
-    void OpenProject(const QString& FileToOpen);
+    // False, with the problem given and nothing changed, when another QuelboCalc+ has the project open.
+    bool OpenProject(const QString& FileToOpen);
+    // Marks the project as open here before the one open now is left (TProjectFolder::HoldProject).
+    bool HoldProject(const QString& Name);
     // Throws ERecordStreamError when a file cannot be written; the flags stay as they were.
     void SaveProject();
     bool SaveProjectAs(const QString& NewName);

@@ -101,6 +101,24 @@ void TProjectFolder::CreateProjectFolders() {
     EnsureFolder(FState.StandardsFolder());
 }
 
+bool TProjectFolder::HoldsProject(const QString& Name) const {
+    return FProjectLock.Held() && FProjectLock.Path() == FState.ProjectsFolder() + Name;
+}
+
+bool TProjectFolder::HoldProject(const QString& Name) {
+    // A name that is no project folder's is opened as nothing.
+    if (!IsValidProjectName(Name) || HoldsProject(Name))
+        return true;
+    TFileLock lock;
+    if (lock.TryLockFolder(FState.ProjectsFolder() + Name) == lrHeldElsewhere) {
+        FState.Problems.Add(ProjectOpenElsewhereText(Name));
+        return false;
+    }
+    // A folder that cannot be locked (missing, or on a file system without such locks) is opened as before.
+    FProjectLock = std::move(lock);
+    return true;
+}
+
 bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
     // A folder that exists already is never taken over: discarding a new project deletes its folder.
     if (!IsValidProjectName(Name) || Exists(FState.ProjectsFolder() + Name))
@@ -110,6 +128,7 @@ bool TProjectFolder::NewProject(const QString& Name, qint32 Method) {
     FKeepBeforeSave = false;
     FHooks.SetCaption(CaptionFor(Name));
     CreateProjectFolders();
+    HoldProject(Name);
     FState.ProjectIsNew = true;
     FState.SavedStandardRuns.clear();
     FState.SavedSampleRuns.clear();
@@ -354,11 +373,13 @@ void TProjectFolder::OpenSamples(const QString& P) {
             });
 }
 
-void TProjectFolder::OpenProject(const QString& FileToOpen) {
+bool TProjectFolder::OpenProject(const QString& FileToOpen) {
+    if (IsValidProjectName(FileToOpen) && !HoldProject(FileToOpen))
+        return false;
     // Whatever happens below, the project being opened has been saved before: it is never deleted as new.
     FState.ProjectIsNew = false;
     if (!IsValidProjectName(FileToOpen))
-        return;
+        return true;
     ClearAll();
     FKeepBeforeSave = false;
     FState.ProjectName = FileToOpen;
@@ -371,6 +392,7 @@ void TProjectFolder::OpenProject(const QString& FileToOpen) {
     FHooks.SetModified(false);
     FState.ProjectIsNew = false;
     TakeSnapshot();
+    return true;
 }
 
 void TProjectFolder::TakeSnapshot() {
@@ -576,6 +598,7 @@ bool TProjectFolder::SaveProjectAs(const QString& NewName) {
         return false;
     }
     RevertProjectFolder();
+    HoldProject(NewName);
     st.ProjectName = NewName;
     FHooks.SetCaption(CaptionFor(NewName));
     SaveProject();
@@ -584,8 +607,10 @@ bool TProjectFolder::SaveProjectAs(const QString& NewName) {
 
 void TProjectFolder::DeleteNewProjectFolder() {
     // Only a folder this program created for a project that was never saved, directly under Projects.
-    if (FState.ProjectIsNew && IsValidProjectName(FState.ProjectName))
+    if (FState.ProjectIsNew && IsValidProjectName(FState.ProjectName)) {
+        FProjectLock.Unlock();
         DeleteFolder(FState.ProjectFolder());
+    }
 }
 
 bool TProjectFolder::HasUnsavedWork() const {

@@ -6,6 +6,7 @@
 
 #include "ProjectRecordFiles.h"
 #include "ProjectState.h"
+#include "TFileLock.h"
 
 #include <QString>
 #include <functional>
@@ -45,8 +46,15 @@ public:
     // Opens the project of that name; missing and damaged files are given as problems and fallen back on as the
     // project opens. A standard whose concentration file is damaged is listed, marked and left out of the
     // calibration; its file is left as it is by every save until its concentrations are typed in. When IntTimes.sc
-    // or the standards list could not be used whole, the next save keeps the files it replaces.
-    void OpenProject(const QString& FileToOpen);
+    // or the standards list could not be used whole, the next save keeps the files it replaces. False, with the
+    // problem given and nothing changed, when another QuelboCalc+ has the project open (HoldProject).
+    bool OpenProject(const QString& FileToOpen);
+    // Marks the project of that name as open in this program for as long as it stays open here, letting go of the
+    // one held before; the mark goes with the program however it ends. False, with the problem given and the
+    // project held before still held, when another QuelboCalc+ has the project open: opening it here too would
+    // let each save over the other's work.
+    bool HoldProject(const QString& Name);
+    bool HoldsProject(const QString& Name) const;
     // Writes the record files as one: a save cut short leaves the project as last saved or as saved now (a later
     // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written; the project
     // stays as last saved.
@@ -92,4 +100,6 @@ private:
     // The project was opened from files it could not use whole (IntTimes.sc, or the standards list): the next
     // save would write what it holds without what could not be used, so it keeps the files it replaces, once.
     bool FKeepBeforeSave = false;
+    // The open project's folder, locked while it is open here.
+    TFileLock FProjectLock;
 };

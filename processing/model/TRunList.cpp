@@ -2,6 +2,7 @@
 
 #include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
+#include "RunFileRecording.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +122,11 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
         const QFileInfo sourceInfo(file);
         if (sourceInfo.exists() && !sourceInfo.isFile()) {
             FState.Problems.Add(NotARegularFileText(file));
+            continue;
+        }
+        // Its copy would hold only the rows recorded so far, and the results would be computed on a cut run.
+        if (RunFileBeingRecorded(file)) {
+            FState.Problems.Add(RunBeingRecordedText(name));
             continue;
         }
         QFile source(file);

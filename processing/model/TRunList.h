@@ -39,8 +39,9 @@ public:
         int Added = 0;
     };
     // Adds the chosen files in order: each is copied into the folder and loaded. A file whose name is already
-    // in the folder is skipped with "This File is already open!"; a copy or read failure ends the adding (a
-    // copy that cannot be read is removed again). Step is called after each added run.
+    // in the folder is skipped with "This File is already open!", and so is a run that Quelbo+ is still recording;
+    // a copy or read failure ends the adding (a copy that cannot be read is removed again). Step is called after
+    // each added run.
     TAddResult Add(const QStringList& Files, const TLoad& Load, const std::function<void()>& Step = {});
 
     // Takes a run already in the folder as the next entry (opening a project); false without room.

@@ -1,7 +1,10 @@
 #include "TRunReader.h"
 
 #include "MovingAverage.h"
+#include "ProblemTexts.h"
+#include "RunFileRecording.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <numeric>
 
@@ -13,6 +16,9 @@ const std::array<TSampleColumn, MethodPropertyRows> MethodPropertyColumns = {
 
 void TRunReader::OpenRunDatabase(const QString& Path) {
     FFile.Close();
+    // Read while Quelbo+ records into it, the run would be taken cut short.
+    if (RunFileBeingRecorded(Path))
+        throw ERunFileError(RunBeingRecordedText(QFileInfo(Path).fileName()));
     ++FOpenCount;
     FFile.Open(Path);
 }

@@ -66,8 +66,11 @@ void TMain::OpenProject1Click() {
     FillProjectList(frm.op_Recent, ListProjects(FProject.ProjectsFolder()));
     if (frm.exec() != mrOk)
         return;
-    FProject.ClearAll();
     const QString name = CurrentProjectName(frm.op_Recent);
+    // A project open in another QuelboCalc+ is refused before the one open here is left.
+    if (!name.isEmpty() && !FProject.HoldProject(name))
+        return;
+    FProject.ClearAll();
     if (!name.isEmpty())
         OpenProject(name);
 }

@@ -4,6 +4,7 @@
 
 #include "TRunController.h"
 #include "AutoSamplerPort.h"
+#include "RunFileRecording.h"
 #include "TAcquisition.h"
 #include "TAutosamplerSim.h"
 #include "TCal3300Sim.h"
@@ -811,6 +812,28 @@ TEST_F(RunControllerTest, DemoSequenceWritesNoRelayAtTheEndOfARecording) {
         for (const TRunSignalRow& r : reader.ReadSignal())
             EXPECT_EQ(r.Value, std::floor(r.Value)) << f;
     }
+    Core->menuDemoModeClick(false);
+}
+
+// Each run file of a sequence is held as being recorded from its making (before the row's sample is loaded) to the
+// end of its recording.
+TEST_F(RunControllerTest, EachRunFileIsHeldAsBeingRecordedUntilItsRecordingEnds) {
+    Core->menuDemoModeClick(true);
+    Row(1, {"2", "1", "A", "One", "No", "1", "quick.xml", "One"});
+    Row(2, {"3", "1", "B", "Two", "No", "1", "quick.xml", "Two"});
+    QStringList seen;
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+        for (const char* state : {"Recording", "Move to position 3", "End"})
+            if (Panel == 2 && Html.contains(QStringLiteral(">%1<").arg(QLatin1String(state))))
+                seen << QStringLiteral("%1: One %2, Two %3")
+                            .arg(QLatin1String(state))
+                            .arg(int(RunFileBeingRecorded(DataPath("One.fdbs"))))
+                            .arg(int(RunFileBeingRecorded(DataPath("Two.fdbs"))));
+    });
+    StartSequence();
+    ASSERT_TRUE(WaitSequenceEnd());
+    EXPECT_EQ(seen, (QStringList{"Recording: One 1, Two 0", "Move to position 3: One 0, Two 1",
+                                 "Recording: One 0, Two 1", "End: One 0, Two 0"}));
     Core->menuDemoModeClick(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "TRunDatabase.h"
 #include "RunFileFixture.h"
+#include "RunFileRecording.h"
 #include "RunValues.h"
 #include "TRunFileReader.h"
 
@@ -354,6 +355,47 @@ TEST_F(RunDatabaseTest, EmptyFileThenTablesAndAReaderBesideTheWriter) {
     EXPECT_THROW(db.CreateRunDatabase(path), EFbError);
     EXPECT_EQ(RunFileStatusText("/d/<b>.fdbs"),
               "<p align=\"left\"><B><FONT COLOR=\"clBlack\">/d/&lt;b&gt;.fdbs</FONT></b></p>");
+}
+
+// QuelboCalc+ takes no run file that is held as being recorded; the hold ends with the recording, and a file only
+// shown is never held.
+TEST_F(RunDatabaseTest, ARunFileIsHeldAsBeingRecordedUntilItsRecordingEnds) {
+    TRunDatabase db;
+    ASSERT_TRUE(db.CreateRunFile(QStringLiteral("Held"), {}, SomeSample(), SomeMethod(), "Ratio"));
+    const QString held = db.FileName();
+    EXPECT_TRUE(db.Recording());
+    EXPECT_TRUE(RunFileBeingRecorded(held));
+    // The engine's own hold on the file is left alone: rows still go in, and a reader beside sees them.
+    db.AddSignalPoint(5, QTime(10, 0));
+    db.AddPressurePoint(900, QTime(10, 0));
+    TRunFileReader reader;
+    reader.Open(held);
+    EXPECT_EQ(reader.ReadSignal().size(), 1u);
+    reader.Close();
+    EXPECT_TRUE(RunFileBeingRecorded(held));
+
+    // Ended, the run is whole though its file stays open.
+    db.EndRecording();
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_FALSE(RunFileBeingRecorded(held));
+
+    // A run stopped before its end: closing its file ends the hold; so does making the next run's file.
+    ASSERT_TRUE(db.CreateRunFile(QStringLiteral("Stopped"), {}, SomeSample(), SomeMethod(), "Ratio"));
+    const QString stopped = db.FileName();
+    EXPECT_TRUE(RunFileBeingRecorded(stopped));
+    db.CloseRunDatabase();
+    EXPECT_FALSE(RunFileBeingRecorded(stopped));
+    ASSERT_TRUE(db.CreateRunFile(QStringLiteral("First"), {}, SomeSample(), SomeMethod(), "Ratio"));
+    const QString first = db.FileName();
+    ASSERT_TRUE(db.CreateRunFile(QStringLiteral("Second"), {}, SomeSample(), SomeMethod(), "Ratio"));
+    EXPECT_FALSE(RunFileBeingRecorded(first));
+    EXPECT_TRUE(RunFileBeingRecorded(db.FileName()));
+
+    // A file opened to be shown is not being recorded.
+    db.OpenRunDatabase(held, false);
+    EXPECT_FALSE(db.Recording());
+    EXPECT_FALSE(RunFileBeingRecorded(held));
+    db.CloseRunDatabase();
 }
 
 } // namespace

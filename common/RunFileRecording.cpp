@@ -1,0 +1,5 @@
+#include "RunFileRecording.h"
+
+bool RunFileBeingRecorded(const QString& Path) {
+    return FileLockedElsewhere(Path);
+}

@@ -32,6 +32,15 @@ public:
 
     bool Edited = false;
 
+    // A number stepped with the arrow keys, Page Up and Down or the wheel is the user's, as a typed one is. A
+    // step the editor takes without the focus (a wheel turned over it) has no end of edit to wait for.
+    void stepBy(int Steps) override {
+        QDoubleSpinBox::stepBy(Steps);
+        Edited = true;
+        if (!hasFocus())
+            emit editingFinished();
+    }
+
     QValidator::State validate(QString& Input, int& Pos) const override {
         const QValidator::State state = QDoubleSpinBox::validate(Input, Pos);
         if (state != QValidator::Invalid)

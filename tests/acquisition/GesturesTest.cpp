@@ -78,6 +78,22 @@ void KeyToWindow(const QWidget* Widget, Qt::Key Key) {
     QTest::keyClick((popup ? popup : Widget->window())->windowHandle(), Key);
 }
 
+// The wheel turned Notches notches (up when positive) over the middle of Widget on the shown window. QTest has no
+// wheel: the event goes to the widget under the pointer and on to its parents until one takes it, as the
+// platform's does.
+void WheelWindowAt(const QWidget* Widget, int Notches) {
+    QWidget* window = Widget->window();
+    const QPoint at = InWindow(Widget);
+    for (QWidget* w = window->childAt(at); w; w = w->parentWidget()) {
+        const QPointF local = w->mapFrom(window, at);
+        QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted())
+            return;
+    }
+}
+
 // Text typed on the keyboard, key by key, into whatever the window has focused.
 void TypeToWindow(const QWidget* Widget, const QString& Text) {
     for (const QChar c : Text)
@@ -510,6 +526,55 @@ TEST_F(GesturesTest, TheInspectorsRowsAreEditedWithMouseAndKeys) {
     EXPECT_EQ(store.sMode, "Reference");
     ChooseInRow(bar, irInjectTwice, "Yes");
     EXPECT_TRUE(store.MthProperties.mpInjectTwice);
+}
+
+// A number stepped in an integer row (the arrow keys, Page Up, the wheel) is the row's value once the edit ends,
+// whichever way it ends, as a typed one is, and Method > Save writes it.
+TEST_F(GesturesTest, ANumberSteppedInAnIntegerRowIsKept) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    const TMethodProperties& method = window.Core->Methods.MthProperties;
+    const auto shown = [&](int Row) { return qobject_cast<QDoubleSpinBox*>(bar->Editor(Row))->text(); };
+
+    TypeIntoRow(bar, irFilterFactor, "64");
+    ASSERT_EQ(method.mpFilterFactor, 64);
+    // Down three times, then Tab.
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 3; ++i)
+        KeyToWindow(bar, Qt::Key_Down);
+    EXPECT_EQ(shown(irFilterFactor), "61");
+    KeyToWindow(bar, Qt::Key_Tab);
+    EXPECT_EQ(shown(irFilterFactor), "61");
+    EXPECT_EQ(method.mpFilterFactor, 61);
+    EXPECT_EQ(window.Core->Charts.Period(), 61);
+    // Page Up, then Return.
+    ClickWindowAt(bar->Editor(irPump1Speed));
+    KeyToWindow(bar, Qt::Key_PageUp);
+    KeyToWindow(bar, Qt::Key_Return);
+    EXPECT_EQ(shown(irPump1Speed), "60");
+    EXPECT_EQ(method.mpPump1Speed, 60);
+    // The wheel, then a click on another row. A step past the row's end stays at the end.
+    WheelWindowAt(bar->Editor(irPump2Speed), 1);
+    ClickWindowAt(bar->Editor(irLoadTime));
+    EXPECT_EQ(shown(irPump2Speed), "51");
+    EXPECT_EQ(method.mpPump2Speed, 51);
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 5; ++i)
+        KeyToWindow(bar, Qt::Key_Up);
+    ClickWindowAt(bar->Editor(irLoadTime));
+    EXPECT_EQ(shown(irFilterFactor), "64");
+    EXPECT_EQ(method.mpFilterFactor, 64);
+
+    const QString path = Home.path() + "/Stepped.xml";
+    Dialogs.Script.FileAnswers = {path};
+    ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthSave);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(path); }));
+    TXMLConfig saved(path);
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Filter_Factor", ""), "64");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Pump1_Speed", ""), "60");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Pump2_Speed", ""), "51");
 }
 
 TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {

@@ -84,6 +84,21 @@ TInspectorBar::TInspectorBar(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab goes from a row's editor to the next control of the window, through the rows' editors in turn and on
+    // out of the inspector. The table itself, which shows nothing focused, is not a stop of its own.
+    setTabKeyNavigation(false);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TInspectorBar::eventFilter(QObject* Watched, QEvent* Event) {
+    // An editor reached by Tab may lie below the rows in sight.
+    if (Event->type() == QEvent::FocusIn)
+        for (int i = 0; i < rowCount(); ++i)
+            if (cellWidget(i, 1) == Watched) {
+                scrollTo(model()->index(i, 1));
+                break;
+            }
+    return QTableWidget::eventFilter(Watched, Event);
 }
 
 void TInspectorBar::SetItems(const QList<TInspectorItem>* Items) {
@@ -139,6 +154,7 @@ void TInspectorBar::Build() {
         }
         }
         editor->setObjectName(QStringLiteral("InspectorItem%1").arg(i));
+        editor->installEventFilter(this);
         setCellWidget(i, 1, editor);
     }
     Refresh(-1);

@@ -667,4 +667,49 @@ TEST_F(PowerSwitchGestureTest, TheSwitchShowsWholeAndTurnsTheStationOnAndOff) {
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 
+// Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab go on from the inspector to the window's other controls; Tab comes
+// round to the power switch, which Space turns.
+TEST_F(PowerSwitchGestureTest, TheKeysLeaveTheInspectorAndSpaceTurnsTheSwitch) {
+    TfrmMain window;
+    ConfigureStation(window.Core->Station, false, false);
+    window.Core->Station.SetSystemReady(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    QWindow* keys = window.windowHandle();
+    const auto inInspector = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == bar || bar->isAncestorOf(focus));
+    };
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } moves[] = {{Qt::Key_Tab, Qt::NoModifier},
+                 {Qt::Key_Backtab, Qt::ShiftModifier},
+                 {Qt::Key_Tab, Qt::ControlModifier},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(QKeySequence(move.Key | move.Modifiers).toString().toStdString());
+        ClickWindowAt(bar->Editor(irFilterFactor));
+        ASSERT_TRUE(inInspector());
+        for (int i = 0; i < irCount && inInspector(); ++i) {
+            QTest::keyClick(keys, move.Key, move.Modifiers);
+            // The control that has the focus is in sight.
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->objectName().toStdString();
+        }
+        EXPECT_FALSE(inInspector());
+    }
+
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 100 && !window.btnOnOff->hasFocus(); ++i)
+        QTest::keyClick(keys, Qt::Key_Tab);
+    ASSERT_TRUE(window.btnOnOff->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return window.aslOnOff->Lit(); }));
+    EXPECT_TRUE(window.btnOnOff->StateOn());
+    EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -607,6 +609,53 @@ TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
     EXPECT_EQ(saved.ReadString("Method_Properties", "Run_Time", ""), "7");
     // The method in force is not the editor's.
     EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
+}
+
+// The README's first steps on a fresh program folder: Method > Save As opens in the Methods folder (made for it)
+// with no name, the name typed and Return save the method there, and a single run in Demo Mode with that method
+// records the method's details, its mode among them.
+TEST_F(GesturesTest, TheFirstStepsSaveTheMethodInMethodsAndRecordItsDetails) {
+    const QString methods = Home.path() + "/Methods";
+    ASSERT_FALSE(QFileInfo::exists(methods));
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A one-minute run, for the test's sake.
+    TypeIntoRow(window.InspectorItems, irRunTime, "1");
+
+    QString folder, name;
+    OnModal<QFileDialog>([&](QFileDialog* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        folder = d->directory().absolutePath();
+        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        name = edit->text();
+        TypeToWindow(d, "Demo");
+        KeyToWindow(d, Qt::Key_Return);
+    });
+    SetDialogSeam(nullptr); // the real file dialog
+    ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthSaveAs);
+    const bool saved = WaitUntil([&] { return QFileInfo::exists(methods + "/Demo.xml"); });
+    if (QWidget* open = QApplication::activeModalWidget())
+        open->close();
+    SetDialogSeam(&Dialogs.Script);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(folder, QFileInfo(methods).absoluteFilePath());
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(QFileInfo::exists(Home.path() + "/Methods.xml"));
+
+    window.menuDemoMode->trigger();
+    AnswerSampleDialog("Demo", "D1", "Demo.xml", "First");
+    ChooseMenuItem(window.menuBar(), window.menuAnalysis, window.menuSingle);
+    ASSERT_TRUE(WaitUntil([&] { return window.PanelText(2).contains(">End<"); }));
+    TRunFileReader reader;
+    reader.Open(Home.path() + "/Data/First.fdbs");
+    TRunSampleRow row;
+    ASSERT_TRUE(reader.ReadSample(row));
+    EXPECT_EQ(row.Text("MTH_MODE").trimmed(), "Ratio");
+    EXPECT_EQ(row.Text("MTH_NAME").trimmed(), "Demo.xml");
+    EXPECT_EQ(row.Text("MTH_RUNTIME").trimmed(), "1");
+    EXPECT_FALSE(row.Text("MTH_DATECREATED").trimmed().isEmpty());
 }
 
 TEST_F(GesturesTest, SaveChartAsIsChosenFromTheFileMenuWithTheMouse) {

@@ -49,6 +49,8 @@ private:
 
 TSignalTableView::TSignalTableView(QWidget* Parent) : QTableView(Parent) {
     setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical, this));
+    // Tab goes on to the window's next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     // Every row has the one height, so where a row lies follows from its number.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The two columns share the panel's width. A horizontal scroll bar beside the vertical one would also cost:

@@ -1,6 +1,6 @@
 // The main window's controls and their places: the program's charts among them, and the views the window makes of
 // the program's objects (the controller's front panel, the programme grid, the sequence panel). Behaviour is bound
-// in TfrmMain_Views.cpp; this file only builds.
+// in TfrmMain_Views.cpp; this file only builds, and moves the focus on Ctrl+Tab.
 
 #include "TfrmMain.h"
 
@@ -15,10 +15,12 @@
 #include "TThermogramGrid.h"
 #include "TfrmLog.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -102,6 +104,7 @@ void TfrmMain::CreateLayout() {
     PlaceSequencePanel();
     ConnectMenus();
 
+    qApp->installEventFilter(this);
     resize(1200, 800);
 }
 
@@ -199,6 +202,21 @@ void TfrmMain::CreateStatusBar() {
     activeLayout->setContentsMargins(4, 0, 0, 0);
     activeLayout->addWidget(aslActive, 0, Qt::AlignLeft | Qt::AlignVCenter);
     AdvOfficeStatusBar1Resize();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go on to the next or the previous control of the window as Tab and Shift+Tab do,
+// from any control, one that keeps Tab for itself included. They are taken before the control sees them: a table
+// would take them for a search of its cells.
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmMain::FitCountdownPanel() {

@@ -32,6 +32,15 @@ public:
 
     bool Edited = false;
 
+    // A number stepped with the arrow keys, Page Up and Down or the wheel is the user's, as a typed one is. A
+    // step the editor takes without the focus (a wheel turned over it) has no end of edit to wait for.
+    void stepBy(int Steps) override {
+        QDoubleSpinBox::stepBy(Steps);
+        Edited = true;
+        if (!hasFocus())
+            emit editingFinished();
+    }
+
     QValidator::State validate(QString& Input, int& Pos) const override {
         const QValidator::State state = QDoubleSpinBox::validate(Input, Pos);
         if (state != QValidator::Invalid)
@@ -75,6 +84,21 @@ TInspectorBar::TInspectorBar(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab goes from a row's editor to the next control of the window, through the rows' editors in turn and on
+    // out of the inspector. The table itself, which shows nothing focused, is not a stop of its own.
+    setTabKeyNavigation(false);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TInspectorBar::eventFilter(QObject* Watched, QEvent* Event) {
+    // An editor reached by Tab may lie below the rows in sight.
+    if (Event->type() == QEvent::FocusIn)
+        for (int i = 0; i < rowCount(); ++i)
+            if (cellWidget(i, 1) == Watched) {
+                scrollTo(model()->index(i, 1));
+                break;
+            }
+    return QTableWidget::eventFilter(Watched, Event);
 }
 
 void TInspectorBar::SetItems(const QList<TInspectorItem>* Items) {
@@ -130,6 +154,7 @@ void TInspectorBar::Build() {
         }
         }
         editor->setObjectName(QStringLiteral("InspectorItem%1").arg(i));
+        editor->installEventFilter(this);
         setCellWidget(i, 1, editor);
     }
     Refresh(-1);

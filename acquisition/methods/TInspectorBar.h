@@ -19,6 +19,9 @@ public:
     // The editor widget of a row (tests drive it).
     QWidget* Editor(int Item) const;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 signals:
     void EditComboChange(int Item, int Index);
     // An edit ended with Text; the receiver corrects the item, and the row shows the item's text after.

@@ -7,6 +7,7 @@
 #include "TMethodStore.h"
 #include "TXMLConfig.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -94,6 +95,7 @@ TMethodEditor::TSaveOutcome TMethodEditor::btnSaveClick(bool SaveAsSender) {
     saveAs = SaveAsSender || Items[irFileName].Text.isEmpty();
     QString path;
     if (saveAs) {
+        QDir().mkpath(Folder);
         TFileDialogRequest request;
         request.Save = true;
         request.InitialDir = Folder;

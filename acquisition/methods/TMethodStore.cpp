@@ -72,6 +72,12 @@ QString TMethodStore::MethodsFolder() {
     return DataFolder + QStringLiteral("Methods");
 }
 
+void TMethodStore::MakeMethodsFolder() {
+    // A file dialog given a folder that does not exist opens in the folder above it, with the missing folder's
+    // name as the file name: a Return there would save "Methods.xml" beside the program.
+    QDir().mkpath(MethodsFolder());
+}
+
 void TMethodStore::ItemsChanged() {
     if (OnItemsChanged)
         OnItemsChanged();
@@ -123,6 +129,7 @@ void TMethodStore::LoadMethod(const QString& Path) {
 }
 
 void TMethodStore::OpenMethod() {
+    MakeMethodsFolder();
     TFileDialogRequest request;
     request.InitialDir = MethodsFolder();
     request.Filter = MethodFilter;
@@ -139,6 +146,7 @@ void TMethodStore::OpenMethod() {
 bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
     const bool saveAs = SaveAs || MthProperties.mpFileName.isEmpty();
     if (saveAs) {
+        MakeMethodsFolder();
         TFileDialogRequest request;
         request.Save = true;
         request.InitialDir = MethodsFolder();
@@ -173,6 +181,9 @@ bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
         config.WriteInteger(SecProperties, QStringLiteral("Load_Time"), static_cast<int32_t>(MthProperties.mpLoadTime));
         config.WriteInteger(SecProperties, QStringLiteral("Run_Time"), static_cast<int32_t>(MthProperties.mpRunTime));
 
+        // The method in force is now the file's: its runs record the mode the file holds, also when the method
+        // was never opened nor its mode chosen.
+        sMode = Items.Mode;
         Items.FileName = QFileInfo(MthProperties.mpFileName).fileName();
         Items.DateCreated = MthProperties.mpDateCreated;
         Items.DateModified = MthProperties.mpDateModified;

@@ -35,6 +35,8 @@ public:
     std::function<bool(QPrinter& Printer)> PrintDialog;
 
     static QString MethodsFolder();
+    // Makes the methods folder when it is missing, for the file dialogs to open in.
+    static void MakeMethodsFolder();
     // The largest method file read; a real one is well under a kilobyte.
     static constexpr qint64 MaxMethodFileSize = 1024 * 1024;
 

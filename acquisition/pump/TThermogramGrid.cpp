@@ -56,6 +56,8 @@ TThermogramGrid::TThermogramGrid(TThermogramProgramme* Programme, QWidget* Paren
     setObjectName(QStringLiteral("sgrThermogramSeq"));
     setModel(FProgramme);
     setItemDelegate(new TThermogramDelegate(this));
+    // Tab goes on to the window's next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setColumnWidth(tcLabel, 30);

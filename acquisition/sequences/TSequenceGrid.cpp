@@ -195,6 +195,8 @@ TSequenceGrid::TSequenceGrid(QWidget* Parent, TSequence* Sequence)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab goes on to the window's next control; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     // A click edits at once (mouseReleaseEvent), as the keys do.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);

@@ -11,6 +11,7 @@
 #include "TLiveCharts.h"
 #include "TMainWindowRig.h"
 #include "TRadioGroup.h"
+#include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +78,22 @@ void ReleaseWindowAt(const QWidget* Widget) {
 void KeyToWindow(const QWidget* Widget, Qt::Key Key) {
     QWidget* popup = QApplication::activePopupWidget();
     QTest::keyClick((popup ? popup : Widget->window())->windowHandle(), Key);
+}
+
+// The wheel turned Notches notches (up when positive) over the middle of Widget on the shown window. QTest has no
+// wheel: the event goes to the widget under the pointer and on to its parents until one takes it, as the
+// platform's does.
+void WheelWindowAt(const QWidget* Widget, int Notches) {
+    QWidget* window = Widget->window();
+    const QPoint at = InWindow(Widget);
+    for (QWidget* w = window->childAt(at); w; w = w->parentWidget()) {
+        const QPointF local = w->mapFrom(window, at);
+        QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted())
+            return;
+    }
 }
 
 // Text typed on the keyboard, key by key, into whatever the window has focused.
@@ -512,6 +530,55 @@ TEST_F(GesturesTest, TheInspectorsRowsAreEditedWithMouseAndKeys) {
     EXPECT_TRUE(store.MthProperties.mpInjectTwice);
 }
 
+// A number stepped in an integer row (the arrow keys, Page Up, the wheel) is the row's value once the edit ends,
+// whichever way it ends, as a typed one is, and Method > Save writes it.
+TEST_F(GesturesTest, ANumberSteppedInAnIntegerRowIsKept) {
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    const TMethodProperties& method = window.Core->Methods.MthProperties;
+    const auto shown = [&](int Row) { return qobject_cast<QDoubleSpinBox*>(bar->Editor(Row))->text(); };
+
+    TypeIntoRow(bar, irFilterFactor, "64");
+    ASSERT_EQ(method.mpFilterFactor, 64);
+    // Down three times, then Tab.
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 3; ++i)
+        KeyToWindow(bar, Qt::Key_Down);
+    EXPECT_EQ(shown(irFilterFactor), "61");
+    KeyToWindow(bar, Qt::Key_Tab);
+    EXPECT_EQ(shown(irFilterFactor), "61");
+    EXPECT_EQ(method.mpFilterFactor, 61);
+    EXPECT_EQ(window.Core->Charts.Period(), 61);
+    // Page Up, then Return.
+    ClickWindowAt(bar->Editor(irPump1Speed));
+    KeyToWindow(bar, Qt::Key_PageUp);
+    KeyToWindow(bar, Qt::Key_Return);
+    EXPECT_EQ(shown(irPump1Speed), "60");
+    EXPECT_EQ(method.mpPump1Speed, 60);
+    // The wheel, then a click on another row. A step past the row's end stays at the end.
+    WheelWindowAt(bar->Editor(irPump2Speed), 1);
+    ClickWindowAt(bar->Editor(irLoadTime));
+    EXPECT_EQ(shown(irPump2Speed), "51");
+    EXPECT_EQ(method.mpPump2Speed, 51);
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 5; ++i)
+        KeyToWindow(bar, Qt::Key_Up);
+    ClickWindowAt(bar->Editor(irLoadTime));
+    EXPECT_EQ(shown(irFilterFactor), "64");
+    EXPECT_EQ(method.mpFilterFactor, 64);
+
+    const QString path = Home.path() + "/Stepped.xml";
+    Dialogs.Script.FileAnswers = {path};
+    ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthSave);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(path); }));
+    TXMLConfig saved(path);
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Filter_Factor", ""), "64");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Pump1_Speed", ""), "60");
+    EXPECT_EQ(saved.ReadString("Method_Properties", "Pump2_Speed", ""), "51");
+}
+
 TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
     const QString methods = Home.path() + "/Methods";
     QDir().mkpath(methods);
@@ -542,6 +609,53 @@ TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
     EXPECT_EQ(saved.ReadString("Method_Properties", "Run_Time", ""), "7");
     // The method in force is not the editor's.
     EXPECT_EQ(window.Core->Methods.MthProperties.mpGain, 10);
+}
+
+// The README's first steps on a fresh program folder: Method > Save As opens in the Methods folder (made for it)
+// with no name, the name typed and Return save the method there, and a single run in Demo Mode with that method
+// records the method's details, its mode among them.
+TEST_F(GesturesTest, TheFirstStepsSaveTheMethodInMethodsAndRecordItsDetails) {
+    const QString methods = Home.path() + "/Methods";
+    ASSERT_FALSE(QFileInfo::exists(methods));
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A one-minute run, for the test's sake.
+    TypeIntoRow(window.InspectorItems, irRunTime, "1");
+
+    QString folder, name;
+    OnModal<QFileDialog>([&](QFileDialog* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        folder = d->directory().absolutePath();
+        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        name = edit->text();
+        TypeToWindow(d, "Demo");
+        KeyToWindow(d, Qt::Key_Return);
+    });
+    SetDialogSeam(nullptr); // the real file dialog
+    ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthSaveAs);
+    const bool saved = WaitUntil([&] { return QFileInfo::exists(methods + "/Demo.xml"); });
+    if (QWidget* open = QApplication::activeModalWidget())
+        open->close();
+    SetDialogSeam(&Dialogs.Script);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(folder, QFileInfo(methods).absoluteFilePath());
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(QFileInfo::exists(Home.path() + "/Methods.xml"));
+
+    window.menuDemoMode->trigger();
+    AnswerSampleDialog("Demo", "D1", "Demo.xml", "First");
+    ChooseMenuItem(window.menuBar(), window.menuAnalysis, window.menuSingle);
+    ASSERT_TRUE(WaitUntil([&] { return window.PanelText(2).contains(">End<"); }));
+    TRunFileReader reader;
+    reader.Open(Home.path() + "/Data/First.fdbs");
+    TRunSampleRow row;
+    ASSERT_TRUE(reader.ReadSample(row));
+    EXPECT_EQ(row.Text("MTH_MODE").trimmed(), "Ratio");
+    EXPECT_EQ(row.Text("MTH_NAME").trimmed(), "Demo.xml");
+    EXPECT_EQ(row.Text("MTH_RUNTIME").trimmed(), "1");
+    EXPECT_FALSE(row.Text("MTH_DATECREATED").trimmed().isEmpty());
 }
 
 TEST_F(GesturesTest, SaveChartAsIsChosenFromTheFileMenuWithTheMouse) {
@@ -600,6 +714,51 @@ TEST_F(PowerSwitchGestureTest, TheSwitchShowsWholeAndTurnsTheStationOnAndOff) {
     EXPECT_FALSE(window.aslOnOff->Lit());
     ASSERT_TRUE(WaitUntil([&] { return Devices("D:") == QStringList{"D:!Z00"}; }));
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+// Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab go on from the inspector to the window's other controls; Tab comes
+// round to the power switch, which Space turns.
+TEST_F(PowerSwitchGestureTest, TheKeysLeaveTheInspectorAndSpaceTurnsTheSwitch) {
+    TfrmMain window;
+    ConfigureStation(window.Core->Station, false, false);
+    window.Core->Station.SetSystemReady(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TInspectorBar* bar = window.InspectorItems;
+    QWindow* keys = window.windowHandle();
+    const auto inInspector = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == bar || bar->isAncestorOf(focus));
+    };
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } moves[] = {{Qt::Key_Tab, Qt::NoModifier},
+                 {Qt::Key_Backtab, Qt::ShiftModifier},
+                 {Qt::Key_Tab, Qt::ControlModifier},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(QKeySequence(move.Key | move.Modifiers).toString().toStdString());
+        ClickWindowAt(bar->Editor(irFilterFactor));
+        ASSERT_TRUE(inInspector());
+        for (int i = 0; i < irCount && inInspector(); ++i) {
+            QTest::keyClick(keys, move.Key, move.Modifiers);
+            // The control that has the focus is in sight.
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->objectName().toStdString();
+        }
+        EXPECT_FALSE(inInspector());
+    }
+
+    ClickWindowAt(bar->Editor(irFilterFactor));
+    for (int i = 0; i < 100 && !window.btnOnOff->hasFocus(); ++i)
+        QTest::keyClick(keys, Qt::Key_Tab);
+    ASSERT_TRUE(window.btnOnOff->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return window.aslOnOff->Lit(); }));
+    EXPECT_TRUE(window.btnOnOff->StateOn());
+    EXPECT_TRUE(Devices("D:").contains("D:*F10")); // the method went out
 }
 
 } // namespace

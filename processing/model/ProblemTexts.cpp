@@ -1,5 +1,7 @@
 #include "ProblemTexts.h"
 
+#include "Evaluation.h"
+
 #include <QDir>
 
 QString RunNotOpenedText(const QString& Name) {
@@ -23,6 +25,39 @@ QString ReversedWindowText(const QString& Species) {
     return QStringLiteral("The window of species \"%1\" ends before it starts: the species is left out of the "
                           "calibration and the analysis until its window is set again.")
         .arg(Species);
+}
+
+QString OneConcentrationText(const QString& Species) {
+    return QStringLiteral("The standards of species \"%1\" all hold one concentration: its line has no slope, so no "
+                          "concentration is given for the samples until standards of other concentrations are "
+                          "added.")
+        .arg(Species);
+}
+
+QString SpeciesWindowText(const QString& Species, double Start, double Finish) {
+    return QStringLiteral("\"%1\" (%2 to %3)").arg(Species, FixedText(Start), FixedText(Finish));
+}
+
+QString WindowsOutsideRunText(const QStringList& Windows, const QString& Run, double First, double Last) {
+    const bool one = Windows.size() == 1;
+    return QStringLiteral("The %1 of species %2 %3 not lie within the run \"%4\" (%5 to %6): %7 results there are "
+                          "taken from the run's points nearest to the %8.")
+        .arg(one ? QStringLiteral("window") : QStringLiteral("windows"), Windows.join(QStringLiteral(", ")),
+             one ? QStringLiteral("does") : QStringLiteral("do"), Run, FixedText(First), FixedText(Last),
+             one ? QStringLiteral("its") : QStringLiteral("their"),
+             one ? QStringLiteral("window") : QStringLiteral("windows"));
+}
+
+QString FileProblemsText(const QString& FileName, const QStringList& Texts) {
+    if (Texts.size() == 1)
+        return Texts.front();
+    constexpr int Shown = 3;
+    QString text = QStringLiteral("The file \"%1\" has %2 problems:").arg(FileName).arg(Texts.size());
+    for (qsizetype i = 0; i < Texts.size() && i < Shown; ++i)
+        text += QLatin1Char('\r') + Texts[i];
+    if (Texts.size() > Shown)
+        text += QStringLiteral("\rand %1 more.").arg(Texts.size() - Shown);
+    return text;
 }
 
 QString NoSampleRowText(const QString& Path, bool Sample) {

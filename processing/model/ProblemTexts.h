@@ -15,6 +15,15 @@ QString ConcentrationsLeftOutText(const QString& FileName, const QString& Why);
 // A species' window that ends before it starts: the user's own window, kept as it is, said when it comes about and
 // when the project is opened.
 QString ReversedWindowText(const QString& Species);
+// A species whose usable standards all hold one concentration: its line is flat, and gives samples no
+// concentration.
+QString OneConcentrationText(const QString& Species);
+// Species windows (each as SpeciesWindowText gives it) that do not lie within the run Run, whose curve spans First
+// to Last: the results there come from the run's points nearest to each window.
+QString SpeciesWindowText(const QString& Species, double Start, double Finish);
+QString WindowsOutsideRunText(const QStringList& Windows, const QString& Run, double First, double Last);
+// The problems one file gave at one opening, told together: the first few, then how many more.
+QString FileProblemsText(const QString& FileName, const QStringList& Texts);
 // A run without a SAMPLE row: nothing of its method or sample is known; a sample's dilution counts as 1.
 QString NoSampleRowText(const QString& Path, bool Sample);
 // A sample run whose dilution factor is 0.

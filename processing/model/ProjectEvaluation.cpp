@@ -32,6 +32,10 @@ qint32 SpeciesColour(int k) {
     return Palette[static_cast<std::size_t>(k) % Palette.size()];
 }
 
+bool WindowWithinCurve(double Start, double Finish, std::span<const double> X) {
+    return !X.empty() && Start >= X.front() && Finish <= X.back();
+}
+
 void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, int Standard, int k,
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends) {
@@ -53,8 +57,9 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
         return Other < static_cast<int>(results.size()) ? results[Other].Baseline : 0.0;
     });
     TStandardSpeciesRec& r = results[k];
-    r.WindowStart = X[s];
-    r.WindowFinish = X[std::max(f, 0)];
+    const bool within = WindowWithinCurve(Ends.StartX, Ends.FinishX, X);
+    r.WindowStart = within ? X[s] : Ends.StartX;
+    r.WindowFinish = within ? X[std::max(f, 0)] : Ends.FinishX;
     r.Baseline = b;
     r.Retention = X[peak.Peak];
     r.Signal = Y[peak.Peak];
@@ -106,6 +111,27 @@ int CalibrationPoints(const TProjectState& State, int k) {
 
 bool HasCalibrationLine(const TProjectState& State, int k) {
     return CalibrationPoints(State, k) >= 2;
+}
+
+bool GivesSampleConcentrations(const TProjectState& State, int k) {
+    if (!HasCalibrationLine(State, k))
+        return false;
+    // The fit's own test of a spread: the concentrations as the fit takes them, in single precision.
+    bool first = true;
+    float conc0 = 0;
+    for (int i = 0; i < State._s && i < static_cast<int>(State.StandardTable.size()); ++i) {
+        if (!State.StandardTable[i].Usable())
+            continue;
+        const auto& results = State.StandardTable[i].Species;
+        const float c = static_cast<float>(k < static_cast<int>(results.size()) ? results[k].Conc : 0.0);
+        if (first) {
+            conc0 = c;
+            first = false;
+        } else if (c != conc0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ComputeCalibration(TProjectState& State, int k) {

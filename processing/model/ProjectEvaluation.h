@@ -20,6 +20,10 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends);
 
+// Whether a window (minutes) lies within the span of a curve. One that does not is evaluated on the curve's points
+// nearest to it, and shown by its own bounds on every tab, not by those points.
+bool WindowWithinCurve(double Start, double Finish, std::span<const double> X);
+
 // Evaluates every finished species whose window runs forward on standard i over its curve, each window at the points
 // its minutes cover and with the heights of this curve at its ends, without touching the species' own points. A species
 // whose baseline is another species' is evaluated after that one, so that it takes the baseline that species has on
@@ -37,6 +41,10 @@ int CalibrationPoints(const TProjectState& State, int k);
 // The standards listed that are usable.
 int UsableStandards(const TProjectState& State);
 bool HasCalibrationLine(const TProjectState& State, int k);
+// Whether species k's line brings a sample's response back to a concentration: it has a line, and its usable
+// standards do not all hold one concentration. Standards of one concentration leave a flat line of slope 0, which
+// says nothing of any other concentration: a sample's concentration from it would read 0, "not found".
+bool GivesSampleConcentrations(const TProjectState& State, int k);
 
 // Fits species k over the open standards into its Slope, Intercept and CC; a standard that is not usable is left
 // out, here and in the rows below. A species whose window ends before it starts gets no line (all 0) and no rows.

@@ -191,6 +191,7 @@ void TProject::ClearWindow() {
     FSamples.Clear();
     ForgetShown(rkStandards);
     ForgetShown(rkSamples);
+    FTold.clear();
     Report(ppProject);
 }
 
@@ -366,6 +367,45 @@ void TProject::TellOnce(TRunEntryState& Entry, const QString& Text) {
         return;
     Entry.Told.append(Text);
     Problems.Add(Text);
+}
+
+void TProject::TellOnce(const QString& Key, const QString& Text) {
+    if (FTold.contains(Key))
+        return;
+    FTold.append(Key);
+    Problems.AddOnce(Text);
+}
+
+void TProject::NoteWindowsOutside(TRunKind Kind, int Index, const TRunCurve& Curve) {
+    if (Curve.X.empty())
+        return;
+    QStringList windows;
+    for (int k = 0; k < _sp && k < static_cast<int>(SpeciesTable.size()); ++k) {
+        const TSpeciesRec& sp = SpeciesTable[k];
+        if (!sp.Evaluable() || (Kind == rkSamples && (!sp.Included || !HasCalibrationLine(*this, k))) ||
+            WindowWithinCurve(sp.Start.X, sp.Finish.X, Curve.X))
+            continue;
+        // Once for the window, whichever run it falls outside of first: a project of many such runs is no flood.
+        const QString key =
+            QStringLiteral("window %1 %2 %3").arg(sp.Name).arg(sp.Start.X, 0, 'g', 17).arg(sp.Finish.X, 0, 'g', 17);
+        if (FTold.contains(key))
+            continue;
+        FTold.append(key);
+        windows.append(SpeciesWindowText(sp.Name, sp.Start.X, sp.Finish.X));
+    }
+    if (!windows.isEmpty())
+        Problems.Add(WindowsOutsideRunText(windows, Runs(Kind).Name(Index), Curve.X.front(), Curve.X.back()));
+}
+
+void TProject::NoteFlatLines(int Sample) {
+    const TSampleRec& sample = SampleTable[Sample];
+    if (!sample.GivesConcentration())
+        return;
+    for (const int k : sample.Evaluated)
+        if (!GivesSampleConcentrations(*this, k)) {
+            const QString text = OneConcentrationText(SpeciesTable[k].Name);
+            TellOnce(text, text);
+        }
 }
 
 TRunState TProject::ReadEntry(TRunKind Kind, int Index, TRunDetails& Details, TRunCurve& Curve) {
@@ -769,6 +809,7 @@ bool TProject::UpdateStandard(int i) {
     if (!curve)
         return StandardTable[i].State == rsNoValues;
     EvaluateStandardRun(*this, BaselineChoices(), i, curve->X, curve->Y);
+    NoteWindowsOutside(rkStandards, i, *curve);
     StandardTable[i].ResultsStale = false;
     if (!curve->X.empty())
         StandardTable[i].Evaluated = true;
@@ -801,8 +842,12 @@ bool TProject::UpdateCalibration() {
         UpdateStandard(i);
     if (FLinesStale) {
         for (int k = 0; k < static_cast<int>(SpeciesTable.size()); ++k)
-            if (SpeciesTable[k].Finished)
+            if (SpeciesTable[k].Finished) {
                 ComputeCalibration(*this, k);
+                // A line that gives concentrations again is news when it next stops doing so.
+                if (GivesSampleConcentrations(*this, k))
+                    Forget(OneConcentrationText(SpeciesTable[k].Name));
+            }
         FLinesStale = false;
     }
     return true;
@@ -822,6 +867,8 @@ bool TProject::UpdateSample(int p) {
     sample.Dilution = details.Dilution;
     sample.Evaluated = EvaluateSampleRun(*this, p, curve->X, curve->Y, sample.Dilution);
     sample.ResultsStale = false;
+    NoteWindowsOutside(rkSamples, p, *curve);
+    NoteFlatLines(p);
     return true;
 }
 

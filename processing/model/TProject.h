@@ -144,6 +144,9 @@ public:
     bool UpdateCalibration();
     bool UpdateSample(int p);
     bool UpdateSamples();
+    // Starts reading ahead the runs of a list whose results are stale, for a task that then updates its entries one
+    // by one (each takes its run from the pool).
+    void ReadRunsAhead(TRunKind Kind) { ReadStaleRunsAhead(Kind); }
     // The residual rows of species k over the open standards (after UpdateCalibration).
     std::vector<TCalibrationRow> CalibrationRows(int k) const { return ::CalibrationRows(*this, k); }
 
@@ -194,6 +197,14 @@ private:
     void NoteRemarks(TRunKind Kind, int Index, const TRunDetails& Details);
     // Gives a problem of an entry unless it was told of that entry already.
     void TellOnce(TRunEntryState& Entry, const QString& Text);
+    // Gives a problem of the project unless the one of that Key was told while the project is open; Forget lets it
+    // be told again once it has stopped holding.
+    void TellOnce(const QString& Key, const QString& Text);
+    void Forget(const QString& Key) { FTold.removeAll(Key); }
+    // What the results of an entry just evaluated show of its species: a window that does not lie within its run,
+    // a line that gives a sample no concentration. Told once a species.
+    void NoteWindowsOutside(TRunKind Kind, int Index, const TRunCurve& Curve);
+    void NoteFlatLines(int Sample);
     // Standard i has had concentrations typed: one marked for its concentration file is mended.
     void ConcentrationsTyped(int i);
     // Makes entry Index the one shown, with its curve (empty for an entry that is not usable) and details.
@@ -208,6 +219,7 @@ private:
     std::array<std::shared_ptr<const TRunCurve>, 2> FShownCurve;
     std::array<TRunDetails, 2> FShownDetails;
     bool FLinesStale = true;
+    QStringList FTold; // the keys of the project's problems told (TellOnce)
     int FBatchDepth = 0;
     TProjectParts FPending = 0;
     bool FReporting = false;         // Changed is being emitted

@@ -263,6 +263,15 @@ void TProjectFolder::OpenStandards(const QString& P) {
         RecreateSpecies(P, concValues);
 }
 
+namespace {
+
+// A name as the program saves one: no control characters (which no editor puts in a name).
+bool CanBeSpeciesName(const QString& Name) {
+    return std::none_of(Name.begin(), Name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
 void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) {
     TProjectState& st = FState;
     const QString intFile = P + QStringLiteral("IntTimes.sc");
@@ -285,22 +294,34 @@ void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) 
         return;
     }
     st.ProjectMethod = KnownMethod(method);
+    // The damage the file shows is said in one message, however much there is of it.
+    QStringList damage;
     // A species whose record is cut is not made again; the whole records before it are.
-    if (EndsInsideARecord(intFile, IntTimesHeaderSize, IntTimesRecSize)) {
-        st.Problems.Add(DamagedFileText(intFile, EndsInsideARecordText()));
-        FKeepBeforeSave = true;
-    } else if (recs.empty() && info.Surplus == 0 && ConcentrationsHeld) {
-        st.Problems.Add(DamagedFileText(
+    if (EndsInsideARecord(intFile, IntTimesHeaderSize, IntTimesRecSize))
+        damage.append(DamagedFileText(intFile, EndsInsideARecordText()));
+    else if (recs.empty() && info.Surplus == 0 && ConcentrationsHeld)
+        damage.append(DamagedFileText(
             intFile, QStringLiteral("it holds no windows, yet the standards' concentration files hold values")));
-        FKeepBeforeSave = true;
-    }
-    const bool damaged = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
+    // A record that cannot be a window is damage: no species is made from the file, since the concentration files
+    // hold their values by the windows' places.
+    const bool values = std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) {
         return !std::isfinite(r.StartX) || !std::isfinite(r.FinishX);
     });
-    if (damaged) {
-        st.Problems.Add(DamagedFileText(intFile, QStringLiteral("it holds values that cannot be right")));
+    const bool names =
+        std::any_of(recs.begin(), recs.end(), [](const TIntTimesRecord& r) { return !CanBeSpeciesName(r.Name); });
+    if (values)
+        damage.append(DamagedFileText(intFile, QStringLiteral("it holds values that cannot be right")));
+    if (names)
+        damage.append(DamagedFileText(intFile, QStringLiteral("it holds species names that cannot be right")));
+    if (values || names)
+        recs.clear();
+    // The windows past the limit are ignored, and said once by the file's name; no other file is blamed for them.
+    else if (info.Surplus > 0)
+        damage.append(WindowsPastTheLimitText(intFile, static_cast<qint64>(recs.size()) + info.Surplus, room) +
+                      QLatin1Char('\r') + LimitAdvice());
+    if (!damage.isEmpty()) {
+        st.Problems.Add(FileProblemsText(intFile, damage));
         FKeepBeforeSave = true;
-        return;
     }
 
     std::vector<double> X, Y;
@@ -328,12 +349,6 @@ void TProjectFolder::RecreateSpecies(const QString& P, bool ConcentrationsHeld) 
         FHooks.SpeciesRecreated(static_cast<int>(k));
         FHooks.EvaluateStandardPeak(static_cast<int>(k), sp.StartIndex, sp.FinishIndex);
         ++st._sp;
-    }
-    // The windows past the limit are ignored, and said once by the file's name; no other file is blamed for them.
-    if (info.Surplus > 0) {
-        st.Problems.Add(WindowsPastTheLimitText(intFile, static_cast<qint64>(recs.size()) + info.Surplus, room) +
-                        QLatin1Char('\r') + LimitAdvice());
-        FKeepBeforeSave = true;
     }
     if (st._sp == 0)
         return;

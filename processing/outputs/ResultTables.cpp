@@ -143,8 +143,9 @@ TResultTable SampleResults(const TProject& Project, int Sample) {
         row.Cells[1] = TResultCell::Of(sp.Name);
         const double numbers[] = {sp.Start.X, sp.Finish.X,  r.Retention, r.Baseline,
                                   r.Signal,   r.PeakHeight, r.PeakArea,  r.Conc};
-        // A sample of dilution 0 has its peaks, but no concentration.
-        const int last = rec.GivesConcentration() ? 9 : 8;
+        // A sample of dilution 0 has its peaks, but no concentration; nor has a species whose line is flat for
+        // want of standards of more than one concentration.
+        const int last = rec.GivesConcentration() && GivesSampleConcentrations(Project, k) ? 9 : 8;
         for (int c = 2; c <= last; ++c)
             row.Cells[c] = TResultCell::Fixed(numbers[c - 2]);
         t.Rows.push_back(row);

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -37,34 +38,50 @@ bool ValidEntry(int Entry, int Count) {
     return Entry >= 0 && Entry < Count;
 }
 
-// Builds one report per entry behind the progress window and previews them as one document unless the user
-// cancelled or an entry could not be built. Build returns nothing when its entry failed (the error shown).
-void PrintAllEntries(TMain& M, int Count, const std::function<std::unique_ptr<TReportForm>(int)>& Build) {
+// Print All's work behind the progress window: first the runs the reports need read (Prepare steps; the runs of
+// the entries themselves are read as each is built), then one report per entry. The window shows before any run is
+// read, its bar follows the steps done, and its events are handled after every step, so that Cancel is seen: a
+// cancelled document is neither previewed nor kept. Build returns nothing when its entry failed (the problem given).
+struct TPrintAllJob {
+    int Prepare = 0;
+    std::function<void(int Step)> PrepareStep;
+    // The entries to report, known once the preparing steps are done; fewer than two: nothing is printed.
+    std::function<int()> Entries;
+    std::function<std::unique_ptr<TReportForm>(int Entry)> Build;
+};
+
+void PrintAllEntries(TMain& M, int Expected, const TPrintAllJob& Job) {
     std::vector<std::unique_ptr<TReportForm>> reports;
-    bool complete = true;
     {
         TProgressFrm progress(&M);
         progress.Start(QStringLiteral("Generating Report..."));
-        for (int i = 0; i < Count; ++i) {
-            std::unique_ptr<TReportForm> rpt = Build(i);
-            if (!rpt) {
-                complete = false;
-                break;
-            }
+        int total = Job.Prepare + Expected;
+        const auto cancelled = [&](int Done) {
+            progress.SetDone(Done, total);
+            return progress.ModalResult() == mrCancel;
+        };
+        for (int i = 0; i < Job.Prepare; ++i) {
+            Job.PrepareStep(i);
+            if (cancelled(i + 1))
+                return;
+        }
+        const int count = Job.Entries();
+        if (count < 2)
+            return;
+        total = Job.Prepare + count;
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TReportForm> rpt = Job.Build(i);
+            if (!rpt)
+                return;
             reports.push_back(std::move(rpt));
-            progress.Step(100 / Count);
-            if (progress.ModalResult() == mrCancel) {
-                complete = false;
-                break;
-            }
+            if (cancelled(Job.Prepare + i + 1))
+                return;
         }
     }
-    if (complete) {
-        TReportDocument composite;
-        for (const auto& r : reports)
-            composite.Reports.push_back(r.get());
-        TReportDocument::Previewer(composite, &M);
-    }
+    TReportDocument composite;
+    for (const auto& r : reports)
+        composite.Reports.push_back(r.get());
+    TReportDocument::Previewer(composite, &M);
 }
 
 } // namespace
@@ -129,26 +146,51 @@ void TMain::PrintAllClick() {
 
 void TMain::PrintAllStandards() {
     const int count = FProject._s;
-    // Every standard is read (ahead, on the worker pool) and evaluated before its report is built.
-    if (count < 2 || !FProject.UpdateCalibration())
+    if (count < 2)
         return;
-    PrintAllEntries(*this, count,
-                    [this](int i) -> std::unique_ptr<TReportForm> { return StandardReport(FProject, i); });
+    // Each standard is read as its report is built, the others meanwhile on the worker pool.
+    FProject.ReadRunsAhead(rkStandards);
+    TPrintAllJob job;
+    job.Entries = [count] { return count; };
+    job.Build = [this](int i) -> std::unique_ptr<TReportForm> { return StandardReport(FProject, i); };
+    PrintAllEntries(*this, count, job);
 }
 
 void TMain::PrintAllCalibrations() {
-    const std::vector<TResultsEntry> species = ResultsEntries(FProject, rtCalibration);
-    const int count = static_cast<int>(species.size());
-    if (count < 2)
+    const int expected = static_cast<int>(ResultsEntries(FProject, rtCalibration).size());
+    if (expected < 2)
         return;
-    PrintAllEntries(*this, count, [this, &species](int i) -> std::unique_ptr<TReportForm> {
+    // Every standard is read before the first line is fitted; the species with a line are those left then.
+    std::vector<TResultsEntry> species;
+    FProject.ReadRunsAhead(rkStandards);
+    TPrintAllJob job;
+    job.Prepare = FProject._s;
+    job.PrepareStep = [this](int i) { FProject.UpdateStandard(i); };
+    job.Entries = [this, &species] {
+        FProject.UpdateCalibration();
+        species = ResultsEntries(FProject, rtCalibration);
+        return static_cast<int>(species.size());
+    };
+    job.Build = [this, &species](int i) -> std::unique_ptr<TReportForm> {
         return CalibrationReport(FProject, species[i].Entry);
-    });
+    };
+    PrintAllEntries(*this, expected, job);
 }
 
 void TMain::PrintAllSamples() {
     const int count = FProject._a;
-    if (count < 2 || !FProject.UpdateSamples())
+    if (count < 2)
         return;
-    PrintAllEntries(*this, count, [this](int i) -> std::unique_ptr<TReportForm> { return SampleReport(FProject, i); });
+    // The lines come from every standard: those are read first, then each sample as its report is built.
+    FProject.ReadRunsAhead(rkStandards);
+    TPrintAllJob job;
+    job.Prepare = FProject._s;
+    job.PrepareStep = [this](int i) { FProject.UpdateStandard(i); };
+    job.Entries = [this, count] {
+        FProject.UpdateCalibration();
+        FProject.ReadRunsAhead(rkSamples);
+        return count;
+    };
+    job.Build = [this](int i) -> std::unique_ptr<TReportForm> { return SampleReport(FProject, i); };
+    PrintAllEntries(*this, count, job);
 }

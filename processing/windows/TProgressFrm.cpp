@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TProgressFrm::TProgressFrm(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("ProgressFrm"));
@@ -29,10 +30,17 @@ void TProgressFrm::Start(const QString& Caption) {
     setWindowTitle(Caption);
     setWindowModality(Qt::ApplicationModal);
     show();
+    Button1->setFocus();
     QCoreApplication::processEvents();
 }
 
 void TProgressFrm::Step(int Percent) {
     ProgressBar->setValue(ProgressBar->value() + Percent);
+    QCoreApplication::processEvents();
+}
+
+void TProgressFrm::SetDone(int Done, int Total) {
+    if (Total > 0)
+        ProgressBar->setValue(static_cast<int>(static_cast<qint64>(std::clamp(Done, 0, Total)) * 100 / Total));
     QCoreApplication::processEvents();
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -56,6 +57,68 @@ TEST_F(FileProblemsTest, WindowsPastTheSpeciesLimitBlameOnlyIntTimes) {
     EXPECT_TRUE(Problems().isEmpty());
     EXPECT_EQ(Project->CalibrationRows(0).size(), 3u);
     EXPECT_DOUBLE_EQ(Project->SpeciesTable[0].Slope, 2.5);
+}
+
+// A damaged IntTimes.sc tells its damage in one message at an opening; a record that cannot be a window (times that
+// are no finite numbers, a name of control characters) is damage, and no species is made from the file. The first
+// save keeps the file beside as ".kept" and writes no garbage back: the next opening says nothing.
+TEST_F(FileProblemsTest, ADamagedIntTimesIsToldInOneMessageAndNotWrittenBack) {
+    SavedProject();
+    const QString p = Project->ProjectFolder();
+    const QString intTimes = p + "IntTimes.sc";
+    const QStringList files{"Standards/A.fdbs.sc", "Standards/B.fdbs.sc", "Standards/C.fdbs.sc", "Calibration.sc",
+                            "IntTimes.sc",         "Baselines.sc",        "Analysis.sc"};
+    std::map<QString, QByteArray> saved;
+    for (const QString& f : files)
+        saved[f] = Bytes(p + f);
+    const QByteArray header = saved["IntTimes.sc"].left(IntTimesHeaderSize);
+    const QString damaged = "The file \"" + intTimes + "\" is damaged: ";
+    const QString cut = damaged + "it ends inside a record.";
+    const QString names = damaged + "it holds species names that cannot be right.";
+    QByteArray random(1 << 20, '\0');
+    std::mt19937 bits(36);
+    for (char& c : random)
+        c = static_cast<char>(bits() & 0xFF);
+    const struct {
+        const char* Name;
+        QByteArray IntTimes;
+        QString Said;
+        int Species;
+    } cases[] = {
+        {"a megabyte of random bytes", random, "The file \"" + intTimes + "\" has 2 problems:\r" + cut + "\r" + names,
+         0},
+        {"a name of control characters", header + EncodeIntTimesRecord({QStringLiteral("D\tMA"), 0.2, 0.3, 0, 0}),
+         names, 0},
+        {"cut inside a window past the limit", saved["IntTimes.sc"] + QByteArray(150 * IntTimesRecSize + 30, '\0'),
+         "The file \"" + intTimes + "\" has 2 problems:\r" + cut + "\rThe file \"" + intTimes +
+             "\" holds 151 species windows: only the first 100, the maximum number of species, are taken, and the "
+             "others are ignored.\rYou can change the maximum amount in the Settings.",
+         100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each case starts from the project as saved.
+        for (const QString& f : files) {
+            Write(p + f, saved[f]);
+            QFile::remove(p + f + ".kept");
+        }
+        Write(intTimes, c.IntTimes);
+        Reopen();
+        EXPECT_EQ(Problems(), QStringList{c.Said});
+        EXPECT_EQ(Project->_sp, c.Species);
+
+        Project->SaveProject();
+        const QStringList kept = Problems();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept[0].contains("\"IntTimes.sc\" as \"IntTimes.sc.kept\"")) << kept[0].toStdString();
+        EXPECT_EQ(Bytes(intTimes + ".kept"), c.IntTimes);
+        if (c.Species == 0) {
+            EXPECT_EQ(Bytes(intTimes), header);
+        }
+        Reopen();
+        EXPECT_TRUE(Problems().isEmpty());
+        EXPECT_EQ(Project->_sp, c.Species);
+    }
 }
 
 // A project opened with an IntTimes.sc it could not use whole: the first save keeps each file it replaces beside it

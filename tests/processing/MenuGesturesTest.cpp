@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
@@ -237,6 +239,105 @@ TEST_F(MenuGesturesTest, ThePrintButtonsPrintTheShownEntryOrAllFromTheirDropDown
         ASSERT_EQ(Previewed.size(), 3);
         EXPECT_EQ(Previewed[2].count(QLatin1String(t.Title)), t.All);
     }
+    EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
+}
+
+// Watches for Print All's progress window: which standards had been read when it showed, the bar's values, and a
+// gesture given on the shown window as soon as it has painted (none: the work runs to its end).
+class TPrintAllWatch : public QObject {
+public:
+    explicit TPrintAllWatch(TProject& Project) : FProject(Project) { qApp->installEventFilter(this); }
+    ~TPrintAllWatch() override { qApp->removeEventFilter(this); }
+
+    std::function<void(QWidget* Box)> Gesture;
+    int Shown = 0;
+    int ReadWhenShown = -1; // standards read when the window showed
+    std::vector<int> Values;
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Show || Watched->objectName() != "ProgressFrm")
+            return false;
+        auto* box = static_cast<QWidget*>(Watched);
+        if (box->windowTitle() != "Generating Report...")
+            return false;
+        ++Shown;
+        ReadWhenShown = 0;
+        for (int i = 0; i < FProject._s; ++i)
+            ReadWhenShown += FProject.RunCache.Contains(FProject.RunPath(rkStandards, i)) ? 1 : 0;
+        Values.clear();
+        connect(box->findChild<QProgressBar*>("ProgressBar"), &QProgressBar::valueChanged, this,
+                [this](int Value) { Values.push_back(Value); });
+        if (Gesture)
+            QTimer::singleShot(0, box, [this, box] { Gesture(box); });
+        return false;
+    }
+
+private:
+    TProject& FProject;
+};
+
+// Print All on a project just opened: the progress window shows before any run is read (the runs are read behind
+// it), its bar follows the entries done to 100 %, and the document is previewed. Cancel, clicked at its place the
+// moment the window shows, or Space on it, stops the document: no preview, nothing said.
+TEST_F(MenuGesturesTest, PrintAllShowsItsProgressAtOnceAndItsCancelStopsTheDocument) {
+    constexpr int Count = 12;
+    QStringList standards, samples;
+    for (int i = 0; i < Count; ++i) {
+        standards << Run(QStringLiteral("A%1.fdbs").arg(i, 2, 10, QLatin1Char('0')), 1 + i % 3);
+        samples << Run(QStringLiteral("S%1.fdbs").arg(i, 2, 10, QLatin1Char('0')), 1 + i % 3);
+    }
+    AddStandards(standards);
+    Main->s_SampleListSelectCell(0, 0);
+    Main->s_ReadingClick(20);
+    Main->s_ReadingClick(40);
+    for (int i = 0; i < Count; ++i) {
+        Main->s_SampleListSelectCell(0, i);
+        ASSERT_TRUE(Main->s_GridEditingDone(1, 10, QString::number(1 + i % 3)));
+    }
+    Dialogs.Script.FileAnswers.push_back(samples);
+    Main->a_TBtnAddClick();
+    ASSERT_TRUE(Main->SaveProject());
+    Restart();
+    ShowWindow();
+    Main->OpenProject("Proj");
+    ASSERT_EQ(Project->_s, Count);
+    ASSERT_EQ(Project->_a, Count);
+    Dialogs.Script.Clear();
+
+    TPrintAllWatch watch(*Project);
+    ClickTab(Main->TabStandards);
+    ChooseFromDropDown(Main->StandardsView->TBtnPrint, Main->PopPrint, "PrintAll");
+    EXPECT_EQ(watch.Shown, 1);
+    EXPECT_LE(watch.ReadWhenShown, 1); // the standard shown, no other
+    std::vector<int> steps;
+    for (int i = 1; i <= Count; ++i)
+        steps.push_back(i * 100 / Count);
+    EXPECT_EQ(watch.Values, steps);
+    ASSERT_EQ(Previewed.size(), 1);
+    EXPECT_EQ(Previewed[0].count("Calibration Standard Report -"), Count);
+
+    const auto clickCancel = [](QWidget* Box) {
+        auto* cancel = Box->findChild<QPushButton*>("Button1");
+        ASSERT_TRUE(cancel && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    };
+    const auto spaceOnCancel = [](QWidget* Box) {
+        ASSERT_EQ(Box->focusWidget(), Box->findChild<QPushButton*>("Button1"));
+        QTest::keyClick(Box->windowHandle(), Qt::Key_Space);
+    };
+    for (QWidget* tab : {Main->TabStandards, Main->TabSamples})
+        for (const auto& gesture :
+             {std::function<void(QWidget*)>(clickCancel), std::function<void(QWidget*)>(spaceOnCancel)}) {
+            watch.Shown = 0;
+            watch.Gesture = gesture;
+            ClickTab(tab);
+            QToolButton* print =
+                tab == Main->TabStandards ? Main->StandardsView->TBtnPrint : Main->SamplesView->TBtnPrint;
+            ChooseFromDropDown(print, Main->PopPrint, "PrintAll");
+            EXPECT_EQ(watch.Shown, 1);
+            EXPECT_EQ(Previewed.size(), 1);
+            EXPECT_LT(watch.Values.size(), static_cast<std::size_t>(Count));
+        }
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
 }
 

@@ -413,6 +413,77 @@ TEST_F(RunProblemsModelTest, RunsWithoutASampleRowOrWithADilutionOf0AreSaidOnce)
                                       "D.fdbs\" holds no SAMPLE row: its method and sample details are not known."});
 }
 
+// Standards that all hold one concentration leave a flat line: slope, intercept and coefficient 0 with their
+// residual rows, as before; but a sample's concentration from that line is not 0 ("none found") but none at all,
+// wherever the numbers go (the tab's table, the report, the CSV), and why is said once. A second concentration
+// brings the concentrations back.
+TEST_F(RunProblemsModelTest, StandardsOfOneConcentrationGiveSamplesNoConcentration) {
+    SavedProject();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Project->ShowRun(rkStandards, i));
+        ASSERT_TRUE(Project->SetConcentration(0, 1));
+    }
+    const QString said = "The standards of species \"0\" all hold one concentration: its line has no slope, so no "
+                         "concentration is given for the samples until standards of other concentrations are added.";
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(Problems(), QStringList{said});
+    EXPECT_EQ(Project->SpeciesTable[0].Slope, 0);
+    EXPECT_EQ(Project->SpeciesTable[0].Intercept, 0);
+    EXPECT_EQ(Project->SpeciesTable[0].CC, 0);
+    EXPECT_EQ(Project->CalibrationRows(0).size(), 3u);
+    EXPECT_EQ(ResultsEntries(*Project, rtCalibration).size(), 1u);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const TResultRow row = EntryResults(*Project, rtSamples, p).Rows.at(0);
+        EXPECT_EQ(row.Cells.at(8).Shown(), QString::number(5 + 2.5 * p, 'f', 3)); // the peak is there
+        EXPECT_EQ(row.Cells.at(9).Shown(), QString());
+    }
+    const std::unique_ptr<TRptSample> report = SampleReport(*Project, 0);
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->SomeList.size(), 9);
+    EXPECT_EQ(report->SomeList.at(7), "5.000");
+    EXPECT_EQ(report->SomeList.at(8), QString());
+    const QString csv = Runs.filePath("S1.csv");
+    ExportResultsCsv(*Project, rtSamples, 0, csv);
+    const QString text = QString::fromUtf8(Bytes(csv));
+    EXPECT_TRUE(text.contains("Concentration"));
+    EXPECT_TRUE(text.contains("5.000"));
+    EXPECT_FALSE(text.contains("0.000")) << text.toStdString();
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Problems().isEmpty()); // said once
+
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 1));
+    ASSERT_TRUE(Project->SetConcentration(0, 2));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Problems().isEmpty());
+    EXPECT_NE(EntryResults(*Project, rtSamples, 0).Rows.at(0).Cells.at(9).Shown(), QString());
+}
+
+// A window that does not lie within a run (past the end of a short one) is shown by its own bounds on the
+// standards tab as on the analysis tab, not by the run's last point, and said once, whichever runs it misses.
+TEST_F(RunProblemsModelTest, AWindowPastTheEndOfItsRunIsShownAlikeAndSaidOnce) {
+    ThreeCalibratedStandards();
+    TRunFixture shortRun;
+    shortRun.Rows = 15; // up to 0.117 min; the window runs from 0.167 to 0.333
+    ASSERT_EQ(Project->AddRuns(rkStandards, {Run("D.fdbs", 2, shortRun)}).Added, 1);
+    ASSERT_EQ(Project->AddRuns(rkSamples, {Run("S1.fdbs", 2, shortRun)}).Added, 1);
+    Problems();
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_EQ(Problems(), QStringList{"The window of species \"0\" (0.167 to 0.333) does not lie within the run "
+                                      "\"D.fdbs\" (0.000 to 0.117): its results there are taken from the run's "
+                                      "points nearest to the window."});
+    const auto bounds = [](const TResultRow& Row, int Column) {
+        return QStringList{Row.Cells.at(Column).Shown(), Row.Cells.at(Column + 1).Shown()};
+    };
+    const QStringList window{"0.167", "0.333"};
+    EXPECT_EQ(bounds(EntryResults(*Project, rtStandards, 0).Rows.at(0), 3), window);
+    EXPECT_EQ(bounds(EntryResults(*Project, rtStandards, 3).Rows.at(0), 3), window);
+    EXPECT_EQ(bounds(EntryResults(*Project, rtSamples, 0).Rows.at(0), 2), window);
+    ASSERT_TRUE(Project->ShowRun(rkStandards, 3));
+    ASSERT_TRUE(Project->UpdateSamples());
+    EXPECT_TRUE(Problems().isEmpty());
+}
+
 class RunProblemsWindowTest : public PeakRunsTest {
 protected:
     // ThreeCalibratedStandards and samples S1 (peak 2) and S2 (peak 3), saved; then B and S2 replaced by runs of

@@ -12,6 +12,7 @@
 #include "ResultGrids.h"
 #include "ResultTables.h"
 #include "SpeciesColour.h"
+#include "TChartZoom.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
 
@@ -42,8 +43,6 @@ namespace {
 
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
-// How far (pixels, across plus down) the mouse may stray between press and release for a click.
-constexpr double ClickPixels = 3;
 
 // The baseline choice editor, which knows whether a choice comes from its open list: the list is hidden just
 // before the pick is reported.
@@ -197,8 +196,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Event->type() == QEvent::MouseMove) {
         const auto* e = static_cast<QMouseEvent*>(Event);
-        // The chart's own rule for a click: the mouse strayed no more than 3 pixels.
-        if ((e->position() - FPressAt).manhattanLength() > ClickPixels)
+        if (!IsClick(FPressAt, e->position()))
             FPressMoved = true;
         if (FDragSpecies < 0)
             return false;
@@ -213,7 +211,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         if (e->button() != Qt::LeftButton)
             return false;
-        const bool click = !FPressMoved && (e->position() - FPressAt).manhattanLength() <= ClickPixels;
+        const bool click = !FPressMoved && IsClick(FPressAt, e->position());
         const bool dragging = FDragSpecies >= 0;
         if (dragging) {
             FDragSpecies = -1;

@@ -44,11 +44,13 @@ namespace {
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
 
-// The baseline choice editor, which knows whether a choice comes from its open list: the list is hidden just
-// before the pick is reported.
+// The baseline choice editor, which knows whether a choice was picked at all (an editor closed without a pick
+// changes nothing) and whether it comes from its open list: the list is hidden just before the pick is reported.
 class TChoiceBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
+    bool Picked() const { return FPicked; }
+    void SetPicked() { FPicked = true; }
     bool FromList() const { return FListOpen; }
     void showPopup() override {
         FListOpen = true;
@@ -60,6 +62,7 @@ public:
     }
 
 private:
+    bool FPicked = false;
     bool FListOpen = false;
 };
 
@@ -80,6 +83,7 @@ public:
             // edit; stepped through with the arrow keys the editor stays for the next step.
             auto* self = const_cast<TSpeciesGridDelegate*>(this);
             connect(combo, &QComboBox::activated, self, [self, combo] {
+                combo->SetPicked();
                 emit self->commitData(combo);
                 if (combo->FromList())
                     emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
@@ -98,14 +102,18 @@ public:
     }
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            combo->setCurrentIndex(std::max<int>(0, combo->findText(Index.data().toString())));
+            // A text the list does not hold (from a file) is shown as it stands, with no entry chosen.
+            const QString text = Index.data().toString();
+            combo->setPlaceholderText(text);
+            combo->setCurrentIndex(combo->findText(text));
             return;
         }
         QStyledItemDelegate::setEditorData(Editor, Index);
     }
     void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
+        if (auto* combo = dynamic_cast<TChoiceBox*>(Editor)) {
+            if (combo->Picked())
+                Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Editor))

@@ -15,6 +15,7 @@
 
 #include "TEventWait.h"
 #include "TFifo.h"
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -306,6 +307,28 @@ TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     EXPECT_EQ(main.c_Grid->rowCount(), 9);
     EXPECT_EQ(main.Project().StandardTable.size(), 8u);
     EXPECT_EQ(main.Project().StandardTable[0].Species.size(), 10u);
+}
+
+// The results of the fit are announced by their labels as fields that cannot be typed into; "Unit:" can.
+TEST_F(TMainTest, TheFitsResultsAreReadOnlyForScreenReaders) {
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    const struct {
+        QLineEdit* Edit;
+        const char* Label;
+        bool ReadOnly;
+    } fields[] = {{main.c_EdSlope, "Slope:", true},
+                  {main.c_EdIntercept, "Y Intercept:", true},
+                  {main.c_EdCoeffitient, "Correlation Coefficient:", true},
+                  {main.c_EdUnit, "Unit:", false}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.Label);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.Edit);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(f.Label));
+        EXPECT_EQ(a->state().readOnly, f.ReadOnly);
+        EXPECT_EQ(a->state().editable, !f.ReadOnly);
+    }
 }
 
 TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {

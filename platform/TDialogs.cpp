@@ -115,8 +115,11 @@ class TQtDialogs : public TDialogSeam {
 public:
     TMsgDlgBtn Message(const TMessageRequest& Request) override {
         const QString caption = Request.Caption.isEmpty() ? QApplication::applicationDisplayName() : Request.Caption;
+        // The texts break their lines with a carriage return, which a screen reader does not take for a break.
+        QString text = Request.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         TShownDialog<QMessageBox> box(
-            new QMessageBox(BoxIcon(Request.DlgType), caption, Request.Text, QMessageBox::NoButton, DialogOwner()));
+            new QMessageBox(BoxIcon(Request.DlgType), caption, text, QMessageBox::NoButton, DialogOwner()));
         for (const auto& m : ButtonMap)
             if (Request.Buttons & m.Btn)
                 box->addButton(m.Qt);

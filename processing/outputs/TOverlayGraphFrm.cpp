@@ -1,5 +1,6 @@
 #include "TOverlayGraphFrm.h"
 
+#include "TChartZoom.h"
 #include "TDialogs.h"
 #include "TProgramFolder.h"
 #include "TReportDocument.h"
@@ -8,19 +9,11 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSaveFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
-
-namespace {
-
-// A drag shorter than this (pixels) either way is a click, not a zoom.
-constexpr int SmallestZoomRect = 3;
-
-} // namespace
 
 std::function<int(TOverlayGraphFrm&)> TOverlayGraphFrm::Execute = [](TOverlayGraphFrm& Frm) { return Frm.exec(); };
 
@@ -45,16 +38,12 @@ TOverlayGraphFrm::TOverlayGraphFrm(QWidget* Parent) : QDialog(Parent) {
     Graph->yAxis->setLabel(QStringLiteral("Signal"));
     // Dragging draws the grey dotted zoom rectangle (the plot does not pan); the wheel zooms about the mouse.
     Graph->setInteractions(QCP::iRangeZoom);
-    Graph->setSelectionRectMode(QCP::srmCustom);
-    Graph->selectionRect()->setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    Graph->selectionRect()->setBrush(Qt::NoBrush);
-    Graph->installEventFilter(this);
+    FZoom = new TChartZoom(Graph, this);
     Graph->legend->setVisible(true);
     Graph->legend->setIconSize(50, 18);
     Graph->setContextMenuPolicy(Qt::CustomContextMenu);
     lay->addWidget(Graph, 1);
-    connect(Graph->selectionRect(), &QCPSelectionRect::accepted, this,
-            [this](const QRect& Rect, QMouseEvent*) { ZoomToRect(Rect); });
+    connect(FZoom, &TChartZoom::ZoomedChanged, TBtnZoomOut, &QToolButton::setEnabled);
     connect(TBtnZoomOut, &QToolButton::clicked, this, &TOverlayGraphFrm::TBtnZoomOutClick);
 
     PopGraph = new QMenu(this);
@@ -77,44 +66,16 @@ TOverlayGraphFrm::TOverlayGraphFrm(QWidget* Parent) : QDialog(Parent) {
             [this](const QPoint& Pos) { PopGraph->popup(Graph->mapToGlobal(Pos)); });
 }
 
-bool TOverlayGraphFrm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == Graph) {
-        // Only the left button draws the zoom rectangle: the right one opens the chart's menu.
-        if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
-            if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
-                return true;
-        } else if (Event->type() == QEvent::Wheel) {
-            BeginZoom();
-        }
-    }
-    return QDialog::eventFilter(Watched, Event);
-}
-
-void TOverlayGraphFrm::BeginZoom() {
-    if (!FUnzoomed)
-        FUnzoomed = TView{Graph->xAxis->range().lower, Graph->xAxis->range().upper, Graph->yAxis->range().lower,
-                          Graph->yAxis->range().upper};
-    TBtnZoomOut->setEnabled(true);
+bool TOverlayGraphFrm::Zoomed() const {
+    return FZoom->Zoomed();
 }
 
 void TOverlayGraphFrm::ZoomToRect(const QRect& Rect) {
-    const QRect r = Rect.normalized();
-    if (r.width() < SmallestZoomRect || r.height() < SmallestZoomRect)
-        return;
-    BeginZoom();
-    Graph->xAxis->setRange(QCPRange(Graph->xAxis->pixelToCoord(r.left()), Graph->xAxis->pixelToCoord(r.right())));
-    Graph->yAxis->setRange(QCPRange(Graph->yAxis->pixelToCoord(r.bottom()), Graph->yAxis->pixelToCoord(r.top())));
-    Graph->replot();
+    FZoom->ZoomToRect(Rect);
 }
 
 void TOverlayGraphFrm::TBtnZoomOutClick() {
-    if (!FUnzoomed)
-        return;
-    Graph->xAxis->setRange(FUnzoomed->XLower, FUnzoomed->XUpper);
-    Graph->yAxis->setRange(FUnzoomed->YLower, FUnzoomed->YUpper);
-    FUnzoomed.reset();
-    TBtnZoomOut->setEnabled(false);
-    Graph->replot();
+    FZoom->ZoomOut();
 }
 
 QColor OverlayColour(int Index) {

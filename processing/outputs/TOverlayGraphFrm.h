@@ -6,12 +6,12 @@
 #include <QByteArray>
 #include <QDialog>
 #include <functional>
-#include <optional>
 
 class QAction;
 class QCustomPlot;
 class QMenu;
 class QToolButton;
+class TChartZoom;
 
 class TOverlayGraphFrm : public QDialog {
     Q_OBJECT
@@ -38,22 +38,13 @@ public:
     void ZoomToRect(const QRect& Rect);
     // The view from before the first zoom again.
     void TBtnZoomOutClick();
-    bool Zoomed() const { return FUnzoomed.has_value(); }
+    bool Zoomed() const;
 
     // Shows the window modally; tests replace it to look at the chart.
     static std::function<int(TOverlayGraphFrm& Frm)> Execute;
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
-    void BeginZoom();
-
-    // The axes' ranges from before the first zoom; none while not zoomed.
-    struct TView {
-        double XLower, XUpper, YLower, YUpper;
-    };
-    std::optional<TView> FUnzoomed;
+    TChartZoom* FZoom;
 };
 
 // The colour of the overlay's Index-th run series.

@@ -3,12 +3,14 @@
 #include "TDialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -115,6 +117,8 @@ QTableWidget* CreateProjectList(QWidget* Parent, const QString& Name) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the dialog's other controls; the arrow keys move between the rows.
+    g->setTabKeyNavigation(false);
     g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     g->horizontalHeader()->setSortIndicatorShown(true);
     g->horizontalHeader()->setSectionsClickable(true);
@@ -140,6 +144,45 @@ void FillProjectList(QTableWidget* Grid, const std::vector<TProjectEntry>& Proje
     Grid->sortItems(1, Qt::AscendingOrder);
     Renumber(Grid);
     Grid->setCurrentCell(-1, -1);
+}
+
+namespace {
+
+class TProjectListKeys : public QObject {
+public:
+    TProjectListKeys(QTableWidget* Grid, QPushButton* OpenButton) : QObject(Grid), FGrid(Grid), FOpen(OpenButton) {
+        Grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != FGrid || Event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(Watched, Event);
+        const auto* e = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            // Left to the dialog, Return would press its default button, the new project's.
+            if (FGrid->currentRow() >= 0 && FOpen)
+                FOpen->click();
+            return true;
+        }
+        if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+            QKeyEvent tab(QEvent::KeyPress, e->key(), mods & ~Qt::ControlModifier);
+            QCoreApplication::sendEvent(FGrid, &tab);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QTableWidget* FGrid;
+    QPointer<QPushButton> FOpen;
+};
+
+} // namespace
+
+void OpenOnReturn(QTableWidget* Grid, QPushButton* OpenButton) {
+    new TProjectListKeys(Grid, OpenButton);
 }
 
 QString CurrentProjectName(QTableWidget* Grid) {

@@ -59,6 +59,9 @@ QComboBox* CreateMethodList(QWidget* Parent, const QString& Name);
 // A project list: an untitled number column, "Project Name", "Date modified"; whole-row selection; a header
 // click sorts and the number column is numbered again from the top.
 QTableWidget* CreateProjectList(QWidget* Parent, const QString& Name);
+// Return on a chosen project of Grid takes it as OpenButton does (Return with no project chosen does nothing);
+// Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
+void OpenOnReturn(QTableWidget* Grid, QPushButton* OpenButton);
 void FillProjectList(QTableWidget* Grid, const std::vector<TProjectEntry>& Projects);
 // The name in column 1 of the current row; empty when no project row is current.
 QString CurrentProjectName(QTableWidget* Grid);

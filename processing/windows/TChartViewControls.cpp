@@ -110,7 +110,10 @@ TChartViewWidgets TChartViewControls::CreateWidgets(const QString& Prefix, QWidg
 
 TChartViewControls::TChartViewControls(QCustomPlot* Graph, const TChartViewWidgets& Widgets, QObject* Parent)
     : QObject(Parent), FGraph(Graph), FPanel(Widgets.Panel), FAuto(Widgets.Auto), FEdit(Widgets.Edit),
-      FXApply(Widgets.XApply), FYApply(Widgets.YApply), FZoomIn(Widgets.ZoomIn), FZoomOut(Widgets.ZoomOut) {
+      FXApply(Widgets.XApply), FYApply(Widgets.YApply), FZoomIn(Widgets.ZoomIn), FZoomOut(Widgets.ZoomOut),
+      FZoom(new TChartZoom(Graph, this, [this] {
+          return TChartView{QCPRange(FAxis[0].Minimum, FAxis[0].Maximum), QCPRange(FAxis[1].Minimum, FAxis[1].Maximum)};
+      })) {
     for (int end = 0; end < 4; ++end) {
         const auto which = static_cast<TAxisEnd>(end);
         connect(FAuto[end], &QCheckBox::clicked, this, [this, which] { AutoBoxClick(which); });
@@ -122,12 +125,8 @@ TChartViewControls::TChartViewControls(QCustomPlot* Graph, const TChartViewWidge
     connect(FZoomOut, &QToolButton::clicked, this, &TChartViewControls::TBtnZoomOutClick);
 
     if (FGraph) {
-        // A rectangle dragged with the mouse zooms; the plot itself must not zoom before the view is saved.
-        FGraph->setSelectionRectMode(QCP::srmCustom);
-        connect(FGraph->selectionRect(), &QCPSelectionRect::accepted, this,
-                [this](const QRect& Rect, QMouseEvent*) { ZoomToRect(Rect); });
-        // Wheeling the chart moves the axes by itself (a drag draws the rectangle rather than panning): that counts
-        // as zooming, which Zoom Out undoes.
+        // A rectangle dragged or the wheel (FZoom's) moves the axes by themselves: the controls follow, and it
+        // counts as zooming, which Zoom Out undoes.
         for (int a = 0; a < 2; ++a) {
             QCPAxis* axis = a == 0 ? FGraph->xAxis : FGraph->yAxis;
             connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, a](const QCPRange& Range) {
@@ -295,8 +294,7 @@ void TChartViewControls::PushToChart() {
 }
 
 void TChartViewControls::BeginZoom() {
-    if (!FUnzoomed)
-        FUnzoomed = FAxis;
+    FZoom->BeginZoom();
 }
 
 void TChartViewControls::TBtnZoomInClick() {
@@ -310,30 +308,14 @@ void TChartViewControls::TBtnZoomInClick() {
     PushToChart();
 }
 
-void TChartViewControls::ZoomToRect(const QRect& Rect) {
-    if (!FGraph || Rect.width() < 3 || Rect.height() < 3)
-        return;
-    const QRect r = Rect.normalized();
-    BeginZoom();
-    const double x1 = FGraph->xAxis->pixelToCoord(r.left());
-    const double x2 = FGraph->xAxis->pixelToCoord(r.right());
-    const double y1 = FGraph->yAxis->pixelToCoord(r.top());
-    const double y2 = FGraph->yAxis->pixelToCoord(r.bottom());
-    FAxis[0].Minimum = std::min(x1, x2);
-    FAxis[0].Maximum = std::max(x1, x2);
-    FAxis[1].Minimum = std::min(y1, y2);
-    FAxis[1].Maximum = std::max(y1, y2);
-    PushToChart();
-}
-
 void TChartViewControls::TBtnZoomOutClick() {
-    if (!FUnzoomed)
+    const std::optional<TChartView> before = FZoom->TakeUnzoomed();
+    if (!before)
         return;
     // The values come back; a box ticked or cleared while zoomed keeps its new state.
-    for (int a = 0; a < 2; ++a) {
-        FAxis[a].Minimum = (*FUnzoomed)[a].Minimum;
-        FAxis[a].Maximum = (*FUnzoomed)[a].Maximum;
-    }
-    FUnzoomed.reset();
+    FAxis[0].Minimum = before->X.lower;
+    FAxis[0].Maximum = before->X.upper;
+    FAxis[1].Minimum = before->Y.lower;
+    FAxis[1].Maximum = before->Y.upper;
     Rescale();
 }

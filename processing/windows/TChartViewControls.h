@@ -3,6 +3,8 @@
 // "Auto Min" and "Auto Max" boxes, a minimum and a maximum edit and an "Apply" button, and the zoom buttons.
 // One object serves one tab; its controls carry the tab's prefix ("s_" or "a_") in their object names.
 
+#include "TChartZoom.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -64,7 +66,7 @@ public:
 
     const TAxisLimits& BottomAxis() const { return FAxis[0]; }
     const TAxisLimits& LeftAxis() const { return FAxis[1]; }
-    bool Zoomed() const { return FUnzoomed.has_value(); }
+    bool Zoomed() const { return FZoom->Zoomed(); }
 
     void ChkXMinClick() { AutoBoxClick(aeXMin); }
     void ChkXMaxClick() { AutoBoxClick(aeXMax); }
@@ -96,7 +98,6 @@ private:
     void AutoBoxClick(TAxisEnd End);
     void EditKeyDown(TAxisEnd End, int Key);
     void ApplyClick(int Axis);
-    void ZoomToRect(const QRect& Rect);
     void BeginZoom();
     void ShowExtreme(TAxisEnd End);
     void PushToChart();
@@ -111,7 +112,7 @@ private:
     QToolButton* FZoomIn = nullptr;
     QToolButton* FZoomOut = nullptr;
     std::array<TAxisLimits, 2> FAxis{}; // 0 bottom (time), 1 left (signal)
-    std::optional<std::array<TAxisLimits, 2>> FUnzoomed;
+    TChartZoom* FZoom;
     bool FPushing = false; // the axes are being set from FAxis, not moved by the user
 };
 

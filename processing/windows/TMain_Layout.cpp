@@ -91,15 +91,13 @@ void TMain::CreateCalibrationTab() {
     form->addRow(QStringLiteral("Measured By:"), c_CmboMeasuredBy);
     c_EdUnit = Named(new QLineEdit(QStringLiteral("ppb"), left), QStringLiteral("c_EdUnit"));
     form->addRow(QStringLiteral("Unit:"), c_EdUnit);
-    c_EdSlope = Named(new QLineEdit(left), QStringLiteral("c_EdSlope"));
-    form->addRow(QStringLiteral("Slope:"), c_EdSlope);
-    c_EdIntercept = Named(new QLineEdit(left), QStringLiteral("c_EdIntercept"));
-    form->addRow(QStringLiteral("Y Intercept:"), c_EdIntercept);
-    c_EdCoeffitient = Named(new QLineEdit(left), QStringLiteral("c_EdCoeffitient"));
-    form->addRow(QStringLiteral("Correlation Coefficient:"), c_EdCoeffitient);
     // Results of the fit: shown, never typed into.
-    for (QLineEdit* e : {c_EdSlope, c_EdIntercept, c_EdCoeffitient})
-        e->setReadOnly(true);
+    c_EdSlope = CreateResultField(left, QStringLiteral("c_EdSlope"));
+    form->addRow(QStringLiteral("Slope:"), c_EdSlope);
+    c_EdIntercept = CreateResultField(left, QStringLiteral("c_EdIntercept"));
+    form->addRow(QStringLiteral("Y Intercept:"), c_EdIntercept);
+    c_EdCoeffitient = CreateResultField(left, QStringLiteral("c_EdCoeffitient"));
+    form->addRow(QStringLiteral("Correlation Coefficient:"), c_EdCoeffitient);
     leftLay->addLayout(form);
 
     auto* main = new QWidget(split);

@@ -12,6 +12,7 @@
 #include "ResultGrids.h"
 #include "ResultTables.h"
 #include "SpeciesColour.h"
+#include "TChartZoom.h"
 #include "TDialogs.h"
 #include "TUserLocale.h"
 
@@ -42,14 +43,14 @@ namespace {
 
 // How close (pixels) a press must come to a window end to take it.
 constexpr double GripPixels = 8;
-// How far (pixels, across plus down) the mouse may stray between press and release for a click.
-constexpr double ClickPixels = 3;
 
-// The baseline choice editor, which knows whether a choice comes from its open list: the list is hidden just
-// before the pick is reported.
+// The baseline choice editor, which knows whether a choice was picked at all (an editor closed without a pick
+// changes nothing) and whether it comes from its open list: the list is hidden just before the pick is reported.
 class TChoiceBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
+    bool Picked() const { return FPicked; }
+    void SetPicked() { FPicked = true; }
     bool FromList() const { return FListOpen; }
     void showPopup() override {
         FListOpen = true;
@@ -61,6 +62,7 @@ public:
     }
 
 private:
+    bool FPicked = false;
     bool FListOpen = false;
 };
 
@@ -81,6 +83,7 @@ public:
             // edit; stepped through with the arrow keys the editor stays for the next step.
             auto* self = const_cast<TSpeciesGridDelegate*>(this);
             connect(combo, &QComboBox::activated, self, [self, combo] {
+                combo->SetPicked();
                 emit self->commitData(combo);
                 if (combo->FromList())
                     emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
@@ -99,14 +102,18 @@ public:
     }
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            combo->setCurrentIndex(std::max<int>(0, combo->findText(Index.data().toString())));
+            // A text the list does not hold (from a file) is shown as it stands, with no entry chosen.
+            const QString text = Index.data().toString();
+            combo->setPlaceholderText(text);
+            combo->setCurrentIndex(combo->findText(text));
             return;
         }
         QStyledItemDelegate::setEditorData(Editor, Index);
     }
     void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
-            Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
+        if (auto* combo = dynamic_cast<TChoiceBox*>(Editor)) {
+            if (combo->Picked())
+                Guarded([&] { FMain->s_GridComboChange(Index.row(), combo->currentText()); });
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Editor))
@@ -197,8 +204,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Event->type() == QEvent::MouseMove) {
         const auto* e = static_cast<QMouseEvent*>(Event);
-        // The chart's own rule for a click: the mouse strayed no more than 3 pixels.
-        if ((e->position() - FPressAt).manhattanLength() > ClickPixels)
+        if (!IsClick(FPressAt, e->position()))
             FPressMoved = true;
         if (FDragSpecies < 0)
             return false;
@@ -213,7 +219,7 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         if (e->button() != Qt::LeftButton)
             return false;
-        const bool click = !FPressMoved && (e->position() - FPressAt).manhattanLength() <= ClickPixels;
+        const bool click = !FPressMoved && IsClick(FPressAt, e->position());
         const bool dragging = FDragSpecies >= 0;
         if (dragging) {
             FDragSpecies = -1;

@@ -24,6 +24,7 @@ TOpenProjectFrm::TOpenProjectFrm(QWidget* Parent) : QDialog(Parent) {
     connect(Button1, &QPushButton::clicked, this, &TOpenProjectFrm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(op_Recent, &QTableWidget::cellDoubleClicked, this, &TOpenProjectFrm::op_RecentDblClickCell);
+    OpenOnReturn(op_Recent, Button1);
     resize(480, 360);
 }
 

@@ -49,6 +49,7 @@ TProjectFrm::TProjectFrm(const QString& ProjectsFolder, QWidget* Parent)
     connect(Button3, &QPushButton::clicked, this, &TProjectFrm::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &TProjectFrm::Button1Click);
     connect(p_Recent, &QTableWidget::cellDoubleClicked, this, &TProjectFrm::p_RecentDblClickCell);
+    OpenOnReturn(p_Recent, Button1);
     resize(760, 360);
 }
 

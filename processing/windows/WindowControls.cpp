@@ -2,9 +2,12 @@
 
 #include "ProjectCharts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -98,6 +101,51 @@ QCustomPlot* CreateChart(QWidget* Parent, const QString& Name, const QString& Ti
     // Readable down to a 1024 x 768 screen.
     chart->setMinimumSize(300, 220);
     return chart;
+}
+
+namespace {
+
+const char* const ResultFieldProperty = "ResultField";
+
+class TResultFieldAccessible : public QAccessibleWidget {
+public:
+    explicit TResultFieldAccessible(QLineEdit* Field) : QAccessibleWidget(Field, QAccessible::EditableText) {}
+    QString text(QAccessible::Text Which) const override {
+        if (Which == QAccessible::Value)
+            return static_cast<QLineEdit*>(widget())->text();
+        return QAccessibleWidget::text(Which);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.selectableText = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* ResultFieldAccessible(const QString& ClassName, QObject* Object) {
+    if (ClassName != QLatin1String("QLineEdit") || !Object || !Object->property(ResultFieldProperty).toBool())
+        return nullptr;
+    return new TResultFieldAccessible(static_cast<QLineEdit*>(Object));
+}
+
+} // namespace
+
+QLineEdit* CreateResultField(QWidget* Parent, const QString& Name) {
+    static const bool installed = [] {
+        QAccessible::installFactory(ResultFieldAccessible);
+        return true;
+    }();
+    (void)installed;
+    auto* e = Named(new QLineEdit(Parent), Name);
+    e->setProperty(ResultFieldProperty, true);
+    e->setReadOnly(true);
+    // An interface made while the field was built (Qt makes them for its change events) is the plain one.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(e);
+    if (made && !dynamic_cast<TResultFieldAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    return e;
 }
 
 QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name) {

@@ -9,6 +9,7 @@
 class QAction;
 class QCustomPlot;
 class QLayout;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
@@ -33,6 +34,9 @@ QTableWidget* CreateRunList(QWidget* Parent, const QString& Name);
 // A chart of the project as the tabs have it, for the user to drag, zoom and open the chart menu on.
 QCustomPlot* CreateChart(QWidget* Parent, const QString& Name, const QString& Title, const QString& XTitle,
                          const QString& YTitle);
+// A field that shows a result and takes no typing: read-only, and told as such to a screen reader (Qt announces
+// every line edit as editable).
+QLineEdit* CreateResultField(QWidget* Parent, const QString& Name);
 // The "Method & Sample Details" grid: the 17 labels in column 0, the run's texts in column 1.
 QTableWidget* CreateMethodProperty(QWidget* Parent, const QString& Name);
 

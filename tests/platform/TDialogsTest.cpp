@@ -3,9 +3,11 @@
 #include "TDialogs.h"
 #include "TEventWait.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -139,4 +141,25 @@ TEST(QtDialogsTest, ABoxIsShownAboveAWindowThatStaysOnTop) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(owner, &progress);
     EXPECT_TRUE(onTop);
+}
+
+// A box of two sentences, the second on a line of its own: a screen reader reads the break as the eye sees it.
+TEST(QtDialogsTest, ABoxKeepsItsLineBreakForScreenReaders) {
+    QStringList spoken;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box))
+            spoken << a->text(QAccessible::Value);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (QAccessibleInterface* a = label ? QAccessible::queryAccessibleInterface(label) : nullptr)
+            spoken << a->text(QAccessible::Name);
+        box->accept();
+    });
+    ErrorBox(QStringLiteral("The file is damaged: it holds values that cannot be right.\rIts standard is left out."));
+    ASSERT_FALSE(spoken.isEmpty());
+    for (const QString& text : spoken) {
+        if (text.isEmpty())
+            continue;
+        EXPECT_TRUE(text.contains(QStringLiteral("right.\nIts standard"))) << text.toStdString();
+    }
+    EXPECT_FALSE(spoken.join(QString()).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "ProjectWindowTest.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -204,6 +205,68 @@ TEST_F(ChartGesturesTest, ARectangleDraggedZoomsAndZoomOutRestoresTheView) {
         EXPECT_DOUBLE_EQ(graph->yAxis->range().lower, y.lower);
         EXPECT_DOUBLE_EQ(graph->yAxis->range().upper, y.upper);
     }
+}
+
+// The standards tab's chart: a rectangle dragged from any corner to the opposite one zooms onto it and is gone
+// from the chart once let go; a drag with the right button draws none and zooms nothing.
+TEST_F(ChartGesturesTest, ARectangleDraggedEitherWayZoomsOntoIt) {
+    AddStandards({Run("A.fdbs", 4)});
+    ShowWindow();
+    QCustomPlot* graph = Main->StandardsView->Graph;
+    TChartViewControls* axis = Main->StandardsView->Axis;
+    const QCPRange x = graph->xAxis->range();
+    const QCPRange y = graph->yAxis->range();
+    const double px = x.size() / graph->axisRect()->width();
+    const double py = y.size() / graph->axisRect()->height();
+    // The chart as drawn now, and as a fresh drawing shows it: the same once nothing is left of a rectangle.
+    const auto drawnAsFresh = [&] {
+        QCoreApplication::processEvents();
+        const QImage shown = graph->grab().toImage();
+        graph->replot();
+        return shown == graph->grab().toImage();
+    };
+    const struct {
+        const char* Way;
+        QPointF From, To; // (minutes, signal)
+    } drags[] = {{"down and right", {0.1, 4}, {0.5, 2}},
+                 {"up and left", {0.5, 2}, {0.1, 4}},
+                 {"up and right", {0.1, 2}, {0.5, 4}},
+                 {"down and left", {0.5, 4}, {0.1, 2}}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.Way);
+        Drag(graph, PixelOf(graph, d.From.x(), d.From.y()), PixelOf(graph, d.To.x(), d.To.y()));
+        EXPECT_TRUE(axis->Zoomed());
+        EXPECT_NEAR(graph->xAxis->range().lower, 0.1, 2 * px);
+        EXPECT_NEAR(graph->xAxis->range().upper, 0.5, 2 * px);
+        EXPECT_NEAR(graph->yAxis->range().lower, 2, 2 * py);
+        EXPECT_NEAR(graph->yAxis->range().upper, 4, 2 * py);
+        EXPECT_NEAR(axis->BottomAxis().Minimum, graph->xAxis->range().lower, 1e-9);
+        EXPECT_NEAR(axis->LeftAxis().Maximum, graph->yAxis->range().upper, 1e-9);
+        EXPECT_TRUE(drawnAsFresh());
+        EXPECT_EQ(Project->_sppair, 0);
+        QTest::mouseClick(axis->ZoomOutButton(), Qt::LeftButton);
+        LayOut();
+        EXPECT_FALSE(axis->Zoomed());
+        EXPECT_EQ(graph->xAxis->range(), x);
+        EXPECT_EQ(graph->yAxis->range(), y);
+    }
+
+    // The right button: no rectangle, no zoom.
+    const QPoint from = PixelOf(graph, 0.1, 4);
+    const QPoint to = PixelOf(graph, 0.5, 2);
+    QTest::mousePress(graph, Qt::RightButton, {}, from);
+    QTest::mouseMove(graph, (from + to) / 2);
+    QTest::mouseMove(graph, to);
+    EXPECT_FALSE(graph->selectionRect()->isActive());
+    QTest::mouseRelease(graph, Qt::RightButton, {}, to);
+    EXPECT_FALSE(axis->Zoomed());
+    EXPECT_EQ(graph->xAxis->range(), x);
+    EXPECT_TRUE(drawnAsFresh());
+
+    // A drag of no more than a click's stray is a click: nothing zooms, nothing stays drawn.
+    Drag(graph, from, from + QPoint(-2, -1));
+    EXPECT_FALSE(axis->Zoomed());
+    EXPECT_TRUE(drawnAsFresh());
 }
 
 // Runs of different heights picked one after another from each tab's list: with the Auto boxes ticked the axes

@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -338,6 +339,41 @@ TEST_F(GridGesturesTest, ABaselineChoicePickedFromTheListTakesEffectAtOnce) {
     PickFromList(box, 3);
     EXPECT_EQ(Cell(grid, 1, 11), "Average");
     EXPECT_DOUBLE_EQ(r.Baseline, average);
+}
+
+// An editor closed without a pick changes nothing: neither a text the list does not hold (a file's "Xyz") nor a
+// listed one, and the project stays unchanged.
+TEST_F(GridGesturesTest, ABaselineEditorClosedWithoutAPickChangesNothing) {
+    AddStandards({Run("A.fdbs", 1)});
+    Main->s_ReadingClick(25);
+    Main->s_ReadingClick(40);
+    ShowWindow();
+    QTableWidget* grid = Main->StandardsView->Grid;
+    const auto combo = [&] { return qobject_cast<QComboBox*>(grid->indexWidget(grid->model()->index(1, 11))); };
+    const struct {
+        const char* Stored;
+        Qt::Key Close;
+    } cases[] = {
+        {"Xyz", Qt::Key_Return}, {"Xyz", Qt::Key_Tab}, {"Xyz", Qt::Key_Escape}, {"Start Point", Qt::Key_Return}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Stored) + " " + QKeySequence(c.Close).toString().toStdString());
+        Project->SetBaselineType(0, c.Stored);
+        Project->SetModified(false);
+        const double baseline = Project->StandardTable[0].Species[0].Baseline;
+        ASSERT_EQ(Cell(grid, 1, 11), c.Stored);
+        ClickCell(grid, 1, 10);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_NE(combo(), nullptr);
+        // The editor shows what the cell holds, listed or not.
+        EXPECT_EQ(combo()->currentIndex() >= 0 ? combo()->currentText() : combo()->placeholderText(), c.Stored);
+        QTest::keyClick(combo(), c.Close);
+        ASSERT_TRUE(WaitUntil([&] { return combo() == nullptr; }));
+        EXPECT_EQ(Cell(grid, 1, 11), c.Stored);
+        EXPECT_EQ(Project->SpeciesTable[0].BaselineType, c.Stored);
+        EXPECT_DOUBLE_EQ(Project->StandardTable[0].Species[0].Baseline, baseline);
+        EXPECT_FALSE(Project->ProjectModified);
+    }
 }
 
 // The species menu opens on a right-click on the grid and from "Modify species": it offers its items for the

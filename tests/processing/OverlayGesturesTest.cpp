@@ -138,6 +138,51 @@ protected:
         EXPECT_EQ(g->yAxis->range(), home.Y);
         EXPECT_FALSE(Frm->TBtnZoomOut->isEnabled());
     }
+    // A rectangle dragged from any corner to the opposite one zooms onto it; a drag along a line (no height) or of
+    // no more than a click's stray zooms nothing; once let go nothing of the rectangle stays drawn.
+    static void ZoomEitherWay(TOverlayGraphFrm* Frm) {
+        QCustomPlot* g = Frm->Graph;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm, 30000));
+        g->replot();
+        const QCPRange x = g->xAxis->range();
+        const QCPRange y = g->yAxis->range();
+        const auto drawnAsFresh = [&] {
+            QCoreApplication::processEvents();
+            const QImage shown = g->grab().toImage();
+            g->replot();
+            return shown == g->grab().toImage();
+        };
+        const QRect plot = g->axisRect()->rect();
+        const QPoint a(plot.left() + plot.width() / 4, plot.top() + plot.height() / 5);
+        const QPoint b(plot.left() + plot.width() / 2, plot.top() + plot.height() / 2);
+        const struct {
+            const char* Way;
+            QPoint From, To;
+        } drags[] = {{"down and right", a, b},
+                     {"up and left", b, a},
+                     {"up and right", {a.x(), b.y()}, {b.x(), a.y()}},
+                     {"down and left", {b.x(), a.y()}, {a.x(), b.y()}}};
+        for (const auto& d : drags) {
+            SCOPED_TRACE(d.Way);
+            DragRectangle(g, d.From, d.To);
+            EXPECT_TRUE(Frm->TBtnZoomOut->isEnabled());
+            EXPECT_TRUE(drawnAsFresh());
+            QTest::mouseClick(Frm->TBtnZoomOut, Qt::LeftButton);
+            EXPECT_EQ(g->xAxis->range(), x);
+            EXPECT_EQ(g->yAxis->range(), y);
+        }
+        // The drags that make no rectangle: along a line, and within a click's stray.
+        for (const QPoint& by : {QPoint(60, 0), QPoint(0, 60), QPoint(-2, -1)}) {
+            SCOPED_TRACE(by.x());
+            QTest::mousePress(g, Qt::LeftButton, {}, b);
+            QTest::mouseMove(g, b + by / 2);
+            QTest::mouseMove(g, b + by);
+            QTest::mouseRelease(g, Qt::LeftButton, {}, b + by);
+            EXPECT_FALSE(Frm->TBtnZoomOut->isEnabled());
+            EXPECT_EQ(g->xAxis->range(), x);
+            EXPECT_TRUE(drawnAsFresh());
+        }
+    }
 };
 
 TEST_F(OverlayGesturesTest, StandardsAreChosenOverlaidZoomedAndTheChartMenuActs) {
@@ -227,6 +272,7 @@ TEST_F(OverlayGesturesTest, SamplesAreOverlaidAndZoomedAndCancelBuildsNothing) {
     OnModal<TOverlayGraphFrm>([&](TOverlayGraphFrm* Frm) {
         EXPECT_EQ(Frm->Graph->graphCount(), 3); // two runs and the shown sample's area
         ZoomInAndOut(Frm);
+        ZoomEitherWay(Frm);
         shown = true;
         QTest::keyClick(Frm, Qt::Key_Escape);
     });

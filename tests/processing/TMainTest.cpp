@@ -15,6 +15,7 @@
 
 #include "TEventWait.h"
 #include "TFifo.h"
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -308,6 +310,28 @@ TEST_F(TMainTest, RaisingALimitReachesTheGridsAndOpenRunsAtOnce) {
     EXPECT_EQ(main.Project().StandardTable[0].Species.size(), 10u);
 }
 
+// The results of the fit are announced by their labels as fields that cannot be typed into; "Unit:" can.
+TEST_F(TMainTest, TheFitsResultsAreReadOnlyForScreenReaders) {
+    TProcessingProgram program;
+    TMain& main = program.Main;
+    const struct {
+        QLineEdit* Edit;
+        const char* Label;
+        bool ReadOnly;
+    } fields[] = {{main.c_EdSlope, "Slope:", true},
+                  {main.c_EdIntercept, "Y Intercept:", true},
+                  {main.c_EdCoeffitient, "Correlation Coefficient:", true},
+                  {main.c_EdUnit, "Unit:", false}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.Label);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.Edit);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(f.Label));
+        EXPECT_EQ(a->state().readOnly, f.ReadOnly);
+        EXPECT_EQ(a->state().editable, !f.ReadOnly);
+    }
+}
+
 TEST_F(TMainTest, StartupDialogClosedLeavesNoProjectAndIsShownOnce) {
     TProcessingProgram program;
     TMain& main = program.Main;
@@ -445,6 +469,95 @@ TEST_F(TMainTest, StartupDialogReopensAProjectIntoTheWindow) {
     EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
 }
 
+// The dialog as the user has it once it opens over the main window: the window the keys go to.
+bool Activate(QWidget* Dialog) {
+    return WaitUntil([Dialog] {
+        Dialog->activateWindow();
+        return QApplication::activeWindow() == Dialog;
+    });
+}
+
+// A key pressed as the user presses it: on the widget that has the keyboard focus.
+void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Key, Modifiers);
+}
+
+// The project lists at the keyboard: Tab, Shift+Tab and Ctrl+Tab go on to the dialog's other controls, Return on
+// a chosen project takes it as a double click does (never the new project's name rule), Return in Name creates.
+TEST_F(TMainTest, StartupDialogWorksFromTheKeyboard) {
+    MakeProject("Arsenic");
+    MakeProject("Other");
+    {
+        TProcessingProgram program;
+        TMain& main = program.Main;
+        QSignalSpy done(&main, &TMain::StartupDialogDone);
+        OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+            ASSERT_TRUE(Activate(frm));
+            QTableWidget* list = frm->p_Recent;
+            const struct {
+                Qt::Key Key;
+                Qt::KeyboardModifiers Modifiers;
+            } leave[] = {{Qt::Key_Tab, Qt::NoModifier},
+                         {Qt::Key_Backtab, Qt::ShiftModifier},
+                         {Qt::Key_Tab, Qt::ControlModifier},
+                         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+            for (const auto& k : leave) {
+                SCOPED_TRACE(QKeySequence(k.Key | k.Modifiers).toString().toStdString());
+                ClickIndex(list, list->model()->index(0, 1));
+                ASSERT_EQ(QApplication::focusWidget(), list);
+                PressKey(k.Key, k.Modifiers);
+                EXPECT_NE(QApplication::focusWidget(), list);
+                EXPECT_TRUE(frm->isAncestorOf(QApplication::focusWidget()));
+                EXPECT_TRUE(frm->isVisible());
+            }
+            // Tab goes round every control of the dialog and back.
+            ClickIndex(list, list->model()->index(0, 1));
+            QList<QWidget*> visited;
+            for (int i = 0; i < 8 && !visited.contains(QApplication::focusWidget()); ++i) {
+                visited << QApplication::focusWidget();
+                PressKey(Qt::Key_Tab);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), list);
+            for (QWidget* w : std::initializer_list<QWidget*>{frm->p_Name, frm->p_Method, frm->Button3, frm->Button1})
+                EXPECT_TRUE(visited.contains(w)) << w->objectName().toStdString();
+
+            // Return on the chosen row: that project, the way a double click takes it.
+            ClickIndex(list, list->model()->index(1, 1));
+            PressKey(Qt::Key_Return);
+            EXPECT_FALSE(frm->findChild<QLabel*>("lblEmpty")->isVisibleTo(frm));
+            if (frm->isVisible())
+                frm->reject();
+        });
+        main.show();
+        ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("Quelbo Calc+ - Project: Other"));
+        EXPECT_TRUE(Dialogs.Script.Texts().isEmpty());
+    }
+    {
+        TProcessingProgram program;
+        TMain& main = program.Main;
+        QSignalSpy done(&main, &TMain::StartupDialogDone);
+        OnModal<TProjectFrm>([&](TProjectFrm* frm) {
+            ASSERT_TRUE(Activate(frm));
+            // A project chosen in the list first: Return in Name still creates, by the name rule.
+            ClickIndex(frm->p_Recent, frm->p_Recent->model()->index(0, 1));
+            QTest::mouseClick(frm->p_Name, Qt::LeftButton);
+            PressKey(Qt::Key_Return);
+            EXPECT_TRUE(frm->findChild<QLabel*>("lblEmpty")->isVisibleTo(frm));
+            QTest::keyClicks(frm->p_Name, "Zinc");
+            PressKey(Qt::Key_Return);
+            if (frm->isVisible())
+                frm->reject();
+        });
+        main.show();
+        ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }));
+        EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Zinc"));
+        EXPECT_TRUE(main.Project().ProjectIsNew);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -500,6 +613,24 @@ TEST_F(TMainTest, OpenAndSaveAsThroughTheirDialogs) {
     main.OpenProject1Click();
     EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Arsenic"));
     EXPECT_EQ(main.Project()._s, 2);
+
+    // At the keyboard: Tab leaves the list; Return on the chosen project opens it.
+    OnModal<TOpenProjectFrm>([](TOpenProjectFrm* frm) {
+        ASSERT_TRUE(Activate(frm));
+        QTableWidget* list = frm->op_Recent;
+        ClickIndex(list, list->model()->index(0, 1));
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        PressKey(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), list);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        ClickIndex(list, list->model()->index(1, 1));
+        PressKey(Qt::Key_Return);
+        if (frm->isVisible())
+            frm->reject();
+    });
+    main.OpenProject1Click();
+    EXPECT_EQ(main.Project().ProjectName, QStringLiteral("Zinc"));
 
     OnModal<TSaveProjectAsFrm>([](TSaveProjectAsFrm* frm) {
         QTest::keyClicks(frm->Name, "Arsenic");

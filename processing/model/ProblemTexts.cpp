@@ -40,12 +40,11 @@ QString SpeciesWindowText(const QString& Species, double Start, double Finish) {
 
 QString WindowsOutsideRunText(const QStringList& Windows, const QString& Run, double First, double Last) {
     const bool one = Windows.size() == 1;
-    return QStringLiteral("The %1 of species %2 %3 not lie within the run \"%4\" (%5 to %6): %7 results there are "
-                          "taken from the run's points nearest to the %8.")
+    return QStringLiteral("The %1 of species %2 %3 outside the run \"%4\" (%5 to %6): %7 results there are taken at "
+                          "the run's nearest point.")
         .arg(one ? QStringLiteral("window") : QStringLiteral("windows"), Windows.join(QStringLiteral(", ")),
-             one ? QStringLiteral("does") : QStringLiteral("do"), Run, FixedText(First), FixedText(Last),
-             one ? QStringLiteral("its") : QStringLiteral("their"),
-             one ? QStringLiteral("window") : QStringLiteral("windows"));
+             one ? QStringLiteral("lies") : QStringLiteral("lie"), Run, FixedText(First), FixedText(Last),
+             one ? QStringLiteral("its") : QStringLiteral("their"));
 }
 
 QString FileProblemsText(const QString& FileName, const QStringList& Texts) {

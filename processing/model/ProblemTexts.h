@@ -18,8 +18,8 @@ QString ReversedWindowText(const QString& Species);
 // A species whose usable standards all hold one concentration: its line is flat, and gives samples no
 // concentration.
 QString OneConcentrationText(const QString& Species);
-// Species windows (each as SpeciesWindowText gives it) that do not lie within the run Run, whose curve spans First
-// to Last: the results there come from the run's points nearest to each window.
+// Species windows (each as SpeciesWindowText gives it) that lie wholly outside the run Run, whose curve spans First
+// to Last: the results there come from the run's point nearest to each window.
 QString SpeciesWindowText(const QString& Species, double Start, double Finish);
 QString WindowsOutsideRunText(const QStringList& Windows, const QString& Run, double First, double Last);
 // The problems one file gave at one opening, told together: the first few, then how many more.

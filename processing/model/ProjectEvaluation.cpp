@@ -32,8 +32,8 @@ qint32 SpeciesColour(int k) {
     return Palette[static_cast<std::size_t>(k) % Palette.size()];
 }
 
-bool WindowWithinCurve(double Start, double Finish, std::span<const double> X) {
-    return !X.empty() && Start >= X.front() && Finish <= X.back();
+bool WindowMeetsCurve(double Start, double Finish, std::span<const double> X) {
+    return !X.empty() && Start <= X.back() && Finish >= X.front();
 }
 
 void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, int Standard, int k,
@@ -57,9 +57,9 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
         return Other < static_cast<int>(results.size()) ? results[Other].Baseline : 0.0;
     });
     TStandardSpeciesRec& r = results[k];
-    const bool within = WindowWithinCurve(Ends.StartX, Ends.FinishX, X);
-    r.WindowStart = within ? X[s] : Ends.StartX;
-    r.WindowFinish = within ? X[std::max(f, 0)] : Ends.FinishX;
+    const bool meets = WindowMeetsCurve(Ends.StartX, Ends.FinishX, X);
+    r.WindowStart = meets ? X[s] : Ends.StartX;
+    r.WindowFinish = meets ? X[std::max(f, 0)] : Ends.FinishX;
     r.Baseline = b;
     r.Retention = X[peak.Peak];
     r.Signal = Y[peak.Peak];

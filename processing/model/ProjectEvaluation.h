@@ -20,9 +20,10 @@ void EvaluateStandardPeakOn(TProjectState& State, const QStringList& Choices, in
                             std::span<const double> X, std::span<const double> Y, int s, int f,
                             const TWindowEnds& Ends);
 
-// Whether a window (minutes) lies within the span of a curve. One that does not is evaluated on the curve's points
-// nearest to it, and shown by its own bounds on every tab, not by those points.
-bool WindowWithinCurve(double Start, double Finish, std::span<const double> X);
+// Whether a window (minutes) holds a point of a curve. One that lies wholly outside the curve (past its end, or
+// before its start) is evaluated at the curve's point nearest to it, and shown by its own bounds on every tab, not
+// by that point.
+bool WindowMeetsCurve(double Start, double Finish, std::span<const double> X);
 
 // Evaluates every finished species whose window runs forward on standard i over its curve, each window at the points
 // its minutes cover and with the heights of this curve at its ends, without touching the species' own points. A species

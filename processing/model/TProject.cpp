@@ -383,7 +383,7 @@ void TProject::NoteWindowsOutside(TRunKind Kind, int Index, const TRunCurve& Cur
     for (int k = 0; k < _sp && k < static_cast<int>(SpeciesTable.size()); ++k) {
         const TSpeciesRec& sp = SpeciesTable[k];
         if (!sp.Evaluable() || (Kind == rkSamples && (!sp.Included || !HasCalibrationLine(*this, k))) ||
-            WindowWithinCurve(sp.Start.X, sp.Finish.X, Curve.X))
+            WindowMeetsCurve(sp.Start.X, sp.Finish.X, Curve.X))
             continue;
         // Once for the window, whichever run it falls outside of first: a project of many such runs is no flood.
         const QString key =

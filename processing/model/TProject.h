@@ -201,7 +201,7 @@ private:
     // be told again once it has stopped holding.
     void TellOnce(const QString& Key, const QString& Text);
     void Forget(const QString& Key) { FTold.removeAll(Key); }
-    // What the results of an entry just evaluated show of its species: a window that does not lie within its run,
+    // What the results of an entry just evaluated show of its species: a window that lies wholly outside its run,
     // a line that gives a sample no concentration. Told once a species.
     void NoteWindowsOutside(TRunKind Kind, int Index, const TRunCurve& Curve);
     void NoteFlatLines(int Sample);

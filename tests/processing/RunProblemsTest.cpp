@@ -459,8 +459,8 @@ TEST_F(RunProblemsModelTest, StandardsOfOneConcentrationGiveSamplesNoConcentrati
     EXPECT_NE(EntryResults(*Project, rtSamples, 0).Rows.at(0).Cells.at(9).Shown(), QString());
 }
 
-// A window that does not lie within a run (past the end of a short one) is shown by its own bounds on the
-// standards tab as on the analysis tab, not by the run's last point, and said once, whichever runs it misses.
+// A window that lies wholly outside a run (past the end of a short one) is shown by its own bounds on the standards
+// tab as on the analysis tab, not by the run's last point, and said once, whichever runs it misses.
 TEST_F(RunProblemsModelTest, AWindowPastTheEndOfItsRunIsShownAlikeAndSaidOnce) {
     ThreeCalibratedStandards();
     TRunFixture shortRun;
@@ -469,9 +469,8 @@ TEST_F(RunProblemsModelTest, AWindowPastTheEndOfItsRunIsShownAlikeAndSaidOnce) {
     ASSERT_EQ(Project->AddRuns(rkSamples, {Run("S1.fdbs", 2, shortRun)}).Added, 1);
     Problems();
     ASSERT_TRUE(Project->UpdateSamples());
-    EXPECT_EQ(Problems(), QStringList{"The window of species \"0\" (0.167 to 0.333) does not lie within the run "
-                                      "\"D.fdbs\" (0.000 to 0.117): its results there are taken from the run's "
-                                      "points nearest to the window."});
+    EXPECT_EQ(Problems(), QStringList{"The window of species \"0\" (0.167 to 0.333) lies outside the run \"D.fdbs\" "
+                                      "(0.000 to 0.117): its results there are taken at the run's nearest point."});
     const auto bounds = [](const TResultRow& Row, int Column) {
         return QStringList{Row.Cells.at(Column).Shown(), Row.Cells.at(Column + 1).Shown()};
     };

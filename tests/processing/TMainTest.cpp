@@ -97,7 +97,7 @@ protected:
         }
         WriteRunList(p + "Calibration.sc", false, {"A.fdbs", "B.fdbs"});
         WriteRunList(p + "Analysis.sc", true, {});
-        // Windows within the runs (0.125 to 0.825 min): one past a run's end is said when the run is evaluated.
+        // Windows within the runs (0.125 to 0.825 min): one wholly past a run's end is said when the run is evaluated.
         WriteIntTimes(p + "IntTimes.sc", pmArsenic,
                       {{"AsIII", 0.2, 0.3, 0, 0x00FF00}, {"DMA", 0.3, 0.5, 0, 0xFF}, {"MMA", 0.5, 0.8, 1, 0xFF0000}});
         WriteBaselines(p + "Baselines.sc", {{"Average", true}, {"AsIII", false}, {"Finish Point", true}});

@@ -55,3 +55,14 @@ QString FilesKeptText(const QString& P, const QStringList& Kept) {
 QString NotARegularFileText(const QString& Path) {
     return QStringLiteral("The file \"%1\" cannot be read: it is not a regular file.").arg(Path);
 }
+
+QString ProjectFolderGoneText(const QString& Folder) {
+    return QStringLiteral("The project folder \"%1\" is gone: it was deleted or moved while the project was open. "
+                          "Nothing can be saved there.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(Folder)));
+}
+
+QString ProjectFolderReadOnlyText(const QString& Folder) {
+    return QStringLiteral("The project folder \"%1\" cannot be written, so nothing can be saved there.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(Folder)));
+}

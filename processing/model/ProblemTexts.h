@@ -25,3 +25,7 @@ QString WindowsPastTheLimitText(const QString& FileName, qint64 Windows, int Roo
 QString FilesKeptText(const QString& P, const QStringList& Kept);
 // What stands at Path is no regular file (a folder, a pipe, a device): it is not opened.
 QString NotARegularFileText(const QString& Path);
+// The project's folder is gone: deleted or moved while the project was open.
+QString ProjectFolderGoneText(const QString& Folder);
+// The project's folder, or its Standards folder, cannot be written.
+QString ProjectFolderReadOnlyText(const QString& Folder);

@@ -173,7 +173,13 @@ bool CreateWholeRunFile(const QString& Path, const TRunDbLogin& Login,
     RemoveLeftoverTemporaries(folder);
     {
         TFbDatabase database;
-        database.Create(temporary, RunFileCreateOptions(Login));
+        try {
+            database.Create(temporary, RunFileCreateOptions(Login));
+        } catch (const EFbError&) {
+            // A create that fails part way (a full disk) leaves the pages it wrote: the name is this process's own.
+            QFile::remove(temporary);
+            throw;
+        }
         try {
             CreateRunFileTables(database);
             if (Fill)

@@ -1,5 +1,7 @@
 #include "TFbDatabase.h"
 
+#include "TSessionSignals.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,11 +138,26 @@ void CheckLocalPath(const QString& Path) {
             QStringLiteral("The database engine cannot use a file whose path contains a colon: %1").arg(Path));
 }
 
+// The engine handles SIGTERM and SIGINT itself, as a shutdown that closes every connection of the process: a run
+// being recorded would end as a file error and the program would go on. While the program handles these signals
+// as its own close (TSessionSignals), the engine is told not to.
+int LeaveSignalsToTheProgram(const int Reason, const int, void*) {
+    return Reason == fb_shutrsn_signal && TSessionSignals::Installed() ? 1 : 0;
+}
+
+void PrepareEngine() {
+    PrepareLockFolder();
+    if (!LockFolderError.isEmpty())
+        return;
+    ISC_STATUS_ARRAY status = {};
+    fb_shutdown_callback(status, LeaveSignalsToTheProgram, fb_shut_confirmation, nullptr);
+}
+
 } // namespace
 
 void FbPrepareEmbedded() {
     static std::once_flag once;
-    std::call_once(once, PrepareLockFolder);
+    std::call_once(once, PrepareEngine);
     if (!LockFolderError.isEmpty())
         throw EFbError(LockFolderError);
 }

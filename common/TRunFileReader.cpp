@@ -1,7 +1,9 @@
 #include "TRunFileReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <unistd.h>
 
 bool TRunSampleRow::Has(const QString& Column) const {
     return Columns.contains(Column, Qt::CaseInsensitive);
@@ -52,7 +54,7 @@ TRunFileReader::~TRunFileReader() {
 }
 
 void TRunFileReader::Fail(const EFbError& Error) const {
-    throw ERunFileError(QStringLiteral("Cannot read the run file %1: %2").arg(FDatabase.Path(), Error.Message()));
+    throw ERunFileError(QStringLiteral("Cannot read the run file %1: %2").arg(FPath, Error.Message()));
 }
 
 void TRunFileReader::Open(const QString& Path) {
@@ -60,8 +62,22 @@ void TRunFileReader::Open(const QString& Path) {
     // The engine would report a missing file as an I/O error in its own words; say it plainly.
     if (!QFileInfo(Path).isFile())
         throw ERunFileError(QStringLiteral("The run file %1 does not exist").arg(Path));
+    FPath = Path;
+    const QByteArray name = QFile::encodeName(Path);
+    const bool readOnly = access(name.constData(), W_OK) != 0 && access(name.constData(), R_OK) == 0;
     try {
-        FDatabase.Open(Path, FLogin.User, FLogin.Password);
+        if (readOnly) {
+            auto folder = std::make_unique<QTemporaryDir>();
+            const QString copy = folder->filePath(QStringLiteral("run.fdbs"));
+            // The copy takes the original's permissions; the engine must be let write to it.
+            if (!folder->isValid() || !QFile::copy(Path, copy) ||
+                !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+                throw EFbError(QStringLiteral("It cannot be written, and no copy of it could be made to read."));
+            FDatabase.Open(copy, FLogin.User, FLogin.Password);
+            FCopyFolder = std::move(folder);
+        } else {
+            FDatabase.Open(Path, FLogin.User, FLogin.Password);
+        }
     } catch (const EFbError& e) {
         throw ERunFileError(QStringLiteral("Cannot open the run file %1: %2").arg(Path, e.Message()));
     }
@@ -69,6 +85,7 @@ void TRunFileReader::Open(const QString& Path) {
 
 void TRunFileReader::Close() noexcept {
     FDatabase.Close();
+    FCopyFolder.reset();
 }
 
 bool TRunFileReader::HasTable(const QString& Name) {

@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A run file that cannot be opened or read: the message names the file and the engine's reason.
@@ -55,11 +57,13 @@ public:
     TRunFileReader(const TRunFileReader&) = delete;
     TRunFileReader& operator=(const TRunFileReader&) = delete;
 
-    // Closes any file open before. A missing, damaged or foreign file throws ERunFileError.
+    // Closes any file open before. A missing, damaged or foreign file throws ERunFileError. The engine opens a
+    // database for reading and writing even to read it: a file this user may read but not write (in a folder made
+    // read-only) is read from a private copy, made for the time it is open.
     void Open(const QString& Path);
     void Close() noexcept;
     bool IsOpen() const { return FDatabase.IsOpen(); }
-    const QString& Path() const { return FDatabase.Path(); }
+    const QString& Path() const { return FPath; }
 
     bool HasTable(const QString& Name);
     // False when the file has no SAMPLE table or the table has no row.
@@ -75,6 +79,8 @@ private:
 
     TRunDbLogin FLogin;
     TFbDatabase FDatabase;
+    QString FPath;
+    std::unique_ptr<QTemporaryDir> FCopyFolder; // holds the private copy while one is open
 };
 
 // The midnight rule of every reader, one time at a time: a time of day earlier than the one before is the next

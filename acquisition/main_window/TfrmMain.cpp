@@ -10,6 +10,7 @@
 #include "TSegmentDisplay.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSessionSignals.h"
 #include "TStartup.h"
 #include "TfrmLog.h"
 
@@ -45,6 +46,9 @@ void TfrmMain::FormCreate(const QStringList& Arguments) {
     Core->SetDialogParent(this);
     // Queued: the close runs once the step that released it has returned.
     connect(Core, &TAcquisition::CloseReleased, this, &QWidget::close, Qt::QueuedConnection);
+    // The signals that end the session are this window's to handle from now on, not the database engine's.
+    FSessionSignals = new TSessionSignals(this);
+    connect(FSessionSignals, &TSessionSignals::Ended, this, [this] { Guarded([this] { CloseForSignal(); }); });
     CreateLayout();
 
     // Nothing the association does can keep the program from starting.
@@ -155,6 +159,18 @@ bool TfrmMain::FormCloseQuery() {
     FClosing = true;
     Core->SetClosing();
     return true;
+}
+
+void TfrmMain::CloseForSignal() {
+    CloseModalWindows();
+    if (Core && !FClosing && Core->Run.RunActive()) {
+        if (Core->Run.analyseSequence())
+            Core->Run.btnSeqStopClick();
+        else
+            Core->Run.StopAnalysis(rpAborted);
+    }
+    // A stop still telling the instruments holds the close, which then goes ahead by itself once it has ended.
+    close();
 }
 
 void TfrmMain::FormClose() {

@@ -31,6 +31,7 @@ class TCal3300Panel;
 class TInspectorBar;
 class TSegmentDisplay;
 class TSequencePanel;
+class TSessionSignals;
 class TStatusLight;
 class TSwitch;
 class TThermogramGrid;
@@ -110,6 +111,10 @@ public:
     void OpenStartupFileMessage();
     bool FormCloseQuery();
     void FormClose();
+    // A signal ended the session (a logout, a shutdown): nobody is there to answer, so every box and dialog open is
+    // closed as its Cancel would, a run under way stops as Stop does, and the window closes as a close that goes
+    // ahead; the program then ends.
+    void CloseForSignal();
     // The Analysis menu's items, as the run's state allows them.
     void menuAnalysisClick();
     void menuViewClick();
@@ -174,6 +179,7 @@ private:
     void AddLogLine(const QString& Text);
 
     std::unique_ptr<TAcquisition> FCore;
+    TSessionSignals* FSessionSignals = nullptr;
     QString FCountdownShape; // the countdown panel's text as last sized, every digit a 0
     bool FClosing = false;
     bool FCloseHandled = false;

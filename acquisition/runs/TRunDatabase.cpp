@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +226,41 @@ void InsertSample(TFbDatabase& Database, const TRunSample& Sample, const TMethod
     transaction.Commit();
 }
 
+// The engine tells a write that failed in its own words ("I/O error during "write_retry" operation ... -Success"):
+// they name neither the cause nor what it means for the run. The system tells the cause when a file of a new run
+// file's size (an empty one is about 3 MB) is made in the same folder; empty when that succeeds, and errno is 0.
+QString WriteProblemIn(const QString& Folder, int& Error) {
+    Error = 0;
+    const QByteArray probe = QFile::encodeName(Folder + QStringLiteral("/.~%1.room").arg(getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Error = errno;
+    } else {
+        Error = posix_fallocate(fd, 0, 4 * 1024 * 1024);
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    return Error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// What a user reads when the new run file could not be created: the cause in plain words, the engine's words only
+// when the system finds nothing wrong with the folder.
+EFbError NotCreatedError(const QString& Path, const QString& Folder, const QString& Engine) {
+    int error = 0;
+    const QString reason = WriteProblemIn(Folder, error);
+    const QString file = QDir::toNativeSeparators(Path);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return EFbError(QStringLiteral("There is no room left on the disk for the run file \"%1\", so the run was not "
+                                       "started.\nThe system says: %2.")
+                            .arg(file, reason));
+    if (error != 0)
+        return EFbError(QStringLiteral("The run file \"%1\" cannot be written in the folder \"%2\", so the run was not "
+                                       "started.\nThe system says: %3.")
+                            .arg(file, QDir::toNativeSeparators(Folder), reason));
+    return EFbError(
+        QStringLiteral("The run file \"%1\" could not be created, so the run was not started.\n%2").arg(file, Engine));
+}
+
 } // namespace
 
 bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, const TRunSample& Sample,
@@ -247,10 +286,14 @@ bool TRunDatabase::CreateRunFile(const QString& Name, const TRunRepeat& Repeat, 
     // A run file is whole (tables and SAMPLE row) before it takes its name, so a crash while it is created
     // never leaves a damaged or half-made file among the runs. A name taken meanwhile moves on to the next one.
     QString path;
-    do
-        path = FreeRunFilePath(base);
-    while (!CreateWholeRunFile(path, FLogin,
-                               [&](TFbDatabase& Database) { InsertSample(Database, Sample, Method, sMode); }));
+    try {
+        do
+            path = FreeRunFilePath(base);
+        while (!CreateWholeRunFile(path, FLogin,
+                                   [&](TFbDatabase& Database) { InsertSample(Database, Sample, Method, sMode); }));
+    } catch (const EFbError& e) {
+        throw NotCreatedError(path, DataFolder + QStringLiteral("Data"), e.Message());
+    }
     OpenRunDatabase(path, false);
     FRecording.Hold(path);
     return true;

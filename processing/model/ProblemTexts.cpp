@@ -99,3 +99,14 @@ QString ProjectOpenElsewhereText(const QString& Name) {
                           "there.")
         .arg(Name);
 }
+
+QString ProjectFolderGoneText(const QString& Folder) {
+    return QStringLiteral("The project folder \"%1\" is gone: it was deleted or moved while the project was open. "
+                          "Nothing can be saved there.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(Folder)));
+}
+
+QString ProjectFolderReadOnlyText(const QString& Folder) {
+    return QStringLiteral("The project folder \"%1\" cannot be written, so nothing can be saved there.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(Folder)));
+}

@@ -39,3 +39,7 @@ QString NotARegularFileText(const QString& Path);
 QString RunBeingRecordedText(const QString& Name);
 // A project that another QuelboCalc+ has open: it is not opened here, so that neither saves over the other.
 QString ProjectOpenElsewhereText(const QString& Name);
+// The project's folder is gone: deleted or moved while the project was open.
+QString ProjectFolderGoneText(const QString& Folder);
+// The project's folder, or its Standards folder, cannot be written.
+QString ProjectFolderReadOnlyText(const QString& Folder);

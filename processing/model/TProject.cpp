@@ -149,6 +149,7 @@ bool TProject::OpenProject(const QString& FileToOpen) {
     // Only the first standard and the first sample are read while the project opens; every result is computed
     // when it is asked for.
     ReadAhead.Clear();
+    FFolderTold.clear();
     ReadFirstSampleAhead(FileToOpen);
     FFolder.OpenProject(FileToOpen);
     StandardsEdited();
@@ -273,7 +274,9 @@ TRunState TProject::ReadRun(const QString& Path, TRunDetails& Details, TRunCurve
     }
     const QFileInfo file(Path);
     if (!file.exists()) {
-        Problem = RunNotOpenedText(file.fileName());
+        // A folder gone takes every run with it: that is what the user is told, by the folder's name.
+        const QString folder = QFileInfo(ProjectFolder()).isDir() ? QString() : FFolder.FolderProblem();
+        Problem = folder.isEmpty() ? RunNotOpenedText(file.fileName()) : folder;
         return rsRunMissing;
     }
     if (!file.isFile()) {
@@ -366,6 +369,11 @@ void TProject::TellOnce(TRunEntryState& Entry, const QString& Text) {
     if (Text.isEmpty() || Entry.Told.contains(Text))
         return;
     Entry.Told.append(Text);
+    if (Text == ProjectFolderGoneText(ProjectFolder())) {
+        if (FFolderTold == Text)
+            return;
+        FFolderTold = Text;
+    }
     Problems.Add(Text);
 }
 
@@ -532,6 +540,11 @@ bool TProject::CanAdd(TRunKind Kind) {
 
 TRunList::TAddResult TProject::AddRuns(TRunKind Kind, const QStringList& Files, const std::function<void()>& Step) {
     TBatch batch(*this);
+    // Each run is copied into the folder: a folder gone or that cannot be written is told, once, not once a run.
+    if (const QString folder = FFolder.FolderProblem(); !folder.isEmpty()) {
+        Problems.AddOnce(folder);
+        return {};
+    }
     // A run is taken only when it reads whole; one that does not is given as a problem and its copy removed,
     // while what was shown stays shown.
     const auto load = [this, Kind](const QString&, int Index) {

@@ -216,6 +216,8 @@ private:
     TRunList FSamples{*this, rkSamples};
     QString FCaption = QStringLiteral("Quelbo Calc+");
     QString FSettingsSetAside;
+    // What was told of the project's folder as a whole (it is gone): once, not once a run.
+    QString FFolderTold;
     std::array<std::shared_ptr<const TRunCurve>, 2> FShownCurve;
     std::array<TRunDetails, 2> FShownDetails;
     bool FLinesStale = true;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +91,19 @@ qint32 KnownMethod(qint32 Method) {
 
 QString TProjectFolder::CaptionFor(const QString& ProjectName) {
     return QStringLiteral("Quelbo Calc+ - Project: ") + ProjectName;
+}
+
+QString TProjectFolder::FolderProblem() const {
+    if (FState.ProjectName.isEmpty() || !IsValidProjectName(FState.ProjectName))
+        return QString();
+    if (!QFileInfo(FState.ProjectFolder()).isDir())
+        return ProjectFolderGoneText(FState.ProjectFolder());
+    // Asked of the system for this user: permission bits alone do not say it (a read-only file system, a user
+    // whom the bits do not bind). A save writes into the folder and into Standards.
+    for (const QString& f : {FState.ProjectFolder(), FState.StandardsFolder()})
+        if (QFileInfo(f).isDir() && access(QFile::encodeName(f).constData(), W_OK) != 0)
+            return ProjectFolderReadOnlyText(f);
+    return QString();
 }
 
 void TProjectFolder::CreateProjectFolders() {
@@ -401,6 +415,12 @@ bool TProjectFolder::OpenProject(const QString& FileToOpen) {
     FHooks.SetCaption(CaptionFor(FileToOpen));
     const QString p = FState.ProjectFolder();
     FinishInterruptedSave();
+    // Said once, before the runs: a folder that cannot be written is read all the same.
+    if (QFileInfo(p).isDir()) {
+        const QString folderProblem = FolderProblem();
+        if (!folderProblem.isEmpty())
+            FState.Problems.Add(folderProblem);
+    }
     OpenStandards(p);
     OpenSamples(p);
     FState.ProjectModified = false;
@@ -517,6 +537,11 @@ void TProjectFolder::SaveProject() {
     if (st.ProjectName.isEmpty() || !IsValidProjectName(st.ProjectName))
         return;
     const QString p = st.ProjectFolder();
+    // A folder gone would otherwise be told as an internal file that cannot be made, and nothing may be written
+    // elsewhere in its place.
+    const QString folderProblem = FolderProblem();
+    if (!folderProblem.isEmpty())
+        throw EFileStreamError(folderProblem);
     FinishInterruptedSave();
 
     int step = 0;

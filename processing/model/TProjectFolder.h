@@ -44,10 +44,11 @@ public:
     // False, and nothing changes, when the name is not a plain project name.
     bool NewProject(const QString& Name, qint32 Method);
     // Opens the project of that name; missing and damaged files are given as problems and fallen back on as the
-    // project opens. A standard whose concentration file is damaged is listed, marked and left out of the
-    // calibration; its file is left as it is by every save until its concentrations are typed in. When IntTimes.sc
-    // or the standards list could not be used whole, the next save keeps the files it replaces. False, with the
-    // problem given and nothing changed, when another QuelboCalc+ has the project open (HoldProject).
+    // project opens, and a folder that cannot be written is told once. A standard whose concentration file is damaged
+    // is listed, marked and left out of the calibration; its file is left as it is by every save until its
+    // concentrations are typed in. When IntTimes.sc or the standards list could not be used whole, the next save keeps
+    // the files it replaces. False, with the problem given and nothing changed, when another QuelboCalc+ has the
+    // project open (HoldProject).
     bool OpenProject(const QString& FileToOpen);
     // Marks the project of that name as open in this program for as long as it stays open here, letting go of the
     // one held before; the mark goes with the program however it ends. False, with the problem given and the
@@ -56,8 +57,8 @@ public:
     bool HoldProject(const QString& Name);
     bool HoldsProject(const QString& Name) const;
     // Writes the record files as one: a save cut short leaves the project as last saved or as saved now (a later
-    // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written; the project
-    // stays as last saved.
+    // open or save finishes or drops it). Throws EFileStreamError when a file cannot be written, or, before anything
+    // is written, when the folder cannot take the save (FolderProblem); the project stays as last saved.
     void SaveProject();
     // Copies the open project to a new folder and goes on under the new name. False (with the problem given)
     // when the copy failed.
@@ -72,6 +73,10 @@ public:
     void CreateProjectFolders();
 
     static QString CaptionFor(const QString& ProjectName);
+
+    // Why nothing can be saved in the open project's folder: it is gone, or it or its Standards folder cannot be
+    // written (the text names which). Empty when a save can write there.
+    QString FolderProblem() const;
 
     // Called after each step of a save with its number from 0; tests stand for a save cut short at that step by
     // throwing from it.

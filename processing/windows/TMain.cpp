@@ -8,6 +8,7 @@
 #include "TIniFile.h"
 #include "TProgramFolder.h"
 #include "TProjectFrm.h"
+#include "TSessionSignals.h"
 #include "TfrmAbout.h"
 
 #include <QAction>
@@ -84,6 +85,10 @@ void TMain::FormCreate() {
     EnableCalibrationControls(false);
     EnableSampleControls(false);
 
+    // The signals that end the session are this window's to handle, not the database engine's.
+    connect(new TSessionSignals(this), &TSessionSignals::Ended, this,
+            [this] { Guarded([this] { CloseForSignal(); }); });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -141,7 +146,7 @@ void TMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TMain::FormCloseQuery() {
-    return ConfirmSaveChanges();
+    return FEndingForSignal || ConfirmSaveChanges();
 }
 
 void TMain::FormClose() {
@@ -194,6 +199,17 @@ void TMain::CommitPendingEdit() {
 }
 
 void TMain::Exit1Click() {
+    close();
+}
+
+void TMain::CloseForSignal() {
+    CloseModalWindows();
+    if (FEndingForSignal)
+        return;
+    FEndingForSignal = true;
+    // A save is never cut by this: the signal is handled here, between two steps of the event loop.
+    if (FProject.HasUnsavedWork())
+        FProject.DiscardChanges();
     close();
 }
 

@@ -235,6 +235,10 @@ public slots:
     void SaveProjectClick();
     void SaveProjectAs1Click();
     void Exit1Click();
+    // A signal ended the session (a logout, a shutdown): nobody is there to answer, so every box and dialog open is
+    // closed as its Cancel would, unsaved work is left as a No at the save question leaves it (the saved project as
+    // it was) and the window closes without asking; the program then ends.
+    void CloseForSignal();
     void About1Click();
     void Configuration1Click();
     void Timer1Timer();
@@ -290,4 +294,5 @@ private:
     bool FPressMoved = false; // the mouse has moved since, beyond a click
     bool FShown = false;
     bool FStartupDone = false;
+    bool FEndingForSignal = false; // the close asks nothing: a signal ended the session
 };

@@ -1,5 +1,6 @@
 // A Quelbo+ killed mid-run leaves a run file holding every row it had written; one killed while it creates a run
-// file leaves no damaged file under a run's name.
+// file leaves no damaged file under a run's name; one that finds no room on the disk for a new run file says so
+// and leaves nothing behind.
 
 #include "RunFileFixture.h"
 #include "TRunFileReader.h"
@@ -115,6 +116,22 @@ TEST_F(RunFileCrashTest, KilledWhileCreatingLeavesNoBrokenRunFile) {
     db.CloseRunDatabase();
     for (const QString& name : QDir(DataFolder + "Data").entryList(QDir::Files | QDir::Hidden))
         EXPECT_TRUE(name.endsWith(".fdbs")) << name.toStdString();
+}
+
+TEST_F(RunFileCrashTest, NoRoomForANewRunFileIsToldAndLeavesNothing) {
+    // The files are limited to less than a new run file needs, so the engine's writes fail part way through its
+    // creation as on a full disk; the engine's lock files still fit.
+    QTemporaryDir locks;
+    QProcess writer;
+    StartWriter(writer, locks, {DataFolder, QStringLiteral("limit"), QString::number(2 * 1024 * 1024)});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QString out = QString::fromLocal8Bit(writer.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(out, QStringLiteral("refused There is no room left on the disk for the run file \"%1\", so the run was "
+                                  "not started.\nThe system says: File too large.")
+                       .arg(DataPath("Crash.fdbs")));
+    EXPECT_EQ(QDir(DataFolder + "Data").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 } // namespace

@@ -94,6 +94,8 @@ using TTriggerPortAEvent = std::function<void(QObject* CP, bool Flame, bool Gas1
 using TInstActionEvent = std::function<void(QObject* Sender, TIActions IAction, bool Success)>;
 using TLampCheckEvent = std::function<void(QObject* Sender, float Primary, float Boost)>;
 using TTriggerPumpDataEvent = std::function<void(QObject* Sender, const QString& Packet, const QString& command)>;
+// A query that the pump answered with characters that made no reply by the next poll: what came, and the query.
+using TPumpReplyUnreadEvent = std::function<void(QObject* Sender, const QString& Received, const QString& command)>;
 
 // Message texts of the autosampler and dilutor operations; entry 0 starts every error box.
 extern const std::array<QString, 16> AutosamplerTexts;
@@ -240,6 +242,9 @@ public:
     QString DeviceName() const { return FLine->DeviceName(); }
     // Real milliseconds the link gives its device to answer what it was last sent, for a window of Ticks ticks.
     qint64 ReplyWindowMs(int Ticks) const;
+    // Real milliseconds the link gives its device to send something unasked (a detector's value), likewise: a
+    // reply-window rule is asked for it with an empty command.
+    qint64 UnaskedWindowMs(int Ticks) const;
     void SetDeviceName(const QString& Value) { FLine->SetDeviceName(Value); }
     // Another device behind the link (the link owns it); the default is a QSerialPort.
     void SetPortDevice(std::unique_ptr<TPortDevice> Device) { FLine->SetDevice(std::move(Device)); }
@@ -364,6 +369,8 @@ public:
     void SetOnCheckLampCurrent(TLampCheckEvent Value) { FOnCheckLampCurrent = std::move(Value); }
     const TTriggerPumpDataEvent& OnTriggerPumpData() const { return FOnTriggerPumpData; }
     void SetOnTriggerPumpData(TTriggerPumpDataEvent Value) { FOnTriggerPumpData = std::move(Value); }
+    const TPumpReplyUnreadEvent& OnPumpReplyUnread() const { return FOnPumpReplyUnread; }
+    void SetOnPumpReplyUnread(TPumpReplyUnreadEvent Value) { FOnPumpReplyUnread = std::move(Value); }
 
     bool GradientPump() const { return FGradientPump; }
     void SetGradientPump(bool Value) { FGradientPump = Value; }
@@ -408,6 +415,7 @@ protected:
     TInstActionEvent FOnInstrumentAction;
     TLampCheckEvent FOnCheckLampCurrent;
     TTriggerPumpDataEvent FOnTriggerPumpData;
+    TPumpReplyUnreadEvent FOnPumpReplyUnread;
     // One of the link's own waits reads the port: the receive handler leaves the characters alone.
     bool FReadPort = false;
     TInstrumentType FInstrumentType = itTobrin;

@@ -146,6 +146,17 @@ void TComPort::PumpPollStep() {
     if (!FActive)
         ++pumpNoComCount;
     FActive = false;
+    // The last query was answered with characters that made no reply (line noise, a garbled reply without its
+    // "/"). Kept, they would run into the next reply and spoil that one too; they are told and dropped.
+    if (readPump && !FPortString.isEmpty()) {
+        const QString received = std::exchange(FPortString, QString());
+        FPumpReplyOverflow = false;
+        readPump = false;
+        if (FOnPumpReplyUnread)
+            FOnPumpReplyUnread(this, received, FPumpCommand);
+        if (!self || !Open())
+            return;
+    }
     const TPumpProtocol& p = Protocol(FGradientPump);
     if (readIndex < PressureQueriesPerCycle) {
         ++readIndex;

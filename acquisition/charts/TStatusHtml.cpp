@@ -52,3 +52,64 @@ QString DisplayHtml(const QString& Fragment) {
     }
     return html;
 }
+
+namespace {
+
+// The entities a text of a fragment may hold, and what each stands for.
+struct TEntity {
+    const char* Name;
+    char16_t Character;
+};
+constexpr TEntity Entities[] = {{"&lt;", u'<'},   {"&gt;", u'>'},   {"&amp;", u'&'},
+                                {"&quot;", u'"'}, {"&#39;", u'\''}, {"&nbsp;", u'\u00a0'}};
+
+std::optional<QString> DecodeEntities(const QString& Text) {
+    QString plain;
+    plain.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size();) {
+        if (Text[i] != QLatin1Char('&')) {
+            plain.append(Text[i++]);
+            continue;
+        }
+        bool known = false;
+        for (const TEntity& e : Entities) {
+            const QLatin1String name(e.Name);
+            if (QStringView(Text).mid(i).startsWith(name)) {
+                plain.append(QChar(e.Character));
+                i += name.size();
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            return std::nullopt;
+    }
+    return plain;
+}
+
+} // namespace
+
+std::optional<TStatusText> ReadStatusFragment(const QString& Fragment) {
+    static const QRegularExpression shape(
+        QStringLiteral("^<p align=\"left\"><(b|i)><FONT (?:SIZE=\"(\\d{1,3})\" )?COLOR=\"([^\"<>]*)\">([^<>]*)</FONT></"
+                       "(b|i)></p>$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(Fragment);
+    if (!m.hasMatch() || m.captured(1).compare(m.captured(5), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    TStatusText shown;
+    shown.Colour = NamedColour(m.captured(3));
+    if (!shown.Colour.isValid())
+        shown.Colour = QColor::fromString(m.captured(3));
+    if (!shown.Colour.isValid())
+        return std::nullopt;
+    // Rich text drops the white space at either end and shows each run of it as one blank.
+    const std::optional<QString> text = DecodeEntities(m.captured(4).simplified());
+    if (!text)
+        return std::nullopt;
+    shown.Text = *text;
+    shown.PointSize = m.captured(2).toInt();
+    shown.Bold = m.captured(1).compare(QLatin1String("b"), Qt::CaseInsensitive) == 0;
+    shown.Italic = !shown.Bold;
+    return shown;
+}

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 // A left-aligned bold fragment of Text in the named colour and size, as the status panels take them.
 QString BoldStatusFragment(const QString& Text, const QString& Colour, int Size = 12);
@@ -19,3 +20,15 @@ QColor NamedColour(const QString& Name);
 
 // Fragment with every COLOR="clName" replaced by its #rrggbb and every FONT SIZE="n" by a point size, for display.
 QString DisplayHtml(const QString& Fragment);
+
+// A fragment of the usual shape as plain text: the text as rich text would show it (its entities read, its white
+// space collapsed), its colour, point size (0: none given), weight and slant.
+struct TStatusText {
+    QString Text;
+    QColor Colour;
+    int PointSize = 0;
+    bool Bold = false;
+    bool Italic = false;
+};
+// None for a fragment of any other shape (more markup, an entity or a colour it does not know).
+std::optional<TStatusText> ReadStatusFragment(const QString& Fragment);

@@ -49,6 +49,7 @@ TAcquisition::~TAcquisition() {
           static_cast<TComPort*>(Station.ApdComPort_PcPump)}) {
         link->SetOnTriggerComData({});
         link->SetOnTriggerPumpData({});
+        link->SetOnPumpReplyUnread({});
         link->SetOnInstrumentAction({});
     }
     Methods.OnItemsChanged = nullptr;
@@ -106,6 +107,8 @@ void TAcquisition::WireLinks() {
             if (self)
                 counts();
         });
+    Station.ApdComPort_Pump->SetOnPumpReplyUnread(
+        [this](QObject*, const QString& Received, const QString& Command) { Pump.PumpReplyUnread(Received, Command); });
     Station.ApdComPort_PcPump->SetOnTriggerPumpData(
         [this, counts](QObject*, const QString& Packet, const QString& Command) {
             QPointer<TAcquisition> self(this);
@@ -164,6 +167,7 @@ void TAcquisition::WirePump() {
         ShowRunCommands();
     };
     h.Stopped = [this] { return Run.stopped(); };
+    connect(&Feed, &TRunFeed::Started, this, [this] { Pump.RecordingStarted(); });
     h.PumpFault = [this](bool PreConc) {
         bool stopped = false;
         Run.Guarded([&] { stopped = Run.PumpFault(PreConc); });

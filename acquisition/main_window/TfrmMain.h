@@ -12,6 +12,8 @@
 // close of the window, can run inside a wait. Once closing goes ahead every step that follows a wait returns.
 // The window is never deleted from inside a wait: the program destroys it after its event loop has ended.
 
+#include "TStatusPanel.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -77,7 +79,7 @@ public:
     QTableView* DataGrid = nullptr;          // the open run file's SIGNAL rows
     QTabBar* TabSet1 = nullptr;
     QWidget* AdvOfficeStatusBar1 = nullptr;
-    std::array<QLabel*, 4> StatusPanels{};
+    std::array<TStatusPanel*, 4> StatusPanels{};
     TfrmLog* frmLog = nullptr;
     bool LogShown = false; // the log window is showing
 

@@ -11,6 +11,7 @@
 #include "TSequencePanel.h"
 #include "TSignalTableView.h"
 #include "TStatusLight.h"
+#include "TStatusPanel.h"
 #include "TSwitch.h"
 #include "TThermogramGrid.h"
 #include "TfrmLog.h"
@@ -178,9 +179,8 @@ void TfrmMain::CreateStatusBar() {
     layout->setSpacing(2);
     const int widths[] = {ActivePanelWidth, 0, StatePanelWidth, CountdownPanelWidth};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(panels);
+        auto* panel = new TStatusPanel(panels);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setTextFormat(Qt::RichText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         // Where Qt puts a framed label's text, but counted once in the width the label asks for, not on both
@@ -223,21 +223,20 @@ void TfrmMain::FitCountdownPanel() {
     // The countdown's bold text is wider than its panel in most fonts, and a run of 100 hours or more has a third
     // digit of hours: the panel is made as wide as its text needs with every digit at its widest, so that it is
     // sized again only when the text gains or loses a character, not every second.
-    QLabel* panel = StatusPanels[3];
+    TStatusPanel* panel = StatusPanels[3];
     // A digit of the text, not of the markup around it.
     static const QRegularExpression digit(QStringLiteral("\\d(?=[^<>]*(<|$))"));
-    const QString shape = QString(panel->text()).replace(digit, QStringLiteral("0"));
+    const QString shape = QString(panel->Fragment()).replace(digit, QStringLiteral("0"));
     if (shape == FCountdownShape)
         return;
     FCountdownShape = shape;
-    QLabel measure;
-    measure.setFont(panel->font());
+    TStatusPanel measure;
+    measure.SetBaseFont(panel->BaseFont());
     measure.setFrameStyle(panel->frameStyle());
     measure.setIndent(panel->indent());
-    measure.setTextFormat(Qt::RichText);
     int width = CountdownPanelWidth;
     for (char d = '0'; d <= '9'; ++d) {
-        measure.setText(QString(shape).replace(digit, QString(QLatin1Char(d))));
+        measure.SetFragment(QString(shape).replace(digit, QString(QLatin1Char(d))));
         width = qMax(width, measure.sizeHint().width());
     }
     panel->setFixedWidth(width);

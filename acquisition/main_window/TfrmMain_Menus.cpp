@@ -8,6 +8,7 @@
 #include "TDialogs.h"
 #include "TGuarded.h"
 #include "TPumpLink.h"
+#include "TSequencePanel.h"
 #include "TfrmASamplerCtrl.h"
 #include "TfrmAbout.h"
 #include "TfrmBinaryPump.h"

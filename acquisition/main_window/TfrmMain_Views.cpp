@@ -16,6 +16,7 @@
 #include "TSequencePanel.h"
 #include "TStatusHtml.h"
 #include "TStatusLight.h"
+#include "TStatusPanel.h"
 #include "TSwitch.h"
 #include "TThermogramGrid.h"
 #include "TfrmLog.h"
@@ -38,11 +39,7 @@ void TfrmMain::PlaceStatusBoard() {
         if (!last.isNull() && last == Html)
             return;
         last = Html;
-        QLabel* panel = StatusPanels[Index];
-        panel->setText(DisplayHtml(Html));
-        // A rich text is laid out when it is first needed: laid out while the panel paints, it has the panel
-        // painted a second time. Asked for its size now, the panel lays its text out at once and paints once.
-        static_cast<void>(panel->sizeHint());
+        StatusPanels[Index]->SetFragment(Html);
         if (Index == 3)
             FitCountdownPanel();
     };

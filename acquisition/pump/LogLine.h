@@ -7,5 +7,6 @@
 QString LogTimeText();
 QString LogLine(const QString& Text);
 // One pump exchange: the command, the reply (padded to 50 characters so that the status words line up;
-// "<empty>" for no reply) and the word of the last action.
-QString PumpExchangeLine(const QString& Command, const QString& Reply, const QString& StatusFlag);
+// "<empty>" for no reply) and the word of the last action; a Failure the exchange shows goes before it.
+QString PumpExchangeLine(const QString& Command, const QString& Reply, const QString& StatusFlag,
+                         const QString& Failure = QString());

@@ -239,6 +239,15 @@ void TPumpControl::HandleReplyUnguarded(TPumpLink* Link, bool PreConc, const QSt
     }
 }
 
+void TPumpControl::PumpReplyUnread(const QString& Received, const QString& Command) {
+    // The run's pressure trace has a gap: the log says so under the run's step, once, however many polls it lasts.
+    if (!Answers(Command, &TPumpCommands::PressureQuery) || IsStopped() || FPressureUnreadTold)
+        return;
+    FPressureUnreadTold = true;
+    if (Hooks.Log)
+        Hooks.Log(PumpExchangeLine(Command, Received, statusFlag, QStringLiteral("Pump pressure could not be read")));
+}
+
 bool TPumpControl::DownloadGradient(const TGradientTable& Table) {
     if (!FPump)
         return false;

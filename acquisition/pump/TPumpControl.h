@@ -34,6 +34,12 @@ public:
     // shows "Run"; stops it otherwise. Throws EConvertError for a flow or limit that cannot be sent.
     void InspectorBar1ButtonClick(float Flowrate, int UPlimit, int LPlimit);
     void PumpReplyHandler(const QString& Packet, const QString& Command);
+    // The pump answered Command with characters that made no reply (the link's OnPumpReplyUnread). During a
+    // recording a pressure query's is told once a recording, not at every poll (a reply that ends but holds no
+    // number is logged as its exchange).
+    void PumpReplyUnread(const QString& Received, const QString& Command);
+    // A recording starts: a pressure it cannot read is told again, once.
+    void RecordingStarted() { FPressureUnreadTold = false; }
     void PreConcPumpReplyHandler(const QString& Packet, const QString& Command);
     void LogPumpExchange(const QString& Command, const QString& Reply);
     // Sends the filled rows of Table and the command that ends a table; true when the pump acknowledged all.
@@ -63,6 +69,7 @@ private:
     QPointer<TPumpLink> FPump;
     QPointer<TPumpLink> FPreConcPump;
     QString FPumpItemText = QStringLiteral("Run");
+    bool FPressureUnreadTold = false;
 };
 
 // A status bar panel's rich text: bold, left-aligned, in the colour and (when above 0) the size given.

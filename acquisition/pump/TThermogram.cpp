@@ -121,10 +121,9 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     }
     if (!cal)
         return false;
-    if (FAbortPending) {
-        FAbortPending = false;
+    // A stop that came during the write only marked the programme aborting: the abort follows now.
+    if (Thermogram.AbortSeq)
         cal->Abort();
-    }
     return true;
 }
 
@@ -150,9 +149,7 @@ void TThermogramControl::StopProgramme() {
     if (!Thermogram.SeqActive || Thermogram.AbortSeq || !FCal)
         return;
     Thermogram.AbortSeq = true;
-    if (FStarting)
-        FAbortPending = true;
-    else
+    if (!FStarting)
         FCal->Abort();
 }
 

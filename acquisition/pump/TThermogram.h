@@ -101,6 +101,7 @@ private:
     void Log(const QString& Text);
 
     QPointer<TCal3300> FCal;
-    bool FStarting = false;     // a step's start is being written to the controller
-    bool FAbortPending = false; // a stop came meanwhile: the abort follows the write
+    // A step's start is being written to the controller: a stop meanwhile marks the programme aborting (AbortSeq),
+    // and the abort follows the write.
+    bool FStarting = false;
 };

@@ -617,8 +617,11 @@ TRunController::TStep TRunController::StartSampleRun() {
 }
 
 bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
-    if (!InSequence)
+    if (!InSequence) {
+        // The run's own step, which the pump's log lines of the recording end with, not the method's application.
+        FStatus.statusFlag = QStringLiteral("Analysis_Start");
         FFeed.Clear();
+    }
     FFeed.Start();
     if (FStation.pumpInUse && FPump && FPump->GradientPump()) {
         if (InSequence)
@@ -654,7 +657,6 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
     FPhase = rpRecording;
     Announce();
     if (FStation.thermogramInUse) {
-        FThermogramAborting = false;
         if (Hooks.StartThermogram)
             Hooks.StartThermogram();
         if (!Current(Generation))

@@ -15,6 +15,7 @@
 #include "TMainWindowRig.h"
 #include "TMethodStore.h"
 #include "TPumpLink.h"
+#include "TRunFeed.h"
 #include "TRunFileReader.h"
 #include "TSSIPumpSim.h"
 #include "TSerialPorts.h"
@@ -312,6 +313,27 @@ TEST_F(RunControllerTest, ARecordingPastItsEndTakesTheDetectorsValueThoughItCome
     StartSequence();
     ASSERT_TRUE(WaitSequenceEnd());
     EXPECT_GE(ReadRun("Late.fdbs").Signals, 1);
+}
+
+TEST_F(RunControllerTest, ARecordingPastItsEndWaitsForTheDetectorsValueWhateverTheDetectorWasLastAsked) {
+    // The values come unasked: a detector that has stopped answering commands while its values still flow is
+    // given its value's time as one that answers. Its next value comes well after the grace the tests' clock
+    // leaves a detector that sends nothing.
+    bool silenced = false;
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+        if (silenced || Panel != 2 || !Html.contains(">Recording<"))
+            return;
+        silenced = true;
+        DetectorSim.SetMode(TSimulator::smSilent);
+        DetectorSim.StreamValues({0x0101}, 4000);
+    });
+    // Few values, so that none is waiting when the recording starts.
+    DetectorSim.StreamValues({0x0101}, 4000);
+    Row(1, {"2", "1", "S1", "Unasked", "No", "1", "quick.xml", "Unasked"});
+    StartSequence();
+    ASSERT_TRUE(WaitSequenceEnd());
+    ASSERT_TRUE(silenced);
+    EXPECT_GE(ReadRun("Unasked.fdbs").Signals, 1);
 }
 
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
@@ -884,6 +906,43 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     EXPECT_EQ(PumpSim.Commands().count("SF"), 1);
     EXPECT_TRUE(Core->InspectorEnabled());
     EXPECT_GE(ReadRun("Single.fdbs").Signals, 1);
+}
+
+TEST_F(RunControllerTest, GarbledPressureRepliesAreToldOnceARunUnderTheRunsStep) {
+    UsePump();
+    // An hour's run: the test ends each one.
+    WriteMethod({"hour.xml", 1, 60});
+    Core->Methods.BuildMthsFileList();
+    QStringList lines;
+    QObject::connect(&Core->Status, &TStatusBoard::LogAdded, Core.get(), [&](const QString& Line) { lines << Line; });
+    auto told = [&] { return lines.filter("Pump pressure could not be read"); };
+    int pressures = 0;
+    QObject::connect(&Core->Feed, &TRunFeed::PressureAdded, Core.get(), [&] { ++pressures; });
+    for (const QString name : {"First", "Second"}) {
+        SCOPED_TRACE(name.toStdString());
+        AnswerSample(name, "hour.xml");
+        Run().menuSingleClick();
+        ASSERT_FALSE(Run().stopped());
+        // The pump answers its polls with line noise that never ends a reply.
+        PumpSim.SetMode(TSimulator::smGarbage);
+        const qsizetype before = told().size();
+        ASSERT_TRUE(WaitUntil([&] { return told().size() > before; }));
+        // The next polls go unanswered too, and tell nothing more.
+        ASSERT_TRUE(PumpSim.WaitForCommands(PumpSim.Commands().size() + 6));
+        ASSERT_EQ(told().size(), before + 1);
+        // Under the run's own step, not the method's application before it.
+        EXPECT_TRUE(told().last().contains("\tPump pressure could not be read: TX: PR\tRX: #?~"))
+            << told().last().toStdString();
+        EXPECT_TRUE(told().last().endsWith("\tAnalysis_Start")) << told().last().toStdString();
+        // The pump talks sense again: the noise is not taken into its next reply, which is recorded whole.
+        const qsizetype from = lines.size();
+        PumpSim.SetMode(TSimulator::smNormal);
+        pressures = 0;
+        ASSERT_TRUE(WaitUntil([&] { return pressures > 0; }));
+        EXPECT_TRUE(lines.mid(from).filter("TX: PR").isEmpty()) << lines.mid(from).join('|').toStdString();
+        Run().StopAnalysis();
+    }
+    EXPECT_EQ(told().size(), 2);
 }
 
 TEST_F(RunControllerTest, AfterTheIdleRoutineStoppedThePumpTheNextSequenceStartsIt) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPair>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,7 +107,8 @@ TEST_F(StatusBoardWindowTest, EveryStatusWordFitsItsPanelOnTheShownWindow) {
 }
 
 // The countdown changes every second of a run: its panel keeps its size and place, the status bar is not laid out
-// again for it (which would measure every panel's text anew), and the panel is painted once for each new text.
+// again for it (which would measure every panel's text anew), no rich text is parsed for it, and the panel is
+// painted once for each new text.
 TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgainAndPaintsItOnce) {
     TfrmMain window;
     window.show();
@@ -142,10 +144,51 @@ TEST_F(StatusBoardWindowTest, TheCountdownTickingLaysNoPanelOutAgainAndPaintsItO
         EXPECT_TRUE(window.StatusPanels[3]->text().contains(countdown));
     }
     qApp->removeEventFilter(&count);
+    // The text as the panel shows it, in the fragment's colour and bold size, with no document behind it.
+    EXPECT_EQ(window.StatusPanels[3]->text(), "00:00:00");
+    EXPECT_EQ(window.StatusPanels[3]->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    EXPECT_TRUE(window.StatusPanels[3]->font().bold());
+    EXPECT_EQ(window.StatusPanels[3]->font().pointSize(), 12);
+    EXPECT_TRUE(window.StatusPanels[3]->findChildren<QTextDocument*>().isEmpty());
     EXPECT_EQ(count.Layouts, 0);
     EXPECT_EQ(count.Paints, int(std::size(countdowns)));
     EXPECT_EQ(window.StatusPanels[3]->geometry(), placed);
     window.hide();
+}
+
+// Fragments of the usual shape read as plain text as rich text would show them; any other shape is left to rich
+// text.
+TEST(StatusBoardTest, StatusFragmentsReadAsTheTextRichTextWouldShow) {
+    struct TCase {
+        QString Fragment;
+        std::optional<TStatusText> Shown;
+    };
+    const TCase cases[] = {
+        {BoldStatusFragment("00:04:59", "clMaroon"), TStatusText{"00:04:59", QColor(0x80, 0, 0), 12, true, false}},
+        {BoldStatusFragment("Sample Load #2:  00:00:09", "clMaroon"),
+         TStatusText{"Sample Load #2: 00:00:09", QColor(0x80, 0, 0), 12, true, false}},
+        {MessageStatusFragment("/data/&lt;b&gt; &amp; &quot;c&quot;.fdbs", "clBlack"),
+         TStatusText{"/data/<b> & \"c\".fdbs", QColor(0, 0, 0), 0, true, false}},
+        {ItalicStatusFragment("StatusBar", "clBlack"), TStatusText{"StatusBar", QColor(0, 0, 0), 12, false, true}},
+        {BoldStatusFragment("Pump Er: 3", "#00ff00"), TStatusText{"Pump Er: 3", QColor(0, 0xff, 0), 12, true, false}},
+        {BoldStatusFragment("a <i>word</i>", "clRed"), std::nullopt},
+        {BoldStatusFragment("&copy;", "clRed"), std::nullopt},
+        {BoldStatusFragment("Idle", "clNoSuchColour"), std::nullopt},
+        {"<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clRed\">Idle</FONT></i></p>", std::nullopt},
+        {"Idle", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Fragment.toStdString());
+        const std::optional<TStatusText> shown = ReadStatusFragment(c.Fragment);
+        ASSERT_EQ(shown.has_value(), c.Shown.has_value());
+        if (!shown)
+            continue;
+        EXPECT_EQ(shown->Text, c.Shown->Text);
+        EXPECT_EQ(shown->Colour, c.Shown->Colour);
+        EXPECT_EQ(shown->PointSize, c.Shown->PointSize);
+        EXPECT_EQ(shown->Bold, c.Shown->Bold);
+        EXPECT_EQ(shown->Italic, c.Shown->Italic);
+    }
 }
 
 } // namespace

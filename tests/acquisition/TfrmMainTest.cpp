@@ -189,8 +189,8 @@ TEST_F(TfrmMainTest, StatusPanelsAndTheirWidths) {
     EXPECT_EQ(window.PanelText(2), "<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clRed\">Idle</FONT></b></p>");
     EXPECT_EQ(window.PanelText(3), "<p align=\"left\"><B><FONT SIZE=\"12\" COLOR=\"clMaroon\">00:00:00</FONT></b></p>");
     // What is displayed has real colours.
-    EXPECT_TRUE(window.StatusPanels[2]->text().contains("#ff0000"));
-    EXPECT_TRUE(window.StatusPanels[3]->text().contains("#800000"));
+    EXPECT_EQ(window.StatusPanels[2]->palette().color(QPalette::WindowText), QColor(0xff, 0, 0));
+    EXPECT_EQ(window.StatusPanels[3]->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
     EXPECT_EQ(window.StatusPanels[0]->width(), 120);
     EXPECT_EQ(window.StatusPanels[2]->width(), 290);
     EXPECT_GE(window.StatusPanels[3]->width(), 50);

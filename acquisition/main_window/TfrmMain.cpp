@@ -147,7 +147,8 @@ bool TfrmMain::FormCloseQuery() {
         // handled, the window is closed already.
         return FCloseHandled;
     case cdRefuse:
-        WarningBox(QString::fromLatin1(InstrumentInUseText));
+        // Opened without a nested loop: the close may come inside a device wait, which goes on meanwhile.
+        OpenWarningBox(QString::fromLatin1(InstrumentInUseText));
         return false;
     case cdClose:
         break;

@@ -155,7 +155,7 @@ void TfrmMain::menuNewClick() {
 }
 
 void TfrmMain::menuAboutClick() {
-    ShowAboutDialog();
+    OpenAboutDialog();
 }
 
 // --- Method -------------------------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ bool TThermogramControl::StartThermogramStep(int Row) {
 
 bool TThermogramControl::StartProgramme() {
     if (!Thermogram.Ready || !ThermogramSequenceValid()) {
-        ErrorBox(NotReady);
+        OpenErrorBox(NotReady);
         return false;
     }
     if (!FCal)
@@ -140,7 +140,7 @@ bool TThermogramControl::StartProgramme() {
     Thermogram.AbortSeq = false;
     if (!StartThermogramStep(1)) {
         Programme.SetReadOnly(false);
-        ErrorBox(NotReady);
+        OpenErrorBox(NotReady);
         return false;
     }
     return true;

@@ -139,7 +139,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 bool TfrmMain::FormCloseQuery() {
     switch (DecideClose(Core->Run.stopped(), FClosing, Core->CloseMustWait())) {
     case cdWait:
-        // The window closes by itself once the stop or the controller's write has ended.
+        // The window closes by itself once the stop or the controller's write has ended, or the controller's notice
+        // has been answered.
         Core->HoldClose();
         return false;
     case cdAlreadyClosing:

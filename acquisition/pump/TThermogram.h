@@ -97,10 +97,20 @@ public:
     void Cal33001EndAnalysis(QObject* Sender);
     void Cal33001Ready(QObject* Sender);
 
+    // The end-of-analysis notice is open, unanswered.
+    bool NoticeOpen() const { return FNoticesOpen > 0; }
+
+signals:
+    // The end-of-analysis notice was answered.
+    void NoticeAnswered();
+
 private:
     void Log(const QString& Text);
+    // The programme is editable again and the end is told.
+    void AnalysisEnded();
 
     QPointer<TCal3300> FCal;
     bool FStarting = false;     // a step's start is being written to the controller
     bool FAbortPending = false; // a stop came meanwhile: the abort follows the write
+    int FNoticesOpen = 0;
 };

@@ -283,3 +283,57 @@ TEST_P(TfrmMainControllerWriteTest, TheProgrammesStartIsWrittenWholeWhileTheBoxI
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseRefusalAndStopQuestion, TfrmMainControllerWriteTest, ::testing::Values("close", "stop"));
+
+namespace {
+
+class TfrmMainNoticeTest : public TMainWindowRig {
+public:
+    void SetUp() override {
+        TMainWindowRig::SetUp();
+        SetDialogSeam(nullptr);
+    }
+    void TearDown() override {
+        SetDialogSeam(&Dialogs.Script);
+        TMainWindowRig::TearDown();
+    }
+};
+
+QMessageBox* ShownBox(const QString& Text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == Text)
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TfrmMainNoticeTest, ACloseAskedAsTheCoolingNoticeOpensGoesAheadOnceItIsAnswered) {
+    const QString notice = "Turn off cracker to reduce cooling period";
+    TfrmMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The controller ends its analysis with no run under way: the notice opens, and the user closes the window.
+    QPointer<QMessageBox> box;
+    bool blocked = false, openAfterClose = false, visibleAfterClose = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTimer::singleShot(0, &window, [&] {
+            box = ShownBox(notice);
+            // A window that a modal box blocks never gets the window manager's close.
+            blocked = QApplication::activeModalWidget() != nullptr;
+            window.close();
+            openAfterClose = box && box->isVisible();
+            visibleAfterClose = window.isVisible();
+            // A box that holds its own loop is answered here, or nothing would go on.
+            if (blocked && box)
+                QTimer::singleShot(0, box.data(), [&] { box->button(QMessageBox::Ok)->click(); });
+        });
+        window.Core->Thermogram.Cal33001EndAnalysis(window.Core->Station.Cal33001);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !box.isNull() || !window.isVisible(); }));
+    EXPECT_FALSE(blocked) << "the notice blocks the window";
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_TRUE(visibleAfterClose) << "the window closed under the unanswered notice";
+    ASSERT_TRUE(box && box->isVisible());
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(WaitUntil([&] { return !window.isVisible(); })) << "the close was forgotten";
+}

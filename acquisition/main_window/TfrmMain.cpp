@@ -134,6 +134,15 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
         ErrorBox(ExceptionText(std::current_exception()));
     }
     Event->accept();
+    EndProgram();
+}
+
+void TfrmMain::EndProgram() {
+    // The program ends with its window, whatever is still unwinding below the close (a device wait, a step of a
+    // sequence). Qt's own end after the last window closes is a posted event that any window shown meanwhile takes
+    // back, and the program went on with no window, its ports held. Asked from the event loop, once the close has
+    // returned; it does nothing unless the application's loop runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool TfrmMain::FormCloseQuery() {

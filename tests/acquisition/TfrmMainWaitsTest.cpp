@@ -66,7 +66,62 @@ public:
     }
 };
 
+// The step of a sequence row at which the window is closed: as the autosampler gets the step's command, whose
+// reply is then awaited, or as the load wait begins.
+enum TRowStep { rsRelayReset, rsMove, rsLoad, rsWash, rsInject };
+
+class TfrmMainCloseAtStepTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TRowStep> {};
+
 } // namespace
+
+TEST_P(TfrmMainCloseAtStepTest, AClosedWindowEndsTheProgramAndReleasesItsPorts) {
+    const TRowStep step = GetParam();
+    std::unique_ptr<TfrmMain> window = ReadyWindow();
+    ASSERT_TRUE(window);
+    TAcquisition& core = *window->Core;
+    TRunController& run = core.Run;
+    bool closed = false;
+    auto close = [&] {
+        if (closed)
+            return;
+        closed = true;
+        window->close();
+    };
+    bool started = false;
+    QObject::connect(&Sampler, &TSimulator::CommandReceived, window.get(), [&] {
+        const bool now = (step == rsRelayReset && run.Phase() != rpMove && !run.loadTime() && !started) ||
+                         (step == rsMove && run.Phase() == rpMove) ||
+                         (step == rsWash && run.Phase() == rpSampleLoad && !run.loadTime()) ||
+                         (step == rsInject && run.Phase() == rpInject);
+        started = true;
+        if (now)
+            close();
+    });
+    QObject::connect(&run, &TRunController::Changed, window.get(), [&] {
+        if (step == rsLoad && run.loadTime())
+            close();
+    });
+    // A program that goes on with no window is ended here, and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(window->btnSeqStart, Qt::LeftButton); });
+    watchdog.start(60000);
+    const int code = QCoreApplication::exec();
+    watchdog.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(code, 0) << "the program went on with no window: " << Timeline.join(' ').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    // Both ports are free again: another program may open them.
+    for (const QString& path : {Detector.DevicePath(), Sampler.DevicePath()}) {
+        QSerialPort port(path);
+        EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << path.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAwaitedStep, TfrmMainCloseAtStepTest,
+                         ::testing::Values(rsRelayReset, rsMove, rsLoad, rsWash, rsInject));
 
 namespace {
 

@@ -200,3 +200,7 @@ void ShowAboutDialog() {
     TfrmAbout frmAbout(nullptr);
     frmAbout.exec();
 }
+
+void OpenAboutDialog() {
+    OpenDialog(new TfrmAbout(nullptr));
+}

@@ -56,3 +56,5 @@ private:
 
 // Shows the about box of the running program, modally.
 void ShowAboutDialog();
+// The same box opened without a nested loop, for a program whose device waits must go on while it is shown.
+void OpenAboutDialog();

@@ -1,5 +1,6 @@
 #include "TDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -95,6 +96,9 @@ private:
     QPointer<T> FDialog;
 };
 
+// Shows Dialog without a nested loop; Then gets its result once it is closed, and it is deleted after.
+void ShowOpened(QDialog* Dialog, Qt::WindowModality Modality, std::function<void(int Result)> Then);
+
 QMessageBox::Icon BoxIcon(TMsgDlgType DlgType) {
     switch (DlgType) {
     case mtWarning:
@@ -114,48 +118,39 @@ QMessageBox::Icon BoxIcon(TMsgDlgType DlgType) {
 class TQtDialogs : public TDialogSeam {
 public:
     TMsgDlgBtn Message(const TMessageRequest& Request) override {
-        const QString caption = Request.Caption.isEmpty() ? QApplication::applicationDisplayName() : Request.Caption;
-        // The texts break their lines with a carriage return, which a screen reader does not take for a break.
-        QString text = Request.Text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        TShownDialog<QMessageBox> box(
-            new QMessageBox(BoxIcon(Request.DlgType), caption, text, QMessageBox::NoButton, DialogOwner()));
-        for (const auto& m : ButtonMap)
-            if (Request.Buttons & m.Btn)
-                box->addButton(m.Qt);
-        const TMsgDlgBtn def = Request.DefaultButton == mbNone ? FirstButton(Request.Buttons) : Request.DefaultButton;
-        for (const auto& m : ButtonMap)
-            if (m.Btn == def)
-                box->setDefaultButton(m.Qt);
-        const int answer = box->exec();
-        for (const auto& m : ButtonMap)
-            if (m.Qt == answer)
-                return m.Btn;
-        return (Request.Buttons & mbCancel) ? mbCancel : def;
+        TShownDialog<QMessageBox> box(MakeBox(Request));
+        return Answer(Request, box->exec());
+    }
+
+    void OpenMessage(const TMessageRequest& Request, std::function<void(TMsgDlgBtn)> Then) override {
+        QMessageBox* box = MakeBox(Request);
+        KeepAboveStayOnTopWindows(*box);
+        ShowOpened(box, Request.Modeless ? Qt::NonModal : Qt::ApplicationModal,
+                   [box, Request, Then = std::move(Then)](int) {
+                       QAbstractButton* clicked = box->clickedButton();
+                       const int answer = clicked ? box->standardButton(clicked) : 0;
+                       if (Then)
+                           Then(Answer(Request, answer));
+                   });
     }
 
     QStringList FileDialog(const TFileDialogRequest& Request) override {
-        TShownDialog<QFileDialog> dlg(new QFileDialog(DialogOwner(), Request.Title, Request.InitialDir));
-        GiveUsableSize(*dlg);
-        QString selected;
-        dlg->setNameFilter(QtFileFilter(Request.Filter, Request.FilterIndex, &selected));
-        if (!selected.isEmpty())
-            dlg->selectNameFilter(selected);
-        dlg->setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dlg->setFileMode(Request.Save               ? QFileDialog::AnyFile
-                         : Request.AllowMultiSelect ? QFileDialog::ExistingFiles
-                                                    : QFileDialog::ExistingFile);
-        QString ext = Request.DefaultExt;
-        ext.remove(QStringLiteral("*")).remove(QLatin1Char('.'));
-        if (!ext.isEmpty())
-            dlg->setDefaultSuffix(ext);
-        if (!Request.OverwritePrompt)
-            dlg->setOption(QFileDialog::DontConfirmOverwrite);
-        if (!Request.FileName.isEmpty())
-            dlg->selectFile(Request.FileName);
+        TShownDialog<QFileDialog> dlg(MakeFileDialog(Request));
         if (!dlg.Accepted())
             return {};
         return dlg->selectedFiles().mid(0, Request.AllowMultiSelect ? -1 : 1);
+    }
+
+    void OpenFileDialog(const TFileDialogRequest& Request, std::function<void(const QStringList&)> Then) override {
+        QFileDialog* dlg = MakeFileDialog(Request);
+        KeepAboveStayOnTopWindows(*dlg);
+        OpenDialog(dlg, [dlg, Request, Then = std::move(Then)](int Result) {
+            const QStringList files = Result == QDialog::Accepted
+                                          ? dlg->selectedFiles().mid(0, Request.AllowMultiSelect ? -1 : 1)
+                                          : QStringList();
+            if (Then)
+                Then(files);
+        });
     }
 
     QString SelectDirectory(const QString& Caption, const QString& InitialDir) override {
@@ -180,6 +175,57 @@ public:
     }
 
     void Beep() override { QApplication::beep(); }
+
+private:
+    static QMessageBox* MakeBox(const TMessageRequest& Request) {
+        const QString caption = Request.Caption.isEmpty() ? QApplication::applicationDisplayName() : Request.Caption;
+        // The texts break their lines with a carriage return, which a screen reader does not take for a break.
+        QString text = Request.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        auto* box = new QMessageBox(BoxIcon(Request.DlgType), caption, text, QMessageBox::NoButton, DialogOwner());
+        for (const auto& m : ButtonMap)
+            if (Request.Buttons & m.Btn)
+                box->addButton(m.Qt);
+        const TMsgDlgBtn def = DefaultOf(Request);
+        for (const auto& m : ButtonMap)
+            if (m.Btn == def)
+                box->setDefaultButton(m.Qt);
+        return box;
+    }
+
+    static TMsgDlgBtn DefaultOf(const TMessageRequest& Request) {
+        return Request.DefaultButton == mbNone ? FirstButton(Request.Buttons) : Request.DefaultButton;
+    }
+
+    // The box's answer as one of the request's buttons; a box closed without one is cancelled where it can be.
+    static TMsgDlgBtn Answer(const TMessageRequest& Request, int QtAnswer) {
+        for (const auto& m : ButtonMap)
+            if (m.Qt == QtAnswer)
+                return m.Btn;
+        return (Request.Buttons & mbCancel) ? mbCancel : DefaultOf(Request);
+    }
+
+    static QFileDialog* MakeFileDialog(const TFileDialogRequest& Request) {
+        auto* dlg = new QFileDialog(DialogOwner(), Request.Title, Request.InitialDir);
+        GiveUsableSize(*dlg);
+        QString selected;
+        dlg->setNameFilter(QtFileFilter(Request.Filter, Request.FilterIndex, &selected));
+        if (!selected.isEmpty())
+            dlg->selectNameFilter(selected);
+        dlg->setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg->setFileMode(Request.Save               ? QFileDialog::AnyFile
+                         : Request.AllowMultiSelect ? QFileDialog::ExistingFiles
+                                                    : QFileDialog::ExistingFile);
+        QString ext = Request.DefaultExt;
+        ext.remove(QStringLiteral("*")).remove(QLatin1Char('.'));
+        if (!ext.isEmpty())
+            dlg->setDefaultSuffix(ext);
+        if (!Request.OverwritePrompt)
+            dlg->setOption(QFileDialog::DontConfirmOverwrite);
+        if (!Request.FileName.isEmpty())
+            dlg->selectFile(Request.FileName);
+        return dlg;
+    }
 };
 
 TQtDialogs QtDialogs;
@@ -220,6 +266,86 @@ bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) {
 }
 void Beep() {
     Dialogs().Beep();
+}
+
+void TDialogSeam::OpenMessage(const TMessageRequest& Request, std::function<void(TMsgDlgBtn)> Then) {
+    const TMsgDlgBtn answer = Message(Request);
+    if (Then)
+        Then(answer);
+}
+
+void TDialogSeam::OpenFileDialog(const TFileDialogRequest& Request, std::function<void(const QStringList&)> Then) {
+    const QStringList files = FileDialog(Request);
+    if (Then)
+        Then(files);
+}
+
+void OpenMessageDlg(const QString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton,
+                    std::function<void(TMsgDlgBtn)> Then, const QString& Caption) {
+    Dialogs().OpenMessage({Caption, Text, DlgType, Buttons, DefaultButton}, std::move(Then));
+}
+void OpenShowMessage(const QString& Text) {
+    Dialogs().OpenMessage({QString(), Text, mtCustom, mbOK, mbOK}, {});
+}
+void OpenErrorBox(const QString& Text, const QString& Caption) {
+    Dialogs().OpenMessage({Caption, Text, mtError, mbOK, mbOK}, {});
+}
+void OpenWarningBox(const QString& Text, const QString& Caption) {
+    Dialogs().OpenMessage({Caption, Text, mtWarning, mbOK, mbOK}, {});
+}
+void OpenPromptForFile(const TFileDialogRequest& Request, std::function<void(const QString&)> Then) {
+    Dialogs().OpenFileDialog(Request, [Then = std::move(Then)](const QStringList& Files) {
+        if (Then)
+            Then(Files.isEmpty() ? QString() : Files.first());
+    });
+}
+
+void OpenDialog(QDialog* Dialog, std::function<void(int Result)> Then) {
+    // Modal to the whole program, as exec() shows a dialog, but the event loop that runs below goes on.
+    ShowOpened(Dialog, Qt::ApplicationModal, std::move(Then));
+}
+
+namespace {
+
+void ShowOpened(QDialog* Dialog, Qt::WindowModality Modality, std::function<void(int Result)> Then) {
+    Dialog->setWindowModality(Modality);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(Dialog, &QDialog::finished, Dialog, [Dialog, Then = std::move(Then)](int Result) {
+        // Gone once the handler (which may read it) has run, and never from inside it.
+        Dialog->deleteLater();
+        if (Then)
+            Then(Result);
+    });
+    Dialog->show();
+}
+
+} // namespace
+
+void TScriptedDialogs::OpenMessage(const TMessageRequest& Request, std::function<void(TMsgDlgBtn)> Then) {
+    if (!HoldOpen)
+        return TDialogSeam::OpenMessage(Request, std::move(Then));
+    Records.push_back({TRecord::kMessage, Request, {}, {}});
+    FOpen.push_back({std::move(Then), {}, false});
+}
+
+void TScriptedDialogs::OpenFileDialog(const TFileDialogRequest& Request, std::function<void(const QStringList&)> Then) {
+    if (!HoldOpen)
+        return TDialogSeam::OpenFileDialog(Request, std::move(Then));
+    Records.push_back({TRecord::kFile, {}, Request, {}});
+    FOpen.push_back({{}, std::move(Then), Request.AllowMultiSelect});
+}
+
+bool TScriptedDialogs::AnswerOpen(TMsgDlgBtn Answer, const TFileAnswer& Names) {
+    if (FOpen.empty())
+        return false;
+    // Taken off first: the answer's handler may open the next box.
+    const THeld held = std::move(FOpen.front());
+    FOpen.pop_front();
+    if (held.Message)
+        held.Message(Answer);
+    if (held.File)
+        held.File(held.AllowMultiSelect ? Names.Names : Names.Names.mid(0, 1));
+    return true;
 }
 
 TMsgDlgBtn TScriptedDialogs::Message(const TMessageRequest& Request) {
@@ -296,4 +422,5 @@ void TScriptedDialogs::Clear() {
     FileAnswers.clear();
     DirectoryAnswers.clear();
     InputAnswers.clear();
+    FOpen.clear();
 }

@@ -4,9 +4,11 @@
 #include "TChartExport.h"
 #include "TDialogs.h"
 #include "TFrameTimer.h"
+#include "TGuarded.h"
 #include "TRunFileReader.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTime>
@@ -641,15 +643,21 @@ void TLiveCharts::menuSaveChartAsClick() {
     request.Filter = ChartExportFilter();
     request.DefaultExt = QStringLiteral("png");
     request.OverwritePrompt = true;
-    const QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
+    // Opened without a nested loop: a write to the temperature controller goes on while the user chooses.
+    QPointer<TLiveCharts> self(this);
+    OpenPromptForFile(request, [self](const QString& Path) {
+        if (self && !Path.isEmpty())
+            Guarded([&] { self->SaveChart(Path); });
+    });
+}
+
+void TLiveCharts::SaveChart(const QString& Path) {
     TChartExportOptions options;
     options.KeyText = TimeOfDayText;
     try {
-        ExportChart(*Chart1, path, options);
+        ExportChart(*Chart1, Path, options);
     } catch (const EChartExportError& e) {
-        MessageDlg(e.Message(), mtError, mbOK);
+        OpenMessageDlg(e.Message(), mtError, mbOK, mbNone, {});
     }
 }
 
@@ -701,7 +709,7 @@ void TLiveCharts::PrintChart(QPrinter& Printer) {
     Printer.setFullPage(true);
     QCPPainter painter;
     if (!painter.begin(&Printer)) {
-        MessageDlg(QStringLiteral("The chart cannot be printed: no printer is ready."), mtError, mbOK);
+        OpenMessageDlg(QStringLiteral("The chart cannot be printed: no printer is ready."), mtError, mbOK, mbNone, {});
         return;
     }
     painter.setMode(QCPPainter::pmVectorized);
@@ -723,10 +731,12 @@ void TLiveCharts::PrintChart(QPrinter& Printer) {
 }
 
 void TLiveCharts::menuPrintPreviewClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, FParent);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Printer) { PrintChart(*Printer); });
-    preview.exec();
+    // Opened without a nested loop: a run's device waits go on while the preview is shown. The printer lives as
+    // long as the dialog that prints on it.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto* preview = new QPrintPreviewDialog(printer.get(), FParent);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Printer) { PrintChart(*Printer); });
+    OpenDialog(preview, [printer](int) {});
 }
 
 void TLiveCharts::menuPrintClick() {

@@ -89,7 +89,8 @@ public:
     // value beyond the axis range never draws over the axes or the labels.
     static QRect SeriesAxisRect(const QCPGraph* Series);
 
-    // File > Save Chart As, Print Preview, Print: the signal chart only.
+    // File > Save Chart As, Print Preview, Print: the signal chart only. Save Chart As and Print Preview open
+    // their dialog and return; what the user chooses is done once the dialog is answered.
     void menuSaveChartAsClick();
     void menuPrintPreviewClick();
     void menuPrintClick();
@@ -101,6 +102,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void SaveChart(const QString& Path);
     // What was last drawn of one chart: the series layer alone may be drawn again while the axes still show
     // these ranges.
     struct TChartDrawing {

@@ -3,6 +3,7 @@
 #include "TButtonRow.h"
 #include "TColourBox.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TRadioGroup.h"
 
 #include <QCheckBox>
@@ -177,17 +178,18 @@ void TfrmChartProperties::ckbYAutoMinClick(QCheckBox* Sender) {
 void TfrmChartProperties::btnOKClick() {
     // An axis whose minimum is not below its maximum has no range to draw.
     if (!ckbYAutoMin->isChecked() && !ckbYAutoMax->isChecked() && edtYmin->value() >= edtYmax->value()) {
-        MessageDlg(QStringLiteral("The Y axis minimum must be below the maximum."), mtError, mbOK);
+        OpenMessageDlg(QStringLiteral("The Y axis minimum must be below the maximum."), mtError, mbOK, mbNone, {});
         return;
     }
     accept();
 }
 
-bool EditChartProperties(TChartProperties& Properties, double xMin, double xMax, QWidget* Centre) {
-    TfrmChartProperties dialog(Centre);
-    dialog.Fill(Properties, xMin, xMax);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.Read(Properties);
-    return true;
+void OpenChartProperties(const TChartProperties& Properties, double xMin, double xMax, QWidget* Centre,
+                         std::function<void(const TfrmChartProperties& Dialog)> Confirmed) {
+    auto* dialog = new TfrmChartProperties(Centre);
+    dialog->Fill(Properties, xMin, xMax);
+    OpenDialog(dialog, [dialog, Confirmed = std::move(Confirmed)](int Result) {
+        if (Result == QDialog::Accepted && Confirmed)
+            Guarded([&] { Confirmed(*dialog); });
+    });
 }

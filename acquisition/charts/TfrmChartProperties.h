@@ -5,6 +5,7 @@
 #include "TChartProperties.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,5 +51,7 @@ public slots:
     void btnOKClick();
 };
 
-// Runs the dialog on Properties; true when it was confirmed (Properties then hold the new values).
-bool EditChartProperties(TChartProperties& Properties, double xMin, double xMax, QWidget* Centre);
+// Opens the dialog on Properties without a nested loop (a run's device waits go on while it is open); Confirmed
+// gets it once OK closed it, to Read the new values into the settings as they stand then.
+void OpenChartProperties(const TChartProperties& Properties, double xMin, double xMax, QWidget* Centre,
+                         std::function<void(const TfrmChartProperties& Dialog)> Confirmed);

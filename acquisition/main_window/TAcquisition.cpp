@@ -80,6 +80,7 @@ void TAcquisition::Wire() {
 
     connect(&Run, &TRunController::Changed, this, &TAcquisition::ReleaseHeldClose);
     connect(Station.Cal33001, &TCal3300::WritingChanged, this, &TAcquisition::ReleaseHeldClose);
+    connect(&Thermogram, &TThermogramControl::NoticeAnswered, this, &TAcquisition::ReleaseHeldClose);
 
     RunFile.OnStatus = [this](const QString& Html) { Status.SetPanel(1, Html); };
     RunFile.OnSetControlsEnabled = [this](bool On) { Run.SetControlsEnabled(On); };
@@ -335,7 +336,7 @@ void TAcquisition::DisplayRunFile(const QString& Path) {
 // --- closing --------------------------------------------------------------------------------------------------
 
 bool TAcquisition::CloseMustWait() const {
-    return Run.Stopping() || Station.Cal33001->Writing();
+    return Run.Stopping() || Station.Cal33001->Writing() || Thermogram.NoticeOpen();
 }
 
 void TAcquisition::HoldClose() {

@@ -89,7 +89,8 @@ public:
     void DisplayRunFile(const QString& Path);
 
     // A close must wait: a stop is under way, or the temperature controller is being written (its keypad is locked
-    // until the write ends). A program that ended meanwhile would leave the instrument hot, its keypad locked.
+    // until the write ends). A program that ended meanwhile would leave the instrument hot, its keypad locked. And
+    // while the end-of-analysis notice is open: the close goes ahead once it is answered.
     bool CloseMustWait() const;
     // A close was asked while it must wait: CloseReleased tells once it may be asked again.
     void HoldClose();

@@ -138,12 +138,22 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
         ErrorBox(ExceptionText(std::current_exception()));
     }
     Event->accept();
+    EndProgram();
+}
+
+void TfrmMain::EndProgram() {
+    // The program ends with its window, whatever is still unwinding below the close (a device wait, a step of a
+    // sequence). Qt's own end after the last window closes is a posted event that any window shown meanwhile takes
+    // back, and the program went on with no window, its ports held. Asked from the event loop, once the close has
+    // returned; it does nothing unless the application's loop runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool TfrmMain::FormCloseQuery() {
     switch (DecideClose(Core->Run.stopped(), FClosing, Core->CloseMustWait())) {
     case cdWait:
-        // The window closes by itself once the stop or the controller's write has ended.
+        // The window closes by itself once the stop or the controller's write has ended, or the controller's notice
+        // has been answered.
         Core->HoldClose();
         return false;
     case cdAlreadyClosing:
@@ -151,7 +161,8 @@ bool TfrmMain::FormCloseQuery() {
         // handled, the window is closed already.
         return FCloseHandled;
     case cdRefuse:
-        WarningBox(QString::fromLatin1(InstrumentInUseText));
+        // Opened without a nested loop: the close may come inside a device wait, which goes on meanwhile.
+        OpenWarningBox(QString::fromLatin1(InstrumentInUseText));
         return false;
     case cdClose:
         break;

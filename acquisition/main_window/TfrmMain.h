@@ -11,6 +11,8 @@
 // Everything runs on the user-interface thread; device waits run nested event loops, so any handler, and a
 // close of the window, can run inside a wait. Once closing goes ahead every step that follows a wait returns.
 // The window is never deleted from inside a wait: the program destroys it after its event loop has ended.
+// close() is the one way to close: refused while a recording runs, held while a stop or a write to the temperature
+// controller ends; a close that goes ahead quietens the instruments, saves the settings and ends the program.
 
 #include "TStatusPanel.h"
 
@@ -158,6 +160,8 @@ protected:
 
 private:
     void FormCreate(const QStringList& Arguments);
+    // The close went ahead: the application's loop ends.
+    void EndProgram();
     void FormDestroy();
     void CreateLayout();
     void CreateLeftPanel();

@@ -8,6 +8,8 @@
 #include "TfrmChartProperties.h"
 #include "TfrmOffOptions.h"
 
+#include <QPointer>
+
 void TfrmMain::DisplayRunFile(const QString& Path) {
     Core->DisplayRunFile(Path);
     fileToOpen = Path;
@@ -40,9 +42,14 @@ void TfrmMain::menuPrintClick() {
 
 void TfrmMain::menuChartClick() {
     TLiveCharts& charts = Core->Charts;
-    if (!EditChartProperties(Core->Settings.ChtProperties, charts.xMin, charts.xMax, this))
-        return;
-    charts.ApplyChartProperties(Core->Settings.ChtProperties);
+    QPointer<TfrmMain> self(this);
+    OpenChartProperties(Core->Settings.ChtProperties, charts.xMin, charts.xMax, this,
+                        [self](const TfrmChartProperties& Dialog) {
+                            if (!self || !self->Core)
+                                return;
+                            Dialog.Read(self->Core->Settings.ChtProperties);
+                            self->Core->Charts.ApplyChartProperties(self->Core->Settings.ChtProperties);
+                        });
 }
 
 void TfrmMain::menuShutdownOptClick() {
@@ -54,6 +61,11 @@ void TfrmMain::menuShutdownOptClick() {
     devices.gradientPump = station.ApdComPort_Pump->GradientPump();
     // The run controller arms the idle timer with ooIdleTime minutes when a run ends; a timer already running
     // starts again with the new time.
-    if (EditOffOptions(Core->Settings.OffOptions, devices, this))
-        Core->Run.OffOptionsChanged();
+    QPointer<TfrmMain> self(this);
+    OpenOffOptions(Core->Settings.OffOptions, devices, this, [self, devices](const TfrmOffOptions& Dialog) {
+        if (!self || !self->Core)
+            return;
+        Dialog.Read(self->Core->Settings.OffOptions, devices);
+        self->Core->Run.OffOptionsChanged();
+    });
 }

@@ -156,7 +156,7 @@ void TfrmMain::menuNewClick() {
 }
 
 void TfrmMain::menuAboutClick() {
-    ShowAboutDialog();
+    OpenAboutDialog();
 }
 
 // --- Method -------------------------------------------------------------------------------------------------

@@ -175,14 +175,15 @@ void TfrmMethodEditor::btnPrintClick() {
 }
 
 void menuMthEditorClick(QWidget* Parent, const TMethodStore& Store, const QString& InstrumentType) {
-    TfrmMethodEditor editor(Parent);
-    editor.inst = InstrumentType;
+    auto* editor = new TfrmMethodEditor(Parent);
+    editor->inst = InstrumentType;
     const QString path = Store.MthProperties.mpFileName;
     if (!path.isEmpty()) {
         const QFileInfo info(path);
-        editor.SetFolder(info.absolutePath(), info.fileName());
+        editor->SetFolder(info.absolutePath(), info.fileName());
     }
-    editor.Editor.FileListBox1Click();
-    editor.InspectorBar1->Refresh(-1);
-    editor.exec();
+    editor->Editor.FileListBox1Click();
+    editor->InspectorBar1->Refresh(-1);
+    // Opened without a nested loop: a write to the temperature controller goes on while the editor is open.
+    OpenDialog(editor);
 }

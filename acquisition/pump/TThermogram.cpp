@@ -129,7 +129,7 @@ bool TThermogramControl::StartThermogramStep(int Row) {
 
 bool TThermogramControl::StartProgramme() {
     if (!Thermogram.Ready || !ThermogramSequenceValid()) {
-        ErrorBox(NotReady);
+        OpenErrorBox(NotReady);
         return false;
     }
     if (!FCal)
@@ -139,7 +139,7 @@ bool TThermogramControl::StartProgramme() {
     Thermogram.AbortSeq = false;
     if (!StartThermogramStep(1)) {
         Programme.SetReadOnly(false);
-        ErrorBox(NotReady);
+        OpenErrorBox(NotReady);
         return false;
     }
     return true;
@@ -190,12 +190,26 @@ void TThermogramControl::Cal33001EndAnalysis(QObject*) {
     const QString notice = QStringLiteral("Turn off cracker to reduce cooling period");
     if (RunActive && RunActive()) {
         Log(notice);
-    } else {
-        QPointer<TThermogramControl> self(this);
-        MessageDlg(notice, mtInformation, mbOK);
+        return AnalysisEnded();
+    }
+    // The box comes from inside the controller's poll, which goes on while it is open; and it holds no window: a
+    // close the user asks as it opens would never reach a window it blocked, so the close waits for the answer.
+    ++FNoticesOpen;
+    QPointer<TThermogramControl> self(this);
+    TMessageRequest request{QString(), notice, mtInformation, mbOK, mbOK};
+    request.Modeless = true;
+    Dialogs().OpenMessage(request, [self](TMsgDlgBtn) {
         if (!self)
             return;
-    }
+        --self->FNoticesOpen;
+        // A programme started meanwhile keeps its steps locked.
+        if (!self->Thermogram.SeqActive)
+            self->AnalysisEnded();
+        emit self->NoticeAnswered();
+    });
+}
+
+void TThermogramControl::AnalysisEnded() {
     Programme.SetReadOnly(false);
     if (OnAnalysisEnded)
         OnAnalysisEnded();

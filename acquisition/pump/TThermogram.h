@@ -97,11 +97,21 @@ public:
     void Cal33001EndAnalysis(QObject* Sender);
     void Cal33001Ready(QObject* Sender);
 
+    // The end-of-analysis notice is open, unanswered.
+    bool NoticeOpen() const { return FNoticesOpen > 0; }
+
+signals:
+    // The end-of-analysis notice was answered.
+    void NoticeAnswered();
+
 private:
     void Log(const QString& Text);
+    // The programme is editable again and the end is told.
+    void AnalysisEnded();
 
     QPointer<TCal3300> FCal;
     // A step's start is being written to the controller: a stop meanwhile marks the programme aborting (AbortSeq),
     // and the abort follows the write.
     bool FStarting = false;
+    int FNoticesOpen = 0;
 };

@@ -82,7 +82,7 @@ void TRunController::SetSequence(TSequence* Sequence) {
 }
 
 bool TRunController::RunActive() const {
-    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping;
+    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping || FAsking > 0;
 }
 
 bool TRunController::DemoMode() const {
@@ -228,7 +228,8 @@ void TRunController::Guarded(const std::function<void()>& Handler) {
         } catch (const std::exception& f) {
             LogLine(QString::fromUtf8(f.what()));
         }
-        ErrorBox(text);
+        // Opened without a nested loop: the handler may have run inside a device wait, which goes on.
+        OpenErrorBox(text);
     }
 }
 
@@ -291,8 +292,22 @@ void TRunController::menuSingleClick() {
         SetControlsEnabled(true);
         return;
     }
-    const TMsgDlgBtn answer = MessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel);
-    if (!Current(generation))
+    // Asked without a nested loop: a write to the temperature controller under way goes on meanwhile. The start
+    // stays under way (the controls taken) until the answer.
+    ++FAsking;
+    QPointer<TRunController> self(this);
+    OpenMessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel, mbNone,
+                   [self, generation](TMsgDlgBtn Answer) {
+                       if (!self)
+                           return;
+                       --self->FAsking;
+                       self->Guarded([&] { self->SingleRunReady(generation, Answer); });
+                   });
+}
+
+void TRunController::SingleRunReady(quint64 Generation, TMsgDlgBtn Answer) {
+    TFlow flow(*this);
+    if (!Current(Generation))
         return;
     // A sample never injected leaves no run file: the next single run asks for its sample again.
     auto notInjected = [this] {
@@ -301,13 +316,13 @@ void TRunController::menuSingleClick() {
         SetControlsEnabled(true);
         Announce();
     };
-    if (answer != mbOK)
+    if (Answer != mbOK)
         return notInjected();
     if (FStation.thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
-        WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
+        OpenWarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         return notInjected();
     }
-    StartRecording(generation, false);
+    StartRecording(Generation, false);
 }
 
 // --- sequence -----------------------------------------------------------------------------------------------
@@ -328,7 +343,7 @@ void TRunController::btnSeqStartClick() {
             return;
     }
     if (FStation.thermogramInUse && !(Hooks.ThermogramReadyAndValid && Hooks.ThermogramReadyAndValid())) {
-        WarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
+        OpenWarningBox(QStringLiteral("Thermogram not ready or Invalid Sequence"));
         SetControlsEnabled(true);
         return;
     }

@@ -15,6 +15,7 @@
 
 #include "AskSampleProperties.h"
 #include "TComPort.h"
+#include "TDialogs.h"
 #include "TOffOptions.h"
 #include "TRunDatabase.h"
 
@@ -129,6 +130,7 @@ public:
     void menuNewClick();
     void btnSeqStartClick();
     void btnSeqStopClick();
+    // Asks whether to stop; the answer comes once the user gives it, the run going on meanwhile.
     void menuStopClick();
     // Ends or aborts a run, closes the run file and arms the idle timer; status panel 2 then shows Shown's word.
     void StopAnalysis(TRunPhase Shown = rpIdle);
@@ -220,6 +222,10 @@ private:
     void ArmIdleTimer();
     static bool AnyIdleOption(const TOffOptions& Options);
     void AbortThermogram();
+    // The Stop question answered OK.
+    void StopAsked();
+    // The single run's "ready" question answered.
+    void SingleRunReady(quint64 Generation, TMsgDlgBtn Answer);
 
     TRunDatabase& FRunDatabase;
     TRunFeed& FFeed;
@@ -256,6 +262,7 @@ private:
     bool FIdleBusy = false;
     bool FStopping = false;
     int FFlowDepth = 0;
+    int FAsking = 0; // the single run's "ready" question is open
 
     quint64 FRunGeneration = 0;
     bool FClosing = false;

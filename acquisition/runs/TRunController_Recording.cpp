@@ -78,7 +78,8 @@ void TRunController::RecordValue(float Value, bool Demo) {
             SequenceStop(rpRunFileError);
         else
             StopAnalysis(rpRunFileError);
-        ErrorBox(text);
+        // Opened without a nested loop: a wait below this value's handler (a move of the stop) goes on.
+        OpenErrorBox(text);
         return;
     }
     const qint64 now = Now();
@@ -202,9 +203,17 @@ void TRunController::SequenceStopMoves() {
 }
 
 void TRunController::menuStopClick() {
-    if (MessageDlg(QStringLiteral("Are you sure you want to stop the current analysis?"), mtWarning, mbOKCancel) !=
-        mbOK)
-        return;
+    // Asked without a nested loop: the step under way (a move, the load, the injection, the recording) goes on
+    // while the question is open, and a Cancel leaves it as if never asked.
+    QPointer<TRunController> self(this);
+    OpenMessageDlg(QStringLiteral("Are you sure you want to stop the current analysis?"), mtWarning, mbOKCancel, mbNone,
+                   [self](TMsgDlgBtn Answer) {
+                       if (self && Answer == mbOK)
+                           self->Guarded([&] { self->StopAsked(); });
+                   });
+}
+
+void TRunController::StopAsked() {
     if (FAnalyseSequence)
         btnSeqStopClick();
     else
@@ -273,7 +282,7 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         if (wasRunning)
             SetNotice(text, true);
         else
-            ErrorBox(text);
+            OpenErrorBox(text);
         return;
     }
     if (Sender && Sender == FPump) {

@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSequenceFile.h"
 #include "TSequenceGrid.h"
 #include "TfrmSeqMultiAdd.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,9 +118,12 @@ void TSequencePanel::btnSeqOpenClick() {
     request.InitialDir = SequencesFolder();
     request.DefaultExt = QStringLiteral("*.seq");
     request.Filter = QString::fromLatin1(SequenceFilter);
-    const QString path = PromptForFile(request);
-    if (!path.isEmpty())
-        OpenSequenceFile(path);
+    QPointer<TSequencePanel> self(this);
+    OpenPromptForFile(request, [self](const QString& Path) {
+        // A sequence started while the dialog was open keeps its rows.
+        if (self && !Path.isEmpty() && self->asgSequence->Sequence().LockedRows() == 0)
+            Guarded([&] { self->OpenSequenceFile(Path); });
+    });
 }
 
 void TSequencePanel::btnSeqSaveClick() {
@@ -129,12 +134,15 @@ void TSequencePanel::btnSeqSaveClick() {
     request.OverwritePrompt = true;
     request.DefaultExt = QStringLiteral("*.seq");
     request.Filter = QString::fromLatin1(SequenceFilter);
-    QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".seq");
-    SaveSequenceFile(path);
+    // Opened without a nested loop: a sequence running meanwhile goes on while the user chooses the file.
+    QPointer<TSequencePanel> self(this);
+    OpenPromptForFile(request, [self](QString Path) {
+        if (!self || Path.isEmpty())
+            return;
+        if (QFileInfo(Path).suffix().isEmpty())
+            Path += QStringLiteral(".seq");
+        Guarded([&] { self->SaveSequenceFile(Path); });
+    });
 }
 
 void TSequencePanel::btnSeqClearClick() {
@@ -154,8 +162,12 @@ void TSequencePanel::btnSeqPasteClick() {
 }
 
 void TSequencePanel::btnSeqMultiAddClick() {
-    TfrmSeqMultiAdd dialog(window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    asgSequence->AddSamples(dialog.Values());
+    // Samples are added while a sequence runs: the dialog opens without a nested loop, the sequence's moves and
+    // its load going on meanwhile.
+    auto* dialog = new TfrmSeqMultiAdd(window());
+    QPointer<TSequencePanel> self(this);
+    OpenDialog(dialog, [self, dialog](int Result) {
+        if (self && Result == QDialog::Accepted)
+            Guarded([&] { self->asgSequence->AddSamples(dialog->Values()); });
+    });
 }

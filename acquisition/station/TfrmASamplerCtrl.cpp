@@ -172,11 +172,13 @@ void TfrmASamplerCtrl::RxSwitch1Off() {
 }
 
 void ShowASamplerCtrl(QWidget* Centre) {
-    // On the heap with the main window as its parent, which centres it there; a parent that goes while the
-    // dialog is shown takes the dialog with it.
-    QPointer<TfrmASamplerCtrl> dialog = new TfrmASamplerCtrl(Centre);
+    // With the main window as its parent, which centres it there; a parent that goes while the dialog is shown
+    // takes the dialog with it. Opened without a nested loop: a run's device waits go on while it is open.
+    auto* dialog = new TfrmASamplerCtrl(Centre);
     frmASamplerCtrl = dialog;
-    dialog->exec();
-    frmASamplerCtrl = nullptr;
-    delete dialog;
+    QObject::connect(dialog, &QObject::destroyed, [dialog] {
+        if (frmASamplerCtrl == dialog)
+            frmASamplerCtrl = nullptr;
+    });
+    OpenDialog(dialog);
 }

@@ -37,5 +37,6 @@ private:
 // The dialog while it is open (menuASControlClick), otherwise nullptr.
 extern TfrmASamplerCtrl* frmASamplerCtrl;
 
-// What the main window's Tools > AutoSampler Control runs: the dialog, modal and centred on Centre, freed at once.
+// What the main window's Tools > AutoSampler Control runs: the dialog, modal and centred on Centre, freed once
+// closed. It returns at once, the dialog open.
 void ShowASamplerCtrl(QWidget* Centre);

@@ -1,6 +1,8 @@
 #include "TfrmOffOptions.h"
 
 #include "TButtonRow.h"
+#include "TDialogs.h"
+#include "TGuarded.h"
 #include "TRadioGroup.h"
 
 #include <QCheckBox>
@@ -195,11 +197,12 @@ void TfrmOffOptions::rgSsiIdlePumpFlowClick() {
         chbSSIdualPump->setChecked(chosen);
 }
 
-bool EditOffOptions(TOffOptions& Options, const TOffOptionsDevices& Devices, QWidget* Centre) {
-    TfrmOffOptions dialog(Centre);
-    dialog.Fill(Options, Devices);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.Read(Options, Devices);
-    return true;
+void OpenOffOptions(const TOffOptions& Options, const TOffOptionsDevices& Devices, QWidget* Centre,
+                    std::function<void(const TfrmOffOptions& Dialog)> Confirmed) {
+    auto* dialog = new TfrmOffOptions(Centre);
+    dialog->Fill(Options, Devices);
+    OpenDialog(dialog, [dialog, Confirmed = std::move(Confirmed)](int Result) {
+        if (Result == QDialog::Accepted && Confirmed)
+            Guarded([&] { Confirmed(*dialog); });
+    });
 }

@@ -4,6 +4,7 @@
 #include "TOffOptions.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -59,5 +60,7 @@ public slots:
     void rgSsiIdlePumpFlowClick();
 };
 
-// Runs the dialog on Options; true when it was confirmed (Options then hold the new values).
-bool EditOffOptions(TOffOptions& Options, const TOffOptionsDevices& Devices, QWidget* Centre);
+// Opens the dialog on Options without a nested loop (a run's device waits go on while it is open); Confirmed gets
+// it once OK closed it, to Read the new values into the settings as they stand then.
+void OpenOffOptions(const TOffOptions& Options, const TOffOptionsDevices& Devices, QWidget* Centre,
+                    std::function<void(const TfrmOffOptions& Dialog)> Confirmed);

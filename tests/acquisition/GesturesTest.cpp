@@ -344,6 +344,7 @@ TEST_F(GesturesTest, ChartPropertiesAreChosenWithMouseAndKeys) {
         ClickWindowAt(d->btnOK);
     });
     ChooseMenuItem(window.menuBar(), window.menuTools, window.menuChartProperties);
+    ASSERT_TRUE(WaitForModalsClosed());
     ASSERT_TRUE(shown);
     const TChartProperties& p = window.Core->Settings.ChtProperties;
     EXPECT_EQ(p.cpViewWindow, "FiveMinutes");
@@ -381,6 +382,7 @@ TEST_F(GesturesTest, ShutdownOptionsAreChosenWithMouseAndKeys) {
         ClickWindowAt(d->btnOK);
     });
     ChooseMenuItem(window.menuBar(), window.menuTools, window.menuShutdownOptions);
+    ASSERT_TRUE(WaitForModalsClosed());
     ASSERT_TRUE(shown);
     const TOffOptions& o = window.Core->Settings.OffOptions;
     EXPECT_TRUE(o.ooPump1);
@@ -602,6 +604,7 @@ TEST_F(GesturesTest, TheMethodEditorChangesAFileChosenInItsList) {
         ClickWindowAt(d->btnExit);
     });
     ChooseMenuItem(window.menuBar(), window.menuMethod, window.menuMthEditor);
+    ASSERT_TRUE(WaitForModalsClosed());
     ASSERT_TRUE(shown);
     TXMLConfig saved(methods + "/Selenium.xml");
     EXPECT_EQ(saved.ReadString("Method_Properties", "Gain", ""), "100");

@@ -343,6 +343,7 @@ TEST_F(SequenceGridTest, MultiAddDialog) {
         d->BitBtn1->click();
     });
     p.btnSeqMultiAdd->click();
+    ASSERT_TRUE(WaitForModalsClosed());
     const TSequenceGrid& g = *p.asgSequence;
     EXPECT_EQ(g.Cells(sqSampleID, 1), "BL");
     EXPECT_EQ(g.Cells(sqFileName, 2), "bl (2)");

@@ -196,6 +196,7 @@ TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
         d->btnOK->click();
     });
     window.menuChartProperties->trigger();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes");
     EXPECT_FALSE(window.Core->Settings.ChtProperties.cpDrawAll);
     EXPECT_NEAR(window.Core->Charts.xMax - window.Core->Charts.xMin, 5.0 / 1440, 1e-12);
@@ -206,6 +207,7 @@ TEST_F(TfrmMainChartsTest, ChartPropertiesApplyToTheCharts) {
         d->btnCancel->click();
     });
     window.menuChartProperties->trigger();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_EQ(window.Core->Settings.ChtProperties.cpViewWindow, "FiveMinutes") << "Cancel changes nothing";
 }
 
@@ -216,6 +218,7 @@ TEST_F(TfrmMainChartsTest, ShutdownOptionsStoreTheChoices) {
         d->btnOK->click();
     });
     window.menuShutdownOptions->trigger();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_EQ(window.Core->Settings.OffOptions.ooIdleTime, 5);
     EXPECT_EQ(window.Core->Settings.OffOptions.ooP1speed, -10);
     EXPECT_EQ(window.Core->Settings.OffOptions.ooP2speed, -10);
@@ -239,6 +242,7 @@ TEST_F(TfrmMainChartsTest, ANewIdleTimeReachesTheIdleTimerAlreadyRunning) {
         d->btnOK->click();
     });
     window.menuShutdownOptions->trigger();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_TRUE(run.IdleTimer->isActive());
     EXPECT_EQ(run.IdleTimer->interval(), 300000);
     run.IdleTimer->stop();

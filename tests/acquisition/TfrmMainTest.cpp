@@ -479,6 +479,7 @@ TEST_F(TfrmMainTest, AutoSamplerControlOpensOnTheWindowsLinkCentredOnTheWindow) 
         d->reject();
     });
     window.menuASControl->trigger();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_EQ(title, "AutoSampler Control");
     const QPoint offset = centre - window.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();

@@ -4,6 +4,7 @@
 #include "TEventWait.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -12,7 +13,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(TDialogsTest, ScriptedSeamRecordsTextsAndGivesAnswersInOrder) {
     TScopedScriptedDialogs guard;
@@ -162,4 +165,61 @@ TEST(QtDialogsTest, ABoxKeepsItsLineBreakForScreenReaders) {
         EXPECT_TRUE(text.contains(QStringLiteral("right.\nIts standard"))) << text.toStdString();
     }
     EXPECT_FALSE(spoken.join(QString()).isEmpty());
+}
+
+TEST(QtDialogsTest, AnOpenedBoxLeavesTheCallersLoopRunningAndHandsOnItsAnswer) {
+    // A wait under way keeps going while the box is open: its deadline passes, and its condition is looked at.
+    struct TCase {
+        QMessageBox::StandardButton Clicked;
+        TMsgDlgBtn Answer;
+    };
+    for (const TCase& c : {TCase{QMessageBox::Ok, mbOK}, TCase{QMessageBox::Cancel, mbCancel}}) {
+        std::optional<TMsgDlgBtn> answer;
+        OpenMessageDlg(QStringLiteral("Are you sure?"), mtWarning, mbOKCancel, mbNone,
+                       [&](TMsgDlgBtn Answer) { answer = Answer; });
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "shown modal, as a box shown with exec";
+        EXPECT_EQ(box->text(), "Are you sure?");
+        int turns = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+        beat.start(1);
+        EXPECT_TRUE(WaitUntil([&] { return turns >= 3; }));
+        EXPECT_FALSE(answer.has_value());
+        box->button(c.Clicked)->click();
+        EXPECT_EQ(answer, c.Answer);
+        EXPECT_TRUE(WaitForModalsClosed());
+    }
+    // The file dialog likewise: a cancel gives no path.
+    std::optional<QString> chosen;
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Open");
+    OpenPromptForFile(request, [&](const QString& Path) { chosen = Path; });
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(chosen.has_value());
+    dialog->reject();
+    EXPECT_EQ(chosen, QString());
+}
+
+TEST(TDialogsTest, ScriptedBoxesOpenedWithoutALoopAreAnsweredAtOnceOrHeldOpen) {
+    TScopedScriptedDialogs guard;
+    guard.Script.MessageAnswers = {mbCancel};
+    std::optional<TMsgDlgBtn> answer;
+    OpenMessageDlg(QStringLiteral("Stop?"), mtWarning, mbOKCancel, mbNone, [&](TMsgDlgBtn A) { answer = A; });
+    EXPECT_EQ(answer, mbCancel);
+
+    guard.Script.HoldOpen = true;
+    answer.reset();
+    OpenMessageDlg(QStringLiteral("Stop?"), mtWarning, mbOKCancel, mbNone, [&](TMsgDlgBtn A) { answer = A; });
+    std::optional<QString> chosen;
+    OpenPromptForFile(TFileDialogRequest{}, [&](const QString& Path) { chosen = Path; });
+    EXPECT_EQ(guard.Script.OpenCount(), 2);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_TRUE(guard.Script.AnswerOpen(mbOK));
+    EXPECT_EQ(answer, mbOK);
+    EXPECT_TRUE(guard.Script.AnswerOpen(mbNone, QStringList{"a.seq", "b.seq"}));
+    EXPECT_EQ(chosen, "a.seq") << "a dialog for one file gives one";
+    EXPECT_FALSE(guard.Script.AnswerOpen(mbOK));
+    EXPECT_EQ(guard.Script.Texts(), (QStringList{"Stop?", "Stop?"}));
 }

@@ -4,6 +4,7 @@
 #include "TWait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -18,6 +19,10 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
     wait.LookAfterEveryEvent();
     wait.LookEvery(2);
     return wait.Until(Condition);
+}
+
+bool WaitForModalsClosed(int TimeoutMs) {
+    return WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, TimeoutMs);
 }
 
 void ProcessEventsFor(int Ms) {
@@ -48,6 +53,7 @@ TAboutBoxShown ChooseAboutItem(QWidget* MainWindow, const QString& ItemName) {
         else
             box->reject();
     });
-    about->trigger(); // returns when the modal box has closed
+    about->trigger(); // returns when the modal box has closed, or as it opens
+    WaitForModalsClosed();
     return shown;
 }

@@ -11,6 +11,10 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 30000);
 // for checks that something did NOT happen.
 void ProcessEventsFor(int Ms);
 
+// True once no modal widget is open any more: a dialog opened without a nested loop has been answered and its
+// answer handled.
+bool WaitForModalsClosed(int TimeoutMs = 30000);
+
 // Runs Body inside the application's own event loop, as the programs' handlers run (QCoreApplication::quit acts
 // only on a running application loop), and returns once Body has returned and the loop has ended.
 void InApplicationLoop(const std::function<void()>& Body);

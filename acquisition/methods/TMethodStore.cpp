@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TPrintToFile.h"
 #include "TXMLConfig.h"
 
 #include <QDateTime>
@@ -137,6 +138,7 @@ void TMethodStore::OpenMethod() {
 }
 
 bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
+    const TMethodProperties previous = MthProperties;
     const bool saveAs = SaveAs || MthProperties.mpFileName.isEmpty();
     if (saveAs) {
         TFileDialogRequest request;
@@ -173,13 +175,15 @@ bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
         config.WriteInteger(SecProperties, QStringLiteral("Load_Time"), static_cast<int32_t>(MthProperties.mpLoadTime));
         config.WriteInteger(SecProperties, QStringLiteral("Run_Time"), static_cast<int32_t>(MthProperties.mpRunTime));
 
+        config.Save();
         Items.FileName = QFileInfo(MthProperties.mpFileName).fileName();
         Items.DateCreated = MthProperties.mpDateCreated;
         Items.DateModified = MthProperties.mpDateModified;
         ItemsChanged();
-        config.Save();
         saved = true;
     } catch (const std::exception& e) {
+        // Nothing was saved: the method stays the one it was, under its old name.
+        MthProperties = previous;
         ErrorBox(QString::fromUtf8(e.what()));
     }
     if (saveAs)
@@ -192,7 +196,8 @@ void TMethodStore::PrintMethod() {
     if (!PrintDialog || !PrintDialog(printer))
         return;
     try {
-        PrintMethodSheet(printer, Items, MthProperties.mpFileName);
+        PrintChecked(printer,
+                     [this](QPagedPaintDevice& Device) { PrintMethodSheet(Device, Items, MthProperties.mpFileName); });
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }

@@ -2,6 +2,7 @@
 
 #include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
+#include "TFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,9 +124,9 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
             FState.Problems.Add(NotARegularFileText(file));
             continue;
         }
-        QFile source(file);
-        if (!source.copy(target)) {
-            FState.Problems.Add(QStringLiteral("Could not copy %1: %2").arg(file, source.errorString()));
+        // The copy is complete or not there at all: a run cut short by a full disk is never listed.
+        if (const QString reason = CopyFileWhole(file, target); !reason.isEmpty()) {
+            FState.Problems.Add(QStringLiteral("Could not copy %1: %2").arg(file, reason));
             break;
         }
         const int index = Count();

@@ -1,14 +1,13 @@
 #include "TChartExport.h"
 
+#include "TFileWrite.h"
 #include "TMetafile.h"
 #include "TUserLocale.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <gif_lib.h>
 #include <qcustomplot.h>
 
@@ -45,31 +44,26 @@ QImage Picture(QCustomPlot& Chart, QSize Size) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void Commit(QSaveFile& File, const QString& FileName) {
-    if (!File.commit())
-        Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, File.errorString()));
-}
-
-void OpenSaveFile(QSaveFile& File, const QString& FileName) {
-    if (!File.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, File.errorString()));
+// Every format is made in memory and written whole, so that a file that cannot be written is never left cut.
+void WriteWhole(const QString& FileName, const QByteArray& Data) {
+    if (const QString reason = WriteFileWhole(FileName, Data); !reason.isEmpty())
+        Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, reason));
 }
 
 void WriteQtImage(const QImage& Image, const QString& FileName, const char* Format, int Quality) {
-    QSaveFile file(FileName);
-    OpenSaveFile(file, FileName);
-    QImageWriter writer(&file, Format);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, Format);
     writer.setQuality(Quality);
-    if (!writer.write(Image)) {
-        file.cancelWriting();
+    if (!writer.write(Image))
         Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, writer.errorString()));
-    }
-    Commit(file, FileName);
+    WriteWhole(FileName, data);
 }
 
 int GifOutput(GifFileType* Gif, const GifByteType* Bytes, int Length) {
-    auto* file = static_cast<QSaveFile*>(Gif->UserData);
-    return static_cast<int>(file->write(reinterpret_cast<const char*>(Bytes), Length));
+    static_cast<QByteArray*>(Gif->UserData)->append(reinterpret_cast<const char*>(Bytes), Length);
+    return Length;
 }
 
 void WriteGif(const QImage& Image, const QString& FileName) {
@@ -82,10 +76,9 @@ void WriteGif(const QImage& Image, const QString& FileName) {
         colors[i] = {static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
                      static_cast<GifByteType>(qBlue(table[i]))};
 
-    QSaveFile file(FileName);
-    OpenSaveFile(file, FileName);
+    QByteArray data;
     int error = 0;
-    GifFileType* gif = EGifOpen(&file, GifOutput, &error);
+    GifFileType* gif = EGifOpen(&data, GifOutput, &error);
     if (!gif)
         Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, QString::fromUtf8(GifErrorString(error))));
     ColorMapObject* map = GifMakeMapObject(256, colors);
@@ -101,48 +94,36 @@ void WriteGif(const QImage& Image, const QString& FileName) {
         ok = false;
         error = closeError;
     }
-    if (!ok) {
-        file.cancelWriting();
+    if (!ok)
         Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, QString::fromUtf8(GifErrorString(error))));
-    }
-    Commit(file, FileName);
+    WriteWhole(FileName, data);
 }
 
 void WritePdf(QCustomPlot& Chart, QSize Size, const QString& FileName) {
-    QSaveFile file(FileName);
-    OpenSaveFile(file, FileName);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Quelbo+"));
         // One page the size of the chart, a pixel to a point, so lines and text keep their proportions.
         writer.setPageSize(QPageSize(QSizeF(Size), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(72);
         QCPPainter painter(&writer);
-        if (!painter.isActive()) {
-            file.cancelWriting();
+        if (!painter.isActive())
             Fail(QStringLiteral("Cannot write %1").arg(FileName));
-        }
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         Chart.toPainter(&painter, Size.width(), Size.height());
         painter.end();
     }
-    Commit(file, FileName);
+    WriteWhole(FileName, data);
 }
 
 void WriteMetafile(QCustomPlot& Chart, QSize Size, const QString& FileName, TMetafileFormat Format) {
-    // libuemf writes to a named file of its own: write it beside the target, then rename it into place.
-    const QFileInfo target(FileName);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, temp.errorString()));
-    temp.close();
-    // A temporary file is private to its owner; the chart is an ordinary file.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
     try {
-        TMetafileDevice device(temp.fileName(), Format, Size);
+        TMetafileDevice device(FileName, Format, Size);
         QCPPainter painter(&device);
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
@@ -152,21 +133,10 @@ void WriteMetafile(QCustomPlot& Chart, QSize Size, const QString& FileName, TMet
     } catch (const EMetafileError& e) {
         Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, QString::fromUtf8(e.what())));
     }
-    // POSIX rename replaces the target in one step.
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(FileName).constData()) != 0)
-        Fail(QStringLiteral("Cannot write %1").arg(FileName));
-    temp.setAutoRemove(false);
 }
 
 void WriteText(QCustomPlot& Chart, const QString& FileName, const std::function<QString(double)>& KeyText) {
-    const QByteArray text = ChartDataText(Chart, KeyText).toUtf8();
-    QSaveFile file(FileName);
-    OpenSaveFile(file, FileName);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        Fail(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
-    }
-    Commit(file, FileName);
+    WriteWhole(FileName, ChartDataText(Chart, KeyText).toUtf8());
 }
 
 } // namespace

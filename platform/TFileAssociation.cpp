@@ -1,12 +1,12 @@
 #include "TFileAssociation.h"
 
 #include "TExceptions.h"
+#include "TFileWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -39,9 +39,8 @@ QString EscapeDesktopString(const QString& Value) {
 void WriteWhole(const QString& Path, const QByteArray& Data) {
     if (!QDir().mkpath(QFileInfo(Path).absolutePath()))
         throw EInOutError(QStringLiteral("Unable to create the folder of %1").arg(Path));
-    QSaveFile f(Path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Unable to write %1: %2").arg(Path, f.errorString()));
+    if (const QString reason = WriteFileWhole(Path, Data); !reason.isEmpty())
+        throw EInOutError(QStringLiteral("Unable to write %1: %2").arg(Path, reason));
 }
 
 void RunTool(const QString& Program, const QStringList& Arguments) {

@@ -1,11 +1,11 @@
 #include "TIniFile.h"
 
+#include "TFileWrite.h"
 #include "TUserLocale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 // Only the narrow (UTF-8) store is used; this spares the wide-character converter that SimpleIni would
 // otherwise need compiled in. This is the one file that uses SimpleIni, so its template bodies live here.
@@ -297,15 +297,11 @@ bool TIniFile::Save() {
         return false;
     }
     std::string text;
-    QSaveFile file(F->FileName);
-    bool ok = F->Serialize(text) && file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    // commit() does not notice a buffered write that fails as it closes (a full disk): it would rename the short
-    // file over the good one. Flushing first catches that failure while the good file is still in place.
-    ok = ok && file.flush() && file.commit();
-    if (!ok) {
-        F->LastError =
-            QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(F->FileName), file.errorString());
+    QString reason = F->Serialize(text) ? QString() : QStringLiteral("the settings could not be written out");
+    if (reason.isEmpty())
+        reason = WriteFileWhole(F->FileName, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (!reason.isEmpty()) {
+        F->LastError = QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(F->FileName), reason);
         return false;
     }
     F->LastError.clear();

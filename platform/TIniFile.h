@@ -20,9 +20,9 @@
 // Writing. In the default mode (iwAtOnce) every change goes to the file at once, as Delphi's TIniFile did with
 // each value, and every read and write first picks up a change that another program made to the file; a write
 // that changes nothing does not touch the file. In mode iwOnUpdateFile (Delphi's TMemIniFile) changes stay in
-// memory until UpdateFile(); the destructor never writes. Either way the whole file is replaced through
-// QSaveFile, so a failed write leaves the old file as it was: the call returns false and LastError() says why
-// (the change stays in memory and the next write tries again).
+// memory until UpdateFile(); the destructor never writes. Either way the whole file is replaced through the
+// checked write of TFileWrite, so a failed write leaves the old file as it was: the call returns false and
+// LastError() says why (the change stays in memory and the next write tries again).
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "TMetafile.h"
 
+#include "TFileWrite.h"
 #include "TMetafileRecorder.h"
 
 #include <QGradient>
@@ -146,7 +147,7 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
 
-    void Finish() { FRecorder->Finish(); }
+    QByteArray Finish() { return FRecorder->Finish(); }
 
 private:
     void Fill(const QList<QPolygonF>& Polygons) {
@@ -186,11 +187,11 @@ private:
 };
 
 TMetafileDevice::TMetafileDevice(const QString& Path, TMetafileFormat Format, QSize Size, int Dpi)
-    : FSize(Size), FDpi(Dpi) {
+    : FPath(Path), FSize(Size), FDpi(Dpi) {
     if (Size.isEmpty() || Dpi <= 0)
         throw EMetafileError("A metafile needs a size and a resolution");
     FEngine = std::make_unique<TMetafilePaintEngine>(
-        Format == mfEmf ? NewEmfRecorder(Path, Size, Dpi) : NewWmfRecorder(Path, Size, Dpi), Size, Dpi);
+        Format == mfEmf ? NewEmfRecorder(Size, Dpi) : NewWmfRecorder(Size, Dpi), Size, Dpi);
 }
 
 TMetafileDevice::~TMetafileDevice() = default;
@@ -200,7 +201,8 @@ QPaintEngine* TMetafileDevice::paintEngine() const {
 }
 
 void TMetafileDevice::Finish() {
-    FEngine->Finish();
+    if (const QString reason = WriteFileWhole(FPath, FEngine->Finish()); !reason.isEmpty())
+        throw EMetafileError(reason.toStdString());
 }
 
 int TMetafileDevice::metric(PaintDeviceMetric Metric) const {

@@ -24,21 +24,23 @@ class TMetafilePaintEngine;
 
 class TMetafileDevice : public QPaintDevice {
 public:
-    // Records go to the file at Path (opened now, written whole by Finish). Size in pixels at Dpi.
-    // Throws EMetafileError when the file cannot be opened.
+    // The records are kept until Finish writes them whole to the file at Path, or leaves the file as it was. Size
+    // in pixels at Dpi.
     TMetafileDevice(const QString& Path, TMetafileFormat Format, QSize Size, int Dpi = 96);
     ~TMetafileDevice() override;
     TMetafileDevice(const TMetafileDevice&) = delete;
     TMetafileDevice& operator=(const TMetafileDevice&) = delete;
 
     QPaintEngine* paintEngine() const override;
-    // Ends the records and writes the file; the painter must have ended. Throws EMetafileError.
+    // Ends the records and writes the file; the painter must have ended. Throws EMetafileError with the reason
+    // when the file cannot be written.
     void Finish();
 
 protected:
     int metric(PaintDeviceMetric Metric) const override;
 
 private:
+    QString FPath;
     QSize FSize;
     int FDpi;
     std::unique_ptr<TMetafilePaintEngine> FEngine;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -67,6 +68,12 @@ void TMetafileRecorder::Text(const TMfFont& Font, const QColor& Color, QPoint Or
 
 namespace {
 
+// libuemf builds the whole metafile in memory and writes it, unchecked, to a file it opens itself as it starts: it
+// gets the null device, and the file is written from its memory through the checked write.
+QString NoFile() {
+    return QProcess::nullDevice();
+}
+
 U_COLORREF ColorRef(const QColor& C) {
     return colorref3_set(static_cast<uint8_t>(C.red()), static_cast<uint8_t>(C.green()),
                          static_cast<uint8_t>(C.blue()));
@@ -118,17 +125,17 @@ std::vector<uint32_t> Advances(const TMfFont& Font, const QString& Text) {
 
 class TEmfRecorder : public TMetafileRecorder {
 public:
-    TEmfRecorder(const QString& Path, QSize Size, int Dpi) {
+    TEmfRecorder(QSize Size, int Dpi) {
         try {
-            Start(Path, Size, Dpi);
+            Start(Size, Dpi);
         } catch (...) {
             Release();
             throw;
         }
     }
-    void Start(const QString& Path, QSize Size, int Dpi) {
-        if (emf_start(QFile::encodeName(Path).constData(), 1 << 20, 1 << 18, &FTrack) != 0 || !FTrack)
-            throw EMetafileError("Cannot open the metafile " + Path.toStdString());
+    void Start(QSize Size, int Dpi) {
+        if (emf_start(QFile::encodeName(NoFile()).constData(), 1 << 20, 1 << 18, &FTrack) != 0 || !FTrack)
+            throw EMetafileError("Out of memory for the metafile");
         if (emf_htable_create(128, 128, &FHandles) != 0)
             throw EMetafileError("Out of memory for the metafile");
         const QRect device(0, 0, Size.width(), Size.height());
@@ -147,10 +154,11 @@ public:
     }
     ~TEmfRecorder() override { Release(); }
 
-    void Finish() override {
+    QByteArray Finish() override {
         Append(U_EMREOF_set(0, nullptr, FTrack));
         if (emf_finish(FTrack, FHandles) != 0)
-            throw EMetafileError("Cannot write the metafile");
+            throw EMetafileError("Cannot end the metafile");
+        return QByteArray(FTrack->buf, static_cast<qsizetype>(FTrack->used));
     }
 
 protected:
@@ -233,17 +241,17 @@ private:
 
 class TWmfRecorder : public TMetafileRecorder {
 public:
-    TWmfRecorder(const QString& Path, QSize Size, int Dpi) {
+    TWmfRecorder(QSize Size, int Dpi) {
         try {
-            Start(Path, Size, Dpi);
+            Start(Size, Dpi);
         } catch (...) {
             Release();
             throw;
         }
     }
-    void Start(const QString& Path, QSize Size, int Dpi) {
-        if (wmf_start(QFile::encodeName(Path).constData(), 1 << 20, 1 << 18, &FTrack) != 0 || !FTrack)
-            throw EMetafileError("Cannot open the metafile " + Path.toStdString());
+    void Start(QSize Size, int Dpi) {
+        if (wmf_start(QFile::encodeName(NoFile()).constData(), 1 << 20, 1 << 18, &FTrack) != 0 || !FTrack)
+            throw EMetafileError("Out of memory for the metafile");
         if (wmf_htable_create(128, 128, &FHandles) != 0)
             throw EMetafileError("Out of memory for the metafile");
         // A placeable header: readers take the picture's size in inches from it.
@@ -261,10 +269,11 @@ public:
     }
     ~TWmfRecorder() override { Release(); }
 
-    void Finish() override {
+    QByteArray Finish() override {
         Append(U_WMREOF_set());
         if (wmf_finish(FTrack) != 0)
-            throw EMetafileError("Cannot write the metafile");
+            throw EMetafileError("Cannot end the metafile");
+        return QByteArray(FTrack->buf, static_cast<qsizetype>(FTrack->used));
     }
 
 protected:
@@ -340,10 +349,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<TMetafileRecorder> NewEmfRecorder(const QString& Path, QSize Size, int Dpi) {
-    return std::make_unique<TEmfRecorder>(Path, Size, Dpi);
+std::unique_ptr<TMetafileRecorder> NewEmfRecorder(QSize Size, int Dpi) {
+    return std::make_unique<TEmfRecorder>(Size, Dpi);
 }
 
-std::unique_ptr<TMetafileRecorder> NewWmfRecorder(const QString& Path, QSize Size, int Dpi) {
-    return std::make_unique<TWmfRecorder>(Path, Size, Dpi);
+std::unique_ptr<TMetafileRecorder> NewWmfRecorder(QSize Size, int Dpi) {
+    return std::make_unique<TWmfRecorder>(Size, Dpi);
 }

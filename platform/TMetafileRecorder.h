@@ -3,6 +3,7 @@
 // knows how its format says it. Objects (pen, brush, font) are made when the wanted one differs from the one in
 // use, selected, and the old one deleted at once, so a file never holds more than three live objects.
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPolygon>
@@ -38,8 +39,8 @@ public:
     void Polygons(const QColor& Fill, const QList<QPolygon>& Polys);
     // Text whose baseline starts at Origin.
     void Text(const TMfFont& Font, const QColor& Color, QPoint Origin, const QString& Text);
-    // Ends the records and writes the file.
-    virtual void Finish() = 0;
+    // Ends the records and gives the whole file.
+    virtual QByteArray Finish() = 0;
 
 protected:
     // Handle of a new object; a null pen or brush when the optional is empty.
@@ -68,5 +69,5 @@ private:
     std::optional<QColor> FTextColor;
 };
 
-std::unique_ptr<TMetafileRecorder> NewEmfRecorder(const QString& Path, QSize Size, int Dpi);
-std::unique_ptr<TMetafileRecorder> NewWmfRecorder(const QString& Path, QSize Size, int Dpi);
+std::unique_ptr<TMetafileRecorder> NewEmfRecorder(QSize Size, int Dpi);
+std::unique_ptr<TMetafileRecorder> NewWmfRecorder(QSize Size, int Dpi);

@@ -1,5 +1,6 @@
 #include "TWorkbook.h"
 
+#include "TFileWrite.h"
 #include "TXlsWorkbook.h"
 #include "TXlsxWorkbook.h"
 
@@ -257,9 +258,8 @@ void TWorkbook::Save(const QString& FileName) {
 #endif
     }
     QFile::setPermissions(tempPath, permissions);
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(FileName).constData()) != 0)
-        throw EWorkbookError(QStringLiteral("Cannot create file \"%1\".").arg(FileName).toStdString());
+    if (const QString reason = PutFileInPlace(tempPath, FileName); !reason.isEmpty())
+        throw EWorkbookError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason).toStdString());
     temp.setAutoRemove(false);
 }
 

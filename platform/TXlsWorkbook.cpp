@@ -1,5 +1,7 @@
 #include "TXlsWorkbook.h"
 
+#include "TFileWrite.h"
+
 #include <QFile>
 #include <cstring>
 #include <freexl.h>
@@ -397,14 +399,9 @@ void TXlsWorkbook::WriteFile(const QString& Path) {
     std::call_once(gsfReady, [] { gsf_init(); });
     const QByteArray stream = WorkbookStream();
 
-    GError* error = nullptr;
-    GsfOutput* file = gsf_output_stdio_new(QFile::encodeName(Path).constData(), &error);
-    if (!file) {
-        const QString why = error ? QString::fromUtf8(error->message) : QString();
-        if (error)
-            g_error_free(error);
-        throw EWorkbookError(why.toStdString());
-    }
+    // The compound file is made in memory and written whole through the checked write: libgsf's own file output
+    // says no more than that a write failed.
+    GsfOutput* file = gsf_output_memory_new();
     GsfOutfile* ole = gsf_outfile_msole_new(file);
     GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
     bool ok = child && gsf_output_write(child, static_cast<size_t>(stream.size()),
@@ -415,12 +412,18 @@ void TXlsWorkbook::WriteFile(const QString& Path) {
     }
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     g_object_unref(ole);
-    // Closing the compound file closes the file under it as well.
+    // Closing the compound file closes the output under it as well.
     if (!gsf_output_is_closed(file))
         ok = gsf_output_close(file) && ok;
+    QByteArray bytes;
+    if (ok)
+        bytes = QByteArray(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(file))),
+                           static_cast<qsizetype>(gsf_output_size(file)));
     g_object_unref(file);
     if (!ok)
-        throw EWorkbookError("The compound file could not be written");
+        throw EWorkbookError("The compound file could not be made");
+    if (const QString reason = WriteFileWhole(Path, bytes); !reason.isEmpty())
+        throw EWorkbookError(reason.toStdString());
 }
 
 std::unique_ptr<TWorkbook> ReadXlsWorkbook(const QString& FileName) {

@@ -1,6 +1,8 @@
 #include "TXlsxWorkbook.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <locale.h>
 #include <xlsxwriter.h>
 
@@ -68,13 +70,20 @@ void TXlsxWorkbook::WriteFile(const QString& Path) {
             }
         }
     }
+    // libxlsxwriter says a failed write in its own words ("Zip generic error ZIP_ERRNO"): the system's reason is
+    // what errno holds after the write that failed.
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
+    const auto reason = [systemError](const QString& Library) {
+        return systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : Library;
+    };
     if (failure.isEmpty() && closed != LXW_NO_ERROR)
-        failure = QString::fromUtf8(lxw_strerror(closed));
+        failure = reason(QString::fromUtf8(lxw_strerror(closed)));
     // libxlsxwriter does not notice every failed write (a full disk ends the file short and still reports success),
     // so the package is checked before it may replace anything.
     if (failure.isEmpty() && !XlsxPackageIsWhole(Path))
-        failure = QStringLiteral("The file was not written completely");
+        failure = reason(QStringLiteral("The file was not written completely"));
     if (!failure.isEmpty())
         throw EWorkbookError(failure.toStdString());
 }

@@ -5,6 +5,7 @@
 #include "TDialogs.h"
 #include "TFrameTimer.h"
 #include "TGuarded.h"
+#include "TPrintToFile.h"
 #include "TRunFileReader.h"
 
 #include <QEvent>
@@ -705,8 +706,15 @@ private:
 
 } // namespace
 
-void TLiveCharts::PrintChart(QPrinter& Printer) {
-    Printer.setFullPage(true);
+void TLiveCharts::PrintChart(QPagedPaintDevice& Printer) {
+    // The chart is placed on the whole sheet, not within the printer's margins.
+    if (auto* printer = dynamic_cast<QPrinter*>(&Printer)) {
+        printer->setFullPage(true);
+    } else {
+        QPageLayout page = Printer.pageLayout();
+        page.setMode(QPageLayout::FullPageMode);
+        Printer.setPageLayout(page);
+    }
     QCPPainter painter;
     if (!painter.begin(&Printer)) {
         OpenMessageDlg(QStringLiteral("The chart cannot be printed: no printer is ready."), mtError, mbOK, mbNone, {});
@@ -718,7 +726,7 @@ void TLiveCharts::PrintChart(QPrinter& Printer) {
     const QRectF area(page.left() + page.width() * 0.15, page.top() + page.height() * 0.30, page.width() * 0.70,
                       page.height() * 0.40);
     // The chart is laid out anew for the area, a point of the page to a pixel, so that its text keeps its shape.
-    const double scale = Printer.resolution() / 72.0;
+    const double scale = Printer.logicalDpiY() / 72.0;
     painter.translate(area.topLeft());
     painter.scale(scale, scale);
     {
@@ -735,11 +743,13 @@ void TLiveCharts::menuPrintPreviewClick() {
     // long as the dialog that prints on it.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     auto* preview = new QPrintPreviewDialog(printer.get(), FParent);
-    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Printer) { PrintChart(*Printer); });
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* Printer) {
+        PrintChecked(*Printer, [this](QPagedPaintDevice& Device) { PrintChart(Device); });
+    });
     OpenDialog(preview, [printer](int) {});
 }
 
 void TLiveCharts::menuPrintClick() {
     QPrinter printer(QPrinter::HighResolution);
-    PrintChart(printer);
+    PrintChecked(printer, [this](QPagedPaintDevice& Device) { PrintChart(Device); });
 }

@@ -24,6 +24,7 @@
 class QCPGraph;
 class QCPLayer;
 class QCustomPlot;
+class QPagedPaintDevice;
 class QPrinter;
 class TFrameTimer;
 class QWidget;
@@ -96,7 +97,7 @@ public:
     void menuPrintClick();
     // Draws the signal chart on the printer's page inside margins of 15, 30, 15 and 30 percent (left, top, right,
     // bottom).
-    void PrintChart(QPrinter& Printer);
+    void PrintChart(QPagedPaintDevice& Printer);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

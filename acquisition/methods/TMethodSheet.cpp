@@ -88,7 +88,7 @@ TMethodItems MethodItemsOf(const TMethodProperties& Method, const QString& ModeT
     return items;
 }
 
-void PrintMethodSheet(QPrinter& Printer, const TMethodItems& Items, const QString& FooterFileName) {
+void PrintMethodSheet(QPagedPaintDevice& Printer, const TMethodItems& Items, const QString& FooterFileName) {
     QPainter painter;
     if (!painter.begin(&Printer))
         throw std::runtime_error("Printer selected is not valid.");

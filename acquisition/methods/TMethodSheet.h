@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 // What the inspector's method rows show (rows Gain to Date Modified); saving and printing take their texts.
 struct TMethodItems {
@@ -32,4 +32,4 @@ QString LampCurrentText(float Value);
 
 // Prints the method sheet as one job on Printer: the heading, the fourteen rows, and a footer with
 // "FileName: " and FooterFileName.
-void PrintMethodSheet(QPrinter& Printer, const TMethodItems& Items, const QString& FooterFileName);
+void PrintMethodSheet(QPagedPaintDevice& Printer, const TMethodItems& Items, const QString& FooterFileName);

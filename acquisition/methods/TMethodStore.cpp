@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TPrintToFile.h"
 #include "TXMLConfig.h"
 
 #include <QDateTime>
@@ -144,6 +145,7 @@ void TMethodStore::OpenMethod() {
 }
 
 bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
+    const TMethodProperties previous = MthProperties;
     const bool saveAs = SaveAs || MthProperties.mpFileName.isEmpty();
     if (saveAs) {
         MakeMethodsFolder();
@@ -181,6 +183,7 @@ bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
         config.WriteInteger(SecProperties, QStringLiteral("Load_Time"), static_cast<int32_t>(MthProperties.mpLoadTime));
         config.WriteInteger(SecProperties, QStringLiteral("Run_Time"), static_cast<int32_t>(MthProperties.mpRunTime));
 
+        config.Save();
         // The method in force is now the file's: its runs record the mode the file holds, also when the method
         // was never opened nor its mode chosen.
         sMode = Items.Mode;
@@ -188,9 +191,10 @@ bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
         Items.DateCreated = MthProperties.mpDateCreated;
         Items.DateModified = MthProperties.mpDateModified;
         ItemsChanged();
-        config.Save();
         saved = true;
     } catch (const std::exception& e) {
+        // Nothing was saved: the method stays the one it was, under its old name.
+        MthProperties = previous;
         ErrorBox(QString::fromUtf8(e.what()));
     }
     if (saveAs)
@@ -203,7 +207,8 @@ void TMethodStore::PrintMethod() {
     if (!PrintDialog || !PrintDialog(printer))
         return;
     try {
-        PrintMethodSheet(printer, Items, MthProperties.mpFileName);
+        PrintChecked(printer,
+                     [this](QPagedPaintDevice& Device) { PrintMethodSheet(Device, Items, MthProperties.mpFileName); });
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }

@@ -1,13 +1,13 @@
 #include "TXMLConfig.h"
 
 #include "TColor.h"
+#include "TFileWrite.h"
 #include "TUserLocale.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <pugixml.hpp>
 
 namespace {
@@ -96,26 +96,25 @@ pugi::xml_node TXMLConfig::Root() const {
 void TXMLConfig::Save() {
     if (!FModified)
         return;
-    if (FBackup) {
-        // A missing or unreadable old file simply gets no backup.
-        QFile old(FFileName);
-        if (old.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = old.readAll();
-            QSaveFile bak(ChangeFileExt(FFileName, QStringLiteral(".bak")));
-            if (bak.open(QIODevice::WriteOnly) && bak.write(bytes) == bytes.size())
-                bak.commit();
-        }
-    }
     // Whatever encoding the file was read in, it is written back as UTF-8.
     for (pugi::xml_node node = FXMLDoc->first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_declaration && node.attribute("encoding"))
             node.attribute("encoding") = "UTF-8";
     TByteWriter writer;
     FXMLDoc->save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.Bytes) != writer.Bytes.size() || !file.commit())
-        throw EXMLConfigError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()).toStdString());
+    if (FBackup) {
+        // A missing or unreadable old file simply gets no backup; one that cannot be written stops the save, so
+        // that the old file stays, and its backup as it was.
+        QFile old(FFileName);
+        if (old.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = old.readAll();
+            const QString bak = ChangeFileExt(FFileName, QStringLiteral(".bak"));
+            if (const QString reason = WriteFileWhole(bak, bytes); !reason.isEmpty())
+                throw EXMLConfigError(QStringLiteral("Cannot write file \"%1\": %2").arg(bak, reason).toStdString());
+        }
+    }
+    if (const QString reason = WriteFileWhole(FFileName, writer.Bytes); !reason.isEmpty())
+        throw EXMLConfigError(QStringLiteral("Cannot write file \"%1\": %2").arg(FFileName, reason).toStdString());
     FModified = false;
 }
 

@@ -5,6 +5,7 @@
 #include "TInspectorBar.h"
 #include "TMethodSheet.h"
 #include "TMethodStore.h"
+#include "TPrintToFile.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -168,7 +169,9 @@ void TfrmMethodEditor::btnPrintClick() {
     if (!PrintDialog || !PrintDialog(printer))
         return;
     try {
-        PrintMethodSheet(printer, ItemsOf(Editor.Items), Editor.SelectedFile);
+        PrintChecked(printer, [this](QPagedPaintDevice& Device) {
+            PrintMethodSheet(Device, ItemsOf(Editor.Items), Editor.SelectedFile);
+        });
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }

@@ -2,6 +2,7 @@
 
 #include "MyUtils.h"
 #include "TDialogs.h"
+#include "TFileWrite.h"
 #include "TPumpControl.h"
 #include "TStringGrid.h"
 #include "TUserLocale.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -204,10 +204,9 @@ void TfrmBinaryPump::Save1Click() {
     const QString path = PromptForFile(request);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Table().FileText(QDateTime::currentDateTime()).toUtf8()) < 0 ||
-        !file.commit())
-        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (const QString reason = WriteFileWhole(path, Table().FileText(QDateTime::currentDateTime()).toUtf8());
+        !reason.isEmpty())
+        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 void TfrmBinaryPump::Load1Click() {

@@ -1,6 +1,7 @@
 #include "TfrmLog.h"
 
 #include "TDialogs.h"
+#include "TFileWrite.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -92,12 +92,11 @@ void TfrmLog::Button2Click() {
     if (path.isEmpty())
         return;
     // The old file stays whole until the new one is complete.
-    QSaveFile file(path);
     QString text = Memo1->toPlainText();
     if (!text.isEmpty())
         text += QLatin1Char('\n');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 || !file.commit())
-        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (const QString reason = WriteFileWhole(path, text.toUtf8()); !reason.isEmpty())
+        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 void TfrmLog::FormShow() {

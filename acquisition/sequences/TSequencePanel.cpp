@@ -3,6 +3,7 @@
 #include "MyUtils.h"
 #include "TDialogs.h"
 #include "TGuarded.h"
+#include "TFileWrite.h"
 #include "TSequenceFile.h"
 #include "TSequenceGrid.h"
 #include "TfrmSeqMultiAdd.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,13 +100,10 @@ bool TSequencePanel::OpenSequenceFile(const QString& Path) {
 }
 
 bool TSequencePanel::SaveSequenceFile(const QString& Path) {
-    QSaveFile file(Path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(SequenceFile::Write(asgSequence->FileRows()));
-        if (file.commit())
-            return true;
-    }
-    ErrorBox(QStringLiteral("Cannot write the sequence file \"") + Path + QStringLiteral("\": ") + file.errorString());
+    const QString reason = WriteFileWhole(Path, SequenceFile::Write(asgSequence->FileRows()));
+    if (reason.isEmpty())
+        return true;
+    ErrorBox(QStringLiteral("Cannot write the sequence file \"") + Path + QStringLiteral("\": ") + reason);
     return false;
 }
 

@@ -86,6 +86,12 @@ QString FilesKeptText(const QString& P, const QStringList& Kept) {
         .arg(QDir::cleanPath(P), Kept.join(QStringLiteral(", ")));
 }
 
+QString NotSavedText(const QString& Path, const QString& Reason) {
+    return QStringLiteral("The project was not saved: \"%1\" could not be written (%2). Its files are as they were "
+                          "before, and the changes are kept.")
+        .arg(QDir::cleanPath(Path), Reason);
+}
+
 QString NotARegularFileText(const QString& Path) {
     return QStringLiteral("The file \"%1\" cannot be read: it is not a regular file.").arg(Path);
 }

@@ -32,6 +32,9 @@ QString ZeroDilutionText(const QString& Path);
 QString WindowsPastTheLimitText(const QString& FileName, qint64 Windows, int Room);
 // The files a save kept beside the ones it replaced (each "\"name\" as \"name.kept\""), in the project folder P.
 QString FilesKeptText(const QString& P, const QStringList& Kept);
+// A save that replaced nothing because Path (a file of the project, or its folder) could not be written, for the
+// system's Reason.
+QString NotSavedText(const QString& Path, const QString& Reason);
 // What stands at Path is no regular file (a folder, a pipe, a device): it is not opened.
 QString NotARegularFileText(const QString& Path);
 // A run that Quelbo+ is still recording (Name: its file's name): it is not taken, since it holds only the rows

@@ -48,14 +48,20 @@ void ReadRecords(Stream& S, qint64 Header, int MaxRecs, TReadInfo* Info, Each&& 
     }
 }
 
+[[noreturn]] void WriteFailed(const TRecordStream& S) {
+    const QString reason = S.ErrorString();
+    throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(S.FileName(), reason), S.FileName(),
+                           reason);
+}
+
 template <typename Stream> void WriteChecked(Stream& S, const char* Data, qint64 Count) {
     if (S.Write(Data, Count) != Count)
-        throw EFileStreamError(QStringLiteral("Stream write error"));
+        WriteFailed(S);
 }
 
 template <typename Stream> void WriteRecChecked(Stream& S, const QByteArray& Rec) {
     if (S.WriteRec(Rec.constData()) != S.RecSize())
-        throw EFileStreamError(QStringLiteral("Stream write error"));
+        WriteFailed(S);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StreamRec.h"
 
 #include "ProblemTexts.h"
+#include "TFileWrite.h"
 
 #include <QFileInfo>
 
@@ -11,10 +12,14 @@ ERecordStreamError::ERecordStreamError(const QString& Message) : std::runtime_er
 
 TRecordStream::TRecordStream(const QString& FileName, TFileMode Mode) : FFileName(FileName) {
     if (Mode == fmCreate) {
+        // The file is opened now, so that one that cannot be created is told at once; its data are kept in memory
+        // and written at Commit through the checked write.
         FSaveFile = std::make_unique<QSaveFile>(FileName);
         if (!FSaveFile->open(QIODevice::WriteOnly))
             throw EFileStreamError(
                 QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FSaveFile->errorString()));
+        FNewBuffer = std::make_unique<QBuffer>(&FNewData);
+        FNewBuffer->open(QIODevice::WriteOnly);
     } else {
         // A pipe or a device would hold the program until something writes to it: only a regular file is opened.
         const QFileInfo info(FileName);
@@ -32,9 +37,9 @@ TRecordStream::~TRecordStream() {
         FSaveFile->cancelWriting();
 }
 
-QFileDevice& TRecordStream::Device() const {
-    if (FSaveFile)
-        return *FSaveFile;
+QIODevice& TRecordStream::Device() const {
+    if (FNewBuffer)
+        return *FNewBuffer;
     return *FReadFile;
 }
 
@@ -143,7 +148,8 @@ void TRecordStream::PreviousRec() {
 void TRecordStream::Commit() {
     if (!FSaveFile)
         return;
-    if (!FSaveFile->commit())
-        throw EFileStreamError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, FSaveFile->errorString()));
+    FNewBuffer->close();
+    if (const QString reason = CommitSaveFile(*FSaveFile, FNewData); !reason.isEmpty())
+        throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, reason), FFileName,
+                               reason);
 }

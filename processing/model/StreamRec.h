@@ -2,6 +2,7 @@
 // In-memory records of a project and TRecordStream, a file stream of fixed-size records with one descendant per
 // project record file. Files are little-endian; the byte layout of each record kind is in ProjectRecordFiles.h.
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -128,6 +129,15 @@ public:
 class EFileStreamError : public ERecordStreamError {
 public:
     using ERecordStreamError::ERecordStreamError;
+    // A file that could not be written: its name and the system's reason, for a caller that tells it its own way.
+    EFileStreamError(const QString& Message, const QString& FileName, const QString& Reason)
+        : ERecordStreamError(Message), FFileName(FileName), FReason(Reason) {}
+    QString FileName() const { return FFileName; }
+    QString Reason() const { return FReason; }
+
+private:
+    QString FFileName;
+    QString FReason;
 };
 
 enum TFileMode {
@@ -173,16 +183,22 @@ public:
     // over a good one; a stream freed without Commit leaves the old file as it was.
     void Commit();
 
+    // Why the last operation on the file failed, in the system's words.
+    QString ErrorString() const { return Device().errorString(); }
+
 protected:
     TRecordStream(const QString& FileName, TFileMode Mode);
 
 private:
-    QFileDevice& Device() const;
+    QIODevice& Device() const;
     qint64 RecBytes() const;
 
     QString FFileName;
     std::unique_ptr<QFile> FReadFile;
     std::unique_ptr<QSaveFile> FSaveFile;
+    // A created file's data, kept until Commit writes them whole.
+    QByteArray FNewData;
+    std::unique_ptr<QBuffer> FNewBuffer;
 };
 
 // Concentration file of one standard (the run file's name followed by ".sc").

@@ -3,12 +3,12 @@
 #include "Evaluation.h"
 #include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
+#include "TFileWrite.h"
 #include "TRunList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -496,10 +496,9 @@ QStringList TProjectFolder::KeepFilesBeside(const QString& P, const QStringList&
         QString aside = e + KeptSuffix;
         for (int n = 2; QFileInfo::exists(P + aside) || QFileInfo(P + aside).isSymLink(); ++n)
             aside = e + KeptSuffix + QString::number(n);
-        QFile file(P + e);
-        if (!file.copy(P + aside))
+        if (const QString reason = CopyFileWhole(P + e, P + aside); !reason.isEmpty())
             throw EFileStreamError(
-                QStringLiteral("Cannot keep file \"%1\" as \"%2\". %3").arg(P + e, P + aside, file.errorString()));
+                QStringLiteral("Cannot keep file \"%1\" as \"%2\". %3").arg(P + e, P + aside, reason));
         kept.append(QStringLiteral("\"%1\" as \"%2\"").arg(e, aside));
     }
     return kept;
@@ -551,61 +550,70 @@ void TProjectFolder::SaveProject() {
         ++step;
     };
     QStringList written; // relative to the project folder
+    QStringList kept;
     const auto target = [&](const QString& Entry) {
         written.append(Entry);
         return p + Entry + NewSuffix;
     };
+    try {
+        // Finished species in table order; their position in every record file is their species number.
+        std::vector<int> finished;
+        for (int k = 0; k < static_cast<int>(st.SpeciesTable.size()); ++k)
+            if (st.SpeciesTable[k].Finished)
+                finished.push_back(k);
 
-    // Finished species in table order; their position in every record file is their species number.
-    std::vector<int> finished;
-    for (int k = 0; k < static_cast<int>(st.SpeciesTable.size()); ++k)
-        if (st.SpeciesTable[k].Finished)
-            finished.push_back(k);
-
-    QStringList standards;
-    for (int i = 0; i < st._s; ++i)
-        standards.append(st.StandardTable[i].Filename);
-    for (int i = 0; i < st._s; ++i) {
-        const TStandardRec& rec = st.StandardTable[i];
-        // A damaged concentration file is left as it is: its concentrations are not known here to write back.
-        if (rec.State == rsConcDamaged)
-            continue;
-        std::vector<double> concs;
-        for (int k : finished)
-            concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
-        WriteConcFile(target(QStringLiteral("Standards/") + rec.Filename + QStringLiteral(".sc")), concs);
+        QStringList standards;
+        for (int i = 0; i < st._s; ++i)
+            standards.append(st.StandardTable[i].Filename);
+        for (int i = 0; i < st._s; ++i) {
+            const TStandardRec& rec = st.StandardTable[i];
+            // A damaged concentration file is left as it is: its concentrations are not known here to write back.
+            if (rec.State == rsConcDamaged)
+                continue;
+            std::vector<double> concs;
+            for (int k : finished)
+                concs.push_back(k < static_cast<int>(rec.Species.size()) ? rec.Species[k].Conc : 0.0);
+            WriteConcFile(target(QStringLiteral("Standards/") + rec.Filename + QStringLiteral(".sc")), concs);
+            stepDone();
+        }
+        WriteRunList(target(QStringLiteral("Calibration.sc")), false, standards);
         stepDone();
+
+        std::vector<TIntTimesRecord> windows;
+        std::vector<TBaselineChoice> baselines;
+        for (int k : finished) {
+            const TSpeciesRec& sp = st.SpeciesTable[k];
+            windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
+            baselines.push_back({sp.BaselineType, sp.Included});
+        }
+        WriteIntTimes(target(QStringLiteral("IntTimes.sc")), st.ProjectMethod, windows);
+        stepDone();
+        WriteBaselines(target(QStringLiteral("Baselines.sc")), baselines);
+        stepDone();
+
+        QStringList samples;
+        for (int i = 0; i < st._a; ++i)
+            samples.append(st.SampleTable[i].Filename);
+        WriteRunList(target(QStringLiteral("Analysis.sc")), true, samples);
+        stepDone();
+
+        // Kept before the journal makes the save count: a file that cannot be kept stops the save with nothing
+        // replaced.
+        kept = FKeepBeforeSave ? KeepFilesBeside(p, written) : QStringList();
+        if (const QString reason = WriteFileWhole(p + JournalName, written.join(QLatin1Char('\n')).toUtf8());
+            !reason.isEmpty())
+            throw EFileStreamError(NotSavedText(p, reason), p, reason);
+    } catch (const EFileStreamError& e) {
+        // Nothing is replaced: the new files go, so that a full disk gets back the room they took.
+        for (const QString& n : written)
+            QFile::remove(p + n + NewSuffix);
+        if (e.Reason().isEmpty())
+            throw;
+        QString name = e.FileName();
+        if (name.endsWith(NewSuffix))
+            name.chop(NewSuffix.size());
+        throw EFileStreamError(NotSavedText(name, e.Reason()), name, e.Reason());
     }
-    WriteRunList(target(QStringLiteral("Calibration.sc")), false, standards);
-    stepDone();
-
-    std::vector<TIntTimesRecord> windows;
-    std::vector<TBaselineChoice> baselines;
-    for (int k : finished) {
-        const TSpeciesRec& sp = st.SpeciesTable[k];
-        windows.push_back({sp.Name, sp.Start.X, sp.Finish.X, sp.MeasuredBy, sp.Color});
-        baselines.push_back({sp.BaselineType, sp.Included});
-    }
-    WriteIntTimes(target(QStringLiteral("IntTimes.sc")), st.ProjectMethod, windows);
-    stepDone();
-    WriteBaselines(target(QStringLiteral("Baselines.sc")), baselines);
-    stepDone();
-
-    QStringList samples;
-    for (int i = 0; i < st._a; ++i)
-        samples.append(st.SampleTable[i].Filename);
-    WriteRunList(target(QStringLiteral("Analysis.sc")), true, samples);
-    stepDone();
-
-    // Kept before the journal makes the save count: a file that cannot be kept stops the save with nothing
-    // replaced.
-    const QStringList kept = FKeepBeforeSave ? KeepFilesBeside(p, written) : QStringList();
-
-    QSaveFile journal(p + JournalName);
-    if (!journal.open(QIODevice::WriteOnly) || journal.write(written.join(QLatin1Char('\n')).toUtf8()) < 0 ||
-        !journal.commit())
-        throw EFileStreamError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(p + JournalName, journal.errorString()));
     stepDone();
     for (const QString& e : written) {
         ReplaceFile(p + e + NewSuffix, p + e);

@@ -3,6 +3,7 @@
 #include "ProblemTexts.h"
 #include "ProjectFolderUtils.h"
 #include "RunFileRecording.h"
+#include "TFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,9 +130,9 @@ TRunList::TAddResult TRunList::Add(const QStringList& Files, const TLoad& Load, 
             FState.Problems.Add(RunBeingRecordedText(name));
             continue;
         }
-        QFile source(file);
-        if (!source.copy(target)) {
-            FState.Problems.Add(QStringLiteral("Could not copy %1: %2").arg(file, source.errorString()));
+        // The copy is complete or not there at all: a run cut short by a full disk is never listed.
+        if (const QString reason = CopyFileWhole(file, target); !reason.isEmpty()) {
+            FState.Problems.Add(QStringLiteral("Could not copy %1: %2").arg(file, reason));
             break;
         }
         const int index = Count();

@@ -2,6 +2,7 @@
 
 #include "ProblemTexts.h"
 #include "ResultTables.h"
+#include "TFileWrite.h"
 #include "TProject.h"
 #include "TRawDataWorkbook.h"
 #include "TRunFileReader.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString CsvLine(const QStringList& Fields) {
     QStringList out;
@@ -46,13 +46,8 @@ void WriteCsvFile(const QString& FileName, const std::vector<QStringList>& Rows)
     QString text;
     for (const QStringList& row : Rows)
         text += CsvLine(row) + QLatin1String("\r\n");
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()).toStdString());
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+    if (const QString reason = WriteFileWhole(FileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8()); !reason.isEmpty())
+        throw EExportError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, reason).toStdString());
 }
 
 void WriteTableSheet(TWorkbook& Book, int Sheet, const TResultTable& Table) {

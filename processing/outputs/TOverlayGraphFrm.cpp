@@ -2,6 +2,7 @@
 
 #include "TChartZoom.h"
 #include "TDialogs.h"
+#include "TFileWrite.h"
 #include "TProgramFolder.h"
 #include "TReportDocument.h"
 
@@ -9,7 +10,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMenu>
-#include <QSaveFile>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,9 +119,12 @@ bool TOverlayGraphFrm::SaveImage(const QString& FileName) {
                      .arg(QFileInfo(FileName).fileName()));
         return false;
     }
-    QSaveFile file(FileName);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        ErrorBox(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()));
+    if (data.isEmpty()) {
+        ErrorBox(QStringLiteral("Cannot write \"%1\": the chart could not be drawn as a picture").arg(FileName));
+        return false;
+    }
+    if (const QString reason = WriteFileWhole(FileName, data); !reason.isEmpty()) {
+        ErrorBox(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, reason));
         return false;
     }
     return true;

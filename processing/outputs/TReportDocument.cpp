@@ -1,8 +1,11 @@
 #include "TReportDocument.h"
 
+#include "TFileWrite.h"
+#include "TPrintToFile.h"
 #include "TReportForm.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,7 +14,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <qcustomplot.h>
@@ -53,21 +55,19 @@ int TReportDocument::Print(QPagedPaintDevice& Device) const {
 }
 
 bool TReportDocument::PrintToPdf(const QString& FileName) const {
-    // Written beside the target and put in its place only when whole.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Made whole in memory, then put in the target's place: a file that cannot be written keeps the old one.
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("QuelboCalc+"));
         writer.setPageLayout(Page());
-        if (Print(writer) == 0) {
-            file.cancelWriting();
+        if (Print(writer) == 0)
             return false;
-        }
     }
-    return file.commit();
+    return WriteFileWhole(FileName, data).isEmpty();
 }
 
 std::function<void(const TReportDocument&, QWidget*)> TReportDocument::Previewer = [](const TReportDocument& Doc,
@@ -79,8 +79,9 @@ std::function<void(const TReportDocument&, QWidget*)> TReportDocument::Previewer
     // Opens showing the whole page.
     if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
         widget->fitInView();
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&Doc](QPrinter* Printer) { Doc.Print(*Printer); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&Doc](QPrinter* Printer) {
+        PrintChecked(*Printer, [&Doc](QPagedPaintDevice& Device) { Doc.Print(Device); });
+    });
     preview.exec();
 };
 
@@ -133,7 +134,11 @@ void PreviewChart(QCustomPlot& Chart, QWidget* Parent) {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     ChartPreviewer(
-        printer, [&Chart](QPrinter* Printer) { PrintChart(Chart, *Printer, true); }, Parent);
+        printer,
+        [&Chart](QPrinter* Printer) {
+            PrintChecked(*Printer, [&Chart](QPagedPaintDevice& Device) { PrintChart(Chart, Device, true); });
+        },
+        Parent);
     Chart.replot();
 }
 
@@ -142,7 +147,7 @@ void PrintChartDirect(QCustomPlot& Chart, QWidget* Parent) {
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!ChartPrinterChooser(printer, Parent))
         return;
-    PrintChart(Chart, printer, true);
+    PrintChecked(printer, [&Chart](QPagedPaintDevice& Device) { PrintChart(Chart, Device, true); });
 }
 
 void CopyChartToClipboard(QCustomPlot& Chart) {

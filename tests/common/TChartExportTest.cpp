@@ -3,6 +3,7 @@
 
 #include "TChartExport.h"
 
+#include "TFileSizeLimit.h"
 #include "TTestFiles.h"
 
 #include <QDir>
@@ -152,3 +153,33 @@ TEST_F(ChartExportTest, FormatByExtension) {
 }
 
 } // namespace
+
+// A full disk (a file-size limit: writes past it fail with EFBIG) in every format: the old file stays byte for
+// byte, the error names the file and the system's reason, and nothing is left beside it. The limit lies below every
+// format's size, so that each write fails while the data are still in a buffer as well as past it.
+TEST_F(ChartExportTest, AFileThatCannotBeWrittenKeepsTheOldOneAndSaysWhy) {
+    const QByteArray old(200, 'o');
+    const rlim_t limit = 512;
+    for (const char* name :
+         {"chart.png", "chart.bmp", "chart.jpg", "chart.gif", "chart.pdf", "chart.emf", "chart.wmf", "chart.txt"}) {
+        SCOPED_TRACE(name);
+        WriteAll(Path(name), old);
+        QString error;
+        {
+            const TFileSizeLimit full(limit);
+            ASSERT_TRUE(full.Set());
+            try {
+                ExportChart(Chart, Path(name));
+            } catch (const EChartExportError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        EXPECT_TRUE(error.contains(Path(name)) && error.contains("File too large")) << error.toStdString();
+        EXPECT_EQ(ReadAll(Path(name)), old);
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).filter(name), QStringList{name});
+
+        // With room the same export writes the whole file.
+        ExportChart(Chart, Path(name));
+        EXPECT_GT(ReadAll(Path(name)).size(), static_cast<qsizetype>(limit));
+    }
+}

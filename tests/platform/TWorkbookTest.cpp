@@ -1,6 +1,7 @@
 #include "TWorkbook.h"
 #include "TXlsWorkbook.h"
 
+#include "TFileSizeLimit.h"
 #include "TScopedLocale.h"
 #include "TTestFiles.h"
 #include <QDir>
@@ -204,6 +205,32 @@ TEST_P(TWorkbookTest, AFailedSaveLeavesTheOldFileIntact) {
     EXPECT_THROW(old->Save(Path("dir")), EWorkbookError);
     EXPECT_EQ(Entries(),
               (QStringList{QString("dir.") + FormatName(GetParam()), QString("keep.") + FormatName(GetParam())}));
+}
+
+// A workbook small enough to stay in the writers' buffers until the file is finished: the failure is still found,
+// told in the system's words, and the old file kept.
+TEST_P(TWorkbookTest, ASmallWorkbookThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
+    const QString path = Path("small");
+    auto book = NewWorkbook(GetParam());
+    book->SetText(0, 0, 0, "old");
+    book->Save(path);
+    const QByteArray before = ReadAll(path);
+    book->SetText(0, 1, 0, "new");
+    QString error;
+    {
+        const TFileSizeLimit full(1024);
+        ASSERT_TRUE(full.Set());
+        try {
+            book->Save(path);
+        } catch (const EWorkbookError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    EXPECT_TRUE(error.contains(path) && error.contains("File too large")) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Entries(), QStringList{QString("small.") + FormatName(GetParam())});
+    book->Save(path);
+    EXPECT_EQ(LoadWorkbook(path)->Cell(0, 1, 0)->Text, "new");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TWorkbookTest, ::testing::Values(wfXls, wfXlsx),

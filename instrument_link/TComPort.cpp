@@ -162,11 +162,6 @@ qint64 TComPort::ReplyWindowMs(int Ticks) const {
     return Timing::ReplyWindowMs(Ticks, FLine->OpenedPath(), FLine->LastWritten());
 }
 
-qint64 TComPort::UnaskedWindowMs(int Ticks) const {
-    // The reply-window rule is asked with no command: what the device sends of itself answers none.
-    return Timing::ReplyWindowMs(Ticks, FLine->OpenedPath(), QByteArray());
-}
-
 int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
     const TWaitState reading = ReadingPort();
     return FLine->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);

@@ -27,9 +27,7 @@ TSimulator::TSimulator(QObject* Parent) : QObject(Parent), FPty(std::make_unique
     FStreamTimer = new QTimer(this);
     FStreamTimer->setTimerType(Qt::PreciseTimer);
     connect(FStreamTimer, &QTimer::timeout, this, &TSimulator::StreamNext);
-    SetDeviceAnswers(DevicePath(), [this](const QByteArray& Written) {
-        return Written.isEmpty() ? SendsUnasked() : Answers(CommandText(Written));
-    });
+    SetDeviceAnswers(DevicePath(), [this](const QByteArray& Written) { return Answers(CommandText(Written)); });
 }
 
 TSimulator::~TSimulator() {
@@ -99,10 +97,6 @@ bool TSimulator::Answers(const QByteArray& Command) const {
         return false;
     const TEntry* e = Entry(Command);
     return !e || e->Answers;
-}
-
-bool TSimulator::SendsUnasked() const {
-    return FMode != smDropLine && Streaming();
 }
 
 void TSimulator::ReadMaster() {

@@ -61,9 +61,6 @@ public:
     // TTestClock.h). Nothing in the silent, garbage and dropped-line modes; otherwise what the table says (a reply
     // that is empty answers nothing), and a command the table does not know is taken as answered.
     virtual bool Answers(const QByteArray& Command) const;
-    // Whether the device sends lines unasked as things stand (what the clock's rule is asked with no command): it
-    // streams and has not dropped its line, whatever it does with commands.
-    bool SendsUnasked() const;
     void SetLateTicks(int Value) { FLateTicks = Value; }
     void SetGarbage(const QByteArray& Value) { FGarbage = Value; }
 

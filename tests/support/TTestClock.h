@@ -7,8 +7,7 @@
 // clock: a simulator tells which commands it leaves unanswered (all of them while it is silent, talks garbage or
 // has dropped its line; those its table gives no reply; those a test told it to ignore), and a test whose device
 // answers after the window, or that does not answer as the device's state has it, marks that stretch with
-// TSilentDevice. What a device sends unasked (a detector's values) is awaited likewise: AnswerWindowMs while its
-// simulator streams, the clock when it does not.
+// TSilentDevice.
 //
 // A build that runs several times slower than a plain one (the sanitizers) defines QUELBO_CLOCK_STRETCH: every
 // shortened clock of the tests is stretched by it, so that a silence check or a load time keeps as many real
@@ -31,8 +30,8 @@ constexpr qint64 AnswerWindowMs = 10000;
 // main installs it).
 void UseTestReplyWindows();
 
-// Whether the device at DevicePath answers a command, given as the link wrote it, or sends lines unasked when the
-// command is empty (a simulator tells; an empty function, or a device no one told of, answers everything).
+// Whether the device at DevicePath answers a command, given as the link wrote it (a simulator tells; an empty
+// function, or a device no one told of, answers everything).
 using TAnswersCommand = std::function<bool(const QByteArray& Written)>;
 void SetDeviceAnswers(const QString& DevicePath, TAnswersCommand Answers);
 

@@ -82,7 +82,7 @@ void TRunController::SetSequence(TSequence* Sequence) {
 }
 
 bool TRunController::RunActive() const {
-    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping || FAsking > 0;
+    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping;
 }
 
 bool TRunController::DemoMode() const {
@@ -292,17 +292,8 @@ void TRunController::menuSingleClick() {
         SetControlsEnabled(true);
         return;
     }
-    // Asked without a nested loop: a write to the temperature controller under way goes on meanwhile. The start
-    // stays under way (the controls taken) until the answer.
-    ++FAsking;
-    QPointer<TRunController> self(this);
-    OpenMessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel, mbNone,
-                   [self, generation](TMsgDlgBtn Answer) {
-                       if (!self)
-                           return;
-                       --self->FAsking;
-                       self->Guarded([&] { self->SingleRunReady(generation, Answer); });
-                   });
+    SingleRunReady(generation,
+                   MessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel));
 }
 
 void TRunController::SingleRunReady(quint64 Generation, TMsgDlgBtn Answer) {

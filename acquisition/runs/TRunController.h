@@ -224,7 +224,7 @@ private:
     void AbortThermogram();
     // The Stop question answered OK.
     void StopAsked();
-    // The single run's "ready" question answered.
+    // The single run's "ready" question answered: the sample is injected and recorded, or discarded.
     void SingleRunReady(quint64 Generation, TMsgDlgBtn Answer);
 
     TRunDatabase& FRunDatabase;
@@ -262,7 +262,6 @@ private:
     bool FIdleBusy = false;
     bool FStopping = false;
     int FFlowDepth = 0;
-    int FAsking = 0; // the single run's "ready" question is open
 
     quint64 FRunGeneration = 0;
     bool FClosing = false;

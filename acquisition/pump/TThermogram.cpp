@@ -121,9 +121,10 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     }
     if (!cal)
         return false;
-    // A stop that came during the write only marked the programme aborting: the abort follows now.
-    if (Thermogram.AbortSeq)
+    if (FAbortPending) {
+        FAbortPending = false;
         cal->Abort();
+    }
     return true;
 }
 
@@ -149,7 +150,9 @@ void TThermogramControl::StopProgramme() {
     if (!Thermogram.SeqActive || Thermogram.AbortSeq || !FCal)
         return;
     Thermogram.AbortSeq = true;
-    if (!FStarting)
+    if (FStarting)
+        FAbortPending = true;
+    else
         FCal->Abort();
 }
 

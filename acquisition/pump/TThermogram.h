@@ -110,8 +110,7 @@ private:
     void AnalysisEnded();
 
     QPointer<TCal3300> FCal;
-    // A step's start is being written to the controller: a stop meanwhile marks the programme aborting (AbortSeq),
-    // and the abort follows the write.
-    bool FStarting = false;
+    bool FStarting = false;     // a step's start is being written to the controller
+    bool FAbortPending = false; // a stop came meanwhile: the abort follows the write
     int FNoticesOpen = 0;
 };

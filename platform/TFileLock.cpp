@@ -31,6 +31,20 @@ bool Busy(int Error) {
     return Error == EAGAIN || Error == EACCES || Error == EWOULDBLOCK;
 }
 
+// Takes a lock on the open Fd without waiting (a signal's interruption tried again); Fd is closed unless taken.
+template <typename TTake> TLockResult TakeOnOpened(int Fd, TTake Take) {
+    int rc;
+    do
+        rc = Take(Fd);
+    while (rc < 0 && errno == EINTR);
+    if (rc < 0) {
+        const int error = errno;
+        ::close(Fd);
+        return Busy(error) ? lrHeldElsewhere : lrUnknown;
+    }
+    return lrTaken;
+}
+
 } // namespace
 
 TFileLock::TFileLock(TFileLock&& Other) noexcept
@@ -63,15 +77,8 @@ TLockResult TFileLock::TryLockFile(const QString& Path) {
     if (fd < 0)
         return lrUnknown;
     struct flock range = WholeFile(F_WRLCK);
-    int rc;
-    do
-        rc = ::fcntl(fd, F_OFD_SETLK, &range);
-    while (rc < 0 && errno == EINTR);
-    if (rc < 0) {
-        const int error = errno;
-        ::close(fd);
-        return Busy(error) ? lrHeldElsewhere : lrUnknown;
-    }
+    if (const TLockResult r = TakeOnOpened(fd, [&](int Fd) { return ::fcntl(Fd, F_OFD_SETLK, &range); }); r != lrTaken)
+        return r;
     FDescriptor = fd;
     FPath = Path;
     return lrTaken;
@@ -82,15 +89,8 @@ TLockResult TFileLock::TryLockFolder(const QString& Path) {
     const int fd = OpenRetrying(QFile::encodeName(Path), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return lrUnknown;
-    int rc;
-    do
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc < 0 && errno == EINTR);
-    if (rc < 0) {
-        const int error = errno;
-        ::close(fd);
-        return Busy(error) ? lrHeldElsewhere : lrUnknown;
-    }
+    if (const TLockResult r = TakeOnOpened(fd, [](int Fd) { return ::flock(Fd, LOCK_EX | LOCK_NB); }); r != lrTaken)
+        return r;
     FDescriptor = fd;
     FPath = Path;
     return lrTaken;

@@ -6,26 +6,11 @@
 #include "TDialogs.h"
 #include "TProcessingProgram.h"
 #include "TProjectFrm.h"
+#include "TToldAnswers.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-
-class TAnswerOk : public TDialogSeam {
-public:
-    TMsgDlgBtn Message(const TMessageRequest& Request) override {
-        std::fprintf(stderr, "box: %s\n", Request.Text.toLocal8Bit().constData());
-        return mbOK;
-    }
-    QStringList FileDialog(const TFileDialogRequest&) override { return {}; }
-    QString SelectDirectory(const QString&, const QString&) override { return {}; }
-    bool InputQuery(const TInputRequest&, QString&) override { return false; }
-    void Beep() override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,7 +20,7 @@ int main(int argc, char** argv) {
     }
     const QString project = QString::fromLocal8Bit(argv[1]);
     const QString run = QString::fromLocal8Bit(argv[2]);
-    TAnswerOk answers;
+    TToldAnswers answers;
     SetDialogSeam(&answers);
     TProcessingProgram program;
 

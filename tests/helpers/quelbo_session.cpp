@@ -8,6 +8,7 @@
 #include "TDialogs.h"
 #include "TLiveCharts.h"
 #include "TProgramFolder.h"
+#include "TToldAnswers.h"
 #include "TfrmMain.h"
 #include "TfrmSampleProperties.h"
 
@@ -20,25 +21,9 @@
 #include <cstdio>
 #include <qcustomplot.h>
 
-namespace {
-
-class TAnswerOk : public TDialogSeam {
-public:
-    TMsgDlgBtn Message(const TMessageRequest& Request) override {
-        std::fprintf(stderr, "box: %s\n", Request.Text.toLocal8Bit().constData());
-        return mbOK;
-    }
-    QStringList FileDialog(const TFileDialogRequest&) override { return {}; }
-    QString SelectDirectory(const QString&, const QString&) override { return {}; }
-    bool InputQuery(const TInputRequest&, QString&) override { return false; }
-    void Beep() override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    TAnswerOk answers;
+    TToldAnswers answers;
     SetDialogSeam(&answers);
     TfrmMain window;
     window.show();

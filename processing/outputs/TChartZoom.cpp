@@ -24,21 +24,22 @@ TChartZoom::TChartZoom(QCustomPlot* Graph, QObject* Parent, std::function<TChart
 }
 
 bool TChartZoom::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == FGraph) {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-            // The chart would draw its rectangle with any button.
-            if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
-                return true;
-            break;
-        case QEvent::Wheel:
+    // The chart is looked at only for the events below: a comparison with the guarded pointer casts the watched
+    // object, which is no chart any more while it is being destroyed.
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        // The chart would draw its rectangle with any button.
+        if (Watched == FGraph && static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
+            return true;
+        break;
+    case QEvent::Wheel:
+        if (Watched == FGraph)
             BeginZoom();
-            break;
-        default:
-            break;
-        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(Watched, Event);
 }

@@ -41,6 +41,10 @@ QString Sync(int Handle) {
 
 // Puts a QSaveFile written through its descriptor in place, or discards it.
 QString Finish(QSaveFile& File, QString Reason) {
+    // Nothing should sit in Qt's buffer, but anything that did must reach the file before the sync, and a write Qt
+    // saw fail cancels the commit: commit() itself reports success after a failed buffered write.
+    if (Reason.isEmpty() && (!File.flush() || File.error() != QFileDevice::NoError))
+        Reason = File.errorString();
     if (Reason.isEmpty())
         Reason = Sync(File.handle());
     if (Reason.isEmpty() && File.commit())

@@ -26,7 +26,9 @@ void TCal3300::TemperatureRead(quint16 Value) {
     temperature = Value / 10.0f;
     ShowText(QString::asprintf("%5.1f", static_cast<double>(temperature)));
 
-    if (temperature >= FSetPoint && !SoakTimerActive && SequenceStarted) {
+    // A reading that comes in while a step's start is being written was asked before its set point reached the
+    // controller: the soak is timed from a reading of the step in force, and a stop during the write finds none.
+    if (temperature >= FSetPoint && !SoakTimerActive && SequenceStarted && !Writing()) {
         SoakTimerActive = true;
         ArmTicks(CoolDownTimer, FSoakTime * 18);
         NoHeatTimer->stop();

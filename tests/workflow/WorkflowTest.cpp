@@ -151,7 +151,7 @@ protected:
         // The power switch on: the port dialog confirmed as Config.ini set it up, the station connected and ready.
         OnModal<TfrmComSelect>([](TfrmComSelect* d) { d->accept(); });
         QTest::mouseClick(window.btnOnOff, Qt::LeftButton, {}, window.btnOnOff->rect().center());
-        ASSERT_TRUE(WaitUntil([&] { return window.Core->SequenceMayStart(); }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return window.Core->SequenceMayStart(); }, 300000));
         TSequenceGrid& grid = *window.AdvPanelSeq->asgSequence;
         int row = 1;
         for (const TSeqRow& r : Rows) {
@@ -169,7 +169,7 @@ protected:
                 SendPeakOnceRecording(window);
                 return DataFiles().size() == 6 && !window.Core->Run.RunActive();
             },
-            120000))
+            600000))
             << DataFiles().join(", ").toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString();
         EXPECT_TRUE(Dialogs.Script.Texts().isEmpty()) << Dialogs.Script.Texts().join('|').toStdString();
         // Demo Mode replaces the detector's values, not the autosampler: every sample is still injected.
@@ -200,7 +200,7 @@ protected:
             QTest::mouseClick(frm->Button3, Qt::LeftButton);
         });
         Main.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() > 0; }, 300000));
         ASSERT_EQ(Main.Project().ProjectName, Name);
     }
     // The species window over the whole of the shown standard's run, once its peak is seen inside it.

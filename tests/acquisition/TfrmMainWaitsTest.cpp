@@ -10,16 +10,21 @@
 #include "TMainWindowRig.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSessionSignals.h"
 #include "TStationRig.h"
 #include "TfrmChartProperties.h"
+#include "TfrmLog.h"
 #include "TfrmMain.h"
+#include "TfrmMethodEditor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
@@ -125,8 +130,16 @@ INSTANTIATE_TEST_SUITE_P(EachAwaitedStep, TfrmMainCloseAtStepTest,
 
 namespace {
 
-// A box or dialog the user opens while a step of a sequence row waits for a device or for its time.
-enum TOpenedBox { obStopQuestion, obChartProperties };
+// A box or dialog the user opens while a step of a sequence row waits for a device or for its time. The method's
+// commands and the log window stay usable during a run.
+enum TOpenedBox {
+    obStopQuestion,
+    obChartProperties,
+    obMethodSaveAs, // Method > Save As: its file dialog
+    obMethodPrint,  // Method > Print: the print dialog
+    obEditorSaveAs, // Method > Editor, then its Save As: the editor's file dialog
+    obLogSave,      // the pump log's Save: its file dialog
+};
 enum TAwaitedStep { asMove, asLoad, asInject };
 struct TBoxDuringStep {
     const char* Name;
@@ -172,18 +185,41 @@ TEST_P(TfrmMainBoxDuringStepTest, TheStepEndsInItsUsualTimeWhileTheBoxIsOpen) {
         // From the event loop, as the user's click comes, while the step waits.
         QTimer::singleShot(0, window.get(), [&] {
             holdLimit.start(20000);
-            if (c.Box == obStopQuestion)
+            switch (c.Box) {
+            case obStopQuestion:
                 window->menuStop->trigger();
-            else
+                break;
+            case obChartProperties:
                 window->menuChartProperties->trigger();
+                break;
+            case obMethodSaveAs:
+                window->menuMthSaveAs->trigger();
+                break;
+            case obMethodPrint:
+                window->menuMthPrint->trigger();
+                break;
+            case obEditorSaveAs: {
+                window->menuMthEditor->trigger();
+                if (auto* editor = qobject_cast<TfrmMethodEditor*>(QApplication::activeModalWidget()))
+                    QTest::mouseClick(editor->btnSaveAs, Qt::LeftButton);
+                break;
+            }
+            case obLogSave:
+                window->ViewLog1->trigger();
+                QTest::mouseClick(window->frmLog->Button2, Qt::LeftButton);
+                break;
+            }
             box = QApplication::activeModalWidget();
         });
     };
     auto answerBox = [&] {
-        if (auto* question = qobject_cast<QMessageBox*>(box.data()))
+        if (auto* question = qobject_cast<QMessageBox*>(box.data()); question && question->button(QMessageBox::Cancel))
             question->button(QMessageBox::Cancel)->click();
         else if (auto* chart = qobject_cast<TfrmChartProperties*>(box.data()))
             chart->btnCancel->click();
+        else
+            // A file or print dialog cancelled, and the editor behind it closed.
+            CloseModalWindows();
     };
     auto stepEnded = [&] {
         if (!opened || ended)
@@ -232,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(StepsAndBoxes, TfrmMainBoxDuringStepTest,
                                            TBoxDuringStep{"the load, Chart Properties", asLoad, obChartProperties},
                                            TBoxDuringStep{"the injection, the Stop question", asInject, obStopQuestion},
                                            TBoxDuringStep{"the injection, Chart Properties", asInject,
-                                                          obChartProperties}),
+                                                          obChartProperties},
+                                           TBoxDuringStep{"the move, Method Save As", asMove, obMethodSaveAs},
+                                           TBoxDuringStep{"the load, Method Print", asLoad, obMethodPrint},
+                                           TBoxDuringStep{"the move, the editor's Save As", asMove, obEditorSaveAs},
+                                           TBoxDuringStep{"the load, the log's Save", asLoad, obLogSave}),
                          [](const auto& Info) { return std::to_string(Info.index); });
 
 namespace {

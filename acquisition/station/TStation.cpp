@@ -342,19 +342,33 @@ bool TStation::ShowPortSetup() {
     TStationSetup setup = SetupFromLinks(Setup, Links());
     if (!RunPortSetup(DialogParent, setup) || FClosing)
         return false;
-    ApplyPortSetup(setup, Links());
-    Setup = setup;
+    TakePortSetup(setup);
+    return true;
+}
+
+void TStation::TakePortSetup(const TStationSetup& Chosen) {
+    ApplyPortSetup(Chosen, Links());
+    Setup = Chosen;
     emit PortSetupConfirmed();
     SetupChanged();
-    return true;
 }
 
 void TStation::menuCommsClick() {
     // The dialog closes the links a connection in progress is using.
     if (Connecting())
         return;
-    if (ShowPortSetup() && !FClosing)
-        SetSystemReady(ConnectInstruments());
+    // Opened without a nested loop: the detector's and the pump's polls go on while the user chooses.
+    QPointer<TStation> self(this);
+    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup& Chosen) {
+        if (!self || self->FClosing || self->Connecting())
+            return;
+        self->TakePortSetup(Chosen);
+        if (!self || self->FClosing)
+            return;
+        const bool connected = self->ConnectInstruments();
+        if (self && !self->FClosing)
+            self->SetSystemReady(connected);
+    });
 }
 
 // --- power switch -------------------------------------------------------------------------------------------

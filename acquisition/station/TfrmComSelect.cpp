@@ -1,5 +1,7 @@
 #include "TfrmComSelect.h"
 
+#include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSerialPorts.h"
 
 #include <QCheckBox>
@@ -522,4 +524,14 @@ bool RunPortSetup(QWidget* Parent, TStationSetup& Setup) {
         Setup = dialog->Setup(Setup);
     delete dialog;
     return confirmed;
+}
+
+void OpenPortSetup(QWidget* Parent, const TStationSetup& Setup, std::function<void(const TStationSetup&)> Confirmed) {
+    // With Parent as its parent: a parent that goes while the dialog is shown takes the dialog with it.
+    auto* dialog = new TfrmComSelect(Parent);
+    dialog->SetSetup(Setup);
+    OpenDialog(dialog, [dialog, Setup, Confirmed = std::move(Confirmed)](int Result) {
+        if (Result == QDialog::Accepted && Confirmed)
+            Guarded([&] { Confirmed(dialog->Setup(Setup)); });
+    });
 }

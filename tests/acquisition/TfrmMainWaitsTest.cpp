@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,6 +141,33 @@ enum TOpenedBox {
     obEditorSaveAs, // Method > Editor, then its Save As: the editor's file dialog
     obLogSave,      // the pump log's Save: its file dialog
 };
+// The user's gesture that opens Box on the main window.
+void OpenBox(TfrmMain& Window, TOpenedBox Box) {
+    switch (Box) {
+    case obStopQuestion:
+        Window.menuStop->trigger();
+        break;
+    case obChartProperties:
+        Window.menuChartProperties->trigger();
+        break;
+    case obMethodSaveAs:
+        Window.menuMthSaveAs->trigger();
+        break;
+    case obMethodPrint:
+        Window.menuMthPrint->trigger();
+        break;
+    case obEditorSaveAs:
+        Window.menuMthEditor->trigger();
+        if (auto* editor = qobject_cast<TfrmMethodEditor*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(editor->btnSaveAs, Qt::LeftButton);
+        break;
+    case obLogSave:
+        Window.ViewLog1->trigger();
+        QTest::mouseClick(Window.frmLog->Button2, Qt::LeftButton);
+        break;
+    }
+}
+
 enum TAwaitedStep { asMove, asLoad, asInject };
 struct TBoxDuringStep {
     const char* Name;
@@ -185,30 +213,7 @@ TEST_P(TfrmMainBoxDuringStepTest, TheStepEndsInItsUsualTimeWhileTheBoxIsOpen) {
         // From the event loop, as the user's click comes, while the step waits.
         QTimer::singleShot(0, window.get(), [&] {
             holdLimit.start(20000);
-            switch (c.Box) {
-            case obStopQuestion:
-                window->menuStop->trigger();
-                break;
-            case obChartProperties:
-                window->menuChartProperties->trigger();
-                break;
-            case obMethodSaveAs:
-                window->menuMthSaveAs->trigger();
-                break;
-            case obMethodPrint:
-                window->menuMthPrint->trigger();
-                break;
-            case obEditorSaveAs: {
-                window->menuMthEditor->trigger();
-                if (auto* editor = qobject_cast<TfrmMethodEditor*>(QApplication::activeModalWidget()))
-                    QTest::mouseClick(editor->btnSaveAs, Qt::LeftButton);
-                break;
-            }
-            case obLogSave:
-                window->ViewLog1->trigger();
-                QTest::mouseClick(window->frmLog->Button2, Qt::LeftButton);
-                break;
-            }
+            OpenBox(*window, c.Box);
             box = QApplication::activeModalWidget();
         });
     };
@@ -432,3 +437,58 @@ TEST_F(TfrmMainNoticeTest, ACloseAskedAsTheCoolingNoticeOpensGoesAheadOnceItIsAn
     box->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(WaitUntil([&] { return !window.isVisible(); })) << "the close was forgotten";
 }
+
+namespace {
+
+// The session ends (a logout, a shutdown) while a box the user opened during a sequence row's load wait is open.
+class TfrmMainSignalWithBoxTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TOpenedBox> {
+public:
+    void SetUp() override {
+        TfrmMainCloseTest::SetUp();
+        SetDialogSeam(nullptr);
+    }
+    void TearDown() override {
+        SetDialogSeam(&Dialogs.Script);
+        TfrmMainCloseTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(TfrmMainSignalWithBoxTest, TheBoxClosesAsCancelledAndTheProgramEnds) {
+    std::unique_ptr<TfrmMain> window = ReadyWindow();
+    ASSERT_TRUE(window);
+    TRunController& run = window->Core->Run;
+    bool opened = false, shown = false;
+    QObject::connect(&run, &TRunController::Changed, window.get(), [&] {
+        if (opened || !run.loadTime())
+            return;
+        opened = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            OpenBox(*window, GetParam());
+            shown = QApplication::activeModalWidget() != nullptr;
+            raise(SIGTERM);
+        });
+    });
+    // A program that goes on with no window, or whose box holds its end, is ended here, and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        CloseModalWindows();
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(window->btnSeqStart, Qt::LeftButton); });
+    watchdog.start(60000);
+    const int code = QCoreApplication::exec();
+    watchdog.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(code, 0) << "the program did not end: " << Timeline.join(' ').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window.reset();
+    // Cancelled: no method file was written, nor any other file in the methods folder.
+    EXPECT_EQ(QDir(Home.path() + "/Methods").entryList(QDir::Files), QStringList{"Load.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRunBox, TfrmMainSignalWithBoxTest,
+                         ::testing::Values(obMethodSaveAs, obMethodPrint, obEditorSaveAs, obLogSave));

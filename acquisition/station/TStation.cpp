@@ -359,10 +359,10 @@ void TStation::menuCommsClick() {
         return;
     // Opened without a nested loop: the detector's and the pump's polls go on while the user chooses.
     QPointer<TStation> self(this);
-    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup& Chosen) {
-        if (!self || self->FClosing || self->Connecting())
+    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup* Chosen) {
+        if (!Chosen || !self || self->FClosing || self->Connecting())
             return;
-        self->TakePortSetup(Chosen);
+        self->TakePortSetup(*Chosen);
         if (!self || self->FClosing)
             return;
         const bool connected = self->ConnectInstruments();
@@ -420,6 +420,26 @@ void TStation::btnOnOffClick(bool On) {
     }
     if (FSwitchTag == 0 || FClosing)
         return;
+    if (FSystemReady)
+        return SwitchHandled(false);
+    // The port set-up first. It opens without a nested loop (the polls of links already open go on meanwhile);
+    // the switch's handling goes on once it is confirmed, and a cancel returns the switch to off.
+    QPointer<TStation> self(this);
+    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup* Chosen) {
+        if (!self || self->FClosing)
+            return;
+        if (!Chosen) {
+            self->SetSwitch(false);
+            self->SetPowerLight();
+            return;
+        }
+        self->TakePortSetup(*Chosen);
+        if (self && !self->FClosing)
+            self->SwitchHandled(true);
+    });
+}
+
+void TStation::SwitchHandled(bool Connect) {
     // The station stands ready only once the switch's handling is over (the method sent included).
     TReadying switching(*this, FSwitching);
     QPointer<TStation> self(this);
@@ -429,14 +449,7 @@ void TStation::btnOnOffClick(bool On) {
         SetSwitch(false);
         SetPowerLight();
     };
-    if (!FSystemReady) {
-        if (!ShowPortSetup()) {
-            if (!gone())
-                failed();
-            return;
-        }
-        if (gone())
-            return;
+    if (Connect) {
         const bool connected = ConnectInstruments();
         if (gone())
             return;

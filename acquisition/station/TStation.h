@@ -131,6 +131,8 @@ private:
     void Log(const QString& Text);
     // The choices of a confirmed port dialog go into the links and the set-up.
     void TakePortSetup(const TStationSetup& Chosen);
+    // The power switch's handling once the station has its ports: connected first when Connect is set.
+    void SwitchHandled(bool Connect);
     void GiveControlsBack();
     void SetPowerLight();
 

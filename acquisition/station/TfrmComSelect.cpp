@@ -526,12 +526,18 @@ bool RunPortSetup(QWidget* Parent, TStationSetup& Setup) {
     return confirmed;
 }
 
-void OpenPortSetup(QWidget* Parent, const TStationSetup& Setup, std::function<void(const TStationSetup&)> Confirmed) {
+void OpenPortSetup(QWidget* Parent, const TStationSetup& Setup, std::function<void(const TStationSetup*)> Then) {
     // With Parent as its parent: a parent that goes while the dialog is shown takes the dialog with it.
     auto* dialog = new TfrmComSelect(Parent);
     dialog->SetSetup(Setup);
-    OpenDialog(dialog, [dialog, Setup, Confirmed = std::move(Confirmed)](int Result) {
-        if (Result == QDialog::Accepted && Confirmed)
-            Guarded([&] { Confirmed(dialog->Setup(Setup)); });
+    OpenDialog(dialog, [dialog, Setup, Then = std::move(Then)](int Result) {
+        if (!Then)
+            return;
+        Guarded([&] {
+            if (Result != QDialog::Accepted)
+                return Then(nullptr);
+            const TStationSetup chosen = dialog->Setup(Setup);
+            Then(&chosen);
+        });
     });
 }

@@ -219,6 +219,7 @@ TEST_F(TStationTest, FailedSwitchOnReturnsTheSwitchToOff) {
     // First switch-on: the port dialog is cancelled.
     AnswerPortDialog();
     Click();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_FALSE(Station().SwitchOn());
     EXPECT_FALSE(Core->Status.Lit(inPower));
     // A ready station whose pump does not answer.

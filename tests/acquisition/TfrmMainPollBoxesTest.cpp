@@ -37,6 +37,7 @@ enum TPollBox {
     pbGradientBlank,  // the gradient table's Save with a blank cell: the blank-cell message
     pbSamplerSwitch,  // AutoSampler Control's switch: "Switch OFF ?"
     pbCommunication,  // Tools > Communication: the port dialog
+    pbPowerSwitch,    // the power switch of a station not set up yet: the port dialog
 };
 struct TPollBoxCase {
     const char* Name;
@@ -116,6 +117,9 @@ TEST_P(TfrmMainPollBoxTest, ThePumpsPollGoesOnWhileTheBoxIsOpenAndCancelChangesN
     case pbCommunication:
         window.menuComms->trigger();
         break;
+    case pbPowerSwitch:
+        ClickSwitch(window.btnOnOff);
+        break;
     }
     const bool open = Dialogs.Script.OpenCount() == 1 || QApplication::activeModalWidget() != nullptr;
     EXPECT_TRUE(open) << c.Name << ": the box held the command until it closed";
@@ -139,6 +143,7 @@ TEST_P(TfrmMainPollBoxTest, ThePumpsPollGoesOnWhileTheBoxIsOpenAndCancelChangesN
     EXPECT_EQ(pumpLink.ComNumber(), pumpPort);
     EXPECT_TRUE(pumpLink.Open());
     EXPECT_TRUE(sampler.RxSwitch1->StateOn());
+    EXPECT_FALSE(window.btnOnOff->StateOn()) << c.Name;
     EXPECT_EQ(gradient.Table().FileText(QDateTime()), tableBefore) << c.Name;
 }
 
@@ -150,5 +155,6 @@ INSTANTIATE_TEST_SUITE_P(EachBox, TfrmMainPollBoxTest,
                                            TPollBoxCase{"the gradient table's Save", pbGradientSave},
                                            TPollBoxCase{"the gradient table's blank cell", pbGradientBlank},
                                            TPollBoxCase{"AutoSampler Control's switch", pbSamplerSwitch},
-                                           TPollBoxCase{"Communication", pbCommunication}),
+                                           TPollBoxCase{"Communication", pbCommunication},
+                                           TPollBoxCase{"the power switch", pbPowerSwitch}),
                          [](const auto& Info) { return std::to_string(Info.index); });

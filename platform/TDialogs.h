@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -107,6 +108,25 @@ class QDialog;
 // A dialog of the program's own, shown application-modal without a nested loop; it is deleted once closed, after
 // Then (when given) has had its result (QDialog::Accepted or Rejected) and could read it.
 void OpenDialog(QDialog* Dialog, std::function<void(int Result)> Then = {});
+
+// An object that is no QObject and opens a box holds one: the continuation it gives the box, wrapped by Guard,
+// runs only while the object still stands (a box may be answered, or closed as cancelled by the program's close,
+// after its opener is gone). A copy of the object is another object, with a life of its own.
+class TLifeline {
+public:
+    TLifeline() = default;
+    TLifeline(const TLifeline&) {}
+    TLifeline& operator=(const TLifeline&) { return *this; }
+    template <typename F> auto Guard(F Then) const {
+        return [Alive = std::weak_ptr<char>(FAlive), Then = std::move(Then)](auto&&... Args) {
+            if (!Alive.expired())
+                Then(std::forward<decltype(Args)>(Args)...);
+        };
+    }
+
+private:
+    std::shared_ptr<char> FAlive = std::make_shared<char>();
+};
 
 // The names a scripted file dialog answers with: one name, several, or none (an empty name, a cancel).
 struct TFileAnswer {

@@ -76,7 +76,7 @@ void TMethodEditor::FileListBox1Click() {
     try {
         TMethodStore::ReadMethodFile(SelectedFile, method, mode);
     } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
+        OpenErrorBox(QString::fromUtf8(e.what()));
         return;
     }
     ShowMethodRows(Items, method, MethodItemsOf(method, mode));
@@ -91,26 +91,33 @@ void TMethodEditor::btnClearClick() {
     SelectedFile.clear();
 }
 
-TMethodEditor::TSaveOutcome TMethodEditor::btnSaveClick(bool SaveAsSender) {
+void TMethodEditor::btnSaveClick(bool SaveAsSender, std::function<void(TSaveOutcome)> Then) {
     saveAs = SaveAsSender || Items[irFileName].Text.isEmpty();
-    QString path;
-    if (saveAs) {
-        QDir().mkpath(Folder);
-        TFileDialogRequest request;
-        request.Save = true;
-        request.InitialDir = Folder;
-        request.Filter = MethodFilter;
-        request.DefaultExt = QStringLiteral("xml");
-        request.OverwritePrompt = true;
-        path = PromptForFile(request);
-        if (path.isEmpty())
-            return soCancelled;
-    } else {
-        path = SelectedFile.isEmpty() ? Folder + QLatin1Char('/') + Items[irFileName].Text : SelectedFile;
+    if (!saveAs) {
+        const TSaveOutcome outcome =
+            SaveTo(SelectedFile.isEmpty() ? Folder + QLatin1Char('/') + Items[irFileName].Text : SelectedFile);
+        if (Then)
+            Then(outcome);
+        return;
     }
+    QDir().mkpath(Folder);
+    TFileDialogRequest request;
+    request.Save = true;
+    request.InitialDir = Folder;
+    request.Filter = MethodFilter;
+    request.DefaultExt = QStringLiteral("xml");
+    request.OverwritePrompt = true;
+    OpenPromptForFile(request, FLife.Guard([this, Then = std::move(Then)](const QString& Path) {
+        const TSaveOutcome outcome = Path.isEmpty() ? soCancelled : SaveTo(Path);
+        if (Then)
+            Then(outcome);
+    }));
+}
 
+TMethodEditor::TSaveOutcome TMethodEditor::SaveTo(const QString& path) {
     if (QFileInfo(path).fileName().size() > MaxFileNameLength) {
-        MessageDlg(QStringLiteral("File name is too long.\n\rMaximum file name length is 20"), mtError, mbOK);
+        OpenMessageDlg(QStringLiteral("File name is too long.\n\rMaximum file name length is 20"), mtError, mbOK,
+                       mbNone, {});
         return soNameTooLong;
     }
 
@@ -142,7 +149,7 @@ TMethodEditor::TSaveOutcome TMethodEditor::btnSaveClick(bool SaveAsSender) {
         Items[irDateModified].Text = now;
         SelectedFile = path;
     } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
+        OpenErrorBox(QString::fromUtf8(e.what()));
         return soFailed;
     }
     return soSaved;
@@ -174,7 +181,7 @@ bool TMethodEditor::SetEditText(int Item, QString& Text) {
             return false;
         }
     } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
+        OpenErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
     Items[Item].Text = Text;

@@ -2,9 +2,11 @@
 // Method > Editor: a method file's rows edited apart from the method in force, with Clear, Save and Save As.
 // The form wires its file list, inspector, buttons and timer to this class.
 
+#include "TDialogs.h"
 #include "TMethodInspector.h"
 
 #include <QString>
+#include <functional>
 
 class TMethodEditor {
 public:
@@ -28,8 +30,9 @@ public:
         soFailed,      // a row that does not convert or a file that cannot be written: the message was shown
     };
     // Save (SaveAsSender false) or Save As. Every row is converted and checked before the file is touched, so a
-    // row that does not convert writes nothing.
-    TSaveOutcome btnSaveClick(bool SaveAsSender);
+    // row that does not convert writes nothing. The save dialog and the boxes open without a nested loop; Then,
+    // when given, gets the outcome once it is known (not at all when the editor is gone meanwhile).
+    void btnSaveClick(bool SaveAsSender, std::function<void(TSaveOutcome)> Then = {});
     // After a too-long name: whether the timer runs the command again (only Save As asks for another name).
     bool RetryAfterNameTooLong() const { return saveAs; }
     bool LastSaveWasSaveAs() const { return saveAs; }
@@ -41,5 +44,8 @@ public:
     static constexpr int MaxFileNameLength = 24; // 20 characters and ".xml"
 
 private:
+    TSaveOutcome SaveTo(const QString& Path);
+
     bool saveAs = false;
+    TLifeline FLife;
 };

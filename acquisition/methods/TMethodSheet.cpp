@@ -1,13 +1,18 @@
 #include "TMethodSheet.h"
 
+#include "TDialogs.h"
+#include "TGuarded.h"
 #include "TUserLocale.h"
 #include "TXMLConfig.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -113,4 +118,14 @@ void PrintMethodSheet(QPagedPaintDevice& Printer, const TMethodItems& Items, con
     painter.drawText(QRect(0, footerY, Printer.width(), metrics.lineSpacing()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("FileName: ") + FooterFileName);
     painter.end();
+}
+
+void OpenPrintDialog(QWidget* Parent, std::function<void(QPrinter& Printer)> Print) {
+    // The printer lives as long as the dialog that sets it up, and the printing after it.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto* dialog = new QPrintDialog(printer.get(), Parent ? Parent : QApplication::activeWindow());
+    OpenDialog(dialog, [printer, Print = std::move(Print)](int Result) {
+        if (Result == QDialog::Accepted && Print)
+            Guarded([&] { Print(*printer); });
+    });
 }

@@ -4,8 +4,11 @@
 #include "TMethodProperties.h"
 
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
 
 // What the inspector's method rows show (rows Gain to Date Modified); saving and printing take their texts.
 struct TMethodItems {
@@ -33,3 +36,8 @@ QString LampCurrentText(float Value);
 // Prints the method sheet as one job on Printer: the heading, the fourteen rows, and a footer with
 // "FileName: " and FooterFileName.
 void PrintMethodSheet(QPagedPaintDevice& Printer, const TMethodItems& Items, const QString& FooterFileName);
+
+// The print dialog of both method sheets, opened without a nested loop (a run's device steps go on while it is
+// shown) over Parent (none: the active window). Print gets the printer once the dialog is confirmed; a cancelled
+// dialog prints nothing.
+void OpenPrintDialog(QWidget* Parent, std::function<void(QPrinter& Printer)> Print);

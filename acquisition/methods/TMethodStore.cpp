@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -54,20 +53,13 @@ private:
     const std::function<void(bool)>& FHook;
 };
 
-bool ShowPrintDialog(QPrinter& Printer) {
-    QPrintDialog dialog(&Printer);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 } // namespace
 
 QString MethodDateTimeText() {
     return FormatDateTimeText(QStringLiteral("Now"));
 }
 
-TMethodStore::TMethodStore() : Items(MethodItemsOf(MthProperties, ModeRangeName(MthProperties.mpMode))) {
-    PrintDialog = ShowPrintDialog;
-}
+TMethodStore::TMethodStore() : Items(MethodItemsOf(MthProperties, ModeRangeName(MthProperties.mpMode))) {}
 
 QString TMethodStore::MethodsFolder() {
     return DataFolder + QStringLiteral("Methods");
@@ -77,6 +69,17 @@ void TMethodStore::MakeMethodsFolder() {
     // A file dialog given a folder that does not exist opens in the folder above it, with the missing folder's
     // name as the file name: a Return there would save "Methods.xml" beside the program.
     QDir().mkpath(MethodsFolder());
+}
+
+TFileDialogRequest MethodsFolderRequest(bool Save, const QString& Filter, const QString& DefaultExt) {
+    TMethodStore::MakeMethodsFolder();
+    TFileDialogRequest request;
+    request.Save = Save;
+    request.OverwritePrompt = Save;
+    request.InitialDir = TMethodStore::MethodsFolder();
+    request.Filter = Filter;
+    request.DefaultExt = DefaultExt;
+    return request;
 }
 
 void TMethodStore::ItemsChanged() {
@@ -130,38 +133,41 @@ void TMethodStore::LoadMethod(const QString& Path) {
 }
 
 void TMethodStore::OpenMethod() {
-    MakeMethodsFolder();
-    TFileDialogRequest request;
-    request.InitialDir = MethodsFolder();
-    request.Filter = MethodFilter;
-    const QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
-    try {
-        LoadMethod(path);
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-    }
+    TFileDialogRequest request = MethodsFolderRequest(false, MethodFilter, QString());
+    OpenPromptForFile(request, FLife.Guard([this](const QString& Path) {
+        if (Path.isEmpty())
+            return;
+        try {
+            LoadMethod(Path);
+        } catch (const std::exception& e) {
+            OpenErrorBox(QString::fromUtf8(e.what()));
+        }
+    }));
 }
 
-bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
-    const TMethodProperties previous = MthProperties;
-    const bool saveAs = SaveAs || MthProperties.mpFileName.isEmpty();
-    if (saveAs) {
-        MakeMethodsFolder();
-        TFileDialogRequest request;
-        request.Save = true;
-        request.InitialDir = MethodsFolder();
-        request.Filter = MethodFilter;
-        request.DefaultExt = QStringLiteral("xml");
-        request.OverwritePrompt = true;
-        const QString path = PromptForFile(request);
-        if (path.isEmpty())
-            return false;
-        MthProperties.mpFileName = path;
+void TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType, std::function<void(bool Saved)> Then) {
+    if (!SaveAs && !MthProperties.mpFileName.isEmpty()) {
+        const bool saved = WriteMethodFile(MthProperties.mpFileName, InstrumentType);
+        if (Then)
+            Then(saved);
+        return;
     }
+    OpenPromptForFile(MethodsFolderRequest(true, MethodFilter, QStringLiteral("xml")),
+                      FLife.Guard([this, InstrumentType, Then = std::move(Then)](const QString& Path) {
+                          bool saved = false;
+                          if (!Path.isEmpty()) {
+                              saved = WriteMethodFile(Path, InstrumentType);
+                              BuildMthsFileList();
+                          }
+                          if (Then)
+                              Then(saved);
+                      }));
+}
 
-    bool saved = false;
+bool TMethodStore::WriteMethodFile(const QString& Path, const QString& InstrumentType) {
+    // The method in force when the file is written: the dialog may have been open while a sequence loaded another.
+    const TMethodProperties previous = MthProperties;
+    MthProperties.mpFileName = Path;
     try {
         TXMLConfig config(MthProperties.mpFileName);
         if (!config.FExists) {
@@ -191,27 +197,30 @@ bool TMethodStore::SaveMethod(bool SaveAs, const QString& InstrumentType) {
         Items.DateCreated = MthProperties.mpDateCreated;
         Items.DateModified = MthProperties.mpDateModified;
         ItemsChanged();
-        saved = true;
+        return true;
     } catch (const std::exception& e) {
         // Nothing was saved: the method stays the one it was, under its old name.
         MthProperties = previous;
-        ErrorBox(QString::fromUtf8(e.what()));
+        OpenErrorBox(QString::fromUtf8(e.what()));
     }
-    if (saveAs)
-        BuildMthsFileList();
-    return saved;
+    return false;
 }
 
 void TMethodStore::PrintMethod() {
+    auto print = FLife.Guard([this](QPrinter& Printer) {
+        try {
+            PrintChecked(Printer, [this](QPagedPaintDevice& Device) {
+                PrintMethodSheet(Device, Items, MthProperties.mpFileName);
+            });
+        } catch (const std::exception& e) {
+            OpenErrorBox(QString::fromUtf8(e.what()));
+        }
+    });
+    if (!PrintDialog)
+        return OpenPrintDialog(nullptr, print);
     QPrinter printer(QPrinter::HighResolution);
-    if (!PrintDialog || !PrintDialog(printer))
-        return;
-    try {
-        PrintChecked(printer,
-                     [this](QPagedPaintDevice& Device) { PrintMethodSheet(Device, Items, MthProperties.mpFileName); });
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-    }
+    if (PrintDialog(printer))
+        print(printer);
 }
 
 void TMethodStore::BuildMthsFileList() {

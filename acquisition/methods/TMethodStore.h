@@ -2,6 +2,7 @@
 // The method in force and the method files of the methods folder: loading, saving, printing and the list of
 // method files. The main window owns one and wires its Method menu and its inspector to it.
 
+#include "TDialogs.h"
 #include "TMethodProperties.h"
 #include "TMethodSheet.h"
 
@@ -29,7 +30,8 @@ public:
     TMethodItems Items;                                // what the inspector's method rows show
 
     // Hooks of the main window: the inspector is switched off while a method loads, and shows Items anew when
-    // they changed. PrintDialog sets up the printer and returns false on cancel; by default the platform's dialog.
+    // they changed. PrintDialog, when set, sets up the printer and returns false on cancel; unset, the platform's
+    // print dialog opens without a nested loop.
     std::function<void(bool Enabled)> OnInspectorEnabled;
     std::function<void()> OnItemsChanged;
     std::function<bool(QPrinter& Printer)> PrintDialog;
@@ -49,18 +51,27 @@ public:
     // well-formed or holds a value that does not convert throws and leaves the method in force as it was.
     // A missing file reads as an empty one: every value takes its default.
     void LoadMethod(const QString& Path);
-    // Method > Open: the open dialog, then LoadMethod. Errors are shown, not thrown.
+    // The commands below open their dialogs and boxes without a nested loop: they stay usable while a run's
+    // device steps go on, and return at once. Errors are shown, not thrown.
+    // Method > Open: the open dialog, then LoadMethod.
     void OpenMethod();
     // Method > Save (SaveAs false) and Save As ... (true). InstrumentType is the detector link's type name.
-    // Returns true when the file was written; errors are shown, not thrown.
-    bool SaveMethod(bool SaveAs, const QString& InstrumentType);
+    // Then, when given, learns whether the file was written (not at all when the store is gone meanwhile).
+    void SaveMethod(bool SaveAs, const QString& InstrumentType, std::function<void(bool Saved)> Then = {});
     // Method > Print: the method sheet of Items, with the path of the method file in the footer.
     void PrintMethod();
     void BuildMthsFileList();
 
 private:
     void ItemsChanged();
+    bool WriteMethodFile(const QString& Path, const QString& InstrumentType);
+
+    TLifeline FLife;
 };
+
+// A file dialog set up in the methods folder (made when missing) with no preset file name: the open and save
+// dialogs of methods and of gradient tables.
+TFileDialogRequest MethodsFolderRequest(bool Save, const QString& Filter, const QString& DefaultExt);
 
 // The current date-time as method files store it: "mm/dd/yyyy hh:nn:ss" with the user's date and time separators,
 // always 19 characters (the run file's date columns take 20).

@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
@@ -91,11 +91,6 @@ TfrmMethodEditor::TfrmMethodEditor(QWidget* parent) : QDialog(parent) {
     layout->addLayout(body);
     setFixedSize(720, 480);
 
-    PrintDialog = [](QPrinter& Printer) {
-        QPrintDialog dialog(&Printer);
-        return dialog.exec() == QDialog::Accepted;
-    };
-
     connect(FileListBox1, &QListWidget::itemClicked, this, [this] { FileListBox1Click(); });
     connect(btnClear, &QToolButton::clicked, this, &TfrmMethodEditor::btnClearClick);
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(false); });
@@ -151,12 +146,16 @@ void TfrmMethodEditor::btnClearClick() {
 }
 
 void TfrmMethodEditor::btnSaveClick(bool SaveAs) {
-    const TMethodEditor::TSaveOutcome outcome = Editor.btnSaveClick(SaveAs);
-    InspectorBar1->Refresh(-1);
-    if (outcome == TMethodEditor::soNameTooLong && Editor.RetryAfterNameTooLong())
-        Timer1->start();
-    if (Editor.LastSaveWasSaveAs() && outcome == TMethodEditor::soSaved)
-        RereadFiles(QFileInfo(Editor.SelectedFile).fileName());
+    QPointer<TfrmMethodEditor> self(this);
+    Editor.btnSaveClick(SaveAs, [self](TMethodEditor::TSaveOutcome Outcome) {
+        if (!self)
+            return;
+        self->InspectorBar1->Refresh(-1);
+        if (Outcome == TMethodEditor::soNameTooLong && self->Editor.RetryAfterNameTooLong())
+            self->Timer1->start();
+        if (self->Editor.LastSaveWasSaveAs() && Outcome == TMethodEditor::soSaved)
+            self->RereadFiles(QFileInfo(self->Editor.SelectedFile).fileName());
+    });
 }
 
 void TfrmMethodEditor::Timer1Timer() {
@@ -165,16 +164,23 @@ void TfrmMethodEditor::Timer1Timer() {
 }
 
 void TfrmMethodEditor::btnPrintClick() {
+    QPointer<TfrmMethodEditor> self(this);
+    auto print = [self](QPrinter& Printer) {
+        if (!self)
+            return;
+        try {
+            PrintChecked(Printer, [&](QPagedPaintDevice& Device) {
+                PrintMethodSheet(Device, ItemsOf(self->Editor.Items), self->Editor.SelectedFile);
+            });
+        } catch (const std::exception& e) {
+            OpenErrorBox(QString::fromUtf8(e.what()));
+        }
+    };
+    if (!PrintDialog)
+        return OpenPrintDialog(this, print);
     QPrinter printer(QPrinter::HighResolution);
-    if (!PrintDialog || !PrintDialog(printer))
-        return;
-    try {
-        PrintChecked(printer, [this](QPagedPaintDevice& Device) {
-            PrintMethodSheet(Device, ItemsOf(Editor.Items), Editor.SelectedFile);
-        });
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-    }
+    if (PrintDialog(printer))
+        print(printer);
 }
 
 void menuMthEditorClick(QWidget* Parent, const TMethodStore& Store, const QString& InstrumentType) {

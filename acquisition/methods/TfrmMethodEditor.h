@@ -35,7 +35,8 @@ public:
     QToolButton* btnExit = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // Set up the printer and return false on cancel; by default the platform's print dialog.
+    // When set, sets up the printer and returns false on cancel; unset, the platform's print dialog opens
+    // without a nested loop.
     std::function<bool(class QPrinter& Printer)> PrintDialog;
 
 public slots:

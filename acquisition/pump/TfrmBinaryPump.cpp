@@ -3,6 +3,7 @@
 #include "MyUtils.h"
 #include "TDialogs.h"
 #include "TFileWrite.h"
+#include "TMethodStore.h"
 #include "TPumpControl.h"
 #include "TStringGrid.h"
 #include "TUserLocale.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -156,7 +158,7 @@ void TfrmBinaryPump::AdvStringGrid1SelectCell(int ACol, int ARow) {
         return;
     const QString a = AdvStringGrid1->Cells(TGradientTable::gcA, ARow);
     if (a.trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter a valid value for A% first!"));
+        OpenShowMessage(QStringLiteral("Please enter a valid value for A% first!"));
         return;
     }
     if (const auto b = TGradientTable::BFromA(a))
@@ -165,7 +167,7 @@ void TfrmBinaryPump::AdvStringGrid1SelectCell(int ACol, int ARow) {
 
 bool TfrmBinaryPump::TableHasBlank() const {
     if (const auto message = Table().CheckRows()) {
-        ShowMessage(*message);
+        OpenShowMessage(*message);
         return true;
     }
     return false;
@@ -195,56 +197,59 @@ void TfrmBinaryPump::Exit1Click() {
 void TfrmBinaryPump::Save1Click() {
     if (TableHasBlank())
         return;
-    TFileDialogRequest request;
-    request.Save = true;
-    request.Filter = TableFilter;
-    request.DefaultExt = QStringLiteral("txt");
-    request.OverwritePrompt = true;
-    request.InitialDir = AppFolder + QStringLiteral("Methods");
-    const QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
-    if (const QString reason = WriteFileWhole(path, Table().FileText(QDateTime::currentDateTime()).toUtf8());
-        !reason.isEmpty())
-        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    // The dialogs open without a nested loop: the pump's polls and the controller's writes go on meanwhile.
+    QPointer<TfrmBinaryPump> self(this);
+    OpenPromptForFile(MethodsFolderRequest(true, TableFilter, QStringLiteral("txt")), [self](const QString& Path) {
+        if (!self || Path.isEmpty())
+            return;
+        // The table as it stands once the file is chosen.
+        if (const QString reason = WriteFileWhole(Path, self->Table().FileText(QDateTime::currentDateTime()).toUtf8());
+            !reason.isEmpty())
+            OpenErrorBox(QStringLiteral("Cannot write %1: %2").arg(Path, reason));
+    });
 }
 
 void TfrmBinaryPump::Load1Click() {
-    TFileDialogRequest request;
-    request.Filter = TableFilter;
-    request.DefaultExt = QStringLiteral("txt");
-    request.InitialDir = AppFolder + QStringLiteral("Methods");
-    const QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
+    QPointer<TfrmBinaryPump> self(this);
+    OpenPromptForFile(MethodsFolderRequest(false, TableFilter, QStringLiteral("txt")), [self](const QString& Path) {
+        if (self && !Path.isEmpty())
+            self->LoadTableFile(Path);
+    });
+}
+
+void TfrmBinaryPump::LoadTableFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        OpenErrorBox(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return;
     }
     if (file.size() > TGradientTable::MaxFileSize) {
-        ErrorBox(QStringLiteral("%1 is not a gradient table: the file is too large.").arg(path));
+        OpenErrorBox(QStringLiteral("%1 is not a gradient table: the file is too large.").arg(path));
         return;
     }
     TGradientTable table;
     if (const auto error = table.LoadFileText(QString::fromUtf8(file.readAll()))) {
-        ErrorBox(*error);
+        OpenErrorBox(*error);
         return;
     }
     SetTable(table);
 }
 
-bool menuBinaryPumpConfigClick(QWidget* Parent, TPumpControl& Control) {
-    TfrmBinaryPump dialog(Parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const TGradientTable table = dialog.Table();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    try {
-        return Control.DownloadGradient(table);
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
-        return false;
-    }
+void menuBinaryPumpConfigClick(QWidget* Parent, TPumpControl& Control) {
+    // Opened without a nested loop: the pump's polls go on while the table is edited. The download follows an OK.
+    auto* dialog = new TfrmBinaryPump(Parent);
+    QPointer<QWidget> parent(Parent);
+    OpenDialog(dialog, [dialog, parent, hadParent = Parent != nullptr, &Control](int Result) {
+        // The program's pump goes with the window: a table confirmed as it closes is not sent.
+        if (Result != QDialog::Accepted || (hadParent && !parent))
+            return;
+        const TGradientTable table = dialog->Table();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        try {
+            Control.DownloadGradient(table);
+        } catch (const std::exception& e) {
+            OpenErrorBox(QString::fromUtf8(e.what()));
+        }
+    });
 }

@@ -41,10 +41,12 @@ protected:
     bool FormCloseQuery();
 
 private:
+    void LoadTableFile(const QString& Path);
+
     bool CanIClose = true;
 };
 
 class TPumpControl;
-// Tools > Binary Pump Configuration: the dialog, then the download of its table when it closed with OK. True when
-// the pump acknowledged the whole table.
-bool menuBinaryPumpConfigClick(QWidget* Parent, TPumpControl& Control);
+// Tools > Binary Pump Configuration: the dialog, opened without a nested loop over Parent, then the download of
+// its table once it closed with OK. It returns at once, the dialog open.
+void menuBinaryPumpConfigClick(QWidget* Parent, TPumpControl& Control);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -88,15 +89,18 @@ void TfrmLog::Button2Click() {
     request.Filter = QStringLiteral("Text File|*.txt");
     request.DefaultExt = QStringLiteral("txt");
     request.OverwritePrompt = true;
-    const QString path = PromptForFile(request);
-    if (path.isEmpty())
-        return;
-    // The old file stays whole until the new one is complete.
-    QString text = Memo1->toPlainText();
-    if (!text.isEmpty())
-        text += QLatin1Char('\n');
-    if (const QString reason = WriteFileWhole(path, text.toUtf8()); !reason.isEmpty())
-        ErrorBox(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    // Opened without a nested loop: the pump's polls and a run's device steps go on while the user chooses.
+    QPointer<TfrmLog> self(this);
+    OpenPromptForFile(request, [self](const QString& Path) {
+        if (!self || Path.isEmpty())
+            return;
+        // The lines as they stand once the file is chosen. The old file stays whole until the new one is complete.
+        QString text = self->Memo1->toPlainText();
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        if (const QString reason = WriteFileWhole(Path, text.toUtf8()); !reason.isEmpty())
+            OpenErrorBox(QStringLiteral("Cannot write %1: %2").arg(Path, reason));
+    });
 }
 
 void TfrmLog::FormShow() {

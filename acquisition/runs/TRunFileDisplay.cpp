@@ -61,25 +61,30 @@ void TRunFileDisplay::DisplayRunFile(const QString& Path) {
 }
 
 void TRunFileDisplay::menuOpenClick() {
-    const QString path = PromptForFile(RunFileRequest(QStringLiteral("Open")));
-    if (path.isEmpty())
-        return;
-    try {
-        DisplayRunFile(path);
-    } catch (...) {
-        MessageDlg(ExceptionText(std::current_exception()), mtError, mbOK);
-    }
+    OpenPromptForFile(RunFileRequest(QStringLiteral("Open")), FLife.Guard([this](const QString& Path) {
+        if (Path.isEmpty())
+            return;
+        try {
+            DisplayRunFile(Path);
+        } catch (...) {
+            OpenMessageDlg(ExceptionText(std::current_exception()), mtError, mbOK, mbNone, {});
+        }
+    }));
 }
 
 void TRunFileDisplay::menuExportToXlsClick() {
-    const QString path = PromptForFile(RunFileRequest(QStringLiteral("Select File To Export")));
-    if (path.isEmpty())
-        return;
+    OpenPromptForFile(RunFileRequest(QStringLiteral("Select File To Export")), FLife.Guard([this](const QString& Path) {
+        if (!Path.isEmpty())
+            ExportToXls(Path);
+    }));
+}
+
+void TRunFileDisplay::ExportToXls(const QString& path) {
     // The connection keeps the name of the file it had open last, also after closing it.
     if (path == FDatabase.FileName()) {
-        MessageDlg(QStringLiteral("The filename: ") + path + QStringLiteral(" is in use\n\r") +
-                       QStringLiteral("Please select a different filename"),
-                   mtError, mbOK);
+        OpenMessageDlg(QStringLiteral("The filename: ") + path + QStringLiteral(" is in use\n\r") +
+                           QStringLiteral("Please select a different filename"),
+                       mtError, mbOK, mbNone, {});
         return;
     }
     if (OnSetControlsEnabled)
@@ -105,5 +110,5 @@ void TRunFileDisplay::menuExportToXlsClick() {
     if (OnSetControlsEnabled)
         OnSetControlsEnabled(true);
     if (!error.isEmpty())
-        MessageDlg(error, mtError, mbOK);
+        OpenMessageDlg(error, mtError, mbOK, mbNone, {});
 }

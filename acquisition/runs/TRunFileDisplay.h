@@ -8,6 +8,7 @@
 // never gains rows of another.
 
 #include "RunFileFormat.h"
+#include "TDialogs.h"
 
 #include <QString>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     // or ERunFileError) and leave the charts as they were.
     void DisplayRunFile(const QString& Path);
 
+    // Both commands open their file dialog and boxes without a nested loop (the station's polls go on meanwhile)
+    // and return at once; the command goes on once a file is chosen.
     // File > "Open": the open dialog on the Data folder, then DisplayRunFile; an error is shown in a box.
     void menuOpenClick();
     // File > "Export To Excel ...": the chosen run's SIGNAL rows into DataFolder + "XLS/" + its name + ".xls"; the
@@ -40,9 +43,11 @@ public:
 
 private:
     void Status(const QString& Html) const;
+    void ExportToXls(const QString& Path);
 
     TRunDatabase& FDatabase;
     TLiveCharts& FCharts;
+    TLifeline FLife;
 };
 
 // The workbook a run file is exported to: DataFolder + "XLS/" + the file's name with ".xls" for its extension.

@@ -342,19 +342,33 @@ bool TStation::ShowPortSetup() {
     TStationSetup setup = SetupFromLinks(Setup, Links());
     if (!RunPortSetup(DialogParent, setup) || FClosing)
         return false;
-    ApplyPortSetup(setup, Links());
-    Setup = setup;
+    TakePortSetup(setup);
+    return true;
+}
+
+void TStation::TakePortSetup(const TStationSetup& Chosen) {
+    ApplyPortSetup(Chosen, Links());
+    Setup = Chosen;
     emit PortSetupConfirmed();
     SetupChanged();
-    return true;
 }
 
 void TStation::menuCommsClick() {
     // The dialog closes the links a connection in progress is using.
     if (Connecting())
         return;
-    if (ShowPortSetup() && !FClosing)
-        SetSystemReady(ConnectInstruments());
+    // Opened without a nested loop: the detector's and the pump's polls go on while the user chooses.
+    QPointer<TStation> self(this);
+    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup* Chosen) {
+        if (!Chosen || !self || self->FClosing || self->Connecting())
+            return;
+        self->TakePortSetup(*Chosen);
+        if (!self || self->FClosing)
+            return;
+        const bool connected = self->ConnectInstruments();
+        if (self && !self->FClosing)
+            self->SetSystemReady(connected);
+    });
 }
 
 // --- power switch -------------------------------------------------------------------------------------------
@@ -406,6 +420,26 @@ void TStation::btnOnOffClick(bool On) {
     }
     if (FSwitchTag == 0 || FClosing)
         return;
+    if (FSystemReady)
+        return SwitchHandled(false);
+    // The port set-up first. It opens without a nested loop (the polls of links already open go on meanwhile);
+    // the switch's handling goes on once it is confirmed, and a cancel returns the switch to off.
+    QPointer<TStation> self(this);
+    OpenPortSetup(DialogParent, SetupFromLinks(Setup, Links()), [self](const TStationSetup* Chosen) {
+        if (!self || self->FClosing)
+            return;
+        if (!Chosen) {
+            self->SetSwitch(false);
+            self->SetPowerLight();
+            return;
+        }
+        self->TakePortSetup(*Chosen);
+        if (self && !self->FClosing)
+            self->SwitchHandled(true);
+    });
+}
+
+void TStation::SwitchHandled(bool Connect) {
     // The station stands ready only once the switch's handling is over (the method sent included).
     TReadying switching(*this, FSwitching);
     QPointer<TStation> self(this);
@@ -415,14 +449,7 @@ void TStation::btnOnOffClick(bool On) {
         SetSwitch(false);
         SetPowerLight();
     };
-    if (!FSystemReady) {
-        if (!ShowPortSetup()) {
-            if (!gone())
-                failed();
-            return;
-        }
-        if (gone())
-            return;
+    if (Connect) {
         const bool connected = ConnectInstruments();
         if (gone())
             return;

@@ -72,7 +72,7 @@ public:
     void ApplyMethod();
     // The port set-up dialog; on OK its choices go into the links and the set-up. True when confirmed.
     bool ShowPortSetup();
-    // Tools > Communication: the port set-up, then a connection.
+    // Tools > Communication: the port set-up, opened without a nested loop, then a connection once confirmed.
     void menuCommsClick();
 
     // --- the power switch -------------------------------------------------------------------------------------
@@ -129,6 +129,10 @@ private:
     // Runs a link operation that may throw (a port missing or held elsewhere): false, the reason in the log.
     bool GuardedStep(const std::function<bool()>& Operation);
     void Log(const QString& Text);
+    // The choices of a confirmed port dialog go into the links and the set-up.
+    void TakePortSetup(const TStationSetup& Chosen);
+    // The power switch's handling once the station has its ports: connected first when Connect is set.
+    void SwitchHandled(bool Connect);
     void GiveControlsBack();
     void SetPowerLight();
 

@@ -148,10 +148,33 @@ void TfrmASamplerCtrl::ControlBtnClick(int Tag) {
 }
 
 void TfrmASamplerCtrl::RxSwitch1Changing(bool NewStateOn, bool& AllowChange) {
-    const QString state = NewStateOn ? QStringLiteral("ON") : QStringLiteral("OFF");
-    AllowChange = MessageDlg(QStringLiteral("Switch ") + state + QStringLiteral(" ?"), mtConfirmation, mbYesNo, mbNo,
-                             QStringLiteral("Confirm")) == mbYes;
-    if (!AllowChange || NewStateOn)
+    if (!FSwitchConfirmed) {
+        // The question opens without a nested loop (a run's device steps go on meanwhile); the switch keeps its
+        // state until Yes, and another click meanwhile asks nothing more.
+        AllowChange = false;
+        if (FSwitchAsking)
+            return;
+        FSwitchAsking = true;
+        const QString state = NewStateOn ? QStringLiteral("ON") : QStringLiteral("OFF");
+        QPointer<TfrmASamplerCtrl> self(this);
+        OpenMessageDlg(
+            QStringLiteral("Switch ") + state + QStringLiteral(" ?"), mtConfirmation, mbYesNo, mbNo,
+            [self, NewStateOn](TMsgDlgBtn Answer) {
+                if (!self)
+                    return;
+                self->FSwitchAsking = false;
+                if (Answer != mbYes)
+                    return;
+                self->FSwitchConfirmed = true;
+                self->RxSwitch1->SetOn(NewStateOn);
+                if (self)
+                    self->FSwitchConfirmed = false;
+            },
+            QStringLiteral("Confirm"));
+        return;
+    }
+    AllowChange = true;
+    if (NewStateOn)
         return;
     if (AutoSamplerPort) {
         try {

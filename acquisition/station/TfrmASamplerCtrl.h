@@ -32,6 +32,9 @@ public:
 
 private:
     void SetButtonsEnabled(bool Enabled);
+
+    bool FSwitchAsking = false;    // the switch's question is open
+    bool FSwitchConfirmed = false; // the change under way was answered Yes
 };
 
 // The dialog while it is open (menuASControlClick), otherwise nullptr.

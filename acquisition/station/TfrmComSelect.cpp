@@ -1,5 +1,7 @@
 #include "TfrmComSelect.h"
 
+#include "TDialogs.h"
+#include "TGuarded.h"
 #include "TSerialPorts.h"
 
 #include <QCheckBox>
@@ -522,4 +524,20 @@ bool RunPortSetup(QWidget* Parent, TStationSetup& Setup) {
         Setup = dialog->Setup(Setup);
     delete dialog;
     return confirmed;
+}
+
+void OpenPortSetup(QWidget* Parent, const TStationSetup& Setup, std::function<void(const TStationSetup*)> Then) {
+    // With Parent as its parent: a parent that goes while the dialog is shown takes the dialog with it.
+    auto* dialog = new TfrmComSelect(Parent);
+    dialog->SetSetup(Setup);
+    OpenDialog(dialog, [dialog, Setup, Then = std::move(Then)](int Result) {
+        if (!Then)
+            return;
+        Guarded([&] {
+            if (Result != QDialog::Accepted)
+                return Then(nullptr);
+            const TStationSetup chosen = dialog->Setup(Setup);
+            Then(&chosen);
+        });
+    });
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -99,3 +100,5 @@ private:
 // Shows the dialog filled from Setup; on OK, Setup becomes the dialog's choices and the result is true. Cancel
 // changes nothing.
 bool RunPortSetup(QWidget* Parent, TStationSetup& Setup);
+// The same dialog opened without a nested loop, returning at once: Then gets the choices on OK, nullptr on Cancel.
+void OpenPortSetup(QWidget* Parent, const TStationSetup& Setup, std::function<void(const TStationSetup*)> Then);

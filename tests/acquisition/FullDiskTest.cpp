@@ -22,8 +22,17 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
+
+// Method > Save or Save As with the scripted dialogs, which answer at once: whether the file was written.
+bool SaveNow(TMethodStore& Store, bool SaveAs) {
+    std::optional<bool> saved;
+    Store.SaveMethod(SaveAs, "itTobrin", [&](bool Saved) { saved = Saved; });
+    EXPECT_TRUE(saved.has_value()) << "the save was not answered";
+    return saved.value_or(false);
+}
 
 class FullDiskTest : public ::testing::Test {
 protected:
@@ -74,7 +83,7 @@ TEST_F(FullDiskTest, AMethodSavedOverAnotherKeepsItAndItsBackup) {
             {
                 const TFileSizeLimit full(limit);
                 ASSERT_TRUE(full.Set());
-                saved = store.SaveMethod(saveAs, "itTobrin");
+                saved = SaveNow(store, saveAs);
             }
             EXPECT_FALSE(saved);
             ExpectOneBoxFor(Path(limit == 0 ? "Methods/Keep.bak" : "Methods/Keep.xml"));
@@ -89,7 +98,7 @@ TEST_F(FullDiskTest, AMethodSavedOverAnotherKeepsItAndItsBackup) {
     }
 
     // Room again: the save is made, with the old method as its backup.
-    ASSERT_TRUE(store.SaveMethod(false, "itTobrin"));
+    ASSERT_TRUE(SaveNow(store, false));
     EXPECT_TRUE(ReadAll(Path("Methods/Keep.xml")).contains(R"(Gain="1000")"));
     EXPECT_EQ(ReadAll(Path("Methods/Keep.bak")), old);
 }

@@ -7,7 +7,10 @@
 #include "TTestFiles.h"
 #include "TfrmBinaryPump.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,4 +167,36 @@ TEST_F(TGradientTableTest, DialogRefusesToCloseOnABlankAndSavesAndLoadsFiles) {
     form.btnDownloadClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A fresh program folder has no Methods folder yet: the table's Load and Save dialogs open in it, made for them,
+// with no file name written in (a dialog given a missing folder opens above it with the folder's name as the file
+// name, and Return would save "Methods.txt" beside the program).
+TEST_F(TGradientTableTest, LoadAndSaveOpenInTheMethodsFolderMadeWhenMissing) {
+    TScopedScriptedDialogs dialogs;
+    QTemporaryDir home;
+    const QString oldApp = AppFolder, oldData = DataFolder;
+    AppFolder = DataFolder = home.path() + "/";
+    const auto restore = qScopeGuard([&] {
+        AppFolder = oldApp;
+        DataFolder = oldData;
+    });
+    const QString methods = home.path() + "/Methods";
+    TfrmBinaryPump form;
+    form.SetTable(Filled(2));
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Save" : "Load");
+        QDir(methods).removeRecursively();
+        dialogs.Script.Clear();
+        save ? form.Save1Click() : form.Load1Click();
+        ASSERT_EQ(dialogs.Script.Records.size(), 1u);
+        const TFileDialogRequest& request = dialogs.Script.Records[0].File;
+        EXPECT_EQ(request.Save, save);
+        EXPECT_EQ(request.OverwritePrompt, save);
+        EXPECT_EQ(request.InitialDir, methods);
+        EXPECT_TRUE(request.FileName.isEmpty());
+        EXPECT_EQ(request.Filter, "Binary Pump Configuration File|*.txt");
+        EXPECT_EQ(request.DefaultExt, "txt");
+        EXPECT_TRUE(QFileInfo(methods).isDir());
+    }
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -41,6 +42,14 @@ protected:
 
 const QString TooLong = "File name is too long.\n\rMaximum file name length is 20";
 
+// Save or Save As with the scripted dialogs, which answer at once: the outcome.
+TMethodEditor::TSaveOutcome SaveNow(TMethodEditor& Editor, bool SaveAs) {
+    std::optional<TMethodEditor::TSaveOutcome> outcome;
+    Editor.btnSaveClick(SaveAs, [&](TMethodEditor::TSaveOutcome Outcome) { outcome = Outcome; });
+    EXPECT_TRUE(outcome.has_value()) << "the save was not answered";
+    return outcome.value_or(TMethodEditor::soCancelled);
+}
+
 } // namespace
 
 TEST_F(TMethodEditorTest, ChangedRowIsSavedAndANewFileGetsTheDetectorKindAndDates) {
@@ -53,12 +62,12 @@ TEST_F(TMethodEditorTest, ChangedRowIsSavedAndANewFileGetsTheDetectorKindAndDate
     EXPECT_EQ(Editor.Items[irPrimary].Text, "22.5");
     EXPECT_EQ(Editor.Items[irFileName].Text, "Arsenic.xml");
     Editor.EditComboChange(irGain, 2);
-    EXPECT_EQ(Editor.btnSaveClick(false), TMethodEditor::soSaved);
+    EXPECT_EQ(SaveNow(Editor, false), TMethodEditor::soSaved);
     EXPECT_EQ(Attribute("Arsenic.xml", "Method_Properties", "Gain"), "100");
     EXPECT_EQ(Attribute("Arsenic.xml", "Date", "Created"), "<none>"); // the file existed
 
     Dialogs.Script.FileAnswers.push_back(Path("New.xml"));
-    EXPECT_EQ(Editor.btnSaveClick(true), TMethodEditor::soSaved);
+    EXPECT_EQ(SaveNow(Editor, true), TMethodEditor::soSaved);
     EXPECT_EQ(Attribute("New.xml", "Instrument", "Type"), "itTobrin");
     const QString created = Attribute("New.xml", "Date", "Created");
     EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)").match(created).hasMatch())
@@ -70,7 +79,7 @@ TEST_F(TMethodEditorTest, ChangedRowIsSavedAndANewFileGetsTheDetectorKindAndDate
 TEST_F(TMethodEditorTest, SaveAfterClearAsksForANameAndWritesNothingWhileARowDoesNotConvert) {
     Editor.btnClearClick();
     Dialogs.Script.FileAnswers.push_back(Path("Cleared.xml"));
-    EXPECT_EQ(Editor.btnSaveClick(false), TMethodEditor::soFailed);
+    EXPECT_EQ(SaveNow(Editor, false), TMethodEditor::soFailed);
     ASSERT_EQ(Dialogs.Script.Records.size(), 2u);
     EXPECT_EQ(Dialogs.Script.Records[0].Kind, TScriptedDialogs::TRecord::kFile);
     EXPECT_EQ(Dialogs.Script.Records[0].File.Filter, "Quelbo+ Methods (*.xml)|*.xml");
@@ -82,7 +91,7 @@ TEST_F(TMethodEditorTest, SaveAfterClearAsksForANameAndWritesNothingWhileARowDoe
     Editor.FileListBox1Click();
     Editor.Items[irInjectTwice].Text = "Maybe";
     Dialogs.Script.Clear();
-    EXPECT_EQ(Editor.btnSaveClick(false), TMethodEditor::soFailed);
+    EXPECT_EQ(SaveNow(Editor, false), TMethodEditor::soFailed);
     EXPECT_EQ(ReadAll(Path("Good.xml")), "<Configuration><Method_Properties Gain=\"10\"/></Configuration>");
     EXPECT_FALSE(QFile::exists(Path("Good.bak")));
 }
@@ -90,14 +99,14 @@ TEST_F(TMethodEditorTest, SaveAfterClearAsksForANameAndWritesNothingWhileARowDoe
 TEST_F(TMethodEditorTest, NamesOfMoreThanTwentyCharactersAreRefused) {
     const QString twenty(20, 'a');
     Dialogs.Script.FileAnswers.push_back(Path(twenty + "b.xml"));
-    EXPECT_EQ(Editor.btnSaveClick(true), TMethodEditor::soNameTooLong);
+    EXPECT_EQ(SaveNow(Editor, true), TMethodEditor::soNameTooLong);
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList{TooLong});
     EXPECT_EQ(Dialogs.Script.Records[1].Message.DlgType, mtError);
     EXPECT_TRUE(Editor.RetryAfterNameTooLong());
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
 
     Dialogs.Script.FileAnswers.push_back(Path(twenty + ".xml"));
-    EXPECT_EQ(Editor.btnSaveClick(true), TMethodEditor::soSaved);
+    EXPECT_EQ(SaveNow(Editor, true), TMethodEditor::soSaved);
     EXPECT_TRUE(QFile::exists(Path(twenty + ".xml")));
 }
 

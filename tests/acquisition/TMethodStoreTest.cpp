@@ -14,8 +14,17 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
+
+// Method > Save or Save As with the scripted dialogs, which answer at once: whether the file was written.
+bool SaveNow(TMethodStore& Store, bool SaveAs) {
+    std::optional<bool> saved;
+    Store.SaveMethod(SaveAs, "itTobrin", [&](bool Saved) { saved = Saved; });
+    EXPECT_TRUE(saved.has_value()) << "the save was not answered";
+    return saved.value_or(false);
+}
 
 class TMethodStoreTest : public ::testing::Test {
 protected:
@@ -147,7 +156,7 @@ TEST_F(TMethodStoreTest, SaveAsWritesANewFileThatLoadsBackTheSame) {
     Store.MthProperties.mpRunTime = 7;
     Store.Items.Mode = "Emission";
     Dialogs.Script.FileAnswers = {Method("New.xml")};
-    ASSERT_TRUE(Store.SaveMethod(false, "itTobrin")); // no file in force: Save acts as Save As
+    ASSERT_TRUE(SaveNow(Store, false)); // no file in force: Save acts as Save As
     const TFileDialogRequest& request = Dialogs.Script.Records[0].File;
     EXPECT_TRUE(request.Save);
     EXPECT_TRUE(request.OverwritePrompt);
@@ -185,7 +194,7 @@ TEST_F(TMethodStoreTest, SaveOverAnExistingFileKeepsItsCreationDateAndBacksItUp)
     WriteAll(Method("Keep.xml"), old);
     Store.MthProperties.mpDateCreated = "created of the method before";
     Dialogs.Script.FileAnswers = {Method("Keep.xml")};
-    ASSERT_TRUE(Store.SaveMethod(true, "itTobrin"));
+    ASSERT_TRUE(SaveNow(Store, true));
     const QByteArray text = ReadAll(Method("Keep.xml"));
     EXPECT_TRUE(text.contains(R"(Created="old created")")) << text.constData();
     EXPECT_FALSE(text.contains("old modified"));
@@ -197,19 +206,19 @@ TEST_F(TMethodStoreTest, SaveOverAnExistingFileKeepsItsCreationDateAndBacksItUp)
     QByteArray first = ReadAll(Method("Keep.xml"));
     first.replace(Store.MthProperties.mpDateModified.toUtf8(), "earlier");
     WriteAll(Method("Keep.xml"), first);
-    ASSERT_TRUE(Store.SaveMethod(false, "itTobrin"));
+    ASSERT_TRUE(SaveNow(Store, false));
     EXPECT_EQ(ReadAll(Method("Keep.bak")), first);
     EXPECT_EQ(Dialogs.Script.Records.size(), 1u) << "plain Save asks for no file";
 }
 
 TEST_F(TMethodStoreTest, CancelledOrFailedSavesChangeNoFile) {
-    EXPECT_FALSE(Store.SaveMethod(true, "itTobrin"));
+    EXPECT_FALSE(SaveNow(Store, true));
     EXPECT_TRUE(Store.MthProperties.mpFileName.isEmpty());
     EXPECT_TRUE(QDir(Dir.path() + "/Methods").isEmpty());
 
     WriteAll(Method("blocker"), "x");
     Dialogs.Script.FileAnswers = {Method("blocker/m.xml")};
-    EXPECT_FALSE(Store.SaveMethod(true, "itTobrin"));
+    EXPECT_FALSE(SaveNow(Store, true));
     EXPECT_EQ(Dialogs.Script.Texts().size(), 1);
     EXPECT_EQ(ReadAll(Method("blocker")), "x");
     EXPECT_EQ(Store.MthsFileList, QStringList{}) << "the list is rebuilt after a Save As, also a failed one";
@@ -266,7 +275,7 @@ TEST_F(TMethodStoreTest, PrintsTheMethodSheet) {
 TEST_F(TMethodStoreTest, SavedDatesUseTheUsersSeparatorsInNineteenCharacters) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Dialogs.Script.FileAnswers.push_back(Method("Dates.xml"));
-    ASSERT_TRUE(Store.SaveMethod(true, "itTobrin"));
+    ASSERT_TRUE(SaveNow(Store, true));
     const QString created = Store.MthProperties.mpDateCreated;
     EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)").match(created).hasMatch())
         << created.toStdString();

@@ -219,6 +219,7 @@ TEST_F(TStationTest, FailedSwitchOnReturnsTheSwitchToOff) {
     // First switch-on: the port dialog is cancelled.
     AnswerPortDialog();
     Click();
+    ASSERT_TRUE(WaitForModalsClosed());
     EXPECT_FALSE(Station().SwitchOn());
     EXPECT_FALSE(Core->Status.Lit(inPower));
     // A ready station whose pump does not answer.
@@ -280,7 +281,8 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
         d->cmbPumpPort->setCurrentText("COM3");
     });
     Station().menuCommsClick();
-    EXPECT_TRUE(Station().SystemReady());
+    ASSERT_TRUE(WaitForModalsClosed());
+    EXPECT_TRUE(WaitUntil([&] { return Station().SystemReady(); }));
     EXPECT_TRUE(Station().samplerInUse);
     EXPECT_TRUE(Station().pumpInUse);
     EXPECT_TRUE(Core->Inspector.Items[irPump].Visible);
@@ -297,6 +299,7 @@ TEST_F(TStationTest, CommunicationConfiguresThePortsAndConnects) {
     Timeline.clear();
     AnswerPortDialog();
     Station().menuCommsClick();
+    ASSERT_TRUE(WaitForModalsClosed());
     ProcessEventsFor(50);
     Timeline.removeAll(QStringLiteral("P:PR"));
     EXPECT_TRUE(Timeline.isEmpty()) << Timeline.join(' ').toStdString();

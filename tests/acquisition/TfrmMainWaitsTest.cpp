@@ -10,21 +10,27 @@
 #include "TMainWindowRig.h"
 #include "TSequenceGrid.h"
 #include "TSequencePanel.h"
+#include "TSessionSignals.h"
 #include "TStationRig.h"
 #include "TfrmChartProperties.h"
+#include "TfrmLog.h"
 #include "TfrmMain.h"
+#include "TfrmMethodEditor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,8 +131,43 @@ INSTANTIATE_TEST_SUITE_P(EachAwaitedStep, TfrmMainCloseAtStepTest,
 
 namespace {
 
-// A box or dialog the user opens while a step of a sequence row waits for a device or for its time.
-enum TOpenedBox { obStopQuestion, obChartProperties };
+// A box or dialog the user opens while a step of a sequence row waits for a device or for its time. The method's
+// commands and the log window stay usable during a run.
+enum TOpenedBox {
+    obStopQuestion,
+    obChartProperties,
+    obMethodSaveAs, // Method > Save As: its file dialog
+    obMethodPrint,  // Method > Print: the print dialog
+    obEditorSaveAs, // Method > Editor, then its Save As: the editor's file dialog
+    obLogSave,      // the pump log's Save: its file dialog
+};
+// The user's gesture that opens Box on the main window.
+void OpenBox(TfrmMain& Window, TOpenedBox Box) {
+    switch (Box) {
+    case obStopQuestion:
+        Window.menuStop->trigger();
+        break;
+    case obChartProperties:
+        Window.menuChartProperties->trigger();
+        break;
+    case obMethodSaveAs:
+        Window.menuMthSaveAs->trigger();
+        break;
+    case obMethodPrint:
+        Window.menuMthPrint->trigger();
+        break;
+    case obEditorSaveAs:
+        Window.menuMthEditor->trigger();
+        if (auto* editor = qobject_cast<TfrmMethodEditor*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(editor->btnSaveAs, Qt::LeftButton);
+        break;
+    case obLogSave:
+        Window.ViewLog1->trigger();
+        QTest::mouseClick(Window.frmLog->Button2, Qt::LeftButton);
+        break;
+    }
+}
+
 enum TAwaitedStep { asMove, asLoad, asInject };
 struct TBoxDuringStep {
     const char* Name;
@@ -172,18 +213,18 @@ TEST_P(TfrmMainBoxDuringStepTest, TheStepEndsInItsUsualTimeWhileTheBoxIsOpen) {
         // From the event loop, as the user's click comes, while the step waits.
         QTimer::singleShot(0, window.get(), [&] {
             holdLimit.start(20000);
-            if (c.Box == obStopQuestion)
-                window->menuStop->trigger();
-            else
-                window->menuChartProperties->trigger();
+            OpenBox(*window, c.Box);
             box = QApplication::activeModalWidget();
         });
     };
     auto answerBox = [&] {
-        if (auto* question = qobject_cast<QMessageBox*>(box.data()))
+        if (auto* question = qobject_cast<QMessageBox*>(box.data()); question && question->button(QMessageBox::Cancel))
             question->button(QMessageBox::Cancel)->click();
         else if (auto* chart = qobject_cast<TfrmChartProperties*>(box.data()))
             chart->btnCancel->click();
+        else
+            // A file or print dialog cancelled, and the editor behind it closed.
+            CloseModalWindows();
     };
     auto stepEnded = [&] {
         if (!opened || ended)
@@ -232,7 +273,11 @@ INSTANTIATE_TEST_SUITE_P(StepsAndBoxes, TfrmMainBoxDuringStepTest,
                                            TBoxDuringStep{"the load, Chart Properties", asLoad, obChartProperties},
                                            TBoxDuringStep{"the injection, the Stop question", asInject, obStopQuestion},
                                            TBoxDuringStep{"the injection, Chart Properties", asInject,
-                                                          obChartProperties}),
+                                                          obChartProperties},
+                                           TBoxDuringStep{"the move, Method Save As", asMove, obMethodSaveAs},
+                                           TBoxDuringStep{"the load, Method Print", asLoad, obMethodPrint},
+                                           TBoxDuringStep{"the move, the editor's Save As", asMove, obEditorSaveAs},
+                                           TBoxDuringStep{"the load, the log's Save", asLoad, obLogSave}),
                          [](const auto& Info) { return std::to_string(Info.index); });
 
 namespace {
@@ -392,3 +437,58 @@ TEST_F(TfrmMainNoticeTest, ACloseAskedAsTheCoolingNoticeOpensGoesAheadOnceItIsAn
     box->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(WaitUntil([&] { return !window.isVisible(); })) << "the close was forgotten";
 }
+
+namespace {
+
+// The session ends (a logout, a shutdown) while a box the user opened during a sequence row's load wait is open.
+class TfrmMainSignalWithBoxTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TOpenedBox> {
+public:
+    void SetUp() override {
+        TfrmMainCloseTest::SetUp();
+        SetDialogSeam(nullptr);
+    }
+    void TearDown() override {
+        SetDialogSeam(&Dialogs.Script);
+        TfrmMainCloseTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(TfrmMainSignalWithBoxTest, TheBoxClosesAsCancelledAndTheProgramEnds) {
+    std::unique_ptr<TfrmMain> window = ReadyWindow();
+    ASSERT_TRUE(window);
+    TRunController& run = window->Core->Run;
+    bool opened = false, shown = false;
+    QObject::connect(&run, &TRunController::Changed, window.get(), [&] {
+        if (opened || !run.loadTime())
+            return;
+        opened = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            OpenBox(*window, GetParam());
+            shown = QApplication::activeModalWidget() != nullptr;
+            raise(SIGTERM);
+        });
+    });
+    // A program that goes on with no window, or whose box holds its end, is ended here, and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        CloseModalWindows();
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(window->btnSeqStart, Qt::LeftButton); });
+    watchdog.start(60000);
+    const int code = QCoreApplication::exec();
+    watchdog.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(code, 0) << "the program did not end: " << Timeline.join(' ').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window.reset();
+    // Cancelled: no method file was written, nor any other file in the methods folder.
+    EXPECT_EQ(QDir(Home.path() + "/Methods").entryList(QDir::Files), QStringList{"Load.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRunBox, TfrmMainSignalWithBoxTest,
+                         ::testing::Values(obMethodSaveAs, obMethodPrint, obEditorSaveAs, obLogSave));

@@ -43,6 +43,10 @@ struct TPollBoxCase {
     const char* Name;
     TPollBox Box;
 };
+// The case's words, not its bytes, name it in the test list.
+void PrintTo(const TPollBoxCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class TfrmMainPollBoxTest : public TMainWindowRig, public ::testing::WithParamInterface<TPollBoxCase> {
 public:

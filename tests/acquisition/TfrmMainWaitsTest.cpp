@@ -174,6 +174,10 @@ struct TBoxDuringStep {
     TAwaitedStep Step;
     TOpenedBox Box;
 };
+// The case's words, not its bytes, name it in the test list.
+void PrintTo(const TBoxDuringStep& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class TfrmMainBoxDuringStepTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TBoxDuringStep> {
 public:

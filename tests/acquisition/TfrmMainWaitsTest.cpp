@@ -179,9 +179,9 @@ void PrintTo(const TBoxDuringStep& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
 
-class TfrmMainBoxDuringStepTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TBoxDuringStep> {
+// Boxes are the program's real ones: a scripted box answers at once and holds nothing.
+class TfrmMainRealBoxesTest : public TfrmMainCloseTest {
 public:
-    // Boxes are the program's real ones: a scripted box answers at once and holds nothing.
     void SetUp() override {
         TfrmMainCloseTest::SetUp();
         SetDialogSeam(nullptr);
@@ -191,6 +191,8 @@ public:
         TfrmMainCloseTest::TearDown();
     }
 };
+
+class TfrmMainBoxDuringStepTest : public TfrmMainRealBoxesTest, public ::testing::WithParamInterface<TBoxDuringStep> {};
 
 } // namespace
 
@@ -445,17 +447,7 @@ TEST_F(TfrmMainNoticeTest, ACloseAskedAsTheCoolingNoticeOpensGoesAheadOnceItIsAn
 namespace {
 
 // The session ends (a logout, a shutdown) while a box the user opened during a sequence row's load wait is open.
-class TfrmMainSignalWithBoxTest : public TfrmMainCloseTest, public ::testing::WithParamInterface<TOpenedBox> {
-public:
-    void SetUp() override {
-        TfrmMainCloseTest::SetUp();
-        SetDialogSeam(nullptr);
-    }
-    void TearDown() override {
-        SetDialogSeam(&Dialogs.Script);
-        TfrmMainCloseTest::TearDown();
-    }
-};
+class TfrmMainSignalWithBoxTest : public TfrmMainRealBoxesTest, public ::testing::WithParamInterface<TOpenedBox> {};
 
 } // namespace
 

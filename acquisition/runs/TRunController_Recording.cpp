@@ -90,7 +90,7 @@ void TRunController::RecordValue(float Value, bool Demo) {
 
 qint64 TRunController::EndGraceRealMs() const {
     const int ticks = EndGraceMs * 18 / 1000;
-    return FDetector ? FDetector->ReplyWindowMs(ticks) : Timing::TicksToMs(ticks);
+    return FDetector ? FDetector->UnaskedWindowMs(ticks) : Timing::TicksToMs(ticks);
 }
 
 void TRunController::EndTimerTimeout() {

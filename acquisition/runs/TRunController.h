@@ -268,6 +268,4 @@ private:
     bool FSamplerFailed = false;
     bool FStopMovesPending = false;
     bool FControlsEnabled = true;
-    // The temperature programme was told to abort and has not been started since: once is enough.
-    bool FThermogramAborting = false;
 };

@@ -164,9 +164,9 @@ void TRunController::StopAnalysis(TRunPhase Shown) {
 }
 
 void TRunController::AbortThermogram() {
-    if (FThermogramAborting || !Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
+    // The programme's own stop aborts it once; a stop that finds it aborting already sends nothing.
+    if (!Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
         return;
-    FThermogramAborting = true;
     Hooks.AbortThermogram();
 }
 

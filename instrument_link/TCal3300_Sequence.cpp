@@ -26,8 +26,9 @@ void TCal3300::TemperatureRead(quint16 Value) {
     temperature = Value / 10.0f;
     ShowText(QString::asprintf("%5.1f", static_cast<double>(temperature)));
 
-    // A reading that comes in while a step's start is being written was asked before its set point reached the
-    // controller: the soak is timed from a reading of the step in force, and a stop during the write finds none.
+    // A reading answered during a locked write was taken before the controller had the step's set point: the soak
+    // waits for the reading that follows the write, or its end (which cools, or starts the next step) would be
+    // written inside the step's own write and be overwritten by it.
     if (temperature >= FSetPoint && !SoakTimerActive && SequenceStarted && !Writing()) {
         SoakTimerActive = true;
         ArmTicks(CoolDownTimer, FSoakTime * 18);
@@ -138,6 +139,9 @@ void TCal3300::StartSequence() {
     QPointer<TCal3300> self(this);
     tuneType = 0;
     SequenceStarted = true;
+    // The controller leaves the standby an initialisation waits for: a ready reported from a reading now would tell
+    // the programme, which heats, that it had ended, and a stop would no longer abort it.
+    Initialising = false;
     myByteCheck(Tenths(FSetPoint), QStringLiteral("StartSequence: "));
     if (!self)
         return;

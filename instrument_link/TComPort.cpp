@@ -162,6 +162,10 @@ qint64 TComPort::ReplyWindowMs(int Ticks) const {
     return Timing::ReplyWindowMs(Ticks, FLine->OpenedPath(), FLine->LastWritten());
 }
 
+qint64 TComPort::UnaskedWindowMs(int Ticks) const {
+    return Timing::UnaskedWindowMs(Ticks, FLine->OpenedPath());
+}
+
 int TComPort::WaitReply(const QString& Alternatives, int Ticks) {
     const TWaitState reading = ReadingPort();
     return FLine->WaitFor(SplitAlternatives(Alternatives), Ticks, Qt::CaseSensitive);

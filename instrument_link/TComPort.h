@@ -242,6 +242,9 @@ public:
     QString DeviceName() const { return FLine->DeviceName(); }
     // Real milliseconds the link gives its device to answer what it was last sent, for a window of Ticks ticks.
     qint64 ReplyWindowMs(int Ticks) const;
+    // Real milliseconds the link gives its device to send something unasked (a detector's value), for a window of
+    // Ticks ticks, whatever it last sent.
+    qint64 UnaskedWindowMs(int Ticks) const;
     void SetDeviceName(const QString& Value) { FLine->SetDeviceName(Value); }
     // Another device behind the link (the link owns it); the default is a QSerialPort.
     void SetPortDevice(std::unique_ptr<TPortDevice> Device) { FLine->SetDevice(std::move(Device)); }

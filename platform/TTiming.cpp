@@ -5,6 +5,7 @@
 namespace {
 double GScale = 1.0;
 Timing::TReplyWindowRule GReplyWindowRule;
+Timing::TUnaskedWindowRule GUnaskedWindowRule;
 } // namespace
 
 namespace Timing {
@@ -35,6 +36,16 @@ qint64 ReplyWindowMs(qint64 Ticks, const QString& DevicePath, const QByteArray& 
 
 void SetReplyWindowRule(TReplyWindowRule Rule) {
     GReplyWindowRule = std::move(Rule);
+}
+
+qint64 UnaskedWindowMs(qint64 Ticks, const QString& DevicePath) {
+    if (Ticks <= 0)
+        return 0;
+    return GUnaskedWindowRule ? GUnaskedWindowRule(Ticks, DevicePath) : TicksToMs(Ticks);
+}
+
+void SetUnaskedWindowRule(TUnaskedWindowRule Rule) {
+    GUnaskedWindowRule = std::move(Rule);
 }
 
 } // namespace Timing

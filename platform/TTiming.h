@@ -33,6 +33,13 @@ qint64 ReplyWindowMs(qint64 Ticks, const QString& DevicePath, const QByteArray& 
 using TReplyWindowRule = std::function<qint64(qint64 Ticks, const QString& DevicePath, const QByteArray& Command)>;
 void SetReplyWindowRule(TReplyWindowRule Rule);
 
+// Real milliseconds the device at DevicePath is given to send what it sends unasked (a detector's values), for a
+// window of Ticks ticks: the ticks on the clock, unless an unasked-window rule says otherwise. What its link last
+// wrote has no part in it: no command asked for these lines.
+qint64 UnaskedWindowMs(qint64 Ticks, const QString& DevicePath);
+using TUnaskedWindowRule = std::function<qint64(qint64 Ticks, const QString& DevicePath)>;
+void SetUnaskedWindowRule(TUnaskedWindowRule Rule);
+
 // Sets a scale for the lifetime of the guard (tests).
 class TScopedScale {
 public:

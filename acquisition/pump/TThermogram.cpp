@@ -4,7 +4,6 @@
 #include "MyUtils.h"
 #include "TAppSettings.h"
 #include "TDialogs.h"
-#include "TWait.h"
 
 #include <cmath>
 
@@ -114,17 +113,21 @@ bool TThermogramControl::StartThermogramStep(int Row) {
     // The programme runs from the moment its step starts to be written: the controller heats once the write has
     // gone through, so a stop during the write must still abort it.
     Thermogram.SeqActive = true;
-    {
-        FStarting = true;
-        const TWaitState starting(this, [this] { FStarting = false; });
-        cal->StartSequence();
-    }
-    if (!cal)
+    QPointer<TThermogramControl> self(this);
+    cal->StartSequence();
+    if (!self)
         return false;
-    if (FAbortPending) {
-        FAbortPending = false;
-        cal->Abort();
+    if (!cal) {
+        // The programme went with its controller, and so did a stop asked for it meanwhile: nothing is left to
+        // abort, and no programme after it may take that stop for its own.
+        Thermogram.SeqActive = false;
+        Thermogram.AbortSeq = false;
+        return false;
     }
+    // A stop during the write only marked the programme aborting; the abort follows once no locked write is under
+    // way, so that it is sent once, after the step's set point and never inside its lock.
+    if (Thermogram.AbortSeq && !cal->Writing())
+        cal->Abort();
     return true;
 }
 
@@ -150,9 +153,9 @@ void TThermogramControl::StopProgramme() {
     if (!Thermogram.SeqActive || Thermogram.AbortSeq || !FCal)
         return;
     Thermogram.AbortSeq = true;
-    if (FStarting)
-        FAbortPending = true;
-    else
+    // Inside a locked write the abort waits for its end, where the step's start that wrote it sends it; the only
+    // other write a running programme makes is its cooling at the end, which the abort would only repeat.
+    if (!FCal->Writing())
         FCal->Abort();
 }
 

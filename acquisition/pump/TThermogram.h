@@ -110,7 +110,5 @@ private:
     void AnalysisEnded();
 
     QPointer<TCal3300> FCal;
-    bool FStarting = false;     // a step's start is being written to the controller
-    bool FAbortPending = false; // a stop came meanwhile: the abort follows the write
     int FNoticesOpen = 0;
 };

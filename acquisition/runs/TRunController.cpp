@@ -663,7 +663,6 @@ bool TRunController::StartRecording(quint64 Generation, bool InSequence) {
     FPhase = rpRecording;
     Announce();
     if (FStation.thermogramInUse) {
-        FThermogramAborting = false;
         if (Hooks.StartThermogram)
             Hooks.StartThermogram();
         if (!Current(Generation))

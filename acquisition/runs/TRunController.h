@@ -163,8 +163,7 @@ public:
     // long a sample waits for the temperature controller to finish aborting the previous programme.
     static constexpr int EndGraceMs = 2000;
     static constexpr int ThermogramWaitMs = 30000;
-    // The grace in real milliseconds: the detector's reply window, for a value is what the detector answers the
-    // run with.
+    // The grace in real milliseconds: the window of what the detector sends unasked, as its values come.
     qint64 EndGraceRealMs() const;
 
     // The LED text of a value: four significant digits, one decimal, '.' whatever the locale.
@@ -269,6 +268,4 @@ private:
     bool FSamplerFailed = false;
     bool FStopMovesPending = false;
     bool FControlsEnabled = true;
-    // The temperature programme was told to abort and has not been started since: once is enough.
-    bool FThermogramAborting = false;
 };

@@ -90,7 +90,7 @@ void TRunController::RecordValue(float Value, bool Demo) {
 
 qint64 TRunController::EndGraceRealMs() const {
     const int ticks = EndGraceMs * 18 / 1000;
-    return FDetector ? FDetector->ReplyWindowMs(ticks) : Timing::TicksToMs(ticks);
+    return FDetector ? FDetector->UnaskedWindowMs(ticks) : Timing::TicksToMs(ticks);
 }
 
 void TRunController::EndTimerTimeout() {
@@ -164,9 +164,9 @@ void TRunController::StopAnalysis(TRunPhase Shown) {
 }
 
 void TRunController::AbortThermogram() {
-    if (FThermogramAborting || !Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
+    // The programme's own stop aborts it once; a stop that finds it aborting already sends nothing.
+    if (!Hooks.ThermogramActive || !Hooks.ThermogramActive() || !Hooks.AbortThermogram)
         return;
-    FThermogramAborting = true;
     Hooks.AbortThermogram();
 }
 

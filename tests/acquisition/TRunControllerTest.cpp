@@ -315,6 +315,25 @@ TEST_F(RunControllerTest, ARecordingPastItsEndTakesTheDetectorsValueThoughItCome
     EXPECT_GE(ReadRun("Late.fdbs").Signals, 1);
 }
 
+TEST_F(RunControllerTest, ARecordingPastItsEndWaitsForTheDetectorsValueWhateverTheDetectorWasLastAsked) {
+    // The values come unasked: a detector that has stopped answering commands while its values still flow is given
+    // its value's time as one that answers. Its next value comes well after the grace the tests' clock leaves a
+    // detector that sends nothing (2 s are 40 ms here, the next value 80 ms away).
+    bool silenced = false;
+    QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
+        if (silenced || Panel != 2 || !Html.contains(">Recording<"))
+            return;
+        silenced = true;
+        DetectorSim.SetMode(TSimulator::smSilent);
+        DetectorSim.StreamValues({0x0101}, 4000);
+    });
+    Row(1, {"2", "1", "S1", "Unasked", "No", "1", "quick.xml", "Unasked"});
+    StartSequence();
+    ASSERT_TRUE(WaitSequenceEnd());
+    ASSERT_TRUE(silenced);
+    EXPECT_GE(ReadRun("Unasked.fdbs").Signals, 1);
+}
+
 TEST_F(RunControllerTest, RowsThatCannotRunAreMarkedAndTheSequenceGoesOn) {
     WriteMethod({"portE.xml", 1, 0, "E"});
     QDir().mkpath(Home.path() + "/Elsewhere");

@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -296,6 +298,47 @@ TEST_F(TThermogramTest, AnAbortedProgrammeStartsNoFurtherStep) {
     Control.Cal33001Ready(&Cal);
     EXPECT_FALSE(Control.Thermogram.AbortSeq);
     EXPECT_TRUE(Control.Thermogram.Ready);
+}
+
+TEST_F(TThermogramTest, AStopLeftByAControllerThatWentAwayDuringAStepsWriteAbortsNoProgrammeAfterIt) {
+    // The record outlives its controller, as the window's does: the first controller goes away during a step's write
+    // that a stop came into, and a programme then starts on the next one.
+    TThermogram record;
+    record.Ready = true;
+    Cal.CloseComPort();
+    auto gone = std::make_unique<TCal3300>();
+    gone->SetDevicePath(Sim.DevicePath());
+    gone->SetDataBits(E81);
+    ASSERT_TRUE(gone->OpenComPort());
+    {
+        TThermogramControl first(gone.get(), &record);
+        first.TuneFolder = Dir.path();
+        first.Programme.SetRows(Programme({{"300", "1", "1"}}));
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!gone || !Sim.Writes().contains(W(127, 3000)))
+                return;
+            first.StopProgramme();
+            gone.reset();
+        });
+        user.start();
+        EXPECT_FALSE(first.StartThermogramStep(1));
+        ASSERT_FALSE(gone);
+    }
+    // Nothing runs on a controller that is gone, and nothing of it is left to abort.
+    EXPECT_FALSE(record.SeqActive);
+    EXPECT_FALSE(record.AbortSeq);
+
+    ASSERT_TRUE(Cal.OpenComPort());
+    TThermogramControl next(&Cal, &record);
+    next.TuneFolder = Dir.path();
+    next.Programme.SetRows(Programme({{"300", "1", "1"}}));
+    Sim.ClearLog();
+    ASSERT_TRUE(next.StartThermogramStep(1));
+    EXPECT_TRUE(record.SeqActive);
+    EXPECT_FALSE(record.AbortSeq);
+    EXPECT_FALSE(Sim.Writes().contains(W(127, 400))) << "the next programme was aborted as it started";
 }
 
 TEST_F(TThermogramTest, AProgrammeIsCheckedAgainBeforeEachSample) {

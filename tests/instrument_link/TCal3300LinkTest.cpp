@@ -164,6 +164,54 @@ TEST_F(TCal3300LinkTest, IgnoreEndTempEndsTheAnalysisOnTheFirstReadingAfterCooli
     EXPECT_TRUE(Cal.SelectEnabled());
 }
 
+TEST_F(TCal3300LinkTest, AReadingAnsweredDuringAStepsWriteStartsNoSoakInsideIt) {
+    // The poll's reading is on its way as the step starts to be written, and is answered inside the write: it was
+    // taken before the controller had the step's set point. A soak started there would end (no hold) by cooling
+    // inside the step's write, whose own set point would then be written last.
+    QSignalSpy ready(&Cal, &TCal3300::OnReady);
+    Sim.SetTemperature(460.0);
+    Cal.Initialse();
+    ASSERT_TRUE(WaitForCount(ready, 1));
+    Cal.SetSoakTime(0);
+    Cal.SetSetPoint(450.0f);
+    QList<bool> soakInsideWrite;
+    QObject::connect(&Cal, &TCal3300::OnStartSoakTime, &Cal, [&] { soakInsideWrite << Cal.Writing(); });
+    bool started = false;
+    QObject::connect(Cal.CheckTimer, &QTimer::timeout, &Cal, [&] {
+        if (started)
+            return;
+        started = true;
+        Sim.ClearLog();
+        Cal.StartSequence();
+    });
+    QSignalSpy end(&Cal, &TCal3300::OnEndSoakTime);
+    ASSERT_TRUE(WaitForCount(end, 1));
+    // The set points written, in order.
+    auto setPoints = [&] {
+        QList<int> values;
+        for (const TModbusRequest& r : Sim.Writes())
+            if (r.Address == 127)
+                values << r.Value;
+        return values;
+    };
+    ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return !Cal.Writing() && setPoints().size() >= 2; }));
+    EXPECT_EQ(soakInsideWrite, QList<bool>{false});
+    EXPECT_EQ(setPoints(), (QList<int>{4500, 400})) << "the controller is left heating";
+}
+
+TEST_F(TCal3300LinkTest, AHeatingSequenceStartedBeforeTheInitialisationsFirstReadingReportsNoReady) {
+    // The reading that would report the standby reached is answered once the step's write is under way: the
+    // controller is heating to set point 1 by then.
+    QSignalSpy ready(&Cal, &TCal3300::OnReady);
+    Sim.SetTemperature(200.0);
+    Cal.Initialse();
+    Cal.SetSetPoint(450.0f);
+    Cal.StartSequence();
+    Sim.SetTemperature(201.0);
+    ASSERT_TRUE(ShowsReading(201.0));
+    EXPECT_EQ(ready.count(), 0);
+}
+
 TEST_F(TCal3300LinkTest, AbortCoolsAtOnceAndLeavesNoHeaterErrorBehind) {
     QSignalSpy soakStart(&Cal, &TCal3300::OnStartSoakTime);
     QSignalSpy soakEnd(&Cal, &TCal3300::OnEndSoakTime);

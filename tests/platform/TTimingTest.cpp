@@ -43,3 +43,28 @@ TEST(TTimingTest, AReplyWindowRunsOnTheClockUnlessARuleGivesIt) {
     SetDeviceAnswers("/dev/pts/7", {});
     EXPECT_EQ(Timing::ReplyWindowMs(18, "/dev/pts/7", "?O\r"), AnswerWindowMs);
 }
+
+TEST(TTimingTest, TheWindowOfWhatADeviceSendsUnaskedKnowsNoCommand) {
+    Timing::TScopedScale fast(0.01);
+    Timing::SetUnaskedWindowRule({});
+    EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), Timing::TicksToMs(36));
+    EXPECT_EQ(Timing::UnaskedWindowMs(0, "/dev/pts/7"), 0);
+
+    // The tests' rule: a device that sends lines of itself is given their time, whatever it does with commands;
+    // one that sends none its ticks on the clock.
+    UseTestReplyWindows();
+    SetDeviceAnswers("/dev/pts/7", [](const QByteArray&) { return false; });
+    EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), AnswerWindowMs);
+    bool sends = false;
+    SetDeviceSendsUnasked("/dev/pts/7", [&] { return sends; });
+    EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), 20);
+    sends = true;
+    EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), AnswerWindowMs);
+    {
+        TSilentDevice silent;
+        EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), 20);
+    }
+    SetDeviceSendsUnasked("/dev/pts/7", {});
+    SetDeviceAnswers("/dev/pts/7", {});
+    EXPECT_EQ(Timing::UnaskedWindowMs(36, "/dev/pts/7"), AnswerWindowMs);
+}

@@ -28,11 +28,13 @@ TSimulator::TSimulator(QObject* Parent) : QObject(Parent), FPty(std::make_unique
     FStreamTimer->setTimerType(Qt::PreciseTimer);
     connect(FStreamTimer, &QTimer::timeout, this, &TSimulator::StreamNext);
     SetDeviceAnswers(DevicePath(), [this](const QByteArray& Written) { return Answers(CommandText(Written)); });
+    SetDeviceSendsUnasked(DevicePath(), [this] { return SendsUnasked(); });
 }
 
 TSimulator::~TSimulator() {
     // Another simulator may get the same pseudo-terminal.
     SetDeviceAnswers(DevicePath(), {});
+    SetDeviceSendsUnasked(DevicePath(), {});
     // The notifiers must go before their descriptor closes.
     delete FReadNotifier;
     delete FWriteNotifier;
@@ -97,6 +99,10 @@ bool TSimulator::Answers(const QByteArray& Command) const {
         return false;
     const TEntry* e = Entry(Command);
     return !e || e->Answers;
+}
+
+bool TSimulator::SendsUnasked() const {
+    return FMode != smDropLine && Streaming();
 }
 
 void TSimulator::ReadMaster() {

@@ -61,6 +61,9 @@ public:
     // TTestClock.h). Nothing in the silent, garbage and dropped-line modes; otherwise what the table says (a reply
     // that is empty answers nothing), and a command the table does not know is taken as answered.
     virtual bool Answers(const QByteArray& Command) const;
+    // Whether the device sends lines unasked as things stand, whatever it does with commands: it streams and has
+    // not dropped its line. What the tests' clock gives the wait for such a line (a recording's last value).
+    bool SendsUnasked() const;
     void SetLateTicks(int Value) { FLateTicks = Value; }
     void SetGarbage(const QByteArray& Value) { FGarbage = Value; }
 

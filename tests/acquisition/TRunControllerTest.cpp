@@ -633,6 +633,7 @@ TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineStopsTheRecordingAs
         } else {
             AnswerSample(file, "long.xml");
             Run().menuSingleClick();
+            ASSERT_TRUE(WaitStartAnswered(Run()));
         }
         ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
         DetectorSim.StopStream();
@@ -753,9 +754,19 @@ TEST_F(RunControllerTest, DemoModeOffersASequenceOnlyToAStationSwitchedOnWithAnA
         // A demo run: nothing is offered while it records, and afterwards as before.
         AnswerSample(c.Name, "demo.xml");
         ASSERT_TRUE(Core->AnalysisItems().Single);
+        // Taken as the recording starts: a run of no minutes ends at its first demo value.
+        bool recorded = false, offeredAtStart = false;
+        const QMetaObject::Connection starting = QObject::connect(&Run(), &TRunController::Changed, Core.get(), [&] {
+            if (!recorded && !Run().stopped()) {
+                recorded = true;
+                offeredAtStart = watch.Offered();
+            }
+        });
         Run().menuSingleClick();
-        ASSERT_FALSE(Run().stopped());
-        EXPECT_FALSE(watch.Offered());
+        ASSERT_TRUE(WaitUntil([&] { return recorded || !Run().RunActive(); }));
+        QObject::disconnect(starting);
+        ASSERT_TRUE(recorded);
+        EXPECT_FALSE(offeredAtStart);
         ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }, 30000));
         EXPECT_EQ(watch.Offered(), c.Offered);
     }
@@ -783,6 +794,7 @@ TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     EXPECT_TRUE(Core->AnalysisItems().Single);
     AnswerSample("Demo", "demo.xml");
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_EQ(States(), QStringList({"Recording"}));
     ASSERT_TRUE(WaitUntil([&] { return Run().stopped() && !Run().RunActive(); }, 30000));
@@ -870,6 +882,7 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Single", "hour.xml");
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     ASSERT_FALSE(Run().stopped());
     // The method chosen in the dialog was loaded: the inspector stays off while the run records.
     EXPECT_FALSE(Core->InspectorEnabled());
@@ -901,6 +914,7 @@ TEST_F(RunControllerTest, GarbledPressureRepliesAreToldOnceARunUnderTheRunsStep)
         SCOPED_TRACE(name.toStdString());
         AnswerSample(name, "hour.xml");
         Run().menuSingleClick();
+        ASSERT_TRUE(WaitStartAnswered(Run()));
         ASSERT_FALSE(Run().stopped());
         // The pump answers its polls with line noise that never ends a reply.
         PumpSim.SetMode(TSimulator::smGarbage);
@@ -969,6 +983,7 @@ TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
     AnswerSample("Cancelled", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbCancel);
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_TRUE(Run().stopped());
     EXPECT_TRUE(Core->ControlsEnabled());
@@ -1045,6 +1060,7 @@ TEST_F(RunControllerThermogramTest, NoSequenceIsOfferedWhileAStopWaitsForTheCont
         AnswerSample(sampler ? "With" : "Without", "quick.xml");
         Dialogs.Script.MessageAnswers.push_back(mbOK);
         Run().menuSingleClick();
+        ASSERT_TRUE(WaitStartAnswered(Run()));
         ASSERT_FALSE(Run().stopped());
         ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
         // The stop tells the controller to abort its programme and waits for its answers meanwhile.
@@ -1081,6 +1097,7 @@ TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWa
     AnswerSample("Single", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     ASSERT_FALSE(Run().stopped());
     ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
     Dialogs.Script.MessageAnswers.push_back(mbOK);

@@ -230,6 +230,9 @@ protected:
     QString FRampAsString = QStringLiteral(" OFF");
     TButtonPressed ButtonPressed = bpSelect;
     bool SequenceStarted = false;
+    // Moves on as each step starts: a reading asked before was taken before the controller had the step's set point,
+    // and starts no soak of it.
+    quint64 FStepSerial = 0;
     bool Initialising = false;
     bool preInit = false;
     TRampRate tempRampRate = 0;
@@ -272,9 +275,10 @@ private:
     quint64 SendWrite(quint16 Register, quint16 Value);
     void SendCoil(quint16 Coil, bool On);
     void SendRead(quint16 Register);
-    void ClientHoldingRegistersRead(QModbusReply* Reply, quint16 StartReg);
+    // Step is the step serial the reading was asked under.
+    void ClientHoldingRegistersRead(QModbusReply* Reply, quint16 StartReg, quint64 Step);
     void ClientSingleRegisterWrite(QModbusReply* Reply, quint64 Serial, quint16 Register, quint16 Value);
-    void TemperatureRead(quint16 Value);
+    void TemperatureRead(quint16 Value, quint64 Step);
     QByteArray Frame(quint8 FunctionCode, const QByteArray& Data) const;
 
     // One step of a keypad lock or unlock: true when this write, not an earlier one, was acknowledged.

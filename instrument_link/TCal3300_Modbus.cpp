@@ -76,13 +76,14 @@ void TCal3300::SendRead(quint16 Register) {
             : nullptr;
     if (!reply)
         return;
+    const quint64 step = FStepSerial;
     if (reply->isFinished()) {
-        ClientHoldingRegistersRead(reply, Register);
+        ClientHoldingRegistersRead(reply, Register, step);
         reply->deleteLater();
     } else {
-        connect(reply, &QModbusReply::finished, this, [this, reply, Register] {
+        connect(reply, &QModbusReply::finished, this, [this, reply, Register, step] {
             reply->deleteLater();
-            Guarded([&] { ClientHoldingRegistersRead(reply, Register); });
+            Guarded([&] { ClientHoldingRegistersRead(reply, Register, step); });
         });
     }
 }
@@ -114,7 +115,7 @@ void TCal3300::ClientSingleRegisterWrite(QModbusReply* Reply, quint64 Serial, qu
     }
 }
 
-void TCal3300::ClientHoldingRegistersRead(QModbusReply* Reply, quint16 StartReg) {
+void TCal3300::ClientHoldingRegistersRead(QModbusReply* Reply, quint16 StartReg, quint64 Step) {
     StillActive = true;
     if (Reply->error() == QModbusDevice::TimeoutError) {
         if (relpyErrCounter > MaxUnansweredReads) {
@@ -134,7 +135,7 @@ void TCal3300::ClientHoldingRegistersRead(QModbusReply* Reply, quint16 StartReg)
     const quint16 v = unit.value(0);
     switch (StartReg) {
     case rgProcessValue:
-        TemperatureRead(v);
+        TemperatureRead(v, Step);
         break;
     case rgSetPoint:
         ShowText(QString::asprintf("%5.1f", v / 10.0));

@@ -21,12 +21,12 @@ quint16 Tenths(float Degrees) {
 
 // The handlers of the events below may wait themselves (a message box, the next programme step), so the
 // link is looked for again after each of them.
-void TCal3300::TemperatureRead(quint16 Value) {
+void TCal3300::TemperatureRead(quint16 Value, quint64 Step) {
     QPointer<TCal3300> self(this);
     temperature = Value / 10.0f;
     ShowText(QString::asprintf("%5.1f", static_cast<double>(temperature)));
 
-    if (temperature >= FSetPoint && !SoakTimerActive && SequenceStarted) {
+    if (temperature >= FSetPoint && !SoakTimerActive && SequenceStarted && Step == FStepSerial) {
         SoakTimerActive = true;
         ArmTicks(CoolDownTimer, FSoakTime * 18);
         NoHeatTimer->stop();
@@ -135,6 +135,7 @@ void TCal3300::WriteSetPoint(quint16 SetVal) {
 void TCal3300::StartSequence() {
     QPointer<TCal3300> self(this);
     tuneType = 0;
+    ++FStepSerial;
     SequenceStarted = true;
     myByteCheck(Tenths(FSetPoint), QStringLiteral("StartSequence: "));
     if (!self)

@@ -978,6 +978,26 @@ TEST_F(RunControllerTest, ANumberedRunFileIsNamedInTheStatusBar) {
     EXPECT_GT(shown.indexOf(DataPath("Same [2].fdbs")), first) << shown.join('|').toStdString();
 }
 
+TEST_F(RunControllerTest, ADetectorLostWhileTheReadyQuestionIsOpenEndsTheStartAndItsAnswerStartsNothing) {
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Asked", "quick.xml");
+    Dialogs.Script.HoldOpen = true;
+    Run().menuSingleClick();
+    ASSERT_TRUE(WaitUntil([&] { return Dialogs.Script.OpenCount() == 1; }));
+    // The start is under way while the question is open.
+    EXPECT_TRUE(Run().RunActive());
+    EXPECT_FALSE(Core->ControlsEnabled());
+    EXPECT_FALSE(Core->AnalysisItems().Single);
+    DetectorSim.StopStream();
+    ASSERT_TRUE(WaitUntil([&] { return Core->ControlsEnabled(); }));
+    EXPECT_EQ(States().last(), "Run Aborted - Instrument Lost");
+    ASSERT_TRUE(Dialogs.Script.AnswerOpen(mbOK));
+    EXPECT_TRUE(Run().stopped());
+    EXPECT_FALSE(Run().RunActive());
+    EXPECT_FALSE(Core->RunDatabase.IsOpen());
+    EXPECT_TRUE(DataFiles().isEmpty()) << "a run file no sample was injected into";
+}
+
 TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Cancelled", "quick.xml");

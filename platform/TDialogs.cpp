@@ -62,7 +62,12 @@ QWidget* DialogOwner() {
         return top;
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    // A dialog just closed (whose answer opens the next box) may still be the active window for a moment; a box it
+    // owned would be deleted with it, unanswered. The window it belongs to owns the box instead.
+    QWidget* active = QApplication::activeWindow();
+    while (active && !active->isVisible())
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    return active;
 }
 
 // Over a window that stays on top, the box must stay on top as well, or the window manager may put it below.

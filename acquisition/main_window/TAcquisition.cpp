@@ -194,11 +194,14 @@ void TAcquisition::WireRun() {
     for (auto changed : {&TStation::ReadinessChanged, &TStation::Changed})
         connect(&Station, changed, this, &TAcquisition::ShowRunCommands);
     TRunHooks& h = Run.Hooks;
-    h.AskSampleProperties = [this](TSingleRunFields Fields) {
-        return ::AskSampleProperties(FDialogParent, RunDatabase, Fields, [this](const QString& Path) {
-            Methods.LoadMethod(Path);
-            Station.ApplyMethod();
-        });
+    h.AskSampleProperties = [this](TSingleRunFields Fields, std::function<void(bool Created)> Then) {
+        ::AskSampleProperties(
+            FDialogParent, RunDatabase, Fields,
+            [this](const QString& Path) {
+                Methods.LoadMethod(Path);
+                Station.ApplyMethod();
+            },
+            std::move(Then));
     };
     h.ControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); };
     h.ShowMethodTab = [this] { emit SingleRunStarting(); };

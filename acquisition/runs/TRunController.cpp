@@ -82,7 +82,7 @@ void TRunController::SetSequence(TSequence* Sequence) {
 }
 
 bool TRunController::RunActive() const {
-    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping;
+    return !FStopped || FLoadTime || FSequenceActive || FIdleBusy || FFlowDepth > 0 || FStopping || FAsking > 0;
 }
 
 bool TRunController::DemoMode() const {
@@ -239,22 +239,34 @@ void TRunController::SetControlsEnabled(bool Value) {
         Hooks.ControlsEnabled(Value);
 }
 
-bool TRunController::AskSampleProperties() {
+void TRunController::AskSampleProperties(std::function<void(bool Created)> Then) {
     if (!Hooks.AskSampleProperties)
-        return false;
-    const bool created =
-        Hooks.AskSampleProperties({FCurFilename, FSample, FRepeat, FMethods.MthProperties, FMethods.sMode});
-    if (created)
-        SetNotice(FRunDatabase.FileName(), false);
-    else
-        Announce();
-    return created;
+        return Then(false);
+    FSampleAsked = true;
+    Announce();
+    QPointer<TRunController> self(this);
+    Hooks.AskSampleProperties({FCurFilename, FSample, FRepeat, FMethods.MthProperties, FMethods.sMode},
+                              [self, Then = std::move(Then)](bool Created) {
+                                  if (!self)
+                                      return;
+                                  self->FSampleAsked = false;
+                                  if (Created)
+                                      self->SetNotice(self->FRunDatabase.FileName(), false);
+                                  else
+                                      self->Announce();
+                                  Then(Created);
+                              });
 }
 
 void TRunController::menuNewClick() {
-    if (RunActive() || Closing())
+    if (RunActive() || Closing() || FSampleAsked)
         return;
-    AskSampleProperties();
+    QPointer<TRunController> self(this);
+    AskSampleProperties([self](bool Created) {
+        // A file made as the window closes is closed with the others.
+        if (self && Created && self->Closing())
+            self->FRunDatabase.CloseRunDatabase();
+    });
 }
 
 void TRunController::RunFileShown() {
@@ -269,7 +281,7 @@ void TRunController::OffOptionsChanged() {
 // --- single run ---------------------------------------------------------------------------------------------
 
 void TRunController::menuSingleClick() {
-    if (RunActive() || Closing())
+    if (RunActive() || Closing() || FSampleAsked)
         return;
     TFlow flow(*this);
     IdleTimer->stop();
@@ -284,22 +296,56 @@ void TRunController::menuSingleClick() {
     FStation.ApplyMethod();
     if (!Current(generation))
         return;
-    if (FCurFilename.isEmpty())
-        AskSampleProperties();
-    if (!Current(generation))
+    if (!FCurFilename.isEmpty())
+        return SingleRunPrepared(generation, false);
+    // The rest of the start follows the answer: a device wait under way below this click goes on meanwhile.
+    ++FAsking;
+    QPointer<TRunController> self(this);
+    AskSampleProperties([self, generation](bool Created) {
+        if (!self)
+            return;
+        --self->FAsking;
+        self->Guarded([&] { self->SingleRunPrepared(generation, Created); });
+    });
+}
+
+void TRunController::SingleRunPrepared(quint64 Generation, bool Created) {
+    TFlow flow(*this);
+    if (!Current(Generation)) {
+        // Overtaken (a stop, a close) while the sample was asked: the file made meanwhile holds no run.
+        if (Created) {
+            DiscardRunFile();
+            FCurFilename.clear();
+            Announce();
+        }
         return;
+    }
     if (!FRunDatabase.IsOpen()) {
         SetControlsEnabled(true);
         return;
     }
-    SingleRunReady(generation,
-                   MessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel));
+    ++FAsking;
+    QPointer<TRunController> self(this);
+    OpenMessageDlg(QStringLiteral("Press the Ok button when ready"), mtConfirmation, mbOKCancel, mbNone,
+                   [self, Generation, file = FRunDatabase.FileName()](TMsgDlgBtn Answer) {
+                       if (!self)
+                           return;
+                       --self->FAsking;
+                       self->Guarded([&] { self->SingleRunReady(Generation, Answer, file); });
+                   });
 }
 
-void TRunController::SingleRunReady(quint64 Generation, TMsgDlgBtn Answer) {
+void TRunController::SingleRunReady(quint64 Generation, TMsgDlgBtn Answer, const QString& File) {
     TFlow flow(*this);
-    if (!Current(Generation))
+    if (!Current(Generation)) {
+        // Stopped while asked: the stop closed the file, which no sample was injected into.
+        if (!File.isEmpty() && !(FRunDatabase.IsOpen() && FRunDatabase.FileName() == File)) {
+            QFile::remove(File);
+            if (!FNoticeAlarm && FNotice == File)
+                SetNotice(QString(), false);
+        }
         return;
+    }
     // A sample never injected leaves no run file: the next single run asks for its sample again.
     auto notInjected = [this] {
         DiscardRunFile();

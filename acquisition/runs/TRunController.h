@@ -39,8 +39,9 @@ struct TRunStatus;
 // status board. The program's wiring (TAcquisition) assigns every member; one left empty does nothing (or reports
 // success).
 struct TRunHooks {
-    // The single-run dialog: fills the run's file name and sample and creates the run file; true when it did.
-    std::function<bool(TSingleRunFields Fields)> AskSampleProperties;
+    // The single-run dialog, opened without a nested loop: fills the run's file name and sample and creates the run
+    // file; Then gets true when it did, false when the dialog was cancelled.
+    std::function<void(TSingleRunFields Fields, std::function<void(bool Created)> Then)> AskSampleProperties;
     std::function<void(bool Enabled)> ControlsEnabled; // menus, inspector and the power switch's Tag
     std::function<void()> ShowMethodTab;               // a single run hides the sequence panel
     std::function<QString()> PumpButtonText;
@@ -112,9 +113,11 @@ public:
     bool NoticeIsAlarm() const { return FNoticeAlarm; }
     // The sequence runs: its Stop is offered and its rows are locked up to the running one.
     bool SequenceActive() const { return FSequenceActive; }
-    // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start, a stop
-    // or the idle routine.
+    // True while anything runs that a start must not interrupt: a recording, a load, a sequence, a start (its
+    // sample dialog and its ready question included), a stop or the idle routine.
     bool RunActive() const;
+    // The sample dialog is open (File > New's or a single run's).
+    bool SampleAsked() const { return FSampleAsked; }
     // A stop is under way: the run is stopped, and what the stop tells the instruments (the temperature
     // programme's abort) is still being sent.
     bool Stopping() const { return FStopping; }
@@ -125,8 +128,10 @@ public:
     TRunStatus Shown() const;
 
     // --- handlers ----------------------------------------------------------------------------------------------
+    // Analysis > Single. The sample dialog and the ready question open without a nested loop: the start goes on
+    // once they are answered, and stays under way (the controls taken, RunActive) until then.
     void menuSingleClick();
-    // File > New: names the next single run and makes its file ahead of time.
+    // File > New: names the next single run and makes its file ahead of time, once the dialog is answered.
     void menuNewClick();
     void btnSeqStartClick();
     void btnSeqStopClick();
@@ -191,7 +196,8 @@ private:
     void LogLine(const QString& Text);
     void Gradient(bool On);
     QChar InjectRelay() const;
-    bool AskSampleProperties();
+    // Opens the sample dialog; Then gets whether the run file was created.
+    void AskSampleProperties(std::function<void(bool Created)> Then);
 
     void NextSequenceRow();
     void RepeatSequenceRow();
@@ -223,8 +229,11 @@ private:
     void AbortThermogram();
     // The Stop question answered OK.
     void StopAsked();
-    // The single run's "ready" question answered: the sample is injected and recorded, or discarded.
-    void SingleRunReady(quint64 Generation, TMsgDlgBtn Answer);
+    // The single run's file is made (Created: just now, by its dialog) or not: the ready question is asked.
+    void SingleRunPrepared(quint64 Generation, bool Created);
+    // The single run's "ready" question answered: the sample is injected and recorded, or discarded. File is the run
+    // file the question was asked for.
+    void SingleRunReady(quint64 Generation, TMsgDlgBtn Answer, const QString& File);
 
     TRunDatabase& FRunDatabase;
     TRunFeed& FFeed;
@@ -261,6 +270,8 @@ private:
     bool FIdleBusy = false;
     bool FStopping = false;
     int FFlowDepth = 0;
+    int FAsking = 0; // a single run's start waits for its sample dialog or its ready question to be answered
+    bool FSampleAsked = false;
 
     quint64 FRunGeneration = 0;
     bool FClosing = false;

@@ -272,7 +272,7 @@ void TRunController::LinkActionHandler(QObject* Sender, TIActions IAction, bool 
         const bool wasRunning = RunActive();
         if (FSequenceActive)
             SequenceStop(rpDetectorLost);
-        else if (!FStopped || FLoadTime || FFlowDepth > 0)
+        else if (!FStopped || FLoadTime || FFlowDepth > 0 || FAsking > 0)
             StopAnalysis(rpDetectorLost); // a start under way goes no further either
         if (FDetector)
             FDetector->SetOpen(false);

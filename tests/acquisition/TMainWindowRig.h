@@ -7,6 +7,7 @@
 #include "TEventWait.h"
 #include "TProgramHome.h"
 #include "TPumpLink.h"
+#include "TRunController.h"
 #include "TStation.h"
 #include "TTestClock.h"
 #include "TTestFiles.h"
@@ -63,6 +64,16 @@ protected:
             d->edtFileName->setText(FileName);
             d->BitBtn1->click();
         });
+    }
+
+    // A single run's start goes on once its sample dialog and its ready question are answered: true once it records,
+    // or once it went no further.
+    static bool WaitStartAnswered(const TRunController& Run, int TimeoutMs = 30000) {
+        return WaitUntil([&] { return !Run.stopped() || !Run.RunActive(); }, TimeoutMs);
+    }
+    // File > New's dialog answered, its run file made or not.
+    static bool WaitSampleAnswered(const TRunController& Run, int TimeoutMs = 30000) {
+        return WaitUntil([&] { return !Run.SampleAsked(); }, TimeoutMs);
     }
 
     QTemporaryDir Home;

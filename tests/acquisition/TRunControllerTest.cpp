@@ -652,6 +652,7 @@ TEST_F(RunControllerTest, ADetectorFallingSilentOnAnRS232LineStopsTheRecordingAs
         } else {
             AnswerSample(file, "long.xml");
             Run().menuSingleClick();
+            ASSERT_TRUE(WaitStartAnswered(Run()));
         }
         ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
         DetectorSim.StopStream();
@@ -772,9 +773,19 @@ TEST_F(RunControllerTest, DemoModeOffersASequenceOnlyToAStationSwitchedOnWithAnA
         // A demo run: nothing is offered while it records, and afterwards as before.
         AnswerSample(c.Name, "demo.xml");
         ASSERT_TRUE(Core->AnalysisItems().Single);
+        // Taken as the recording starts: a run of no minutes ends at its first demo value.
+        bool recorded = false, offeredAtStart = false;
+        const QMetaObject::Connection starting = QObject::connect(&Run(), &TRunController::Changed, Core.get(), [&] {
+            if (!recorded && !Run().stopped()) {
+                recorded = true;
+                offeredAtStart = watch.Offered();
+            }
+        });
         Run().menuSingleClick();
-        ASSERT_FALSE(Run().stopped());
-        EXPECT_FALSE(watch.Offered());
+        ASSERT_TRUE(WaitUntil([&] { return recorded || !Run().RunActive(); }));
+        QObject::disconnect(starting);
+        ASSERT_TRUE(recorded);
+        EXPECT_FALSE(offeredAtStart);
         ASSERT_TRUE(WaitUntil([&] { return !Run().RunActive(); }, 30000));
         EXPECT_EQ(watch.Offered(), c.Offered);
     }
@@ -802,6 +813,7 @@ TEST_F(RunControllerTest, DemoSingleRunRecordsDemoValuesOnly) {
     EXPECT_TRUE(Core->AnalysisItems().Single);
     AnswerSample("Demo", "demo.xml");
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_EQ(States(), QStringList({"Recording"}));
     ASSERT_TRUE(WaitUntil([&] { return Run().stopped() && !Run().RunActive(); }, 30000));
@@ -889,6 +901,7 @@ TEST_F(RunControllerTest, APumpFaultStopsASingleRunWithoutAQuestion) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Single", "hour.xml");
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     ASSERT_FALSE(Run().stopped());
     // The method chosen in the dialog was loaded: the inspector stays off while the run records.
     EXPECT_FALSE(Core->InspectorEnabled());
@@ -920,6 +933,7 @@ TEST_F(RunControllerTest, GarbledPressureRepliesAreToldOnceARunUnderTheRunsStep)
         SCOPED_TRACE(name.toStdString());
         AnswerSample(name, "hour.xml");
         Run().menuSingleClick();
+        ASSERT_TRUE(WaitStartAnswered(Run()));
         ASSERT_FALSE(Run().stopped());
         // The pump answers its polls with line noise that never ends a reply.
         PumpSim.SetMode(TSimulator::smGarbage);
@@ -983,11 +997,32 @@ TEST_F(RunControllerTest, ANumberedRunFileIsNamedInTheStatusBar) {
     EXPECT_GT(shown.indexOf(DataPath("Same [2].fdbs")), first) << shown.join('|').toStdString();
 }
 
+TEST_F(RunControllerTest, ADetectorLostWhileTheReadyQuestionIsOpenEndsTheStartAndItsAnswerStartsNothing) {
+    Core->Methods.BuildMthsFileList();
+    AnswerSample("Asked", "quick.xml");
+    Dialogs.Script.HoldOpen = true;
+    Run().menuSingleClick();
+    ASSERT_TRUE(WaitUntil([&] { return Dialogs.Script.OpenCount() == 1; }));
+    // The start is under way while the question is open.
+    EXPECT_TRUE(Run().RunActive());
+    EXPECT_FALSE(Core->ControlsEnabled());
+    EXPECT_FALSE(Core->AnalysisItems().Single);
+    DetectorSim.StopStream();
+    ASSERT_TRUE(WaitUntil([&] { return Core->ControlsEnabled(); }));
+    EXPECT_EQ(States().last(), "Run Aborted - Instrument Lost");
+    ASSERT_TRUE(Dialogs.Script.AnswerOpen(mbOK));
+    EXPECT_TRUE(Run().stopped());
+    EXPECT_FALSE(Run().RunActive());
+    EXPECT_FALSE(Core->RunDatabase.IsOpen());
+    EXPECT_TRUE(DataFiles().isEmpty()) << "a run file no sample was injected into";
+}
+
 TEST_F(RunControllerTest, CancelWhenAskedToInjectLeavesNoRunFile) {
     Core->Methods.BuildMthsFileList();
     AnswerSample("Cancelled", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbCancel);
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     EXPECT_EQ(Dialogs.Script.Texts(), QStringList({"Press the Ok button when ready"}));
     EXPECT_TRUE(Run().stopped());
     EXPECT_TRUE(Core->ControlsEnabled());
@@ -1064,6 +1099,7 @@ TEST_F(RunControllerThermogramTest, NoSequenceIsOfferedWhileAStopWaitsForTheCont
         AnswerSample(sampler ? "With" : "Without", "quick.xml");
         Dialogs.Script.MessageAnswers.push_back(mbOK);
         Run().menuSingleClick();
+        ASSERT_TRUE(WaitStartAnswered(Run()));
         ASSERT_FALSE(Run().stopped());
         ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
         // The stop tells the controller to abort its programme and waits for its answers meanwhile.
@@ -1100,6 +1136,7 @@ TEST_F(RunControllerThermogramTest, EachSampleAbortsItsProgrammeOnceAndTheNextWa
     AnswerSample("Single", "quick.xml");
     Dialogs.Script.MessageAnswers.push_back(mbOK);
     Run().menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(Run()));
     ASSERT_FALSE(Run().stopped());
     ASSERT_TRUE(WaitUntil([&] { return Core->Charts.Series1->dataCount() >= 3; }));
     Dialogs.Script.MessageAnswers.push_back(mbOK);

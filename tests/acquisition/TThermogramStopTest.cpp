@@ -146,7 +146,8 @@ TEST_F(TThermogramStopTest, AStopAtAnyMomentOfTheProgrammesStartAbortsItOnTheCon
         });
         user.start();
         run.Guarded([&] { run.menuSingleClick(); });
-        ASSERT_TRUE(stopped);
+        // The start goes on once the sample dialog is answered.
+        ASSERT_TRUE(WaitUntil([&] { return stopped; }, 60000));
         ASSERT_TRUE(WaitUntil([&] { return !core.Thermogram.Thermogram.SeqActive && !run.RunActive(); }, 120000));
 
         // The start's write ended whole (set point and unlock), and only then came the abort: no write of one
@@ -255,6 +256,7 @@ TEST_F(TThermogramStopTest, ClosingTheWindowDuringAStopClosesItOnceTheController
             emit window->menuAnalysis->aboutToShow();
             window->menuSingle->trigger();
             if (!c.StopDuringStart) {
+                ASSERT_TRUE(WaitStartAnswered(core.Run, 60000));
                 // Recording, the programme's start written whole.
                 ASSERT_FALSE(core.Run.stopped());
                 ASSERT_GE(IndexOf(Controller.Writes(), Reg(5632, 0)), 0);

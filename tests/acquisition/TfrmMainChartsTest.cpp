@@ -74,6 +74,7 @@ TEST_F(TfrmMainChartsTest, OpenShowsARunThatTheNextRunDoesNotRecordInto) {
     window.Core->Methods.BuildMthsFileList();
     AnswerSampleDialog("Prepared", "P1", "Blank.xml", "Prepared");
     window.menuNew->trigger();
+    ASSERT_TRUE(WaitSampleAnswered(window.Core->Run));
     ASSERT_EQ(window.Core->Run.curFilename(), "Prepared");
     Dialogs.Script.FileAnswers = {path};
     window.menuOpen->trigger();
@@ -153,6 +154,7 @@ TEST_F(TfrmMainChartsTest, TheDataPanelShowsTheOpenRunFilesRowsAndGrowsAsARunRec
     window.menuDemoMode->trigger();
     AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.Core->Run.menuSingleClick();
+    ASSERT_TRUE(WaitStartAnswered(window.Core->Run));
     ASSERT_FALSE(window.Core->Run.stopped());
     EXPECT_EQ(grid->rowCount(), 0);
     // The grid shows the rows of a pass of the event loop together, once the pass is over.

@@ -174,6 +174,7 @@ TEST_F(TfrmMainRunTest, DemoSingleRunThroughTheMenus) {
     ASSERT_TRUE(window.menuSingle->isEnabled());
     AnswerSampleDialog("Demo", "D1", "Demo.xml", "Demo run");
     window.menuSingle->trigger();
+    ASSERT_TRUE(WaitStartAnswered(window.Core->Run));
     EXPECT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
     EXPECT_TRUE(window.menuStop->isEnabled());
     EXPECT_FALSE(window.menuSingle->isEnabled());
@@ -209,6 +210,7 @@ TEST_F(TfrmMainRunTest, ADetectorLostDuringARunOnAnRS232LineIsToldAndItsRowsKept
         ASSERT_TRUE(window.menuSingle->isEnabled());
         AnswerSampleDialog("Sample", "S1", "Long.xml", name);
         window.menuSingle->trigger();
+        ASSERT_TRUE(WaitStartAnswered(window.Core->Run));
         ASSERT_TRUE(window.PanelText(2).contains(">Recording<")) << window.PanelText(2).toStdString();
         ASSERT_TRUE(WaitUntil([&] { return window.Core->Charts.Series1->dataCount() >= 5; }));
 

@@ -272,6 +272,7 @@ TEST_F(TfrmMainTest, ClosingWithNothingOpenSendsNothingAndIsRefusedWhileRecordin
     window.menuDemoMode->trigger();
     AnswerSampleDialog("Demo", "D1", "Hour.xml", "Demo run");
     window.menuSingle->trigger();
+    ASSERT_TRUE(WaitStartAnswered(window.Core->Run));
     ASSERT_FALSE(window.Core->Run.stopped());
     Dialogs.Script.Clear();
     EXPECT_FALSE(window.close());
@@ -502,6 +503,7 @@ TEST_F(TfrmMainTest, FileNewPreparesTheNextRunFile) {
         }
     });
     window.menuNew->trigger();
+    ASSERT_TRUE(WaitSampleAnswered(window.Core->Run));
     EXPECT_EQ(window.Core->Run.curFilename(), "Soil 4");
     EXPECT_TRUE(window.Core->RunDatabase.IsOpen());
     EXPECT_EQ(window.Core->RunDatabase.FileName(), Home.path() + "/Data/Soil 4.fdbs");

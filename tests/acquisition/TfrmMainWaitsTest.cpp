@@ -5,6 +5,7 @@
 #include "AutoSamplerPort.h"
 #include "TAcquisition.h"
 #include "TCal3300Sim.h"
+#include "TClicks.h"
 #include "TDetectorSim.h"
 #include "TEventWait.h"
 #include "TMainWindowRig.h"
@@ -12,15 +13,18 @@
 #include "TSequencePanel.h"
 #include "TSessionSignals.h"
 #include "TStationRig.h"
+#include "TStatusLight.h"
 #include "TfrmChartProperties.h"
 #include "TfrmLog.h"
 #include "TfrmMain.h"
 #include "TfrmMethodEditor.h"
+#include "TfrmSampleProperties.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -488,3 +492,173 @@ TEST_P(TfrmMainSignalWithBoxTest, TheBoxClosesAsCancelledAndTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(EachRunBox, TfrmMainSignalWithBoxTest,
                          ::testing::Values(obMethodSaveAs, obMethodPrint, obEditorSaveAs, obLogSave));
+
+namespace {
+
+// A box of a single run's start, opened while the power switch's handling sends the method to the detector (the
+// user chose the item as the station was being switched on): the sample dialog of File > New or of Analysis >
+// Single, or the ready question of a single run whose file File > New prepared.
+enum TStartBox { sbNewSampleDialog, sbSingleSampleDialog, sbReadyQuestion };
+
+class TfrmMainStartBoxTest : public TStationRig, public ::testing::WithParamInterface<TStartBox> {
+public:
+    // Boxes are the program's real ones: a scripted box answers at once and holds nothing.
+    void SetUp() override {
+        TStationRig::SetUp();
+        WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nPort_I=1\n");
+        QDir().mkpath(Home.path() + "/Methods");
+        WriteAll(Home.path() + "/Methods/quick.xml",
+                 "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
+        SetDialogSeam(nullptr);
+    }
+    void TearDown() override {
+        SetDialogSeam(&Dialogs.Script);
+        TStationRig::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(TfrmMainStartBoxTest, TheSwitchOnSendsTheMethodWholeWhileTheBoxIsOpen) {
+    const TStartBox c = GetParam();
+    TfrmMain window;
+    TAcquisition& core = *window.Core;
+    TRunController& run = core.Run;
+    core.Station.SetSystemReady(true);
+    core.Methods.BuildMthsFileList();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (c == sbReadyQuestion) {
+        AnswerSampleDialog("Sample", "S1", "quick.xml", "Prepared");
+        window.menuNew->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return core.RunDatabase.IsOpen(); }));
+        ASSERT_TRUE(WaitForModalsClosed());
+    }
+    const QString prepared = core.RunDatabase.FileName();
+
+    QPointer<QWidget> box;
+    bool opened = false, switched = false, openWhenSwitched = false;
+    auto answer = [&] {
+        // Cancel: nothing is started, and a prepared file is discarded.
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            question->button(QMessageBox::Cancel)->click();
+        else if (auto* dialog = qobject_cast<TfrmSampleProperties*>(QApplication::activeModalWidget()))
+            dialog->BitBtn2->click();
+    };
+    // A box that holds the switch is answered in the end, so that the test goes on to tell it.
+    QTimer holdLimit;
+    holdLimit.setSingleShot(true);
+    QObject::connect(&holdLimit, &QTimer::timeout, &window, answer);
+    // The method's gain and mode reached the detector; the rest follows once the detector has settled.
+    QObject::connect(&Detector, &TSimulator::CommandReceived, &window, [&](const QByteArray& Command) {
+        if (opened || !Command.startsWith("!B"))
+            return;
+        opened = true;
+        // From the event loop, as the user's choice comes, while the switch's handling waits.
+        QTimer::singleShot(0, &window, [&] {
+            holdLimit.start(20000);
+            if (c == sbNewSampleDialog) {
+                window.menuNew->trigger();
+            } else {
+                emit window.menuAnalysis->aboutToShow();
+                window.menuSingle->trigger();
+            }
+        });
+    });
+    // The power light comes on as the switch's handling ends, the method sent.
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        if (!opened || switched || !window.aslOnOff->Lit())
+            return;
+        switched = true;
+        box = QApplication::activeModalWidget();
+        openWhenSwitched = box && box->isVisible();
+        QTimer::singleShot(0, &window, answer);
+    });
+    user.start();
+    QTimer::singleShot(0, &window, [&] { ClickSwitch(window.btnOnOff); });
+    ASSERT_TRUE(WaitUntil([&] { return switched; }, 90000));
+    user.stop();
+    EXPECT_TRUE(openWhenSwitched) << "the switch waited for the box to close";
+    EXPECT_TRUE(Devices("D:").contains("D:*F10")) << Timeline.join(' ').toStdString();
+    // What the box was opened for ends as its Cancel says.
+    ASSERT_TRUE(WaitForModalsClosed(30000));
+    EXPECT_TRUE(WaitUntil([&] { return !run.RunActive(); }));
+    EXPECT_TRUE(run.stopped());
+    EXPECT_TRUE(window.menuNew->isEnabled());
+    EXPECT_FALSE(core.RunDatabase.IsOpen());
+    if (c == sbReadyQuestion)
+        EXPECT_FALSE(QFileInfo::exists(prepared)) << "the prepared file was not discarded";
+    EXPECT_TRUE(QDir(Home.path() + "/Data").entryList({"*.fdbs"}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewSingleAndReady, TfrmMainStartBoxTest,
+                         ::testing::Values(sbNewSampleDialog, sbSingleSampleDialog, sbReadyQuestion));
+
+namespace {
+
+// The program is told to end (a signal) while a single run's start asks the user: its sample dialog or its ready
+// question is open.
+class TfrmMainStartSignalTest : public TMainWindowRig, public ::testing::WithParamInterface<bool> {
+public:
+    void SetUp() override {
+        TMainWindowRig::SetUp();
+        QDir().mkpath(Home.path() + "/Methods");
+        WriteAll(Home.path() + "/Methods/quick.xml",
+                 "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
+        SetDialogSeam(nullptr);
+    }
+    void TearDown() override {
+        SetDialogSeam(&Dialogs.Script);
+        TMainWindowRig::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(TfrmMainStartSignalTest, TheBoxClosesAsCancelAndTheProgramEndsLeavingNoRunFile) {
+    const bool question = GetParam();
+    auto window = std::make_unique<TfrmMain>();
+    window->Core->Methods.BuildMthsFileList();
+    window->show();
+    window->menuDemoMode->trigger();
+    if (question)
+        AnswerSampleDialog("Sample", "S1", "quick.xml", "Asked");
+    bool asked = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, window.get(), [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool open = question ? qobject_cast<QMessageBox*>(modal) != nullptr
+                                   : qobject_cast<TfrmSampleProperties*>(modal) != nullptr;
+        if (asked || !open)
+            return;
+        asked = true;
+        window->CloseForSignal();
+    });
+    // A program that goes on with no window is ended here, and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, window.get(), [&] {
+        user.start();
+        emit window->menuAnalysis->aboutToShow();
+        window->menuSingle->trigger();
+    });
+    watchdog.start(60000);
+    const int code = QCoreApplication::exec();
+    watchdog.stop();
+    user.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(code, 0) << "the program went on";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Core->Run.RunActive());
+    EXPECT_TRUE(window->Core->Run.stopped());
+    window.reset();
+    EXPECT_TRUE(QDir(Home.path() + "/Data").entryList({"*.fdbs"}).isEmpty())
+        << "a run file no sample was injected into";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleDialogAndReadyQuestion, TfrmMainStartSignalTest, ::testing::Values(false, true),
+                         [](const auto& Info) { return std::string(Info.param ? "ReadyQuestion" : "SampleDialog"); });

@@ -4,6 +4,7 @@
 #include "AskSampleProperties.h"
 #include "RunFileFixture.h"
 #include "TDialogs.h"
+#include "TEventWait.h"
 #include "TRunFileReader.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -167,13 +169,19 @@ TEST_F(SamplePropertiesTest, RefusedNameAsksAgainThenCreatesTheRun) {
         d.Memo1->setPlainText("first line\nsecond, with comma\n");
         d.BitBtn1->click();
     });
-    const bool created =
-        AskSampleProperties(nullptr, db, {curFilename, sample, repeat, method, mode}, [&](const QString& Path) {
+    std::optional<bool> created;
+    AskSampleProperties(
+        nullptr, db, {curFilename, sample, repeat, method, mode},
+        [&](const QString& Path) {
             loaded << Path;
             method.mpFileName = Path;
             mode = "Emission";
-        });
-    ASSERT_TRUE(created);
+        },
+        [&](bool Created) { created = Created; });
+    // Opened without a nested loop: the answer comes later, from the event loop.
+    EXPECT_FALSE(created.has_value());
+    ASSERT_TRUE(WaitUntil([&] { return created.has_value(); }));
+    ASSERT_TRUE(*created);
     EXPECT_EQ(script.Shown, 3u);
     EXPECT_EQ(dialogs.Script.Texts(),
               QStringList({"The filename: \"a:b\" Exists or Invalid.\n\rPlease specify a new filename",
@@ -209,7 +217,11 @@ TEST_F(SamplePropertiesTest, CancelChangesNothing) {
         Fill(d, "Soil", "S1", "Arsenic.xml", "Run1");
         d.BitBtn2->click();
     });
-    EXPECT_FALSE(AskSampleProperties(nullptr, db, {curFilename, sample, repeat, method, mode}, nullptr));
+    std::optional<bool> created;
+    AskSampleProperties(nullptr, db, {curFilename, sample, repeat, method, mode}, nullptr,
+                        [&](bool Created) { created = Created; });
+    ASSERT_TRUE(WaitUntil([&] { return created.has_value(); }));
+    EXPECT_FALSE(*created);
     EXPECT_EQ(curFilename, "prepared");
     EXPECT_EQ(sample.sID, "OLD");
     EXPECT_EQ(DataFiles(), QStringList());

@@ -153,6 +153,29 @@ TEST_F(TCal3300LinkTest, SoakStartsOnceAtSetPoint1ThenCoolingEndsTheAnalysisAtSe
     EXPECT_EQ(errors.count(), 0);
 }
 
+TEST_F(TCal3300LinkTest, AReadingAskedBeforeAStepIsWrittenStartsNoSoakOfIt) {
+    QSignalSpy soakStart(&Cal, &TCal3300::OnStartSoakTime);
+    // The late reading is waited for, not given up.
+    Cal.CloseComPort();
+    Cal.SetReplyTimeout(3000);
+    ASSERT_TRUE(Cal.OpenComPort());
+    Sim.SetTemperature(310.0);
+    Cal.Initialse();
+    ASSERT_TRUE(ShowsReading(310.0));
+    // The poll's next reading is on its way as the step starts; the controller answers it during the step's write,
+    // before it has the step's set point.
+    Sim.DelayNext(3, TCal3300Sim::TemperatureRegister, 600);
+    const int reads = Sim.CountOf(3, TCal3300Sim::TemperatureRegister);
+    ASSERT_TRUE(TCal3300Sim::WaitFor([&] { return Sim.CountOf(3, TCal3300Sim::TemperatureRegister) > reads; }));
+    Cal.SetSetPoint(300.0f);
+    Cal.SetSoakTime(60);
+    Cal.StartSequence();
+    EXPECT_EQ(Sim.Register(127), 3000);
+    EXPECT_EQ(soakStart.count(), 0) << "a reading taken before the step soaked it";
+    // The step's own readings start its soak.
+    EXPECT_TRUE(WaitForCount(soakStart, 1));
+}
+
 TEST_F(TCal3300LinkTest, IgnoreEndTempEndsTheAnalysisOnTheFirstReadingAfterCoolingBegan) {
     QSignalSpy end(&Cal, &TCal3300::OnEndAnalysis);
     Cal.IgnoreEndTemp = true;

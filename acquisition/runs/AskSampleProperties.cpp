@@ -39,13 +39,12 @@ struct TSampleAsk {
                 Then(Created);
             return;
         }
-        // The answer goes on once the dialog is gone: a box it opens (the run's ready question) must not belong to
-        // the closed dialog, which would take it along unanswered.
-        QObject::connect(Dialog, &QObject::destroyed, [Then = Then, Created] {
-            if (Then)
-                Then(Created);
-        });
+        // The dialog is hidden by now, so a box its answer opens (the run's ready question) belongs to a shown
+        // window, not to the dialog that goes. Its deletion is not waited for: a deletion posted inside a device
+        // wait is made only once that wait is over, and the start would wait for it with it.
         Dialog->deleteLater();
+        if (Then)
+            Then(Created);
     }
 
     // The dialog was closed with OK: the run file is created, or the name refused and asked again.

@@ -650,7 +650,10 @@ TEST_F(GesturesTest, TheFirstStepsSaveTheMethodInMethodsAndRecordItsDetails) {
     window.menuDemoMode->trigger();
     AnswerSampleDialog("Demo", "D1", "Demo.xml", "First");
     ChooseMenuItem(window.menuBar(), window.menuAnalysis, window.menuSingle);
-    ASSERT_TRUE(WaitUntil([&] { return window.PanelText(2).contains(">End<"); }));
+    ASSERT_TRUE(WaitUntil([&] { return window.PanelText(2).contains(">End<"); }))
+        << window.PanelText(2).toStdString() << " | " << Dialogs.Script.Texts().join('|').toStdString() << " | "
+        << window.menuSingle->isEnabled() << window.Core->Run.RunActive() << window.Core->Run.stopped() << " | "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-");
     TRunFileReader reader;
     reader.Open(Home.path() + "/Data/First.fdbs");
     TRunSampleRow row;

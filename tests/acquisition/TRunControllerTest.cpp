@@ -317,19 +317,21 @@ TEST_F(RunControllerTest, ARecordingPastItsEndTakesTheDetectorsValueThoughItCome
 
 TEST_F(RunControllerTest, ARecordingPastItsEndWaitsForTheDetectorsValueWhateverTheDetectorWasLastAsked) {
     // The values come unasked: a detector that has stopped answering commands while its values still flow is given
-    // its value's time as one that answers. Its next value comes well after the grace the tests' clock leaves a
-    // detector that sends nothing (2 s are 40 ms here, the next value 80 ms away).
+    // its value's time as one that answers. Its next value comes after the grace the tests' clock leaves a detector
+    // that sends nothing (2 s), yet before the line's silence check (3 s) would call a detector that sends nothing
+    // lost; the clock runs at a quarter here, so that a busy machine's delays do not cross either mark.
+    TTestScale pace{0.25};
     bool silenced = false;
     QObject::connect(&Core->Status, &TStatusBoard::PanelChanged, Core.get(), [&](int Panel, const QString& Html) {
         if (silenced || Panel != 2 || !Html.contains(">Recording<"))
             return;
         silenced = true;
         DetectorSim.SetMode(TSimulator::smSilent);
-        DetectorSim.StreamValues({0x0101}, 4000);
+        DetectorSim.StreamValues({0x0101}, 2600);
     });
     Row(1, {"2", "1", "S1", "Unasked", "No", "1", "quick.xml", "Unasked"});
     StartSequence();
-    ASSERT_TRUE(WaitSequenceEnd());
+    ASSERT_TRUE(WaitSequenceEnd()) << States().join('|').toStdString();
     ASSERT_TRUE(silenced);
     EXPECT_GE(ReadRun("Unasked.fdbs").Signals, 1);
 }

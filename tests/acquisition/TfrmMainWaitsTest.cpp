@@ -184,17 +184,24 @@ void PrintTo(const TBoxDuringStep& Case, std::ostream* Out) {
 }
 
 // Boxes are the program's real ones: a scripted box answers at once and holds nothing.
-class TfrmMainRealBoxesTest : public TfrmMainCloseTest {
+template <typename TRig> class TWithRealBoxes : public TRig {
 public:
     void SetUp() override {
-        TfrmMainCloseTest::SetUp();
+        TRig::SetUp();
         SetDialogSeam(nullptr);
     }
     void TearDown() override {
-        SetDialogSeam(&Dialogs.Script);
-        TfrmMainCloseTest::TearDown();
+        SetDialogSeam(&this->Dialogs.Script);
+        TRig::TearDown();
     }
 };
+using TfrmMainRealBoxesTest = TWithRealBoxes<TfrmMainCloseTest>;
+
+// A method of one minute's run in the program's Methods folder.
+void WriteQuickMethod(const QString& HomePath) {
+    QDir().mkpath(HomePath + "/Methods");
+    WriteAll(HomePath + "/Methods/quick.xml", "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
+}
 
 class TfrmMainBoxDuringStepTest : public TfrmMainRealBoxesTest, public ::testing::WithParamInterface<TBoxDuringStep> {};
 
@@ -500,20 +507,12 @@ namespace {
 // Single, or the ready question of a single run whose file File > New prepared.
 enum TStartBox { sbNewSampleDialog, sbSingleSampleDialog, sbReadyQuestion };
 
-class TfrmMainStartBoxTest : public TStationRig, public ::testing::WithParamInterface<TStartBox> {
+class TfrmMainStartBoxTest : public TWithRealBoxes<TStationRig>, public ::testing::WithParamInterface<TStartBox> {
 public:
-    // Boxes are the program's real ones: a scripted box answers at once and holds nothing.
     void SetUp() override {
-        TStationRig::SetUp();
+        TWithRealBoxes<TStationRig>::SetUp();
         WriteAll(ConfigPath(), ReadAll(ConfigPath()) + "[Setup]\nPort_I=1\n");
-        QDir().mkpath(Home.path() + "/Methods");
-        WriteAll(Home.path() + "/Methods/quick.xml",
-                 "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
-        SetDialogSeam(nullptr);
-    }
-    void TearDown() override {
-        SetDialogSeam(&Dialogs.Script);
-        TStationRig::TearDown();
+        WriteQuickMethod(Home.path());
     }
 };
 
@@ -600,18 +599,11 @@ namespace {
 
 // The program is told to end (a signal) while a single run's start asks the user: its sample dialog or its ready
 // question is open.
-class TfrmMainStartSignalTest : public TMainWindowRig, public ::testing::WithParamInterface<bool> {
+class TfrmMainStartSignalTest : public TWithRealBoxes<TMainWindowRig>, public ::testing::WithParamInterface<bool> {
 public:
     void SetUp() override {
-        TMainWindowRig::SetUp();
-        QDir().mkpath(Home.path() + "/Methods");
-        WriteAll(Home.path() + "/Methods/quick.xml",
-                 "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
-        SetDialogSeam(nullptr);
-    }
-    void TearDown() override {
-        SetDialogSeam(&Dialogs.Script);
-        TMainWindowRig::TearDown();
+        TWithRealBoxes<TMainWindowRig>::SetUp();
+        WriteQuickMethod(Home.path());
     }
 };
 

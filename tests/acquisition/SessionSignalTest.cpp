@@ -58,13 +58,7 @@ TEST_F(SessionSignalTest, ASignalDuringARecordingStopsTheRunAndEndsTheProgram) {
         const QString runFile = QString::fromLocal8Bit(out.mid(10).trimmed());
         const qsizetype commandsBefore = detector.Commands().size();
 
-        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
-        const bool ended = WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished(30000);
-        }
-        ASSERT_TRUE(ended) << "the program went on after the signal";
+        ASSERT_TRUE(EndsOnSignal(program, signal)) << "the program went on after the signal";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         out += program.readAllStandardOutput();

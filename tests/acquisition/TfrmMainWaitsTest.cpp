@@ -300,10 +300,11 @@ INSTANTIATE_TEST_SUITE_P(StepsAndBoxes, TfrmMainBoxDuringStepTest,
 namespace {
 
 // The temperature programme's start written to the simulated Cal3300 while the run records, the detector simulated.
-class TfrmMainControllerWriteTest : public TMainWindowRig, public ::testing::WithParamInterface<const char*> {
+class TfrmMainControllerWriteTest : public TWithRealBoxes<TMainWindowRig>,
+                                    public ::testing::WithParamInterface<const char*> {
 public:
     void SetUp() override {
-        TMainWindowRig::SetUp();
+        TWithRealBoxes<TMainWindowRig>::SetUp();
         ASSERT_TRUE(Controller.Start()) << Controller.ErrorText().toStdString();
         Controller.SetTemperature(310.0);
         Detector.StreamValues({0x0101, 0x0203}, 100);
@@ -311,14 +312,7 @@ public:
         WriteAll(ConfigPath(), ReadAll(ConfigPath()) +
                                    "[Setup]\nPort_I=1\nUse_Thermogram=1\n[Thermogram]\nComNumber=2\nAddress=1\n"
                                    "InitialTemperature=40\nS1=S1,450,1,1\n");
-        QDir().mkpath(Home.path() + "/Methods");
-        WriteAll(Home.path() + "/Methods/quick.xml",
-                 "<Configuration><Method_Properties Run_Time=\"1\"/></Configuration>");
-        SetDialogSeam(nullptr);
-    }
-    void TearDown() override {
-        SetDialogSeam(&Dialogs.Script);
-        TMainWindowRig::TearDown();
+        WriteQuickMethod(Home.path());
     }
     // Where Write was logged at or after From; -1 when it was not.
     qsizetype Written(const TModbusRequest& Write, qsizetype From) const {

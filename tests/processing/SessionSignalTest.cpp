@@ -56,13 +56,7 @@ TEST_F(SessionSignalTest, ASignalWithUnsavedChangesEndsTheProgramLeavingTheSaved
     // The unsaved changes are on disk too: the removed standard renamed, the added one copied in.
     EXPECT_NE(Folder(), saved);
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(120000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(30000);
-    }
-    ASSERT_TRUE(ended) << "the program went on after the signal";
+    ASSERT_TRUE(EndsOnSignal(program, SIGTERM)) << "the program went on after the signal";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.readAllStandardOutput(), "ended\n");

@@ -9,8 +9,10 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 
 bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
     TWait wait{QDeadlineTimer(TimeoutMs)};
@@ -19,6 +21,16 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
     wait.LookAfterEveryEvent();
     wait.LookEvery(2);
     return wait.Until(Condition);
+}
+
+bool EndsOnSignal(QProcess& Program, int Signal, int TimeoutMs) {
+    if (::kill(static_cast<pid_t>(Program.processId()), Signal) != 0)
+        return false;
+    if (WaitUntil([&] { return Program.state() == QProcess::NotRunning; }, TimeoutMs))
+        return true;
+    Program.kill();
+    Program.waitForFinished(30000);
+    return false;
 }
 
 bool WaitForModalsClosed(int TimeoutMs) {

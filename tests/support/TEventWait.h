@@ -15,6 +15,11 @@ void ProcessEventsFor(int Ms);
 // answer handled.
 bool WaitForModalsClosed(int TimeoutMs = 30000);
 
+class QProcess;
+// Sends Signal to a child program and true once it has ended by itself; one still running after TimeoutMs is killed
+// (so that no test leaves it behind) and gives false.
+bool EndsOnSignal(QProcess& Program, int Signal, int TimeoutMs = 120000);
+
 // Runs Body inside the application's own event loop, as the programs' handlers run (QCoreApplication::quit acts
 // only on a running application loop), and returns once Body has returned and the loop has ended.
 void InApplicationLoop(const std::function<void()>& Body);
